@@ -1,0 +1,111 @@
+#include "frmmdi.h"
+
+#include "aspetto.h"
+#include "frminf.h"
+#include "frmpcc.h"
+#include "frmtemp.h"
+#include "icona.h"
+#include "messaggi.h"
+#include "titolo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
+{
+    setObjectName(QStringLiteral("frmMDI"));
+    setWindowTitle(titoloProgramma);
+    setWindowIcon(iconaProgramma());
+    setGeometry(aspetto::rettangolo(105, 705, 15165, 10740));
+
+    auto* centro = new QWidget(this);
+    auto* colonna = new QVBoxLayout(centro);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(0);
+    area = new QMdiArea(centro);
+    area->setObjectName(QStringLiteral("area"));
+    colonna->addWidget(area, 1);
+
+    auto* picture2 = new QWidget(centro);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    picture2->setFixedHeight(aspetto::twip(300));
+    etcStato = new QLabel(picture2);
+    etcStato->setObjectName(QStringLiteral("etcStato"));
+    etcStato->setGeometry(aspetto::rettangolo(0, 0, 15015, 260));
+    etcStato->setFrameShape(QFrame::Box);
+    etcStato->setFont(aspetto::sansSerif(8.25));
+    QPalette nero = etcStato->palette();
+    nero.setColor(QPalette::WindowText, Qt::black);
+    etcStato->setPalette(nero);
+    colonna->addWidget(picture2);
+    setCentralWidget(centro);
+
+    creaMenu();
+}
+
+FrmMDI::~FrmMDI() = default;
+
+void FrmMDI::creaMenu()
+{
+    QMenu* mnuf = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuf->setObjectName(QStringLiteral("mnuf"));
+    QAction* mnufesci = mnuf->addAction(QStringLiteral("Esci"));
+    mnufesci->setObjectName(QStringLiteral("mnufesci"));
+    connect(mnufesci, &QAction::triggered, this, &FrmMDI::esci);
+
+    QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("?"));
+    mnucosa->setObjectName(QStringLiteral("mnucosa"));
+    QAction* mnuinf = mnucosa->addAction(QStringLiteral("Informazioni"));
+    mnuinf->setObjectName(QStringLiteral("mnuinf"));
+    connect(mnuinf, &QAction::triggered, this, &FrmMDI::mostraInformazioni);
+}
+
+bool FrmMDI::avvia()
+{
+    archivio.percorso = QDir::currentPath();
+
+    FrmTemp frmTemp;
+    frmTemp.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const bool caricato = caricaArchivio(archivio, [this](const Esito& esito) {
+        return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
+                                    esito.descrizione());
+    });
+    if (!caricato)
+        return false;
+
+    frmINF = new FrmINF(archivio, messaggi);
+    connect(frmINF, &FrmINF::stato, etcStato, &QLabel::setText);
+    QMdiSubWindow* finestra = area->addSubWindow(frmINF, Qt::FramelessWindowHint);
+    finestra->showMaximized();
+    return true;
+}
+
+void FrmMDI::closeEvent(QCloseEvent* evento)
+{
+    if (frmpcc)
+        frmpcc->close();
+    evento->accept();
+}
+
+void FrmMDI::esci()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void FrmMDI::mostraInformazioni()
+{
+    if (!frmpcc)
+        frmpcc = new FrmPcc(this);
+    frmpcc->show();
+    frmpcc->raise();
+    frmpcc->activateWindow();
+}

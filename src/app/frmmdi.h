@@ -1,0 +1,43 @@
+#pragma once
+
+#include "caricamento.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class FrmINF;
+class FrmPcc;
+class Messaggi;
+class QLabel;
+class QMdiArea;
+
+// La finestra principale: contiene la finestra di lavoro, la riga di stato e i menu, e all'avvio
+// carica l'archivio.
+class FrmMDI : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FrmMDI(Messaggi& messaggi);
+    ~FrmMDI() override;
+
+    // Fissa la cartella di lavoro nella cartella corrente, carica l'archivio con la finestra di
+    // attesa a video e apre la finestra di lavoro. Un passo che fallisce si ripete finché
+    // l'utente non sceglie di uscire: allora restituisce false.
+    bool avvia();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void creaMenu();
+    void esci();
+    void mostraInformazioni();
+
+    Messaggi& messaggi;
+    Archivio archivio;
+    QMdiArea* area;
+    QLabel* etcStato;
+    FrmINF* frmINF = nullptr;
+    QPointer<FrmPcc> frmpcc;
+};

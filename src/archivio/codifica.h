@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// I file dell'archivio tengono il testo in Windows-1252, un byte per carattere.
+namespace codifica {
+
+QString daWindows1252(QByteArrayView byte);
+
+// Un carattere che Windows-1252 non sa rappresentare diventa "?".
+QByteArray aWindows1252(QStringView testo);
+
+} // namespace codifica

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reccomune.h"
+
+#include <vector>
+
+// L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista.
+class TabComuni
+{
+public:
+    static constexpr int capacita = 9000;
+
+    qint16 numComuni() const { return static_cast<qint16>(righe.size()); }
+
+    // i da 1 a numComuni
+    const RecComune& riga(int i) const { return righe.at(static_cast<size_t>(i - 1)); }
+    const QString& cella(int i, Campo campo) const { return riga(i)[campo]; }
+
+    // Porta la tabella a n righe vuote, da riempire con riempiRiga.
+    void reimposta(qint16 n);
+    void riempiRiga(int i, const RecComune& record);
+    void aggiungi(const RecComune& record);
+
+    bool operator==(const TabComuni&) const = default;
+
+private:
+    std::vector<RecComune> righe;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Il codice fiscale di sedici caratteri: tre lettere del cognome, tre del nome, l'anno come è
+// stato scritto, la lettera del mese, il giorno (più 40 per le donne), il codice catastale del
+// luogo di nascita e il carattere di controllo. Le lettere accentate contano come la loro lettera
+// di base; apostrofi, spazi e ogni altro carattere che non sia una lettera dalla A alla Z si
+// saltano.
+QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
+                      int mese, QStringView anno, QStringView codiceLuogo);
+
+// Il carattere di controllo, da "A" a "Z", calcolato sulle posizioni da 1 a 15 di corpo.
+QChar carattereControllo(QStringView corpo);

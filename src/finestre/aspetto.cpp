@@ -1,0 +1,49 @@
+#include "aspetto.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace aspetto {
+
+QRect rettangolo(int x, int y, int larghezza, int altezza)
+{
+    return {twip(x), twip(y), twip(larghezza), twip(altezza)};
+}
+
+void colloca(QWidget* controllo, int x, int y, int larghezza, int altezza)
+{
+    controllo->setGeometry(rettangolo(x, y, larghezza, altezza));
+}
+
+QFont sansSerif(qreal punti, bool grassetto)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(punti);
+    font.setBold(grassetto);
+    return font;
+}
+
+QFont arialBlack(qreal punti)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(punti);
+    font.setWeight(QFont::Black);
+    return font;
+}
+
+void sfondo(QWidget* controllo, const QColor& colore)
+{
+    QPalette tavolozza = controllo->palette();
+    tavolozza.setColor(QPalette::Window, colore);
+    tavolozza.setColor(QPalette::Base, colore);
+    controllo->setPalette(tavolozza);
+    controllo->setAutoFillBackground(true);
+}
+
+} // namespace aspetto

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+// Misure, colori e caratteri comuni alle finestre del programma.
+namespace aspetto {
+
+// Le misure sono date in twip: 15 twip per pixel a 96 punti per pollice; Qt scala da sé sugli
+// schermi ad alta densità.
+constexpr int twip(int valore) { return valore / 15; }
+QRect rettangolo(int x, int y, int larghezza, int altezza);
+void colloca(QWidget* controllo, int x, int y, int larghezza, int altezza);
+
+inline const QColor azzurro{192, 192, 255};
+inline const QColor giallo{255, 255, 0};
+inline const QColor gialloChiaro{255, 255, 192};
+inline const QColor verde{0, 255, 0};
+
+// Un carattere dell'interfaccia, con un ripiego vicino dove manca.
+QFont sansSerif(qreal punti, bool grassetto = false);
+QFont arialBlack(qreal punti);
+
+// Sfondo pieno di un colore.
+void sfondo(QWidget* controllo, const QColor& colore);
+
+} // namespace aspetto

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QWidget>
+
+struct Archivio;
+class Messaggi;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+// La finestra di lavoro: a sinistra l'elenco dei comuni, al centro il calcolo del codice fiscale
+// e i dati del comune scelto, a destra una breve guida.
+class FrmINF : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Costruisce i controlli e riempie gli elenchi dall'archivio.
+    FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
+
+    // L'elenco dei comuni, rifatto da tabComuni.
+    void riempiElenco();
+
+signals:
+    // Il testo da mostrare nella riga di stato.
+    void stato(const QString& testo);
+
+private:
+    void creaControlli();
+    void creaCalcolo();
+    void creaDatiComune();
+    void creaGuida();
+    void impostaOrdineTab();
+
+    void riempiSesso();
+    void riempiProvince();
+    // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
+    void riempiComuni();
+    void comuneScelto(QListWidgetItem* elemento);
+
+    Archivio& archivio;
+    Messaggi& messaggi;
+
+    QLabel* Label15;
+    QListWidget* List1;
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QLabel* Label12;
+
+    QLabel* Picture1;
+    QLabel* Label14;
+    QLabel* Label2;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QComboBox* Combo1;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text5;
+    QComboBox* Combo2;
+    QComboBox* Combo3;
+    QLineEdit* Text15;
+
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+    QLineEdit* Text8;
+    QLineEdit* Text9;
+    QLineEdit* Text10;
+    QLineEdit* Text11;
+    QLineEdit* Text12;
+    QLineEdit* Text13;
+    QLineEdit* Text14;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+
+    int rigaScelta = 0; // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
+};

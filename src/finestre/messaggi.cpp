@@ -1,0 +1,63 @@
+#include "messaggi.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString titoloAttenzione = QStringLiteral("ATTENZIONE");
+
+void prepara(QMessageBox& box, const QString& titolo, const QString& testo,
+             const QString& dettaglio)
+{
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(titolo);
+    box.setText(testo);
+    box.setInformativeText(dettaglio);
+    box.setWindowModality(Qt::ApplicationModal);
+}
+
+QPushButton* pulsanteOk(QMessageBox& box)
+{
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    return ok;
+}
+
+} // namespace
+
+void MessaggiQt::avviso(const QString& testo, const QString& dettaglio)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepara(box, titoloAttenzione, testo, dettaglio);
+    pulsanteOk(box);
+    box.exec();
+}
+
+bool MessaggiQt::conferma(const QString& titolo, const QString& testo)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepara(box, titolo, testo, {});
+    QPushButton* si = box.addButton(QMessageBox::Yes);
+    si->setText(QStringLiteral("Sì"));
+    QPushButton* no = box.addButton(QMessageBox::No);
+    no->setText(QStringLiteral("No"));
+    box.setDefaultButton(si);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == si;
+}
+
+bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepara(box, titoloAttenzione, testo, dettaglio);
+    QPushButton* ok = pulsanteOk(box);
+    QPushButton* esci = box.addButton(QStringLiteral("Esci"), QMessageBox::RejectRole);
+    box.setEscapeButton(esci);
+    box.exec();
+    return box.clickedButton() == ok;
+}

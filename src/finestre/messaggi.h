@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Tutte le finestre di messaggio del programma passano da qui, così i test possono rispondere
+// al posto dell'utente.
+class Messaggi
+{
+public:
+    virtual ~Messaggi() = default;
+
+    // Rifiuto o errore: titolo "ATTENZIONE", solo OK, nessuna icona. Il dettaglio, se c'è,
+    // compare come testo secondario.
+    virtual void avviso(const QString& testo, const QString& dettaglio = {}) = 0;
+
+    // Conferma: Sì e No, Sì predefinito, nessuna icona. true per Sì.
+    virtual bool conferma(const QString& titolo, const QString& testo) = 0;
+
+    // Errore durante l'avvio: come avviso, con in più il pulsante "Esci" per abbandonare.
+    // true per riprovare (OK), false per uscire dal programma.
+    virtual bool erroreAvvio(const QString& testo, const QString& dettaglio) = 0;
+};
+
+// Le finestre vere, modali.
+class MessaggiQt : public Messaggi
+{
+public:
+    void avviso(const QString& testo, const QString& dettaglio = {}) override;
+    bool conferma(const QString& titolo, const QString& testo) override;
+    bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
+};

@@ -1,0 +1,79 @@
+#include "codifica.h"
+#include "reccomune.h"
+
+#include <QTest>
+
+class TestCodifica : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tuttiIByte();
+    void lettereAccentate_data();
+    void lettereAccentate();
+    void carattereNonRappresentabile_data();
+    void carattereNonRappresentabile();
+};
+
+// Windows-1252 tra 0x80 e 0x9F; i cinque byte che non assegna restano i controlli C1 omonimi.
+static const char16_t tabella80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void TestCodifica::tuttiIByte()
+{
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        const char16_t atteso = (b >= 0x80 && b < 0xA0) ? tabella80[b - 0x80] : char16_t(b);
+        const QString testo = codifica::daWindows1252(byte);
+        QCOMPARE(testo, QString(QChar(atteso)));
+        QCOMPARE(codifica::aWindows1252(testo), byte);
+    }
+}
+
+void TestCodifica::lettereAccentate_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QByteArray>("byte");
+    QTest::newRow("minuscole") << QStringLiteral("àèéìòù") << QByteArray("\xE0\xE8\xE9\xEC\xF2\xF9");
+    QTest::newRow("maiuscole") << QStringLiteral("ÀÈÉÌÒÙ") << QByteArray("\xC0\xC8\xC9\xCC\xD2\xD9");
+    QTest::newRow("FORLÌ") << QStringLiteral("FORLÌ") << QByteArray("FORL\xCC");
+    QTest::newRow("euro") << QStringLiteral("€ 5") << QByteArray("\x80 5");
+}
+
+void TestCodifica::lettereAccentate()
+{
+    QFETCH(QString, testo);
+    QFETCH(QByteArray, byte);
+    QCOMPARE(codifica::aWindows1252(testo), byte);
+    QCOMPARE(codifica::daWindows1252(byte), testo);
+}
+
+void TestCodifica::carattereNonRappresentabile_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QByteArray>("byte");
+    QTest::newRow("polacco") << QStringLiteral("ŁÓDŹ") << QByteArray("?\xD3" "D?");
+    QTest::newRow("cinese") << QStringLiteral("a中b") << QByteArray("a?b");
+    QTest::newRow("emoji, un solo punto di codice")
+        << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QByteArray("x?y");
+    QTest::newRow("controllo vero 0x1A") << QStringLiteral("a\x1A" "ł") << QByteArray("a\x1A?");
+}
+
+void TestCodifica::carattereNonRappresentabile()
+{
+    QFETCH(QString, testo);
+    QFETCH(QByteArray, byte);
+    QCOMPARE(codifica::aWindows1252(testo), byte);
+
+    // Nel record il carattere diventa "?" già in memoria e occupa un solo byte.
+    RecComune::Testi testi;
+    testi[static_cast<int>(Campo::comune)] = testo;
+    const RecComune record = RecComune::daTesti(testi);
+    QCOMPARE(record.inByte().size(), RecComune::lunghezza);
+    QCOMPARE(record[Campo::comune], codifica::daWindows1252(byte).leftJustified(30, u' '));
+}
+
+QTEST_APPLESS_MAIN(TestCodifica)
+#include "tst_codifica.moc"
