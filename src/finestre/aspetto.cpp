@@ -19,7 +19,8 @@ QFont sansSerif(qreal punti, bool grassetto)
 {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(punti);
     font.setBold(grassetto);
@@ -30,7 +31,7 @@ QFont arialBlack(qreal punti)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(punti);
     font.setWeight(QFont::Black);

@@ -93,6 +93,7 @@ void FrmINF::creaControlli()
     Label15 = etichetta(this, "Label15", QStringLiteral("Elenco dei Comuni"), 120, 120, 2775, 255);
     Label15->setFont(aspetto::sansSerif(8.25, true));
     List1 = crea<QListWidget>(this, "List1", 120, 360, 3255, 8835);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(List1, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* attuale) { comuneScelto(attuale); });
 

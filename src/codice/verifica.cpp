@@ -1,0 +1,122 @@
+#include "verifica.h"
+
+#include "componi.h"
+
+#include <QList>
+
+namespace {
+
+constexpr QStringView lettereMese = u"ABCDEHLMPRST";
+// Le lettere che l'Agenzia delle Entrate mette al posto delle cifre da 0 a 9 negli omocodici.
+constexpr QStringView lettereOmocodia = u"LMNPQRSTUV";
+
+bool letteraAZ(char32_t c)
+{
+    return c >= U'A' && c <= U'Z';
+}
+
+// Le posizioni, contate da 1, che portano cifre: anno, giorno e numero del codice catastale.
+bool posizioneNumerica(int posizione)
+{
+    switch (posizione) {
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// La cifra che il carattere rappresenta, anche come lettera di omocodia; -1 se nessuna.
+int valoreCifra(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (!letteraAZ(c))
+        return -1; // prima del confronto: QChar(c) taglierebbe i caratteri oltre 0xFFFF
+    return int(lettereOmocodia.indexOf(QChar(char16_t(c))));
+}
+
+EsitoVerifica rifiuto(QString motivo)
+{
+    EsitoVerifica esito;
+    esito.motivo = std::move(motivo);
+    return esito;
+}
+
+} // namespace
+
+EsitoVerifica verificaCodice(QStringView testo)
+{
+    // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
+    QList<uint> caratteri = testo.trimmed().toUcs4();
+    if (caratteri.size() != 16)
+        return rifiuto(
+            QStringLiteral("Il codice deve avere 16 caratteri: ne ha %1.").arg(caratteri.size()));
+    // Solo le minuscole A-Z: toUpper() di Qt muterebbe "ß" in "SS" e cambierebbe la lunghezza.
+    for (uint& c : caratteri) {
+        if (c >= U'a' && c <= U'z')
+            c -= U'a' - U'A';
+    }
+
+    // Si accetta qualunque combinazione di posizioni sostituite, non solo quelle da destra a
+    // sinistra come le assegna l'ufficio: il controllo si calcola comunque sul codice scritto,
+    // e rifiutare un ordine insolito non renderebbe più sicura la verifica.
+    QString scritto;
+    QString base;
+    bool omocodice = false;
+    for (int i = 0; i < 15; ++i) {
+        const int posizione = i + 1;
+        const char32_t c = caratteri[i];
+        if (posizioneNumerica(posizione)) {
+            const int cifra = valoreCifra(c);
+            if (cifra < 0)
+                return rifiuto(
+                    QStringLiteral("Il carattere %1 deve essere una cifra.").arg(posizione));
+            omocodice = omocodice || !(c >= U'0' && c <= U'9');
+            base += QChar(u'0' + cifra);
+        } else if (posizione == 9) {
+            if (!letteraAZ(c) || !lettereMese.contains(QChar(char16_t(c))))
+                return rifiuto(QStringLiteral("Il carattere 9 deve essere una lettera del mese."));
+            base += QChar(char16_t(c));
+        } else {
+            if (!letteraAZ(c))
+                return rifiuto(
+                    QStringLiteral("Il carattere %1 deve essere una lettera.").arg(posizione));
+            base += QChar(char16_t(c));
+        }
+        scritto += QChar(char16_t(c)); // qui c è sempre una cifra o una lettera A-Z
+
+        if (posizione == 11) {
+            const int giorno = base.mid(9, 2).toInt();
+            if (!((giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71)))
+                return rifiuto(
+                    QStringLiteral("Il giorno di nascita (%1) non è valido.").arg(base.mid(9, 2)));
+        }
+    }
+
+    EsitoVerifica esito;
+    esito.controlloAtteso = carattereControllo(scritto);
+    if (caratteri[15] != esito.controlloAtteso.unicode()) {
+        esito.motivo = QStringLiteral("Il carattere di controllo dovrebbe essere %1, non %2.")
+                           .arg(QString(esito.controlloAtteso),
+                                QStringView(QChar::fromUcs4(caratteri[15])).toString());
+        return esito;
+    }
+
+    esito.valido = true;
+    esito.omocodice = omocodice;
+    esito.codiceBase = base + carattereControllo(base);
+    const int giorno = base.mid(9, 2).toInt();
+    esito.sesso = giorno > 40 ? u'F' : u'M';
+    esito.giorno = giorno > 40 ? giorno - 40 : giorno;
+    esito.mese = int(lettereMese.indexOf(base[8])) + 1;
+    esito.anno = base.mid(6, 2);
+    esito.codiceCatastale = base.mid(11, 4);
+    return esito;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Che cosa dice la verifica di un codice fiscale. I dati di nascita si riempiono solo quando il
+// codice è valido.
+struct EsitoVerifica
+{
+    bool valido = false;
+    QString motivo; // perché il codice non va, in italiano; vuoto se è valido
+    // Il carattere di controllo che il codice, come è scritto, dovrebbe avere; nullo se il
+    // codice si ferma prima, sui primi quindici caratteri.
+    QChar controlloAtteso;
+    bool omocodice = false;
+    QString codiceBase;      // con le cifre al posto delle lettere di omocodia e il suo controllo
+    QChar sesso;             // 'M' o 'F'
+    int giorno = 0;          // da 1 a 31, anche per le donne
+    int mese = 0;            // da 1 a 12
+    QString anno;            // le due cifre
+    QString codiceCatastale; // con le cifre al posto delle lettere di omocodia
+};
+
+// Gli spazi attorno si ignorano e le minuscole valgono come maiuscole. Il motivo di un rifiuto
+// è il primo errore che si incontra leggendo il codice da sinistra.
+EsitoVerifica verificaCodice(QStringView testo);

@@ -1,0 +1,207 @@
+#include "componi.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestComponi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cognome_data();
+    void cognome();
+    void nome_data();
+    void nome();
+    void codice_data();
+    void codice();
+    void controllo_data();
+    void controllo();
+    void valoriDispari_data();
+    void valoriDispari();
+    void valoriPari_data();
+    void valoriPari();
+};
+
+void TestComponi::cognome_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("atteso");
+
+    QTest::newRow("tre consonanti") << u"ROSSI"_s << u"RSS"_s;
+    QTest::newRow("apostrofo") << u"D'ARCO"_s << u"DRC"_s;
+    QTest::newRow("apostrofo tipografico") << u"D’ARCO"_s << u"DRC"_s;
+    QTest::newRow("spazio") << u"DE LUCA"_s << u"DLC"_s;
+    QTest::newRow("trattino") << u"DE-LUCA"_s << u"DLC"_s;
+    QTest::newRow("due consonanti e vocali") << u"ROSA"_s << u"RSO"_s;
+    QTest::newRow("due consonanti senza vocali") << u"NG"_s << u"NGX"_s;
+    QTest::newRow("una consonante e più vocali") << u"ELIA"_s << u"LEI"_s;
+    QTest::newRow("una consonante e una vocale") << u"FO"_s << u"FOX"_s;
+    QTest::newRow("una consonante sola") << u"J"_s << u"JXX"_s;
+    QTest::newRow("quattro vocali") << u"AIEA"_s << u"AIE"_s;
+    QTest::newRow("due vocali") << u"IO"_s << u"IOX"_s;
+    QTest::newRow("una vocale") << u"O"_s << u"OXX"_s;
+    QTest::newRow("vuoto") << QString() << u"XXX"_s;
+    QTest::newRow("solo spazi e apostrofi") << u" ' ’ "_s << u"XXX"_s;
+    QTest::newRow("minuscole") << u"rossi"_s << u"RSS"_s;
+    QTest::newRow("vocale accentata") << u"DÈ"_s << u"DEX"_s;
+    QTest::newRow("vocale accentata minuscola") << u"pò"_s << u"POX"_s;
+    QTest::newRow("cediglia") << u"ÇA"_s << u"CAX"_s;
+    QTest::newRow("accento già separato") << u"DE\u0300"_s << u"DEX"_s;
+    QTest::newRow("cifre e punti") << u"RO2.SA"_s << u"RSO"_s;
+    QTest::newRow("lettere greche") << u"ΔΑ FO"_s << u"FOX"_s;
+    QTest::newRow("emoji") << u"F😀O"_s << u"FOX"_s;
+    QTest::newRow("surrogato isolato") << (u"F"_s + QChar(0xD800) + u"O"_s) << u"FOX"_s;
+}
+
+void TestComponi::cognome()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, atteso);
+    QCOMPARE(componiCodice(cognome, u"MARIO", u"M", 10, 12, u"85", u"H501").left(3), atteso);
+}
+
+void TestComponi::nome_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("atteso");
+
+    QTest::newRow("sei consonanti") << u"GIANFRANCO"_s << u"GFR"_s;
+    QTest::newRow("quattro consonanti") << u"FRANCO"_s << u"FNC"_s;
+    QTest::newRow("tre consonanti") << u"CARLO"_s << u"CRL"_s;
+    QTest::newRow("due consonanti") << u"MARIO"_s << u"MRA"_s;
+    QTest::newRow("due consonanti, vocale finale") << u"LUCA"_s << u"LCU"_s;
+    QTest::newRow("una consonante") << u"EVA"_s << u"VEA"_s;
+    QTest::newRow("solo vocali") << u"IA"_s << u"IAX"_s;
+    QTest::newRow("vuoto") << QString() << u"XXX"_s;
+    QTest::newRow("senza accento") << u"NICCOLO"_s << u"NCL"_s;
+    QTest::newRow("con accento") << u"NICCOLÒ"_s << u"NCL"_s;
+    QTest::newRow("con accento minuscolo") << u"niccolò"_s << u"NCL"_s;
+    QTest::newRow("cediglia tra quattro consonanti") << u"FRANÇOIS"_s << u"FNC"_s;
+    QTest::newRow("spazio") << u"ANNA MARIA"_s << u"NMR"_s;
+    QTest::newRow("trattino") << u"ANNA-MARIA"_s << u"NMR"_s;
+    QTest::newRow("minuscole") << u"mario"_s << u"MRA"_s;
+}
+
+void TestComponi::nome()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, atteso);
+    QCOMPARE(componiCodice(u"ROSSI", nome, u"M", 10, 12, u"85", u"H501").mid(3, 3), atteso);
+}
+
+void TestComponi::codice_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("sesso");
+    QTest::addColumn<int>("giorno");
+    QTest::addColumn<int>("mese");
+    QTest::addColumn<QString>("anno");
+    QTest::addColumn<QString>("luogo");
+    QTest::addColumn<QString>("atteso");
+
+    QTest::newRow("uomo di dicembre") << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 10 << 12 << u"85"_s
+                                      << u"H501"_s << u"RSSMRA85T10H501O"_s;
+    QTest::newRow("giorno di una cifra") << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 5 << 3 << u"90"_s
+                                         << u"H501"_s << u"RSSMRA90C05H501N"_s;
+    QTest::newRow("donna") << u"D'ARCO"_s << u"ANNA"_s << u"F"_s << 5 << 1 << u"01"_s << u"A001"_s
+                           << u"DRCNNA01A45A001F"_s;
+    QTest::newRow("nome lungo, giorno 31") << u"BIANCHI"_s << u"GIANFRANCO"_s << u"M"_s << 31 << 1
+                                           << u"72"_s << u"F205"_s << u"BNCGFR72A31F205W"_s;
+    QTest::newRow("donna, giorno 31") << u"ROSSI"_s << u"MARIA"_s << u"F"_s << 31 << 12 << u"85"_s
+                                      << u"H501"_s << u"RSSMRA85T71H501T"_s;
+    QTest::newRow("tutto minuscolo") << u"rossi"_s << u"maria"_s << u"f"_s << 31 << 12 << u"85"_s
+                                     << u"h501"_s << u"RSSMRA85T71H501T"_s;
+    QTest::newRow("spazi attorno ad anno e luogo")
+        << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 10 << 12 << u" 85 "_s << u" H501 "_s
+        << u"RSSMRA85T10H501O"_s;
+    // Si tolgono solo gli spazi: la tabulazione resta e vale zero nel controllo.
+    QTest::newRow("tabulazione nell'anno") << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 10 << 12
+                                           << u"\t85"_s << u"H501"_s << u"RSSMRA\t85T10H501R"_s;
+    QTest::newRow("anno di una cifra") << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 10 << 12 << u"5"_s
+                                       << u"H501"_s << u"RSSMRA5T10H501K"_s;
+    QTest::newRow("mese 13") << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 10 << 13 << u"85"_s
+                             << u"H501"_s << u"RSSMRA8510H501C"_s;
+    QTest::newRow("mese 0") << u"ROSSI"_s << u"MARIO"_s << u"M"_s << 10 << 0 << u"85"_s << u"H501"_s
+                            << u"RSSMRA8510H501C"_s;
+}
+
+void TestComponi::codice()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, nome);
+    QFETCH(QString, sesso);
+    QFETCH(int, giorno);
+    QFETCH(int, mese);
+    QFETCH(QString, anno);
+    QFETCH(QString, luogo);
+    QFETCH(QString, atteso);
+    QCOMPARE(componiCodice(cognome, nome, sesso, giorno, mese, anno, luogo), atteso);
+}
+
+void TestComponi::controllo_data()
+{
+    QTest::addColumn<QString>("corpo");
+    QTest::addColumn<QChar>("atteso");
+
+    QTest::newRow("RSSMRA85T10H501") << u"RSSMRA85T10H501"_s << QChar(u'O');
+    QTest::newRow("RSSMRA90C05H501") << u"RSSMRA90C05H501"_s << QChar(u'N');
+    QTest::newRow("DRCNNA01A45A001") << u"DRCNNA01A45A001"_s << QChar(u'F');
+    QTest::newRow("BNCGFR72A31F205") << u"BNCGFR72A31F205"_s << QChar(u'W');
+    QTest::newRow("lettere di omocodia") << u"BNCGFRTNAPMFNLR"_s << QChar(u'D');
+    QTest::newRow("oltre la quindicesima") << u"RSSMRA85T10H501ZZZ"_s << QChar(u'O');
+    QTest::newRow("14 caratteri") << u"RSSMRA5T10H501"_s << QChar(u'K');
+    QTest::newRow("vuoto") << QString() << QChar(u'A');
+    QTest::newRow("somma 26") << u"AZ"_s << QChar(u'A');
+    QTest::newRow("minuscola in posizione dispari") << u"rSSMRA85T10H501"_s << QChar(u'G');
+    QTest::newRow("trattino in posizione pari") << u"R-SMRA85T10H501"_s << QChar(u'W');
+}
+
+void TestComponi::controllo()
+{
+    QFETCH(QString, corpo);
+    QFETCH(QChar, atteso);
+    QCOMPARE(carattereControllo(corpo), atteso);
+}
+
+// Un carattere solo, in posizione 1: il risultato è la lettera del suo valore dispari.
+void TestComponi::valoriDispari_data()
+{
+    QTest::addColumn<QString>("corpo");
+    QTest::addColumn<QChar>("atteso");
+
+    const QString caratteri = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    const QString attesi = u"BAFHJNPRTVBAFHJNPRTVCESULDGIMOQKWZYX"_s;
+    for (qsizetype i = 0; i < caratteri.size(); ++i)
+        QTest::addRow("dispari %c", caratteri[i].toLatin1()) << QString(caratteri[i]) << attesi[i];
+}
+
+void TestComponi::valoriDispari()
+{
+    QFETCH(QString, corpo);
+    QFETCH(QChar, atteso);
+    QCOMPARE(carattereControllo(corpo), atteso);
+}
+
+// Dopo una "B", che in posizione 1 vale zero, il risultato è la lettera del valore pari.
+void TestComponi::valoriPari_data()
+{
+    QTest::addColumn<QString>("corpo");
+    QTest::addColumn<QChar>("atteso");
+
+    const QString caratteri = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    const QString attesi = u"ABCDEFGHIJABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    for (qsizetype i = 0; i < caratteri.size(); ++i)
+        QTest::addRow("pari %c", caratteri[i].toLatin1()) << (u"B"_s + caratteri[i]) << attesi[i];
+}
+
+void TestComponi::valoriPari()
+{
+    QFETCH(QString, corpo);
+    QFETCH(QChar, atteso);
+    QCOMPARE(carattereControllo(corpo), atteso);
+}
+
+QTEST_APPLESS_MAIN(TestComponi)
+#include "tst_componi.moc"

@@ -1,0 +1,186 @@
+#include "verifica.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestVerifica : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verifica_data();
+    void verifica();
+    void dati_data();
+    void dati();
+};
+
+namespace {
+
+// Una riga di codice valido: codiceBase è il codice senza lettere di omocodia.
+void valido(const char* nome, const QString& testo, QChar controllo, const QString& codiceBase,
+            bool omocodice)
+{
+    QTest::newRow(nome) << testo << QString() << QString(controllo) << omocodice << codiceBase;
+}
+
+// Una riga rifiutata prima di arrivare al carattere di controllo.
+void rifiutato(const char* nome, const QString& testo, const QString& motivo)
+{
+    QTest::newRow(nome) << testo << motivo << QString() << false << QString();
+}
+
+// Una riga rifiutata per il solo carattere di controllo.
+void controlloErrato(const char* nome, const QString& testo, QChar atteso, const QString& scritto)
+{
+    QTest::newRow(nome) << testo
+                        << u"Il carattere di controllo dovrebbe essere %1, non %2."_s.arg(
+                               QString(atteso), scritto)
+                        << QString(atteso) << false << QString();
+}
+
+} // namespace
+
+void TestVerifica::verifica_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("motivo");    // vuoto se il codice è valido
+    QTest::addColumn<QString>("controllo"); // vuoto se la verifica non ci arriva
+    QTest::addColumn<bool>("omocodice");
+    QTest::addColumn<QString>("codiceBase");
+
+    valido("uomo", u"RSSMRA85T10H501O"_s, u'O', u"RSSMRA85T10H501O"_s, false);
+    valido("giorno di una cifra", u"RSSMRA90C05H501N"_s, u'N', u"RSSMRA90C05H501N"_s, false);
+    valido("donna", u"DRCNNA01A45A001F"_s, u'F', u"DRCNNA01A45A001F"_s, false);
+    valido("giorno 31", u"BNCGFR72A31F205W"_s, u'W', u"BNCGFR72A31F205W"_s, false);
+    valido("giorno 01", u"RSSMRA85T01H501M"_s, u'M', u"RSSMRA85T01H501M"_s, false);
+    valido("giorno 41", u"RSSMRA85T41H501Q"_s, u'Q', u"RSSMRA85T41H501Q"_s, false);
+    valido("giorno 71", u"RSSMRA85T71H501T"_s, u'T', u"RSSMRA85T71H501T"_s, false);
+    valido("minuscole e spazi", u"  rssmra85t10h501o  "_s, u'O', u"RSSMRA85T10H501O"_s, false);
+    valido("tabulazione e a capo", u"\tRSSMRA85T10H501O\n"_s, u'O', u"RSSMRA85T10H501O"_s, false);
+
+    valido("omocodice in posizione 15", u"RSSMRA85T10H50MG"_s, u'G', u"RSSMRA85T10H501O"_s, true);
+    valido("omocodice da 13 a 15", u"RSSMRA85T10HRLMM"_s, u'M', u"RSSMRA85T10H501O"_s, true);
+    valido("omocodice in sette posizioni", u"RSSMRAURTMLHRLMJ"_s, u'J', u"RSSMRA85T10H501O"_s,
+           true);
+    valido("omocodice solo in posizione 7", u"RSSMRAU5T10H501L"_s, u'L', u"RSSMRA85T10H501O"_s,
+           true);
+    valido("omocodice di donna", u"DRCNNA01A45A0LMI"_s, u'I', u"DRCNNA01A45A001F"_s, true);
+    valido("omocodice sul giorno", u"DRCNNA01AQRA001M"_s, u'M', u"DRCNNA01A45A001F"_s, true);
+    valido("omocodice in sette posizioni, giorno 31", u"BNCGFRTNAPMFNLRD"_s, u'D',
+           u"BNCGFR72A31F205W"_s, true);
+    valido("omocodice minuscolo", u"rssmra90c05h50mf"_s, u'F', u"RSSMRA90C05H501N"_s, true);
+
+    controlloErrato("controllo errato, uomo", u"RSSMRA85T10H501A"_s, u'O', u"A"_s);
+    controlloErrato("controllo errato, giorno di una cifra", u"RSSMRA90C05H501O"_s, u'N', u"O"_s);
+    controlloErrato("controllo errato, donna", u"DRCNNA01A45A001G"_s, u'F', u"G"_s);
+    controlloErrato("controllo errato, giorno 31", u"BNCGFR72A31F205X"_s, u'W', u"X"_s);
+    controlloErrato("omocodice col controllo del codice base", u"RSSMRA85T10H50MO"_s, u'G', u"O"_s);
+    controlloErrato("omocodice in sette posizioni, controllo errato", u"RSSMRAURTMLHRLMO"_s, u'J',
+                    u"O"_s);
+    controlloErrato("controllo minuscolo errato", u"rssmra85t10h501a"_s, u'O', u"A"_s);
+    controlloErrato("cifra al posto del controllo", u"RSSMRA85T10H5010"_s, u'O', u"0"_s);
+    controlloErrato("emoji al posto del controllo", u"RSSMRA85T10H501😀"_s, u'O', u"😀"_s);
+
+    rifiutato("vuoto", QString(), u"Il codice deve avere 16 caratteri: ne ha 0."_s);
+    rifiutato("solo spazi", u"    "_s, u"Il codice deve avere 16 caratteri: ne ha 0."_s);
+    rifiutato("corto", u"RSSMRA85T10H501"_s, u"Il codice deve avere 16 caratteri: ne ha 15."_s);
+    rifiutato("lungo", u"RSSMRA85T10H501OX"_s, u"Il codice deve avere 16 caratteri: ne ha 17."_s);
+    rifiutato("spazio interno", u"RSSMRA 85T10H501O"_s,
+              u"Il codice deve avere 16 caratteri: ne ha 17."_s);
+    rifiutato("emoji conta un carattere", u"RSSMRA85T10H50😀"_s,
+              u"Il codice deve avere 16 caratteri: ne ha 15."_s);
+    rifiutato("cifra nel cognome", u"R5SMRA85T10H501O"_s,
+              u"Il carattere 2 deve essere una lettera."_s);
+    rifiutato("lettera accentata", u"ÀSSMRA85T10H501O"_s,
+              u"Il carattere 1 deve essere una lettera."_s);
+    rifiutato("cifra nel luogo", u"RSSMRA85T109501O"_s,
+              u"Il carattere 12 deve essere una lettera."_s);
+    rifiutato("lettera non di omocodia nell'anno", u"RSSMRAA5T10H501O"_s,
+              u"Il carattere 7 deve essere una cifra."_s);
+    rifiutato("lettera non di omocodia nel giorno", u"RSSMRA85TA0H501O"_s,
+              u"Il carattere 10 deve essere una cifra."_s);
+    rifiutato("lettera O al posto dello zero", u"RSSMRA85T10H50OO"_s,
+              u"Il carattere 15 deve essere una cifra."_s);
+    rifiutato("cifra a tutta larghezza", u"RSSMRA８5T10H501O"_s,
+              u"Il carattere 7 deve essere una cifra."_s);
+    // U+1004C finisce in 0x004C, cioè "L": non deve passare per una lettera di omocodia.
+    rifiutato("carattere oltre U+FFFF", u"RSSMRA\U0001004C5T10H501O"_s,
+              u"Il carattere 7 deve essere una cifra."_s);
+    rifiutato("lettera fuori dai mesi", u"RSSMRA85F10H501O"_s,
+              u"Il carattere 9 deve essere una lettera del mese."_s);
+    rifiutato("cifra al posto del mese", u"RSSMRA85910H501O"_s,
+              u"Il carattere 9 deve essere una lettera del mese."_s);
+    rifiutato("giorno 00", u"RSSMRA85T00H501O"_s, u"Il giorno di nascita (00) non è valido."_s);
+    rifiutato("giorno 32", u"RSSMRA85T32H501O"_s, u"Il giorno di nascita (32) non è valido."_s);
+    rifiutato("giorno 40", u"RSSMRA85T40H501O"_s, u"Il giorno di nascita (40) non è valido."_s);
+    rifiutato("giorno 72", u"RSSMRA85T72H501O"_s, u"Il giorno di nascita (72) non è valido."_s);
+    rifiutato("giorno 32 in omocodia", u"RSSMRA85TP2H501O"_s,
+              u"Il giorno di nascita (32) non è valido."_s);
+    rifiutato("primo errore da sinistra", u"R5SMRA85F32H501A"_s,
+              u"Il carattere 2 deve essere una lettera."_s);
+}
+
+void TestVerifica::verifica()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, motivo);
+    QFETCH(QString, controllo);
+    QFETCH(bool, omocodice);
+    QFETCH(QString, codiceBase);
+
+    const EsitoVerifica esito = verificaCodice(testo);
+    QCOMPARE(esito.valido, motivo.isEmpty());
+    QCOMPARE(esito.motivo, motivo);
+    QCOMPARE(esito.controlloAtteso, controllo.isEmpty() ? QChar() : controllo.front());
+    QCOMPARE(esito.omocodice, omocodice);
+    QCOMPARE(esito.codiceBase, codiceBase);
+}
+
+void TestVerifica::dati_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QChar>("sesso");
+    QTest::addColumn<int>("giorno");
+    QTest::addColumn<int>("mese");
+    QTest::addColumn<QString>("anno");
+    QTest::addColumn<QString>("codiceCatastale");
+
+    QTest::newRow("uomo") << u"RSSMRA85T10H501O"_s << QChar(u'M') << 10 << 12 << u"85"_s
+                          << u"H501"_s;
+    QTest::newRow("uomo di marzo")
+        << u"RSSMRA90C05H501N"_s << QChar(u'M') << 5 << 3 << u"90"_s << u"H501"_s;
+    QTest::newRow("donna") << u"DRCNNA01A45A001F"_s << QChar(u'F') << 5 << 1 << u"01"_s
+                           << u"A001"_s;
+    QTest::newRow("uomo, giorno 31")
+        << u"BNCGFR72A31F205W"_s << QChar(u'M') << 31 << 1 << u"72"_s << u"F205"_s;
+    QTest::newRow("donna, giorno 71")
+        << u"RSSMRA85T71H501T"_s << QChar(u'F') << 31 << 12 << u"85"_s << u"H501"_s;
+    QTest::newRow("donna, omocodia sul giorno")
+        << u"DRCNNA01AQRA001M"_s << QChar(u'F') << 5 << 1 << u"01"_s << u"A001"_s;
+    QTest::newRow("omocodia sul luogo")
+        << u"RSSMRA85T10HRLMM"_s << QChar(u'M') << 10 << 12 << u"85"_s << u"H501"_s;
+    QTest::newRow("omocodia in sette posizioni")
+        << u"BNCGFRTNAPMFNLRD"_s << QChar(u'M') << 31 << 1 << u"72"_s << u"F205"_s;
+}
+
+void TestVerifica::dati()
+{
+    QFETCH(QString, testo);
+    QFETCH(QChar, sesso);
+    QFETCH(int, giorno);
+    QFETCH(int, mese);
+    QFETCH(QString, anno);
+    QFETCH(QString, codiceCatastale);
+
+    const EsitoVerifica esito = verificaCodice(testo);
+    QVERIFY2(esito.valido, qPrintable(esito.motivo));
+    QCOMPARE(esito.sesso, sesso);
+    QCOMPARE(esito.giorno, giorno);
+    QCOMPARE(esito.mese, mese);
+    QCOMPARE(esito.anno, anno);
+    QCOMPARE(esito.codiceCatastale, codiceCatastale);
+}
+
+QTEST_APPLESS_MAIN(TestVerifica)
+#include "tst_verifica.moc"

@@ -1,0 +1,78 @@
+// Trasforma la tabella dei comuni (UTF-8, un record per riga, nove campi separati da una
+// tabulazione) nei file lista e impost dell'archivio, scritti come li scrive il programma.
+//
+//     creaarchivio tabella.tsv cartella
+
+#include "filearchivio.h"
+#include "impost.h"
+#include "reccomune.h"
+#include "tabcomuni.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int errore(const QString& testo)
+{
+    std::fprintf(stderr, "creaarchivio: %s\n", qPrintable(testo));
+    return 1;
+}
+
+bool scrivi(const QString& percorso, const QByteArray& byte, QString& motivo)
+{
+    QSaveFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size() || !file.commit()) {
+        motivo = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso),
+                                              file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication applicazione(argc, argv);
+    const QStringList argomenti = applicazione.arguments();
+    if (argomenti.size() != 3)
+        return errore(QStringLiteral("uso: creaarchivio tabella.tsv cartella"));
+
+    QFile tabella(argomenti[1]);
+    if (!tabella.open(QIODevice::ReadOnly | QIODevice::Text))
+        return errore(QStringLiteral("%1: %2").arg(argomenti[1], tabella.errorString()));
+    const QString testo = QString::fromUtf8(tabella.readAll());
+    tabella.close();
+
+    QByteArray lista;
+    int numero = 0;
+    int riga = 0;
+    for (const QString& linea : testo.split(u'\n', Qt::SkipEmptyParts)) {
+        ++riga;
+        const QStringList campi = linea.split(u'\t');
+        if (campi.size() != RecComune::numCampi)
+            return errore(QStringLiteral("riga %1: %2 campi invece di %3")
+                              .arg(riga)
+                              .arg(campi.size())
+                              .arg(RecComune::numCampi));
+        if (++numero > TabComuni::capacita)
+            return errore(QStringLiteral("più di %1 record").arg(TabComuni::capacita));
+        RecComune::Testi testi;
+        std::copy(campi.begin(), campi.end(), testi.begin());
+        lista += RecComune::daTesti(testi).inByte();
+    }
+
+    QDir().mkpath(argomenti[2]);
+    QString motivo;
+    if (!scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista, motivo) ||
+        !scrivi(percorsoFile(argomenti[2], nomiFile::impost),
+                impost::codifica(static_cast<qint16>(numero)), motivo))
+        return errore(motivo);
+    return 0;
+}
