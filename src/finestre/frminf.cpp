@@ -5,6 +5,7 @@
 #include "icona.h"
 #include "titolo.h"
 #include "messaggi.h"
+#include "ricalcolo.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -152,6 +153,10 @@ void FrmINF::creaCalcolo()
     Label7->setAlignment(Qt::AlignCenter);
 
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { riempiComuni(); });
+    for (QLineEdit* campo : {Text1, Text2, Text3, Text4, Text5})
+        connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
+    for (QComboBox* lista : {Combo1, Combo3})
+        connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
 }
 
 void FrmINF::creaDatiComune()
@@ -344,4 +349,22 @@ void FrmINF::comuneScelto(QListWidgetItem* elemento)
     Text12->setText(record[Campo::abitanti]);
     Text13->setText(record[Campo::codiceIstat]);
     Text14->setText(record[Campo::codiceCatastale]);
+}
+
+void FrmINF::calcolaCodice()
+{
+    const DatiPersona dati{Text1->text(),        Text2->text(),        Combo1->currentText(),
+                           Text3->text(),        Text4->text(),        Text5->text(),
+                           Combo2->currentText(), Combo3->currentText()};
+    const Ricalcolo ricalcolo = ::calcolaCodice(dati, archivio.tabComuni);
+    switch (ricalcolo.azione) {
+    case Ricalcolo::Azione::niente:
+        break;
+    case Ricalcolo::Azione::codice:
+        Text15->setText(ricalcolo.testo);
+        break;
+    case Ricalcolo::Azione::avviso:
+        messaggi.avviso(ricalcolo.testo);
+        break;
+    }
 }

@@ -41,6 +41,8 @@ private:
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
     void comuneScelto(QListWidgetItem* elemento);
+    // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.
+    void calcolaCodice();
 
     Archivio& archivio;
     Messaggi& messaggi;

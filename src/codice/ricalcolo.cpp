@@ -1,0 +1,73 @@
+#include "ricalcolo.h"
+
+#include "componi.h"
+#include "tabcomuni.h"
+
+namespace {
+
+constexpr int valoreMassimo = 1000000; // oltre, un campo di due cifre non ha comunque senso
+
+bool completo(const DatiPersona& dati)
+{
+    return !dati.cognome.isEmpty() && !dati.nome.isEmpty() &&
+           (dati.sesso == u"M" || dati.sesso == u"F") && !dati.giorno.isEmpty() &&
+           !dati.mese.isEmpty() && togliSpazi(dati.anno).size() >= 2 && !dati.comune.isEmpty();
+}
+
+// Il messaggio per una data impossibile, o una stringa vuota se la data va bene.
+QString erroreData(int giorno, int mese)
+{
+    const QString giornoErrato = QStringLiteral("Il giorno non è corretto.");
+    if (giorno > 31)
+        return giornoErrato;
+    if (giorno == 31 && (mese == 4 || mese == 6 || mese == 9 || mese == 11))
+        return giornoErrato;
+    if (giorno > 29 && mese == 2)
+        return giornoErrato;
+    if (mese > 12)
+        return QStringLiteral("Il mese non è corretto.");
+    return {};
+}
+
+const QString* codiceLuogo(const DatiPersona& dati, const TabComuni& tab)
+{
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const RecComune& riga = tab.riga(i);
+        if (riga[Campo::comune] == dati.comune && riga[Campo::sigla] == dati.sigla)
+            return &riga[Campo::codiceCatastale];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int valoreCampo(QStringView testo)
+{
+    qsizetype i = 0;
+    while (i < testo.size() && testo[i] == u' ')
+        ++i;
+    int valore = 0;
+    for (; i < testo.size() && testo[i] >= u'0' && testo[i] <= u'9'; ++i)
+        valore = std::min(valore * 10 + (testo[i].unicode() - u'0'), valoreMassimo);
+    return valore;
+}
+
+Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
+{
+    if (!completo(dati))
+        return {};
+    const int giorno = valoreCampo(dati.giorno);
+    const int mese = valoreCampo(dati.mese);
+    if (giorno == 0 || mese == 0)
+        return {};
+
+    const QString errore = erroreData(giorno, mese);
+    if (!errore.isEmpty())
+        return {Ricalcolo::Azione::avviso, errore};
+
+    const QString* luogo = codiceLuogo(dati, tabComuni);
+    if (!luogo)
+        return {};
+    return {Ricalcolo::Azione::codice,
+            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, *luogo)};
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class TabComuni;
+
+// Quello che la finestra di lavoro contiene al momento del ricalcolo, testi così come sono.
+struct DatiPersona
+{
+    QString cognome;
+    QString nome;
+    QString sesso;
+    QString giorno;
+    QString mese;
+    QString anno;
+    QString sigla;  // la provincia scelta
+    QString comune; // il comune scelto, a tutta larghezza come in tabComuni
+};
+
+// Che cosa fare dopo un cambiamento: niente, mostrare un nuovo codice, o avvisare di un errore
+// nella data.
+struct Ricalcolo
+{
+    enum class Azione { niente, codice, avviso };
+    Azione azione = Azione::niente;
+    QString testo; // il codice o il messaggio
+
+    bool operator==(const Ricalcolo&) const = default;
+};
+
+// Il numero formato dalle cifre iniziali del testo, dopo gli eventuali spazi iniziali; 0 se il
+// testo non comincia con una cifra.
+int valoreCampo(QStringView testo);
+
+// Finché manca un dato (un anno di meno di due cifre, un giorno o un mese 0 contano come
+// mancanti) non fa niente; poi controlla la data e cerca il codice catastale della prima riga
+// con quel comune e quella sigla; un comune che non c'è più non dà nessun codice.
+Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "messaggi.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Risponde alle finestre di messaggio al posto dell'utente e ne tiene nota.
+class MessaggiFinti : public Messaggi
+{
+public:
+    enum class Tipo { avviso, conferma, erroreAvvio };
+    struct Messaggio
+    {
+        Tipo tipo;
+        QString titolo;
+        QString testo;
+        QString dettaglio;
+    };
+
+    QList<Messaggio> ricevuti;
+    QList<bool> risposte;           // le prossime risposte (Sì / OK per riprovare); poi sempre true
+    std::function<void()> allArrivo; // chiamata mentre il messaggio è "a video"
+
+    void avviso(const QString& testo, const QString& dettaglio = {}) override
+    {
+        registra({Tipo::avviso, QStringLiteral("ATTENZIONE"), testo, dettaglio});
+    }
+    bool conferma(const QString& titolo, const QString& testo) override
+    {
+        return registra({Tipo::conferma, titolo, testo, {}});
+    }
+    bool erroreAvvio(const QString& testo, const QString& dettaglio) override
+    {
+        return registra({Tipo::erroreAvvio, QStringLiteral("ATTENZIONE"), testo, dettaglio});
+    }
+
+    QStringList testi() const
+    {
+        QStringList elenco;
+        for (const Messaggio& m : ricevuti)
+            elenco << m.testo;
+        return elenco;
+    }
+
+private:
+    bool registra(const Messaggio& messaggio)
+    {
+        ricevuti << messaggio;
+        if (allArrivo)
+            allArrivo();
+        return risposte.isEmpty() ? true : risposte.takeFirst();
+    }
+};

@@ -1,0 +1,160 @@
+#include "caricamento.h"
+#include "ricalcolo.h"
+
+#include <QTest>
+
+using Azione = Ricalcolo::Azione;
+Q_DECLARE_METATYPE(DatiPersona)
+
+class TestRicalcolo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void decisione_data();
+    void decisione();
+    void valore_data();
+    void valore();
+
+private:
+    TabComuni tab;
+};
+
+namespace {
+
+RecComune comune(const QString& nome, const QString& sigla, const QString& catastale)
+{
+    RecComune::Testi testi;
+    testi[static_cast<int>(Campo::comune)] = nome;
+    testi[static_cast<int>(Campo::sigla)] = sigla;
+    testi[static_cast<int>(Campo::codiceCatastale)] = catastale;
+    return RecComune::daTesti(testi);
+}
+
+QString largo(const QString& nome)
+{
+    return nome.leftJustified(30, u' ');
+}
+
+} // namespace
+
+void TestRicalcolo::initTestCase()
+{
+    tab.aggiungi(comune("ROMA", "RM", "H501"));
+    tab.aggiungi(comune("CALLIANO", "AT", "B418"));
+    tab.aggiungi(comune("CALLIANO", "TN", "B419"));
+    tab.aggiungi(comune("FRANCIA", "EE", "Z110"));
+}
+
+void TestRicalcolo::decisione_data()
+{
+    QTest::addColumn<DatiPersona>("dati");
+    QTest::addColumn<Azione>("azione");
+    QTest::addColumn<QString>("testo");
+
+    const DatiPersona rossi{"ROSSI", "MARIO", "M", "10", "12", "85", "RM", largo("ROMA")};
+    const QString giorno = QStringLiteral("Il giorno non è corretto.");
+    const QString mese = QStringLiteral("Il mese non è corretto.");
+    auto con = [&](auto modifica) {
+        DatiPersona d = rossi;
+        modifica(d);
+        return d;
+    };
+
+    QTest::newRow("tutto presente") << rossi << Azione::codice << "RSSMRA85T10H501O";
+    QTest::newRow("31 aprile") << con([](DatiPersona& d) { d.giorno = "31", d.mese = "4"; })
+                               << Azione::avviso << giorno;
+    QTest::newRow("31 novembre") << con([](DatiPersona& d) { d.giorno = "31", d.mese = "11"; })
+                                 << Azione::avviso << giorno;
+    QTest::newRow("31 del mese 13") << con([](DatiPersona& d) { d.giorno = "31", d.mese = "13"; })
+                                    << Azione::avviso << mese;
+    QTest::newRow("32 gennaio") << con([](DatiPersona& d) { d.giorno = "32", d.mese = "1"; })
+                                << Azione::avviso << giorno;
+    QTest::newRow("30 febbraio") << con([](DatiPersona& d) { d.giorno = "30", d.mese = "2"; })
+                                 << Azione::avviso << giorno;
+    QTest::newRow("29 febbraio di ogni anno")
+        << con([](DatiPersona& d) { d.giorno = "29", d.mese = "2"; }) << Azione::codice
+        << "RSSMRA85B29H501V";
+    QTest::newRow("giorno 05 come 5") << con([](DatiPersona& d) { d.giorno = "05"; })
+                                      << Azione::codice << "RSSMRA85T05H501Z";
+    QTest::newRow("giorno 5") << con([](DatiPersona& d) { d.giorno = "5"; }) << Azione::codice
+                              << "RSSMRA85T05H501Z";
+    QTest::newRow("mese incollato con lettere")
+        << con([](DatiPersona& d) { d.mese = " 1x"; d.giorno = "12"; }) << Azione::codice
+        << "RSSMRA85A12H501F";
+    QTest::newRow("senza sesso") << con([](DatiPersona& d) { d.sesso.clear(); }) << Azione::niente
+                                 << QString();
+    QTest::newRow("senza sesso, data impossibile")
+        << con([](DatiPersona& d) { d.sesso.clear(), d.giorno = "35"; }) << Azione::niente
+        << QString();
+    QTest::newRow("cognome vuoto") << con([](DatiPersona& d) { d.cognome.clear(); })
+                                   << Azione::niente << QString();
+    QTest::newRow("nome vuoto") << con([](DatiPersona& d) { d.nome.clear(); }) << Azione::niente
+                                << QString();
+    QTest::newRow("cognome di spazi e apostrofi")
+        << con([](DatiPersona& d) { d.cognome = " ' '"; }) << Azione::codice
+        << "XXXMRA85T10H501X";
+    QTest::newRow("nome di soli spazi") << con([](DatiPersona& d) { d.nome = "   "; })
+                                        << Azione::codice << "RSSXXX85T10H501N";
+    QTest::newRow("anno di una cifra") << con([](DatiPersona& d) { d.anno = "8"; })
+                                       << Azione::niente << QString();
+    QTest::newRow("giorno 0, poi 5: niente dopo lo 0")
+        << con([](DatiPersona& d) { d.giorno = "0"; }) << Azione::niente << QString();
+    QTest::newRow("mese 0") << con([](DatiPersona& d) { d.mese = "0"; }) << Azione::niente
+                            << QString();
+    QTest::newRow("giorno vuoto") << con([](DatiPersona& d) { d.giorno.clear(); })
+                                  << Azione::niente << QString();
+    QTest::newRow("nessun comune scelto") << con([](DatiPersona& d) { d.comune.clear(); })
+                                          << Azione::niente << QString();
+    QTest::newRow("comune cancellato nel frattempo")
+        << con([](DatiPersona& d) { d.comune = largo("ATLANTIDE"); }) << Azione::niente
+        << QString();
+    QTest::newRow("altra provincia, nessun comune")
+        << con([](DatiPersona& d) { d.sigla = "TN"; }) << Azione::niente << QString();
+    QTest::newRow("CALLIANO di Asti")
+        << con([](DatiPersona& d) { d.sigla = "AT", d.comune = largo("CALLIANO"); })
+        << Azione::codice << "RSSMRA85T10B418Y";
+    QTest::newRow("CALLIANO di Trento, la seconda riga")
+        << con([](DatiPersona& d) { d.sigla = "TN", d.comune = largo("CALLIANO"); })
+        << Azione::codice << "RSSMRA85T10B419A";
+    QTest::newRow("nata all'estero")
+        << con([](DatiPersona& d) {
+               d.nome = "MARIA", d.sesso = "F", d.sigla = "EE", d.comune = largo("FRANCIA");
+           })
+        << Azione::codice << "RSSMRA85T50Z110Z";
+}
+
+void TestRicalcolo::decisione()
+{
+    QFETCH(DatiPersona, dati);
+    QFETCH(Azione, azione);
+    QFETCH(QString, testo);
+    const Ricalcolo atteso{azione, testo};
+    QCOMPARE(calcolaCodice(dati, tab), atteso);
+}
+
+void TestRicalcolo::valore_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<int>("valore");
+    QTest::newRow("vuoto") << "" << 0;
+    QTest::newRow("zero iniziale") << "05" << 5;
+    QTest::newRow("spazi iniziali") << "  12" << 12;
+    QTest::newRow("cifre poi lettere") << "3a7" << 3;
+    QTest::newRow("lettera iniziale") << "a5" << 0;
+    QTest::newRow("segno") << "-4" << 0;
+    QTest::newRow("punto decimale") << "2.9" << 2;
+    QTest::newRow("tabulazione non è uno spazio") << "\t7" << 0;
+    QTest::newRow("numero enorme") << "99999999999999" << 1000000;
+}
+
+void TestRicalcolo::valore()
+{
+    QFETCH(QString, testo);
+    QFETCH(int, valore);
+    QCOMPARE(valoreCampo(testo), valore);
+}
+
+QTEST_APPLESS_MAIN(TestRicalcolo)
+#include "tst_ricalcolo.moc"
