@@ -1,0 +1,157 @@
+#include "fixture.h"
+#include "frminf.h"
+#include "frmmdi.h"
+#include "messaggifinti.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAvvio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cartellaVuota();
+    void erroreRipetutoFinoAllaCausa();
+    void esciDalMessaggioDiErrore();
+    void menu();
+    void informazioniUnaSolaVolta();
+    void esciChiudeAncheLeInformazioni();
+
+private:
+    static QWidget* finestra(const QString& nome)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == nome && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    QString file(const QString& nome) const { return cartella->filePath(nome); }
+
+    std::unique_ptr<QTemporaryDir> cartella;
+    QString cartellaPrima;
+    MessaggiFinti messaggi;
+};
+
+void TestAvvio::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    cartellaPrima = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cartella->path()));
+    messaggi = MessaggiFinti{};
+}
+
+void TestAvvio::cleanup()
+{
+    QDir::setCurrent(cartellaPrima);
+}
+
+void TestAvvio::cartellaVuota()
+{
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    QVERIFY(messaggi.ricevuti.isEmpty());
+    QVERIFY(QFile::exists(file("lista")));
+    QVERIFY(QFile::exists(file("impost")));
+    QVERIFY(frmMDI.findChild<FrmINF*>("frmINF"));
+    QCOMPARE(frmMDI.findChild<QListWidget*>("List1")->count(), 0);
+    QVERIFY(!finestra("frmTemp"));
+    QVERIFY(frmMDI.findChild<QLabel*>("etcStato"));
+}
+
+void TestAvvio::erroreRipetutoFinoAllaCausa()
+{
+    fixture::scrivi(file("impost"), fixture::impost(1));
+    QVERIFY(QDir(cartella->path()).mkdir("lista"));
+    int attesaVisibile = 0;
+    messaggi.allArrivo = [&] {
+        if (finestra("frmTemp"))
+            ++attesaVisibile;
+        if (messaggi.ricevuti.size() == 2) {
+            // Tolta la causa; impost cambia, ma non si rilegge.
+            QDir(file("lista")).removeRecursively();
+            fixture::scrivi(file("lista"), fixture::roma() + fixture::callianoAt());
+            fixture::scrivi(file("impost"), fixture::impost(2));
+        }
+    };
+
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    for (const auto& m : messaggi.ricevuti) {
+        QCOMPARE(m.tipo, MessaggiFinti::Tipo::erroreAvvio);
+        QCOMPARE(m.titolo, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(m.testo, QStringLiteral("E' stato riscontrato un errore"));
+        QVERIFY2(m.dettaglio.contains(QDir::toNativeSeparators(file("lista"))),
+                 qPrintable(m.dettaglio));
+    }
+    QCOMPARE(attesaVisibile, 2);
+    QVERIFY(!finestra("frmTemp"));
+    QCOMPARE(frmMDI.findChild<QListWidget*>("List1")->count(), 1);
+}
+
+void TestAvvio::esciDalMessaggioDiErrore()
+{
+    QVERIFY(QDir(cartella->path()).mkdir("impost"));
+    messaggi.risposte = {false};
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(!frmMDI.avvia());
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QVERIFY(!finestra("frmTemp"));
+    QVERIFY(!frmMDI.findChild<FrmINF*>("frmINF"));
+}
+
+void TestAvvio::menu()
+{
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    QCOMPARE(frmMDI.findChild<QMenu*>("mnuf")->title(), QStringLiteral("&File"));
+    QCOMPARE(frmMDI.findChild<QAction*>("mnufesci")->text(), QStringLiteral("Esci"));
+    QCOMPARE(frmMDI.findChild<QMenu*>("mnucosa")->title(), QStringLiteral("?"));
+    QCOMPARE(frmMDI.findChild<QAction*>("mnuinf")->text(), QStringLiteral("Informazioni"));
+    for (const char* nome : {"mnufesci", "mnuinf"})
+        QVERIFY(frmMDI.findChild<QAction*>(nome)->shortcut().isEmpty());
+}
+
+void TestAvvio::informazioniUnaSolaVolta()
+{
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    frmMDI.show();
+    auto* mnuinf = frmMDI.findChild<QAction*>("mnuinf");
+    mnuinf->trigger();
+    QWidget* primo = finestra("frmpcc");
+    QVERIFY(primo);
+    mnuinf->trigger();
+    QCOMPARE(finestra("frmpcc"), primo);
+    QCOMPARE(frmMDI.findChildren<QWidget*>("frmpcc").size(), 1);
+
+    // OK chiude la finestra, e Invio basta perché OK ha il fuoco.
+    auto* ok = primo->findChild<QPushButton*>("Command1");
+    QVERIFY(ok->isDefault());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!finestra("frmpcc"));
+}
+
+void TestAvvio::esciChiudeAncheLeInformazioni()
+{
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    frmMDI.show();
+    frmMDI.findChild<QAction*>("mnuinf")->trigger();
+    QVERIFY(finestra("frmpcc"));
+    frmMDI.findChild<QAction*>("mnufesci")->trigger();
+    QVERIFY(!frmMDI.isVisible());
+    QVERIFY(!finestra("frmpcc"));
+}
+
+QTEST_MAIN(TestAvvio)
+#include "tst_avvio.moc"
