@@ -7,4 +7,18 @@ scripts/dipendenze.sh
 processori=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-test -DCF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$processori"
+# Da amministratore i permessi di sola lettura non valgono: i test che li provano girano anche
+# da utente senza privilegi, dove il sistema lo consente.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
+    senzaPrivilegi=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp QT_QPA_PLATFORM=offscreen)
+    for t in tst_caricamento tst_modifiche; do
+        programma="$PWD/build-test/tests/$t"
+        if (cd /tmp && "${senzaPrivilegi[@]}" test -x "$programma"); then
+            echo "== $t da utente senza privilegi"
+            (cd /tmp && "${senzaPrivilegi[@]}" "$programma" -silent)
+        else
+            echo "== $t: la cartella di compilazione non è accessibile all'utente nobody, salto"
+        fi
+    done
+fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j"$processori"

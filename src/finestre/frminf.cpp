@@ -5,6 +5,7 @@
 #include "icona.h"
 #include "titolo.h"
 #include "messaggi.h"
+#include "modifiche.h"
 #include "ricalcolo.h"
 
 #include <QComboBox>
@@ -200,6 +201,9 @@ void FrmINF::creaDatiComune()
     Command1 = pulsante("Command1", QStringLiteral("Cancella\nComune"), 240);
     Command2 = pulsante("Command2", QStringLiteral("Modifica\nComune"), 2280);
     Command3 = pulsante("Command3", QStringLiteral("Inserisci\nnuovo Comune"), 4320);
+    connect(Command1, &QPushButton::clicked, this, &FrmINF::cancellaComune);
+    connect(Command2, &QPushButton::clicked, this, &FrmINF::modificaComune);
+    connect(Command3, &QPushButton::clicked, this, &FrmINF::inserisciComune);
 }
 
 void FrmINF::creaGuida()
@@ -367,4 +371,130 @@ void FrmINF::calcolaCodice()
         messaggi.avviso(ricalcolo.testo);
         break;
     }
+}
+
+QString FrmINF::controllaPannello(const QString& senzaNome) const
+{
+    if (Text6->text().isEmpty())
+        return senzaNome;
+    if (Text7->text().isEmpty())
+        return QStringLiteral("Non c'è il nome della provincia a cui appartiene il Comune, per cui "
+                              "non è possibile inserirlo nella lista.");
+    if (Text8->text().size() != 2)
+        return QStringLiteral("La sigla della provincia non è esatta, per cui non è possibile "
+                              "inserirlo nella lista. Inserire due lettere.");
+    if (Text9->text().isEmpty())
+        return QStringLiteral("Non c'è il nome della Regione a cui appartiene il Comune, per cui "
+                              "non è possibile inserirlo nella lista.");
+    return {};
+}
+
+RecComune FrmINF::recordDalPannello() const
+{
+    return RecComune::daTesti({Text13->text(), Text6->text(), Text8->text(), Text7->text(),
+                               Text9->text(), Text11->text(), Text10->text(), Text14->text(),
+                               Text12->text()});
+}
+
+int FrmINF::posizioneScelta(const QList<int>& posizioni, bool ultima) const
+{
+    if (posizioni.contains(rigaScelta))
+        return rigaScelta;
+    return ultima ? posizioni.last() : posizioni.first();
+}
+
+void FrmINF::inserisciComune()
+{
+    const QString errore = controllaPannello(
+        QStringLiteral("Non c'è il nome del Comune, per cui non è possibile inserirlo nella lista."));
+    if (!errore.isEmpty()) {
+        messaggi.avviso(errore);
+        return;
+    }
+    if (archivio.numComuni() >= TabComuni::capacita) {
+        messaggi.avviso(QStringLiteral("L'archivio contiene già %1 Comuni, il massimo possibile, "
+                                       "per cui non è possibile inserirne altri.")
+                            .arg(TabComuni::capacita));
+        return;
+    }
+    if (!messaggi.conferma(QStringLiteral("Conferma di inserimento"),
+                           QStringLiteral("Sei sicuro di voler modificare la lista inserendo "
+                                          "questo Comune?")))
+        return;
+
+    if (const Esito esito = aggiungiRecord(archivio, recordDalPannello()); !esito) {
+        messaggi.avviso(QStringLiteral("Il Comune non è stato inserito."), esito.descrizione());
+        return;
+    }
+    riempiElenco();
+}
+
+void FrmINF::modificaComune()
+{
+    const QString errore =
+        controllaPannello(QStringLiteral("Non è stato indicato il nome del Comune."));
+    if (!errore.isEmpty()) {
+        messaggi.avviso(errore);
+        return;
+    }
+    if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
+                           QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
+                                          "dati di questo Comune?")))
+        return;
+
+    QList<int> posizioni;
+    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
+        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
+                        esito.descrizione());
+        return;
+    }
+    if (posizioni.isEmpty()) {
+        messaggi.avviso(QStringLiteral("Non ci sono, in archivio, Comuni con lo stesso nome di "
+                                       "quello corrente."));
+        return;
+    }
+    const int posizione = posizioneScelta(posizioni, true);
+    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito)
+        messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
+                        esito.descrizione());
+}
+
+void FrmINF::cancellaComune()
+{
+    if (Text6->text().isEmpty()) {
+        messaggi.avviso(QStringLiteral("Per riconoscere e cancellare un Comune dall'elenco c'è "
+                                       "bisogno di inserire il nome esatto."));
+        return;
+    }
+    if (!messaggi.conferma(QStringLiteral("Conferma di cancellazione"),
+                           QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
+        return;
+
+    QList<int> posizioni;
+    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
+        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
+                        esito.descrizione());
+        return;
+    }
+    if (posizioni.isEmpty()) {
+        messaggi.avviso(QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato "
+                                       "nell'elenco"));
+        return;
+    }
+    const int posizione = posizioneScelta(posizioni, false);
+    const qint16 prima = archivio.numComuni();
+    const Esito esito = eliminaRecord(archivio, posizione);
+    if (archivio.numComuni() == prima) {
+        messaggi.avviso(QStringLiteral("Il Comune non è stato cancellato."), esito.descrizione());
+        return;
+    }
+    if (!esito)
+        messaggi.avviso(QStringLiteral("Il Comune è stato cancellato, ma il numero dei Comuni "
+                                       "non è stato aggiornato: lo sarà al prossimo avvio."),
+                        esito.descrizione());
+    if (rigaScelta == posizione)
+        rigaScelta = 0;
+    else if (rigaScelta > posizione)
+        --rigaScelta;
+    riempiElenco();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "reccomune.h"
+
+#include <QList>
 #include <QWidget>
 
 struct Archivio;
@@ -43,6 +46,17 @@ private:
     void comuneScelto(QListWidgetItem* elemento);
     // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.
     void calcolaCodice();
+
+    // I tre pulsanti del riquadro dei comuni.
+    void inserisciComune();
+    void modificaComune();
+    void cancellaComune();
+    // Il primo controllo del riquadro che non va, con il suo messaggio; vuoto se va tutto bene.
+    QString controllaPannello(const QString& senzaNome) const;
+    RecComune recordDalPannello() const;
+    // Fra i record con il nome del riquadro, quello scelto nell'elenco se c'è; altrimenti
+    // l'ultimo o il primo.
+    int posizioneScelta(const QList<int>& posizioni, bool ultima) const;
 
     Archivio& archivio;
     Messaggi& messaggi;

@@ -1,0 +1,48 @@
+// Esegue una modifica dell'archivio della cartella indicata e termina il processo di colpo, senza
+// chiudere niente, all'inizio del passo indicato; scrive su stdout i passi che incontra.
+//
+//     interrompi cartella aggiungi|sostituisci|elimina [passo]
+
+#include "caricamento.h"
+#include "modifiche.h"
+#include "scrittura.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication applicazione(argc, argv);
+    const QStringList argomenti = applicazione.arguments();
+    if (argomenti.size() < 3)
+        return 2;
+    const QString operazione = argomenti[2];
+    const QString interrompiA = argomenti.value(3);
+
+    Archivio archivio{argomenti[1], {}};
+    if (!caricaArchivio(archivio, [](const Esito&) { return false; }))
+        return 2;
+
+    impostaOsservatorePassi([&](const QString& passo) {
+        std::printf("%s\n", qPrintable(passo));
+        std::fflush(stdout);
+        if (passo == interrompiA)
+            std::_Exit(42);
+        return true;
+    });
+
+    const RecComune nuovo = RecComune::daTesti(
+        {"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+    Esito esito;
+    if (operazione == u"aggiungi")
+        esito = aggiungiRecord(archivio, nuovo);
+    else if (operazione == u"sostituisci")
+        esito = sostituisciRecord(archivio, 2, nuovo);
+    else if (operazione == u"elimina")
+        esito = eliminaRecord(archivio, 2);
+    else
+        return 2;
+    return esito ? 0 : 3;
+}

@@ -1,0 +1,500 @@
+#include "caricamento.h"
+#include "fixture.h"
+#include "frminf.h"
+#include "messaggifinti.h"
+#include "scrittura.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Tipo = MessaggiFinti::Tipo;
+
+namespace {
+
+const QString erroreNome =
+    QStringLiteral("Non c'è il nome del Comune, per cui non è possibile inserirlo nella lista.");
+const QString erroreProvincia = QStringLiteral(
+    "Non c'è il nome della provincia a cui appartiene il Comune, per cui non è possibile "
+    "inserirlo nella lista.");
+const QString erroreSigla = QStringLiteral(
+    "La sigla della provincia non è esatta, per cui non è possibile inserirlo nella lista. "
+    "Inserire due lettere.");
+const QString erroreRegione = QStringLiteral(
+    "Non c'è il nome della Regione a cui appartiene il Comune, per cui non è possibile "
+    "inserirlo nella lista.");
+const QString nonTrovatoModifica =
+    QStringLiteral("Non ci sono, in archivio, Comuni con lo stesso nome di quello corrente.");
+const QString nonTrovatoCancella =
+    QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato nell'elenco");
+
+// I nove campi del riquadro, nell'ordine dei controlli Text6..Text14.
+const char* const campiPannello[] = {"Text6",  "Text7",  "Text8",  "Text9", "Text10",
+                                     "Text11", "Text12", "Text13", "Text14"};
+
+} // namespace
+
+class TestModifiche : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void controlliDelPannello_data();
+    void controlliDelPannello();
+    void rispostaNo_data();
+    void rispostaNo();
+    void inserimento_data();
+    void inserimento();
+    void omonimi_data();
+    void omonimi();
+    void nomeNonTrovato_data();
+    void nomeNonTrovato();
+    void modificaRiscriveTuttiICampi();
+    void cancellaLUnicoRecord();
+    void archivioPieno();
+    void passoFallito_data();
+    void passoFallito();
+    void cancellazioneSenzaNumeroAggiornato();
+    void fileInSolaLettura_data();
+    void fileInSolaLettura();
+
+private:
+    enum Pulsante { cancella = 1, modifica = 2, inserisci = 3 };
+    QString file(const QString& nome) const { return cartella->filePath(nome); }
+    void apri(const QByteArray& lista, qint16 numero);
+    template <typename T> T* controllo(const char* nome) const
+    {
+        T* trovato = form->findChild<T*>(QString::fromLatin1(nome));
+        if (!trovato)
+            qFatal("controllo %s mancante", nome);
+        return trovato;
+    }
+    // Scrive nel riquadro come farebbe l'utente; una voce mancante lascia il campo vuoto.
+    void compila(const QStringList& testi);
+    void premi(Pulsante pulsante);
+    void scegliNellElenco(const QString& nome, int quale);
+    QStringList elenco() const;
+
+    std::unique_ptr<QTemporaryDir> cartella;
+    Archivio archivio;
+    MessaggiFinti messaggi;
+    std::unique_ptr<FrmINF> form;
+    QByteArray listaIniziale;
+};
+
+void TestModifiche::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    messaggi = MessaggiFinti{};
+    listaIniziale = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
+    apri(listaIniziale, 3);
+}
+
+void TestModifiche::cleanup()
+{
+    form.reset();
+    impostaOsservatorePassi({});
+}
+
+void TestModifiche::apri(const QByteArray& lista, qint16 numero)
+{
+    form.reset();
+    fixture::scrivi(file("lista"), lista);
+    fixture::scrivi(file("impost"), fixture::impost(numero));
+    archivio = Archivio{cartella->path(), {}};
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    form = std::make_unique<FrmINF>(archivio, messaggi);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestModifiche::compila(const QStringList& testi)
+{
+    for (int i = 0; i < 9; ++i) {
+        auto* campo = controllo<QLineEdit>(campiPannello[i]);
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        if (i < testi.size())
+            QTest::keyClicks(campo, testi[i]);
+        QCOMPARE(campo->text(), i < testi.size() ? testi[i] : QString());
+    }
+}
+
+void TestModifiche::premi(Pulsante pulsante)
+{
+    const QByteArray nome = "Command" + QByteArray::number(pulsante);
+    QTest::mouseClick(controllo<QPushButton>(nome.constData()), Qt::LeftButton);
+}
+
+void TestModifiche::scegliNellElenco(const QString& nome, int quale)
+{
+    auto* list1 = controllo<QListWidget>("List1");
+    const auto trovati = list1->findItems(nome.leftJustified(30, u' '), Qt::MatchExactly);
+    QVERIFY(trovati.size() > quale);
+    list1->scrollToItem(trovati[quale]);
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {},
+                      list1->visualItemRect(trovati[quale]).center());
+}
+
+QStringList TestModifiche::elenco() const
+{
+    QStringList nomi;
+    auto* list1 = controllo<QListWidget>("List1");
+    for (int i = 0; i < list1->count(); ++i)
+        nomi << list1->item(i)->text().trimmed();
+    return nomi;
+}
+
+void TestModifiche::controlliDelPannello_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QStringList>("pannello");
+    QTest::addColumn<QString>("messaggio");
+
+    const QStringList pieno{"NUOVO", "PROVA", "PR", "REGIONE"};
+    QTest::newRow("inserisci senza nome") << int(inserisci) << QStringList{"", "PROVA", "PR", "R"}
+                                          << erroreNome;
+    QTest::newRow("inserisci senza provincia")
+        << int(inserisci) << QStringList{"NUOVO", "", "PR", "R"} << erroreProvincia;
+    QTest::newRow("inserisci con sigla di una lettera")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "P", "R"} << erroreSigla;
+    QTest::newRow("inserisci con sigla vuota")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "", "R"} << erroreSigla;
+    QTest::newRow("inserisci senza regione")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", ""} << erroreRegione;
+    QTest::newRow("inserisci, il nome si controlla per primo")
+        << int(inserisci) << QStringList{} << erroreNome;
+    QTest::newRow("modifica senza nome")
+        << int(modifica) << QStringList{"", "PROVA", "PR", "R"}
+        << QStringLiteral("Non è stato indicato il nome del Comune.");
+    QTest::newRow("modifica senza provincia")
+        << int(modifica) << QStringList{"ROMA", "", "PR", "R"} << erroreProvincia;
+    QTest::newRow("modifica con sigla di una lettera")
+        << int(modifica) << QStringList{"ROMA", "ROMA", "R", "R"} << erroreSigla;
+    QTest::newRow("modifica senza regione")
+        << int(modifica) << QStringList{"ROMA", "ROMA", "RM", ""} << erroreRegione;
+    QTest::newRow("cancella senza nome")
+        << int(cancella) << QStringList{"", "ROMA", "RM", "LAZIO"}
+        << QStringLiteral("Per riconoscere e cancellare un Comune dall'elenco c'è bisogno di "
+                          "inserire il nome esatto.");
+}
+
+void TestModifiche::controlliDelPannello()
+{
+    QFETCH(int, pulsante);
+    QFETCH(QStringList, pannello);
+    QFETCH(QString, messaggio);
+    compila(pannello);
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.testi(), QStringList{messaggio});
+    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::avviso);
+    QCOMPARE(messaggi.ricevuti[0].titolo, QStringLiteral("ATTENZIONE"));
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+}
+
+void TestModifiche::rispostaNo_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QString>("titolo");
+    QTest::addColumn<QString>("domanda");
+    QTest::newRow("inserisci") << int(inserisci) << "Conferma di inserimento"
+                               << "Sei sicuro di voler modificare la lista inserendo questo Comune?";
+    QTest::newRow("modifica")
+        << int(modifica) << "Conferma di modifica"
+        << "Sei sicuro di voler modificare la lista modificando i dati di questo Comune?";
+    QTest::newRow("cancella") << int(cancella) << "Conferma di cancellazione"
+                              << "Sei sicuro di voler cancellare il Comune dall'elenco?";
+}
+
+void TestModifiche::rispostaNo()
+{
+    QFETCH(int, pulsante);
+    QFETCH(QString, titolo);
+    QFETCH(QString, domanda);
+    compila({"ROMA", "ROMA", "RM", "LAZIO", "00100"});
+    messaggi.risposte = {false};
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti[0].titolo, titolo);
+    QCOMPARE(messaggi.ricevuti[0].testo, domanda);
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    QCOMPARE(archivio.numComuni(), qint16(3));
+    QCOMPARE(elenco(), (QStringList{"CALLIANO", "CALLIANO", "ROMA"}));
+}
+
+void TestModifiche::inserimento_data()
+{
+    QTest::addColumn<QStringList>("pannello");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("tutti i campi")
+        << QStringList{"ASTI", "ASTI", "AT", "PIEMONTE", "14100", "0141", "74348", "005005", "A479"}
+        << fixture::record({"005005", "ASTI", "AT", "ASTI", "PIEMONTE", "0141", "14100", "A479",
+                            "74348"});
+    QTest::newRow("sigla di uno spazio e una lettera")
+        << QStringList{"ASTI", "ASTI", " A", "PIEMONTE"}
+        << fixture::record({"", "ASTI", "A", "ASTI", "PIEMONTE"});
+    QTest::newRow("sigla di due cifre") << QStringList{"ASTI", "ASTI", "12", "PIEMONTE"}
+                                        << fixture::record({"", "ASTI", "12", "ASTI", "PIEMONTE"});
+    QTest::newRow("campi di soli spazi") << QStringList{"   ", " ", "  ", "  "}
+                                         << QByteArray(87, ' ');
+    QTest::newRow("spazi ai lati tolti")
+        << QStringList{"  ASTI ", " ASTI", "AT", "PIEMONTE ", "", "", "", " 5005", "A47 "}
+        << fixture::record({"5005", "ASTI", "AT", "ASTI", "PIEMONTE", "", "", "A47"});
+}
+
+void TestModifiche::inserimento()
+{
+    QFETCH(QStringList, pannello);
+    QFETCH(QByteArray, record);
+    compila(pannello);
+    premi(inserisci);
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::conferma);
+
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale + record);
+    QCOMPARE(fixture::leggi(file("impost")), QByteArray("\x02\x00\x04\x00", 4));
+    QCOMPARE(archivio.numComuni(), qint16(4));
+    QCOMPARE(archivio.tabComuni.riga(4).inByte(), record);
+    QVERIFY(elenco().contains(togliSpazi(QString::fromLatin1(record.mid(6, 30)))));
+    QCOMPARE(elenco().size(), 4);
+}
+
+void TestModifiche::omonimi_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<int>("sceltoNellElenco"); // -1: nome scritto a mano
+    QTest::addColumn<QByteArray>("listaAttesa");
+
+    const QByteArray roma = fixture::roma();
+    const QByteArray at = fixture::callianoAt();
+    const QByteArray tn = fixture::callianoTn();
+    const QByteArray nuovo = fixture::record({"", "CALLIANO", "XX", "NUOVA", "NUOVA"});
+    QTest::newRow("modifica di un nome scritto: l'ultimo")
+        << int(modifica) << -1 << roma + at + nuovo;
+    QTest::newRow("cancella di un nome scritto: il primo") << int(cancella) << -1 << roma + tn;
+    QTest::newRow("modifica del primo scelto nell'elenco")
+        << int(modifica) << 0 << roma + nuovo + tn;
+    QTest::newRow("modifica del secondo scelto nell'elenco")
+        << int(modifica) << 1 << roma + at + nuovo;
+    QTest::newRow("cancella del primo scelto nell'elenco") << int(cancella) << 0 << roma + tn;
+    QTest::newRow("cancella del secondo scelto nell'elenco") << int(cancella) << 1 << roma + at;
+}
+
+void TestModifiche::omonimi()
+{
+    QFETCH(int, pulsante);
+    QFETCH(int, sceltoNellElenco);
+    QFETCH(QByteArray, listaAttesa);
+    if (sceltoNellElenco >= 0)
+        scegliNellElenco("CALLIANO", sceltoNellElenco);
+    else
+        scegliNellElenco("ROMA", 0);
+    compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+
+    const qint16 numero = static_cast<qint16>(listaAttesa.size() / 87);
+    QCOMPARE(fixture::leggi(file("lista")), listaAttesa);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(numero));
+    QCOMPARE(archivio.numComuni(), numero);
+    for (int i = 1; i <= numero; ++i)
+        QCOMPARE(archivio.tabComuni.riga(i).inByte(), listaAttesa.mid((i - 1) * 87, 87));
+    QCOMPARE(elenco().size(), int(numero));
+    QVERIFY(!QFile::exists(file("canc")));
+}
+
+void TestModifiche::nomeNonTrovato_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("modifica in minuscolo") << int(modifica) << "roma" << nonTrovatoModifica;
+    QTest::newRow("cancella in minuscolo") << int(cancella) << "Roma" << nonTrovatoCancella;
+    QTest::newRow("modifica di un nome assente") << int(modifica) << "MILANO" << nonTrovatoModifica;
+    QTest::newRow("cancella di un nome assente") << int(cancella) << "MILANO" << nonTrovatoCancella;
+}
+
+void TestModifiche::nomeNonTrovato()
+{
+    QFETCH(int, pulsante);
+    QFETCH(QString, nome);
+    QFETCH(QString, messaggio);
+    compila({nome, "ROMA", "RM", "LAZIO"});
+    premi(Pulsante(pulsante));
+    // Prima la conferma, poi la ricerca.
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti[1].testo, messaggio);
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+}
+
+void TestModifiche::modificaRiscriveTuttiICampi()
+{
+    scegliNellElenco("ROMA", 0);
+    compila({" ROMA", "  ROMA CAPITALE", "RM", " LAZIO", "00100", "06", "2800000", " 58091",
+             " H50"});
+    premi(modifica);
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    const QByteArray nuovo = fixture::record(
+        {"58091", "ROMA", "RM", "ROMA CAPITALE", "LAZIO", "06", "00100", "H50", "2800000"});
+    QCOMPARE(fixture::leggi(file("lista")),
+             nuovo + fixture::callianoAt() + fixture::callianoTn());
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    QCOMPARE(archivio.tabComuni.riga(1).inByte(), nuovo);
+}
+
+void TestModifiche::cancellaLUnicoRecord()
+{
+    fixture::scrivi(file("canc"), fixture::callianoAt() + fixture::callianoTn());
+    apri(fixture::roma() + fixture::callianoAt(), 1);
+    compila({"ROMA", "ROMA", "RM", "LAZIO"});
+    premi(cancella);
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(archivio.numComuni(), qint16(0));
+    QCOMPARE(elenco(), QStringList{});
+    QCOMPARE(fixture::leggi(file("lista")), QByteArray());
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(0));
+    QVERIFY(!QFile::exists(file("canc")));
+    // Il riquadro tiene i dati del comune cancellato.
+    QCOMPARE(controllo<QLineEdit>("Text6")->text(), QStringLiteral("ROMA"));
+}
+
+void TestModifiche::archivioPieno()
+{
+    QByteArray lista;
+    for (int i = 0; i < 9000; ++i)
+        lista += fixture::record({"", "COMUNE " + QByteArray::number(i), "XX", "P", "R"});
+    apri(lista, 9000);
+    compila({"NUOVO", "PROVA", "PR", "REGIONE"});
+    premi(inserisci);
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::avviso);
+    QVERIFY(messaggi.ricevuti[0].testo.contains("9000"));
+    QCOMPARE(fixture::leggi(file("lista")), lista);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(9000));
+    QCOMPARE(archivio.numComuni(), qint16(9000));
+}
+
+void TestModifiche::passoFallito_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QString>("passo");
+    QTest::addColumn<QString>("file");
+
+    for (const char* passo : {"apri impost", "apri lista", "scrivi lista", "scrivi impost"})
+        QTest::addRow("inserisci, %s", passo) << int(inserisci) << passo << QString(passo).section(' ', 1);
+    for (const char* passo : {"apri lista", "scrivi lista"})
+        QTest::addRow("modifica, %s", passo) << int(modifica) << passo << QString(passo).section(' ', 1);
+    for (const char* passo : {"apri lista", "leggi lista", "apri impost", "crea canc",
+                              "scrivi canc", "sincronizza canc", "sostituisci canc"})
+        QTest::addRow("cancella, %s", passo) << int(cancella) << passo << QString(passo).section(' ', 1);
+}
+
+void TestModifiche::passoFallito()
+{
+    QFETCH(int, pulsante);
+    QFETCH(QString, passo);
+    QFETCH(QString, file);
+    const TabComuni prima = archivio.tabComuni;
+    const QStringList elencoPrima = elenco();
+    int visto = 0;
+    impostaOsservatorePassi([&](const QString& p) {
+        visto += p == passo;
+        return p != passo;
+    });
+
+    compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
+    premi(Pulsante(pulsante));
+    QCOMPARE(visto, 1);
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    const auto& errore = messaggi.ricevuti[1];
+    QCOMPARE(errore.tipo, Tipo::avviso);
+    QCOMPARE(errore.titolo, QStringLiteral("ATTENZIONE"));
+    QVERIFY2(errore.testo.startsWith("Il Comune non è stato") ||
+                 errore.testo.startsWith("I dati del Comune non sono stati"),
+             qPrintable(errore.testo));
+    QVERIFY2(errore.dettaglio.contains(QDir::toNativeSeparators(this->file(file))) &&
+                 errore.dettaglio.contains("guasto simulato"),
+             qPrintable(errore.dettaglio));
+
+    QCOMPARE(fixture::leggi(this->file("lista")).left(listaIniziale.size()), listaIniziale);
+    QCOMPARE(fixture::leggi(this->file("impost")), fixture::impost(3));
+    QVERIFY(!QFile::exists(this->file("canc")));
+    QVERIFY(archivio.tabComuni == prima);
+    QCOMPARE(elenco(), elencoPrima);
+}
+
+void TestModifiche::cancellazioneSenzaNumeroAggiornato()
+{
+    // lista è già stata sostituita quando impost non si lascia scrivere: il comune è cancellato,
+    // l'utente lo sa, e il prossimo caricamento trova l'archivio nuovo.
+    impostaOsservatorePassi([](const QString& passo) { return passo != u"scrivi impost"; });
+    compila({"CALLIANO", "ASTI", "AT", "PIEMONTE"});
+    premi(cancella);
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QVERIFY2(messaggi.ricevuti[1].testo.startsWith("Il Comune è stato cancellato, ma"),
+             qPrintable(messaggi.ricevuti[1].testo));
+    QVERIFY(messaggi.ricevuti[1].dettaglio.contains(QDir::toNativeSeparators(file("impost"))));
+    const QByteArray nuovo = fixture::roma() + fixture::callianoTn();
+    QCOMPARE(fixture::leggi(file("lista")), nuovo);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    QCOMPARE(archivio.numComuni(), qint16(2));
+    QCOMPARE(elenco(), (QStringList{"CALLIANO", "ROMA"}));
+
+    Archivio ricaricato{cartella->path(), {}};
+    QVERIFY(caricaArchivio(ricaricato, [](const Esito&) { return false; }));
+    QVERIFY(ricaricato.tabComuni == archivio.tabComuni);
+}
+
+void TestModifiche::fileInSolaLettura_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<bool>("cartella");
+    for (bool soloCartella : {false, true})
+        for (int pulsante : {int(inserisci), int(modifica), int(cancella)})
+            QTest::addRow("%s, pulsante %d", soloCartella ? "cartella" : "lista", pulsante)
+                << pulsante << soloCartella;
+}
+
+void TestModifiche::fileInSolaLettura()
+{
+    QFETCH(int, pulsante);
+    QFETCH(bool, cartella);
+    const auto lettura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const QString protetto = cartella ? this->cartella->path() : file("lista");
+    QVERIFY(QFile::setPermissions(protetto, lettura));
+    const bool rispettati = fixture::permessiRispettati(this->cartella->path()) ||
+                            !QFileInfo(file("lista")).isWritable();
+    if (!rispettati || QFileInfo(file("lista")).isWritable() != cartella) {
+        QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
+        QSKIP("l'utente amministratore non è fermato dai permessi");
+    }
+
+    compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
+    premi(Pulsante(pulsante));
+    QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
+
+    // In una cartella protetta si può ancora riscrivere lista al suo posto: inserimento e
+    // modifica riescono, la cancellazione (che deve creare canc) no.
+    const bool deveRiuscire = cartella && pulsante != cancella;
+    QCOMPARE(messaggi.ricevuti.size(), deveRiuscire ? 1 : 2);
+    if (!deveRiuscire) {
+        QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
+        QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+        QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+        QCOMPARE(archivio.numComuni(), qint16(3));
+    }
+    QVERIFY(!QFile::exists(file("canc")));
+}
+
+QTEST_MAIN(TestModifiche)
+#include "tst_modifiche.moc"
