@@ -396,8 +396,18 @@ RecComune FrmINF::recordDalPannello() const
                                Text12->text()});
 }
 
-int FrmINF::posizioneScelta(const QList<int>& posizioni, bool ultima) const
+int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
 {
+    QList<int> posizioni;
+    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
+        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
+                        esito.descrizione());
+        return 0;
+    }
+    if (posizioni.isEmpty()) {
+        messaggi.avviso(nonTrovato);
+        return 0;
+    }
     if (posizioni.contains(rigaScelta))
         return rigaScelta;
     return ultima ? posizioni.last() : posizioni.first();
@@ -442,18 +452,11 @@ void FrmINF::modificaComune()
                                           "dati di questo Comune?")))
         return;
 
-    QList<int> posizioni;
-    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
-        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
-                        esito.descrizione());
+    const int posizione = cercaRecord(
+        QStringLiteral("Non ci sono, in archivio, Comuni con lo stesso nome di quello corrente."),
+        true);
+    if (posizione == 0)
         return;
-    }
-    if (posizioni.isEmpty()) {
-        messaggi.avviso(QStringLiteral("Non ci sono, in archivio, Comuni con lo stesso nome di "
-                                       "quello corrente."));
-        return;
-    }
-    const int posizione = posizioneScelta(posizioni, true);
     if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito)
         messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
                         esito.descrizione());
@@ -470,18 +473,11 @@ void FrmINF::cancellaComune()
                            QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
         return;
 
-    QList<int> posizioni;
-    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
-        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
-                        esito.descrizione());
+    const int posizione = cercaRecord(
+        QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato nell'elenco"),
+        false);
+    if (posizione == 0)
         return;
-    }
-    if (posizioni.isEmpty()) {
-        messaggi.avviso(QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato "
-                                       "nell'elenco"));
-        return;
-    }
-    const int posizione = posizioneScelta(posizioni, false);
     const qint16 prima = archivio.numComuni();
     const Esito esito = eliminaRecord(archivio, posizione);
     if (archivio.numComuni() == prima) {

@@ -54,9 +54,9 @@ private:
     // Il primo controllo del riquadro che non va, con il suo messaggio; vuoto se va tutto bene.
     QString controllaPannello(const QString& senzaNome) const;
     RecComune recordDalPannello() const;
-    // Fra i record con il nome del riquadro, quello scelto nell'elenco se c'è; altrimenti
-    // l'ultimo o il primo.
-    int posizioneScelta(const QList<int>& posizioni, bool ultima) const;
+    // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
+    // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
+    int cercaRecord(const QString& nonTrovato, bool ultima);
 
     Archivio& archivio;
     Messaggi& messaggi;
