@@ -65,6 +65,11 @@ void TestAvvio::cartellaVuota()
     QCOMPARE(frmMDI.findChild<QListWidget*>("List1")->count(), 0);
     QVERIFY(!finestra("frmTemp"));
     QVERIFY(frmMDI.findChild<QLabel*>("etcStato"));
+
+    frmMDI.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frmMDI));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text1"));
 }
 
 void TestAvvio::erroreRipetutoFinoAllaCausa()
