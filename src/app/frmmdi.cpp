@@ -4,6 +4,7 @@
 #include "frminf.h"
 #include "frmpcc.h"
 #include "frmtemp.h"
+#include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
 #include "titolo.h"
@@ -59,6 +60,12 @@ void FrmMDI::creaMenu()
     mnufesci->setObjectName(QStringLiteral("mnufesci"));
     connect(mnufesci, &QAction::triggered, this, &FrmMDI::esci);
 
+    QMenu* mnustrumenti = menuBar()->addMenu(QStringLiteral("Strumenti"));
+    mnustrumenti->setObjectName(QStringLiteral("mnustrumenti"));
+    QAction* mnuverifica = mnustrumenti->addAction(QStringLiteral("Verifica codice fiscale..."));
+    mnuverifica->setObjectName(QStringLiteral("mnuverifica"));
+    connect(mnuverifica, &QAction::triggered, this, &FrmMDI::mostraVerifica);
+
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
     QAction* mnuinf = mnucosa->addAction(QStringLiteral("Informazioni"));
@@ -92,6 +99,8 @@ void FrmMDI::closeEvent(QCloseEvent* evento)
 {
     if (frmpcc)
         frmpcc->close();
+    if (frmVerifica)
+        frmVerifica->close();
     evento->accept();
 }
 
@@ -108,4 +117,15 @@ void FrmMDI::mostraInformazioni()
     frmpcc->show();
     frmpcc->raise();
     frmpcc->activateWindow();
+}
+
+void FrmMDI::mostraVerifica()
+{
+    if (!frmVerifica) {
+        frmVerifica = new FrmVerifica(archivio, this);
+        connect(frmVerifica, &FrmVerifica::stato, etcStato, &QLabel::setText);
+    }
+    frmVerifica->show();
+    frmVerifica->raise();
+    frmVerifica->activateWindow();
 }

@@ -7,6 +7,7 @@
 
 class FrmINF;
 class FrmPcc;
+class FrmVerifica;
 class Messaggi;
 class QLabel;
 class QMdiArea;
@@ -33,6 +34,7 @@ private:
     void creaMenu();
     void esci();
     void mostraInformazioni();
+    void mostraVerifica();
 
     Messaggi& messaggi;
     Archivio archivio;
@@ -40,4 +42,5 @@ private:
     QLabel* etcStato;
     FrmINF* frmINF = nullptr;
     QPointer<FrmPcc> frmpcc;
+    QPointer<FrmVerifica> frmVerifica;
 };

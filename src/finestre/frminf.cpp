@@ -2,6 +2,7 @@
 
 #include "aspetto.h"
 #include "caricamento.h"
+#include "comportamento.h"
 #include "icona.h"
 #include "titolo.h"
 #include "messaggi.h"
@@ -87,6 +88,7 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
     riempiProvince();
     riempiElenco();
 
+    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::stato);
     Text1->setFocus();
 }
 
@@ -232,8 +234,8 @@ void FrmINF::creaGuida()
                         "Comune» lo toglie.")},
         {QStringLiteral("Copiare il codice"),
          QStringLiteral("Il codice compare da solo nel campo giallo appena i dati sono "
-                        "completi. Invio dall'elenco dei comuni lo seleziona: Ctrl+C lo "
-                        "copia.")},
+                        "completi. Invio dalla scelta del Comune porta sul codice e lo "
+                        "seleziona: Ctrl+C lo copia.")},
     };
 
     const QFont grassetto = aspetto::sansSerif(8.25, true);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class TabComuni;
+
+// Le righe di testo che dicono all'utente che cosa contiene un codice fiscale. Se il codice non
+// è valido si riempie solo esito; se il testo è vuoto non si riempie nulla.
+struct LetturaCodice
+{
+    bool valido = false;
+    QString esito;    // "Codice fiscale valido." o il motivo del rifiuto
+    QString sesso;    // "maschio" o "femmina"
+    QString nascita;  // giorno e mese, come "10 dicembre"
+    QString anno;     // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"
+    QString luogo;    // "ROMA (RM)", "FRANCIA (stato estero)" o "non presente in archivio"
+    QString omocodia; // se è un omocodice, di quale codice
+};
+
+// Il secolo si deduce da oggi: un anno del 2000 che non è ancora arrivato non può essere quello
+// di nascita. Un giorno che non esiste nel mese, in nessuno degli anni possibili, rende il codice
+// non valido anche se il carattere di controllo torna: nessun ufficio lo avrebbe rilasciato.
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, QDate oggi);

@@ -1,0 +1,94 @@
+#include "frmverifica.h"
+
+#include "aspetto.h"
+#include "caricamento.h"
+#include "lettura.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y,
+                  int larghezza, int altezza)
+{
+    auto* label = new QLabel(testo, genitore);
+    label->setObjectName(QString::fromLatin1(nome));
+    aspetto::colloca(label, x, y, larghezza, altezza);
+    return label;
+}
+
+} // namespace
+
+FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
+    : QWidget(genitore, Qt::Window), archivio(archivio)
+{
+    setObjectName(QStringLiteral("frmVerifica"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Verifica codice fiscale"));
+    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 3735));
+    setFont(aspetto::sansSerif(8.25));
+    aspetto::sfondo(this, aspetto::azzurro);
+
+    QLabel* label1 =
+        etichetta(this, "Label1", QStringLiteral("Codice fiscale"), 240, 240, 1335, 255);
+    label1->setFont(aspetto::sansSerif(8.25, true));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    aspetto::colloca(Text1, 1680, 240, 4455, 285);
+    // Largo: chi incolla si porta dietro spazi, che la verifica poi ignora.
+    Text1->setMaxLength(40);
+    label1->setBuddy(Text1);
+
+    etcEsito = etichetta(this, "etcEsito", QString(), 240, 720, 5895, 495);
+    etcEsito->setFont(aspetto::sansSerif(9.75, true));
+    etcEsito->setWordWrap(true);
+    etcEsito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    struct Riga
+    {
+        const char* nomeTitolo;
+        const char* titolo;
+        const char* nomeValore;
+        QLabel** valore;
+    };
+    const Riga righe[] = {
+        {"Label2", "Sesso", "etcSesso", &etcSesso},
+        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita},
+        {"Label4", "Anno di nascita", "etcAnno", &etcAnno},
+        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo},
+        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia},
+    };
+    int y = 1320;
+    for (const Riga& riga : righe) {
+        etichetta(this, riga.nomeTitolo, QString::fromUtf8(riga.titolo), 240, y, 1335, 255);
+        *riga.valore = etichetta(this, riga.nomeValore, QString(), 1680, y, 4455, 255);
+        (*riga.valore)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        y += 360;
+    }
+
+    connect(Text1, &QLineEdit::textChanged, this, &FrmVerifica::mostraLettura);
+    Text1->installEventFilter(this);
+    Text1->setFocus();
+}
+
+bool FrmVerifica::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == Text1 && evento->type() == QEvent::FocusIn)
+        emit stato(QStringLiteral("Inserire o incollare il codice fiscale da verificare."));
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void FrmVerifica::mostraLettura()
+{
+    const LetturaCodice lettura =
+        leggiCodice(Text1->text(), archivio.tabComuni, QDate::currentDate());
+    etcEsito->setText(lettura.esito);
+    etcSesso->setText(lettura.sesso);
+    etcNascita->setText(lettura.nascita);
+    etcAnno->setText(lettura.anno);
+    etcLuogo->setText(lettura.luogo);
+    etcOmocodia->setText(lettura.omocodia);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+struct Archivio;
+class QLabel;
+class QLineEdit;
+
+// Legge un codice fiscale scritto o incollato dall'utente e ne mostra, mentre lo si scrive, la
+// validità e i dati di nascita. Il luogo si cerca nell'archivio com'è in quel momento.
+class FrmVerifica : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Una finestra a sé, che si chiude con il genitore e si distrugge quando la si chiude.
+    explicit FrmVerifica(const Archivio& archivio, QWidget* genitore = nullptr);
+
+signals:
+    // Il testo da mostrare nella riga di stato.
+    void stato(const QString& testo);
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    void mostraLettura();
+
+    const Archivio& archivio;
+    QLineEdit* Text1;
+    QLabel* etcEsito;
+    QLabel* etcSesso;
+    QLabel* etcNascita;
+    QLabel* etcAnno;
+    QLabel* etcLuogo;
+    QLabel* etcOmocodia;
+};
