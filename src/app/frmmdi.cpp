@@ -18,6 +18,18 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// Mostra una finestra non modale, o la riporta davanti se è già aperta.
+void portaAvanti(QWidget* finestra)
+{
+    finestra->show();
+    finestra->raise();
+    finestra->activateWindow();
+}
+
+} // namespace
+
 FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
 {
     setObjectName(QStringLiteral("frmMDI"));
@@ -114,9 +126,7 @@ void FrmMDI::mostraInformazioni()
 {
     if (!frmpcc)
         frmpcc = new FrmPcc(this);
-    frmpcc->show();
-    frmpcc->raise();
-    frmpcc->activateWindow();
+    portaAvanti(frmpcc);
 }
 
 void FrmMDI::mostraVerifica()
@@ -125,7 +135,5 @@ void FrmMDI::mostraVerifica()
         frmVerifica = new FrmVerifica(archivio, this);
         connect(frmVerifica, &FrmVerifica::stato, etcStato, &QLabel::setText);
     }
-    frmVerifica->show();
-    frmVerifica->raise();
-    frmVerifica->activateWindow();
+    portaAvanti(frmVerifica);
 }
