@@ -20,8 +20,7 @@ void prepara(QMessageBox& box, const QString& titolo, const QString& testo,
 
 QPushButton* pulsanteOk(QMessageBox& box)
 {
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    ok->setText(QStringLiteral("OK"));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     return ok;
@@ -41,10 +40,8 @@ bool MessaggiQt::conferma(const QString& titolo, const QString& testo)
 {
     QMessageBox box(QApplication::activeWindow());
     prepara(box, titolo, testo, {});
-    QPushButton* si = box.addButton(QMessageBox::Yes);
-    si->setText(QStringLiteral("Sì"));
-    QPushButton* no = box.addButton(QMessageBox::No);
-    no->setText(QStringLiteral("No"));
+    QPushButton* si = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
     box.setDefaultButton(si);
     box.setEscapeButton(no);
     box.exec();
@@ -56,8 +53,8 @@ bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)
     QMessageBox box(QApplication::activeWindow());
     prepara(box, titoloAttenzione, testo, dettaglio);
     QPushButton* ok = pulsanteOk(box);
-    QPushButton* esci = box.addButton(QStringLiteral("Esci"), QMessageBox::RejectRole);
-    box.setEscapeButton(esci);
+    // Chiudere la finestra vale come OK: si riprova, come dopo ogni errore dell'avvio.
+    box.addButton(QStringLiteral("Esci"), QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == ok;
 }

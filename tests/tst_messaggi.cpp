@@ -1,0 +1,105 @@
+#include "messaggi.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// Le finestre di messaggio vere: titolo, pulsanti, nessuna icona, e la risposta che restituiscono.
+class TestMessaggi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void finestra_data();
+    void finestra();
+
+private:
+    struct Vista
+    {
+        QString titolo;
+        QString testo;
+        QString dettaglio;
+        QStringList pulsanti;
+        QString predefinito;
+        QMessageBox::Icon icona = QMessageBox::Question;
+        bool modale = false;
+    };
+};
+
+void TestMessaggi::finestra_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("premere");
+    QTest::addColumn<QStringList>("pulsanti");
+    QTest::addColumn<QString>("predefinito");
+    QTest::addColumn<QString>("titolo");
+    QTest::addColumn<bool>("risposta");
+
+    QTest::newRow("avviso") << "avviso" << "OK" << QStringList{"OK"} << "OK" << "ATTENZIONE" << true;
+    QTest::newRow("conferma, sì") << "conferma" << "Sì" << QStringList{"Sì", "No"} << "Sì"
+                                  << "Conferma di prova" << true;
+    QTest::newRow("conferma, no") << "conferma" << "No" << QStringList{"Sì", "No"} << "Sì"
+                                  << "Conferma di prova" << false;
+    QTest::newRow("errore di avvio, OK") << "avvio" << "OK" << QStringList{"OK", "Esci"} << "OK"
+                                         << "ATTENZIONE" << true;
+    QTest::newRow("errore di avvio, Esci") << "avvio" << "Esci" << QStringList{"OK", "Esci"}
+                                           << "OK" << "ATTENZIONE" << false;
+}
+
+void TestMessaggi::finestra()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, premere);
+    QFETCH(QStringList, pulsanti);
+    QFETCH(QString, predefinito);
+    QFETCH(QString, titolo);
+    QFETCH(bool, risposta);
+
+    Vista vista;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        vista.titolo = box->windowTitle();
+        vista.testo = box->text();
+        vista.dettaglio = box->informativeText();
+        vista.icona = box->icon();
+        vista.modale = box->isModal();
+        QAbstractButton* daPremere = nullptr;
+        for (QAbstractButton* pulsante : box->buttons()) {
+            vista.pulsanti << pulsante->text();
+            if (pulsante->text() == premere)
+                daPremere = pulsante;
+        }
+        if (box->defaultButton())
+            vista.predefinito = box->defaultButton()->text();
+        if (daPremere)
+            daPremere->click();
+    });
+
+    MessaggiQt messaggi;
+    bool ottenuta = true;
+    if (tipo == u"avviso")
+        messaggi.avviso(QStringLiteral("Testo"), QStringLiteral("Dettaglio"));
+    else if (tipo == u"conferma")
+        ottenuta = messaggi.conferma(titolo, QStringLiteral("Testo"));
+    else
+        ottenuta = messaggi.erroreAvvio(QStringLiteral("Testo"), QStringLiteral("Dettaglio"));
+
+    QCOMPARE(vista.titolo, titolo);
+    QCOMPARE(vista.testo, QStringLiteral("Testo"));
+    QCOMPARE(vista.dettaglio, tipo == u"conferma" ? QString() : QStringLiteral("Dettaglio"));
+    QCOMPARE(vista.icona, QMessageBox::NoIcon);
+    QVERIFY(vista.modale);
+    vista.pulsanti.sort();
+    pulsanti.sort();
+    QCOMPARE(vista.pulsanti, pulsanti);
+    QCOMPARE(vista.predefinito, predefinito);
+    QCOMPARE(ottenuta, risposta);
+}
+
+QTEST_MAIN(TestMessaggi)
+#include "tst_messaggi.moc"
