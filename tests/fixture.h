@@ -54,7 +54,8 @@ inline QByteArray roma()
 }
 inline QByteArray callianoAt()
 {
-    return record({"005013", "CALLIANO", "AT", "ASTI", "PIEMONTE", "0141", "14031", "B418", "1231"});
+    return record(
+        {"005013", "CALLIANO", "AT", "ASTI", "PIEMONTE", "0141", "14031", "B418", "1231"});
 }
 inline QByteArray callianoTn()
 {

@@ -33,8 +33,8 @@ int main(int argc, char* argv[])
         return true;
     });
 
-    const RecComune nuovo = RecComune::daTesti(
-        {"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+    const RecComune nuovo =
+        RecComune::daTesti({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
     Esito esito;
     if (operazione == u"aggiungi")
         esito = aggiungiRecord(archivio, nuovo);

@@ -11,7 +11,12 @@
 class MessaggiFinti : public Messaggi
 {
 public:
-    enum class Tipo { avviso, conferma, erroreAvvio };
+    enum class Tipo
+    {
+        avviso,
+        conferma,
+        erroreAvvio
+    };
     struct Messaggio
     {
         Tipo tipo;
@@ -21,7 +26,7 @@ public:
     };
 
     QList<Messaggio> ricevuti;
-    QList<bool> risposte;           // le prossime risposte (Sì / OK per riprovare); poi sempre true
+    QList<bool> risposte; // le prossime risposte (Sì / OK per riprovare); poi sempre true
     std::function<void()> allArrivo; // chiamata mentre il messaggio è "a video"
 
     void avviso(const QString& testo, const QString& dettaglio = {}) override

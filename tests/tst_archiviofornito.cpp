@@ -51,7 +51,8 @@ void TestArchivioFornito::ogniRecordBenFormato()
     int esteri = 0;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(), qPrintable(r[Campo::comune]));
+        QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(),
+                 qPrintable(r[Campo::comune]));
         QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), qPrintable(r[Campo::comune]));
         QVERIFY(!togliSpazi(r[Campo::comune]).isEmpty());
         if (r[Campo::sigla] == u"EE") {
@@ -91,23 +92,34 @@ void TestArchivioFornito::recordNoti_data()
     QTest::newRow("ROMA")
         << QByteArray("058091ROMA                          RMROMA           LAZIO             "
                       "00118H5012617175")
-        << "MARIO" << "M" << "RSSMRA85T10H501O";
+        << "MARIO"
+        << "M"
+        << "RSSMRA85T10H501O";
     QTest::newRow("CALLIANO di Asti")
         << QByteArray("005014CALLIANO                      ATASTI           PIEMONTE          "
                       "14031B4181392   ")
-        << "MARIO" << "M" << "RSSMRA85T10B418Y";
+        << "MARIO"
+        << "M"
+        << "RSSMRA85T10B418Y";
     QTest::newRow("CALLIANO di Trento")
         << QByteArray("022035CALLIANO                      TNTRENTO         TRENTINO-ALTO     "
                       "38060B4191611   ")
-        << "MARIO" << "M" << "RSSMRA85T10B419A";
+        << "MARIO"
+        << "M"
+        << "RSSMRA85T10B419A";
     QTest::newRow("FRANCIA")
         << QByteArray("      FRANCIA                       EEESTERO         ESTERO                 "
                       "Z110       ")
-        << "MARIA" << "F" << "RSSMRA85T50Z110Z";
+        << "MARIA"
+        << "F"
+        << "RSSMRA85T50Z110Z";
     QTest::newRow("FORLÌ, con l'accento")
-        << QByteArray("040012FORL\xCC                         FCFORL\xCC" "-CESENA   EMILIA-ROMAGNA    "
+        << QByteArray("040012FORL\xCC                         FCFORL\xCC"
+                      "-CESENA   EMILIA-ROMAGNA    "
                       "47121D704116434 ")
-        << "MARIO" << "M" << "RSSMRA85T10D704X";
+        << "MARIO"
+        << "M"
+        << "RSSMRA85T10D704X";
 }
 
 void TestArchivioFornito::recordNoti()
@@ -121,8 +133,8 @@ void TestArchivioFornito::recordNoti()
     QVERIFY2(posizione >= 0 && posizione % 87 == 0, record.constData());
 
     const RecComune atteso = RecComune::daByte(record);
-    const DatiPersona persona{"ROSSI", nome, sesso, "10", "12", "85", atteso[Campo::sigla],
-                              atteso[Campo::comune]};
+    const DatiPersona persona{
+        "ROSSI", nome, sesso, "10", "12", "85", atteso[Campo::sigla], atteso[Campo::comune]};
     QCOMPARE(calcolaCodice(persona, archivio.tabComuni),
              (Ricalcolo{Ricalcolo::Azione::codice, codice}));
 }

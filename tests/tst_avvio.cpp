@@ -1,3 +1,4 @@
+#include "controlli.h"
 #include "fixture.h"
 #include "frminf.h"
 #include "frmmdi.h"
@@ -27,13 +28,7 @@ private slots:
     void esciChiudeAncheLeInformazioni();
 
 private:
-    static QWidget* finestra(const QString& nome)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == nome && w->isVisible())
-                return w;
-        return nullptr;
-    }
+    static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
     QString file(const QString& nome) const { return cartella->filePath(nome); }
 
     std::unique_ptr<QTemporaryDir> cartella;

@@ -1,4 +1,5 @@
 #include "caricamento.h"
+#include "controlli.h"
 #include "frminf.h"
 #include "messaggifinti.h"
 
@@ -41,10 +42,7 @@ private slots:
 private:
     template <typename T = QWidget> T* controllo(const QString& nome) const
     {
-        T* trovato = form->findChild<T*>(nome);
-        if (!trovato)
-            qFatal("controllo %s mancante", qPrintable(nome));
-        return trovato;
+        return cerca<T>(form.get(), nome);
     }
     QString nomeFuoco() const;
     // Tasti e testo vanno al controllo che ha il fuoco, come dalla tastiera.

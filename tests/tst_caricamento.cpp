@@ -63,9 +63,9 @@ void TestCaricamento::recordLettoCampoPerCampo()
                             "H501"
                             "2748109";
     QCOMPARE(roma.size(), 87);
-    fixture::scrivi(file("lista"), roma + fixture::record({"040012", "FORL\xCC", "FC", "FORL\xCC-CESENA",
-                                                            "EMILIA-ROMAGNA", "", "AB C", "D704",
-                                                            "molti"}));
+    fixture::scrivi(file("lista"),
+                    roma + fixture::record({"040012", "FORL\xCC", "FC", "FORL\xCC-CESENA",
+                                            "EMILIA-ROMAGNA", "", "AB C", "D704", "molti"}));
     fixture::scrivi(file("impost"), fixture::impost(2));
 
     const Archivio archivio = carica();
@@ -112,7 +112,8 @@ void TestCaricamento::conteggio()
 
     QByteArray lista;
     for (int i = 0; i < recordInLista; ++i)
-        lista += fixture::record({QByteArray::number(100000 + i), "COMUNE " + QByteArray::number(i)});
+        lista +=
+            fixture::record({QByteArray::number(100000 + i), "COMUNE " + QByteArray::number(i)});
     lista += QByteArray(bytePerDiPiu, 'x');
     fixture::scrivi(file("lista"), lista);
     fixture::scrivi(file("impost"), impost);
@@ -145,7 +146,8 @@ void TestCaricamento::archivioInSolaLettura()
     const bool rispettati = fixture::permessiRispettati(cartella->path());
 
     const Archivio archivio = carica();
-    QFile::setPermissions(cartella->path(), lettura | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(cartella->path(),
+                          lettura | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(file("lista"), lettura | QFileDevice::WriteOwner);
     QFile::setPermissions(file("impost"), lettura | QFileDevice::WriteOwner);
 
@@ -233,20 +235,35 @@ void TestCaricamento::recordDaTesti_data()
     QTest::addColumn<QStringList>("testi");
     QTest::addColumn<QByteArray>("byte");
     QTest::newRow("spazi tolti ai lati, non dentro")
-        << QStringList{" 058091", "  SAN TEODORO ", "SS", "SASSARI", "SARDEGNA", "", "", "I329", "5000"}
-        << fixture::record({"058091", "SAN TEODORO", "SS", "SASSARI", "SARDEGNA", "", "", "I329", "5000"});
-    QTest::newRow("tagliato alla larghezza")
-        << QStringList{"1234567", QString(31, u'A'), "ABC", "PROVINCIA LUNGHISSIMA", "REGIONE LUNGHISSIMA",
-                       "12345", "123456", "A1234", "12345678"}
-        << QByteArray("123456" + QByteArray(30, 'A') + "AB" "PROVINCIA LUNGH" "REGIONE LUNGHI"
-                      "1234" "12345" "A123" "1234567");
+        << QStringList{" 058091", "  SAN TEODORO ", "SS",  "SASSARI", "SARDEGNA", "",
+                       "",        "I329",           "5000"}
+        << fixture::record(
+               {"058091", "SAN TEODORO", "SS", "SASSARI", "SARDEGNA", "", "", "I329", "5000"});
+    QTest::newRow("tagliato alla larghezza") << QStringList{"1234567",
+                                                            QString(31, u'A'),
+                                                            "ABC",
+                                                            "PROVINCIA LUNGHISSIMA",
+                                                            "REGIONE LUNGHISSIMA",
+                                                            "12345",
+                                                            "123456",
+                                                            "A1234",
+                                                            "12345678"}
+                                             << QByteArray("123456" + QByteArray(30, 'A') +
+                                                           "AB"
+                                                           "PROVINCIA LUNGH"
+                                                           "REGIONE LUNGHI"
+                                                           "1234"
+                                                           "12345"
+                                                           "A123"
+                                                           "1234567");
     QTest::newRow("solo spazi diventa vuoto")
         << QStringList{"   ", "   ", " ", "  ", " ", " ", " ", " ", " "} << QByteArray(87, ' ');
     QTest::newRow("tabulazione non è uno spazio")
         << QStringList{"\t1", "", "", "", "", "", "", "", ""} << fixture::record({"\t1"});
-    QTest::newRow("accenti")
-        << QStringList{"", "CANTÙ", "CO", "COMO", "LOMBARDIA", "", "", "B639", ""}
-        << fixture::record({"", "CANT\xD9", "CO", "COMO", "LOMBARDIA", "", "", "B639"});
+    QTest::newRow("accenti") << QStringList{"", "CANTÙ", "CO",   "COMO", "LOMBARDIA",
+                                            "", "",      "B639", ""}
+                             << fixture::record(
+                                    {"", "CANT\xD9", "CO", "COMO", "LOMBARDIA", "", "", "B639"});
 }
 
 void TestCaricamento::recordDaTesti()

@@ -36,8 +36,10 @@ void TestCodifica::lettereAccentate_data()
 {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<QByteArray>("byte");
-    QTest::newRow("minuscole") << QStringLiteral("àèéìòù") << QByteArray("\xE0\xE8\xE9\xEC\xF2\xF9");
-    QTest::newRow("maiuscole") << QStringLiteral("ÀÈÉÌÒÙ") << QByteArray("\xC0\xC8\xC9\xCC\xD2\xD9");
+    QTest::newRow("minuscole") << QStringLiteral("àèéìòù")
+                               << QByteArray("\xE0\xE8\xE9\xEC\xF2\xF9");
+    QTest::newRow("maiuscole") << QStringLiteral("ÀÈÉÌÒÙ")
+                               << QByteArray("\xC0\xC8\xC9\xCC\xD2\xD9");
     QTest::newRow("FORLÌ") << QStringLiteral("FORLÌ") << QByteArray("FORL\xCC");
     QTest::newRow("euro") << QStringLiteral("€ 5") << QByteArray("\x80 5");
 }
@@ -54,11 +56,15 @@ void TestCodifica::carattereNonRappresentabile_data()
 {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<QByteArray>("byte");
-    QTest::newRow("polacco") << QStringLiteral("ŁÓDŹ") << QByteArray("?\xD3" "D?");
+    QTest::newRow("polacco") << QStringLiteral("ŁÓDŹ")
+                             << QByteArray("?\xD3"
+                                           "D?");
     QTest::newRow("cinese") << QStringLiteral("a中b") << QByteArray("a?b");
     QTest::newRow("emoji, un solo punto di codice")
         << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QByteArray("x?y");
-    QTest::newRow("controllo vero 0x1A") << QStringLiteral("a\x1A" "ł") << QByteArray("a\x1A?");
+    QTest::newRow("controllo vero 0x1A") << QStringLiteral("a\x1A"
+                                                           "ł")
+                                         << QByteArray("a\x1A?");
 }
 
 void TestCodifica::carattereNonRappresentabile()

@@ -1,4 +1,5 @@
 #include "caricamento.h"
+#include "controlli.h"
 #include "frminf.h"
 #include "messaggifinti.h"
 
@@ -50,13 +51,7 @@ private slots:
     void altraProvinciaTieneIlCodice();
 
 private:
-    template <typename T> T* controllo(const char* nome)
-    {
-        T* trovato = form->findChild<T*>(QString::fromLatin1(nome));
-        if (!trovato)
-            qFatal("controllo %s mancante", nome);
-        return trovato;
-    }
+    template <typename T> T* controllo(const char* nome) { return cerca<T>(form.get(), nome); }
     void creaForm();
     void clicNellElenco(const QString& nome, int quale = 0);
     void scegli(QComboBox* lista, const QString& testo);
@@ -176,16 +171,14 @@ void TestFrmINF::sceltaNellElenco_data()
     QTest::addColumn<QStringList>("pannello");
 
     QTest::newRow("ROMA") << "ROMA" << 0
-                          << QStringList{"ROMA", "ROMA", "RM", "LAZIO", "00118", "06", "2748109",
-                                         "058091", "H501"};
+                          << QStringList{"ROMA", "ROMA",    "RM",     "LAZIO", "00118",
+                                         "06",   "2748109", "058091", "H501"};
     QTest::newRow("primo CALLIANO, di Asti")
-        << "CALLIANO" << 0
-        << QStringList{"CALLIANO", "ASTI", "AT", "PIEMONTE", "14031", "0141", "1392", "005014",
-                       "B418"};
+        << "CALLIANO" << 0 << QStringList{"CALLIANO", "ASTI", "AT",     "PIEMONTE", "14031",
+                                          "0141",     "1392", "005014", "B418"};
     QTest::newRow("secondo CALLIANO, di Trento")
-        << "CALLIANO" << 1
-        << QStringList{"CALLIANO", "TRENTO", "TN", "TRENTINO", "38060", "0464", "1611", "022035",
-                       "B419"};
+        << "CALLIANO" << 1 << QStringList{"CALLIANO", "TRENTO", "TN",     "TRENTINO", "38060",
+                                          "0464",     "1611",   "022035", "B419"};
 }
 
 void TestFrmINF::sceltaNellElenco()
@@ -197,7 +190,7 @@ void TestFrmINF::sceltaNellElenco()
     clicNellElenco(nome, quale);
 
     // I campi a tutta larghezza, spazi finali compresi.
-    const char* campi[] = {"Text6", "Text7", "Text8", "Text9", "Text10",
+    const char* campi[] = {"Text6",  "Text7",  "Text8",  "Text9", "Text10",
                            "Text11", "Text12", "Text13", "Text14"};
     const int larghezze[] = {30, 15, 2, 14, 5, 4, 7, 6, 4};
     for (int i = 0; i < 9; ++i)

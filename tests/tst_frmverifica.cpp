@@ -1,4 +1,5 @@
 #include "aspetto.h"
+#include "controlli.h"
 #include "fixture.h"
 #include "frmmdi.h"
 #include "messaggifinti.h"
@@ -37,13 +38,7 @@ private slots:
     void chiusura();
 
 private:
-    static QWidget* finestra(const QString& nome)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == nome && w->isVisible())
-                return w;
-        return nullptr;
-    }
+    static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
     // Apre la finestra dal menu, come farebbe l'utente, e aspetta che sia attiva.
     QWidget* apri();
     static QString testo(QWidget* w, const char* nome)

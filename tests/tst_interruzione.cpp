@@ -28,7 +28,8 @@ private:
 };
 
 namespace {
-const QByteArray nuovo = fixture::record({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+const QByteArray nuovo =
+    fixture::record({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
 const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
 } // namespace
 
@@ -40,9 +41,8 @@ void TestInterruzione::prepara(const QString& cartella)
     fixture::scrivi(cartella + "/canc", vecchio + vecchio);
 }
 
-TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
-                                                      const QString& operazione,
-                                                      const QString& passo)
+TestInterruzione::Esecuzione
+TestInterruzione::esegui(const QString& cartella, const QString& operazione, const QString& passo)
 {
     QProcess processo;
     processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, passo});
@@ -69,11 +69,12 @@ void TestInterruzione::ogniPasso_data()
     QTest::addColumn<QString>("operazione");
     QTest::addColumn<QString>("passoDecisivo"); // prima di questo passo l'archivio è ancora vecchio
     QTest::addColumn<QByteArray>("dopo");
-    QTest::newRow("inserimento") << "aggiungi" << "scrivi impost" << vecchio + nuovo;
-    QTest::newRow("modifica") << "sostituisci" << "scrivi lista"
-                              << fixture::roma() + nuovo + fixture::callianoTn();
-    QTest::newRow("cancellazione") << "elimina" << "sostituisci canc"
-                                   << fixture::roma() + fixture::callianoTn();
+    QTest::newRow("inserimento") << "aggiungi"
+                                 << "scrivi impost" << vecchio + nuovo;
+    QTest::newRow("modifica") << "sostituisci"
+                              << "scrivi lista" << fixture::roma() + nuovo + fixture::callianoTn();
+    QTest::newRow("cancellazione") << "elimina"
+                                   << "sostituisci canc" << fixture::roma() + fixture::callianoTn();
 }
 
 void TestInterruzione::ogniPasso()

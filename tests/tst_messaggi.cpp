@@ -38,15 +38,21 @@ void TestMessaggi::finestra_data()
     QTest::addColumn<QString>("titolo");
     QTest::addColumn<bool>("risposta");
 
-    QTest::newRow("avviso") << "avviso" << "OK" << QStringList{"OK"} << "OK" << "ATTENZIONE" << true;
-    QTest::newRow("conferma, sì") << "conferma" << "Sì" << QStringList{"Sì", "No"} << "Sì"
+    QTest::newRow("avviso") << "avviso"
+                            << "OK" << QStringList{"OK"} << "OK"
+                            << "ATTENZIONE" << true;
+    QTest::newRow("conferma, sì") << "conferma"
+                                  << "Sì" << QStringList{"Sì", "No"} << "Sì"
                                   << "Conferma di prova" << true;
-    QTest::newRow("conferma, no") << "conferma" << "No" << QStringList{"Sì", "No"} << "Sì"
+    QTest::newRow("conferma, no") << "conferma"
+                                  << "No" << QStringList{"Sì", "No"} << "Sì"
                                   << "Conferma di prova" << false;
-    QTest::newRow("errore di avvio, OK") << "avvio" << "OK" << QStringList{"OK", "Esci"} << "OK"
+    QTest::newRow("errore di avvio, OK") << "avvio"
+                                         << "OK" << QStringList{"OK", "Esci"} << "OK"
                                          << "ATTENZIONE" << true;
-    QTest::newRow("errore di avvio, Esci") << "avvio" << "Esci" << QStringList{"OK", "Esci"}
-                                           << "OK" << "ATTENZIONE" << false;
+    QTest::newRow("errore di avvio, Esci") << "avvio"
+                                           << "Esci" << QStringList{"OK", "Esci"} << "OK"
+                                           << "ATTENZIONE" << false;
 }
 
 void TestMessaggi::finestra()

@@ -1,4 +1,5 @@
 #include "caricamento.h"
+#include "controlli.h"
 #include "fixture.h"
 #include "frminf.h"
 #include "messaggifinti.h"
@@ -63,15 +64,17 @@ private slots:
     void fileInSolaLettura();
 
 private:
-    enum Pulsante { cancella = 1, modifica = 2, inserisci = 3 };
+    enum Pulsante
+    {
+        cancella = 1,
+        modifica = 2,
+        inserisci = 3
+    };
     QString file(const QString& nome) const { return cartella->filePath(nome); }
     void apri(const QByteArray& lista, qint16 numero);
     template <typename T> T* controllo(const char* nome) const
     {
-        T* trovato = form->findChild<T*>(QString::fromLatin1(nome));
-        if (!trovato)
-            qFatal("controllo %s mancante", nome);
-        return trovato;
+        return cerca<T>(form.get(), nome);
     }
     // Scrive nel riquadro come farebbe l'utente; una voce mancante lascia il campo vuoto.
     void compila(const QStringList& testi);
@@ -157,8 +160,8 @@ void TestModifiche::controlliDelPannello_data()
     QTest::addColumn<QString>("messaggio");
 
     const QStringList pieno{"NUOVO", "PROVA", "PR", "REGIONE"};
-    QTest::newRow("inserisci senza nome") << int(inserisci) << QStringList{"", "PROVA", "PR", "R"}
-                                          << erroreNome;
+    QTest::newRow("inserisci senza nome")
+        << int(inserisci) << QStringList{"", "PROVA", "PR", "R"} << erroreNome;
     QTest::newRow("inserisci senza provincia")
         << int(inserisci) << QStringList{"NUOVO", "", "PR", "R"} << erroreProvincia;
     QTest::newRow("inserisci con sigla di una lettera")
@@ -203,8 +206,9 @@ void TestModifiche::rispostaNo_data()
     QTest::addColumn<int>("pulsante");
     QTest::addColumn<QString>("titolo");
     QTest::addColumn<QString>("domanda");
-    QTest::newRow("inserisci") << int(inserisci) << "Conferma di inserimento"
-                               << "Sei sicuro di voler modificare la lista inserendo questo Comune?";
+    QTest::newRow("inserisci")
+        << int(inserisci) << "Conferma di inserimento"
+        << "Sei sicuro di voler modificare la lista inserendo questo Comune?";
     QTest::newRow("modifica")
         << int(modifica) << "Conferma di modifica"
         << "Sei sicuro di voler modificare la lista modificando i dati di questo Comune?";
@@ -236,15 +240,15 @@ void TestModifiche::inserimento_data()
     QTest::addColumn<QByteArray>("record");
     QTest::newRow("tutti i campi")
         << QStringList{"ASTI", "ASTI", "AT", "PIEMONTE", "14100", "0141", "74348", "005005", "A479"}
-        << fixture::record({"005005", "ASTI", "AT", "ASTI", "PIEMONTE", "0141", "14100", "A479",
-                            "74348"});
+        << fixture::record(
+               {"005005", "ASTI", "AT", "ASTI", "PIEMONTE", "0141", "14100", "A479", "74348"});
     QTest::newRow("sigla di uno spazio e una lettera")
         << QStringList{"ASTI", "ASTI", " A", "PIEMONTE"}
         << fixture::record({"", "ASTI", "A", "ASTI", "PIEMONTE"});
     QTest::newRow("sigla di due cifre") << QStringList{"ASTI", "ASTI", "12", "PIEMONTE"}
                                         << fixture::record({"", "ASTI", "12", "ASTI", "PIEMONTE"});
-    QTest::newRow("campi di soli spazi") << QStringList{"   ", " ", "  ", "  "}
-                                         << QByteArray(87, ' ');
+    QTest::newRow("campi di soli spazi")
+        << QStringList{"   ", " ", "  ", "  "} << QByteArray(87, ' ');
     QTest::newRow("spazi ai lati tolti")
         << QStringList{"  ASTI ", " ASTI", "AT", "PIEMONTE ", "", "", "", " 5005", "A47 "}
         << fixture::record({"5005", "ASTI", "AT", "ASTI", "PIEMONTE", "", "", "A47"});
@@ -340,14 +344,13 @@ void TestModifiche::nomeNonTrovato()
 void TestModifiche::modificaRiscriveTuttiICampi()
 {
     scegliNellElenco("ROMA", 0);
-    compila({" ROMA", "  ROMA CAPITALE", "RM", " LAZIO", "00100", "06", "2800000", " 58091",
-             " H50"});
+    compila(
+        {" ROMA", "  ROMA CAPITALE", "RM", " LAZIO", "00100", "06", "2800000", " 58091", " H50"});
     premi(modifica);
     QCOMPARE(messaggi.ricevuti.size(), 1);
     const QByteArray nuovo = fixture::record(
         {"58091", "ROMA", "RM", "ROMA CAPITALE", "LAZIO", "06", "00100", "H50", "2800000"});
-    QCOMPARE(fixture::leggi(file("lista")),
-             nuovo + fixture::callianoAt() + fixture::callianoTn());
+    QCOMPARE(fixture::leggi(file("lista")), nuovo + fixture::callianoAt() + fixture::callianoTn());
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
     QCOMPARE(archivio.tabComuni.riga(1).inByte(), nuovo);
 }
@@ -391,12 +394,15 @@ void TestModifiche::passoFallito_data()
     QTest::addColumn<QString>("file");
 
     for (const char* passo : {"apri impost", "apri lista", "scrivi lista", "scrivi impost"})
-        QTest::addRow("inserisci, %s", passo) << int(inserisci) << passo << QString(passo).section(' ', 1);
+        QTest::addRow("inserisci, %s", passo)
+            << int(inserisci) << passo << QString(passo).section(' ', 1);
     for (const char* passo : {"apri lista", "scrivi lista"})
-        QTest::addRow("modifica, %s", passo) << int(modifica) << passo << QString(passo).section(' ', 1);
+        QTest::addRow("modifica, %s", passo)
+            << int(modifica) << passo << QString(passo).section(' ', 1);
     for (const char* passo : {"apri lista", "leggi lista", "apri impost", "crea canc",
                               "scrivi canc", "sincronizza canc", "sostituisci canc"})
-        QTest::addRow("cancella, %s", passo) << int(cancella) << passo << QString(passo).section(' ', 1);
+        QTest::addRow("cancella, %s", passo)
+            << int(cancella) << passo << QString(passo).section(' ', 1);
 }
 
 void TestModifiche::passoFallito()

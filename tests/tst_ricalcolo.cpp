@@ -67,8 +67,8 @@ void TestRicalcolo::decisione_data()
                                << Azione::avviso << giorno;
     QTest::newRow("31 novembre") << con([](DatiPersona& d) { d.giorno = "31", d.mese = "11"; })
                                  << Azione::avviso << giorno;
-    QTest::newRow("31 del mese 13") << con([](DatiPersona& d) { d.giorno = "31", d.mese = "13"; })
-                                    << Azione::avviso << mese;
+    QTest::newRow("31 del mese 13")
+        << con([](DatiPersona& d) { d.giorno = "31", d.mese = "13"; }) << Azione::avviso << mese;
     QTest::newRow("32 gennaio") << con([](DatiPersona& d) { d.giorno = "32", d.mese = "1"; })
                                 << Azione::avviso << giorno;
     QTest::newRow("30 febbraio") << con([](DatiPersona& d) { d.giorno = "30", d.mese = "2"; })
@@ -76,37 +76,37 @@ void TestRicalcolo::decisione_data()
     QTest::newRow("29 febbraio di ogni anno")
         << con([](DatiPersona& d) { d.giorno = "29", d.mese = "2"; }) << Azione::codice
         << "RSSMRA85B29H501V";
-    QTest::newRow("giorno 05 come 5") << con([](DatiPersona& d) { d.giorno = "05"; })
-                                      << Azione::codice << "RSSMRA85T05H501Z";
+    QTest::newRow("giorno 05 come 5")
+        << con([](DatiPersona& d) { d.giorno = "05"; }) << Azione::codice << "RSSMRA85T05H501Z";
     QTest::newRow("giorno 5") << con([](DatiPersona& d) { d.giorno = "5"; }) << Azione::codice
                               << "RSSMRA85T05H501Z";
-    QTest::newRow("mese incollato con lettere")
-        << con([](DatiPersona& d) { d.mese = " 1x"; d.giorno = "12"; }) << Azione::codice
-        << "RSSMRA85A12H501F";
+    QTest::newRow("mese incollato con lettere") << con([](DatiPersona& d) {
+        d.mese = " 1x";
+        d.giorno = "12";
+    }) << Azione::codice << "RSSMRA85A12H501F";
     QTest::newRow("senza sesso") << con([](DatiPersona& d) { d.sesso.clear(); }) << Azione::niente
                                  << QString();
     QTest::newRow("senza sesso, data impossibile")
         << con([](DatiPersona& d) { d.sesso.clear(), d.giorno = "35"; }) << Azione::niente
         << QString();
-    QTest::newRow("cognome vuoto") << con([](DatiPersona& d) { d.cognome.clear(); })
-                                   << Azione::niente << QString();
+    QTest::newRow("cognome vuoto")
+        << con([](DatiPersona& d) { d.cognome.clear(); }) << Azione::niente << QString();
     QTest::newRow("nome vuoto") << con([](DatiPersona& d) { d.nome.clear(); }) << Azione::niente
                                 << QString();
     QTest::newRow("cognome di spazi e apostrofi")
-        << con([](DatiPersona& d) { d.cognome = " ' '"; }) << Azione::codice
-        << "XXXMRA85T10H501X";
-    QTest::newRow("nome di soli spazi") << con([](DatiPersona& d) { d.nome = "   "; })
-                                        << Azione::codice << "RSSXXX85T10H501N";
-    QTest::newRow("anno di una cifra") << con([](DatiPersona& d) { d.anno = "8"; })
-                                       << Azione::niente << QString();
+        << con([](DatiPersona& d) { d.cognome = " ' '"; }) << Azione::codice << "XXXMRA85T10H501X";
+    QTest::newRow("nome di soli spazi")
+        << con([](DatiPersona& d) { d.nome = "   "; }) << Azione::codice << "RSSXXX85T10H501N";
+    QTest::newRow("anno di una cifra")
+        << con([](DatiPersona& d) { d.anno = "8"; }) << Azione::niente << QString();
     QTest::newRow("giorno 0, poi 5: niente dopo lo 0")
         << con([](DatiPersona& d) { d.giorno = "0"; }) << Azione::niente << QString();
     QTest::newRow("mese 0") << con([](DatiPersona& d) { d.mese = "0"; }) << Azione::niente
                             << QString();
-    QTest::newRow("giorno vuoto") << con([](DatiPersona& d) { d.giorno.clear(); })
-                                  << Azione::niente << QString();
-    QTest::newRow("nessun comune scelto") << con([](DatiPersona& d) { d.comune.clear(); })
-                                          << Azione::niente << QString();
+    QTest::newRow("giorno vuoto") << con([](DatiPersona& d) { d.giorno.clear(); }) << Azione::niente
+                                  << QString();
+    QTest::newRow("nessun comune scelto")
+        << con([](DatiPersona& d) { d.comune.clear(); }) << Azione::niente << QString();
     QTest::newRow("comune cancellato nel frattempo")
         << con([](DatiPersona& d) { d.comune = largo("ATLANTIDE"); }) << Azione::niente
         << QString();
@@ -118,11 +118,9 @@ void TestRicalcolo::decisione_data()
     QTest::newRow("CALLIANO di Trento, la seconda riga")
         << con([](DatiPersona& d) { d.sigla = "TN", d.comune = largo("CALLIANO"); })
         << Azione::codice << "RSSMRA85T10B419A";
-    QTest::newRow("nata all'estero")
-        << con([](DatiPersona& d) {
-               d.nome = "MARIA", d.sesso = "F", d.sigla = "EE", d.comune = largo("FRANCIA");
-           })
-        << Azione::codice << "RSSMRA85T50Z110Z";
+    QTest::newRow("nata all'estero") << con([](DatiPersona& d) {
+        d.nome = "MARIA", d.sesso = "F", d.sigla = "EE", d.comune = largo("FRANCIA");
+    }) << Azione::codice << "RSSMRA85T50Z110Z";
 }
 
 void TestRicalcolo::decisione()

@@ -18,8 +18,7 @@ template <typename Passo> bool esegui(Passo&& passo, const GestoreErrore& gestor
 }
 
 // I passi 2-4 del caricamento: aprire lista, leggerne i record, chiuderla.
-bool leggiLista(const QString& percorso, qint16 n, TabComuni& tabella,
-                const GestoreErrore& gestore)
+bool leggiLista(const QString& percorso, qint16 n, TabComuni& tabella, const GestoreErrore& gestore)
 {
     LetturaLista lista(percorso);
     if (!esegui([&] { return lista.apri(); }, gestore))

@@ -63,8 +63,7 @@ Esito FileInLettura::chiudi()
     return Esito::riuscito();
 }
 
-LetturaLista::LetturaLista(const QString& percorso)
-    : file(percorsoFile(percorso, nomiFile::lista))
+LetturaLista::LetturaLista(const QString& percorso) : file(percorsoFile(percorso, nomiFile::lista))
 {
 }
 

@@ -49,13 +49,12 @@ Esito aggiungiRecord(Archivio& archivio, const RecComune& record)
     FileInScrittura impost(archivio.percorso, nomiFile::impost);
     FileInScrittura lista(archivio.percorso, nomiFile::lista);
     // Entrambi i file si aprono prima di scrivere: se uno è protetto non si scrive niente.
-    const Esito esito =
-        inOrdine([&] { return impost.apri(); }, [&] { return lista.apri(); },
-                 [&] { return lista.scrivi(inizio(numero), record.inByte()); },
-                 [&] {
-                     lista.chiudi();
-                     return impost.scrivi(0, impost::codifica(numero));
-                 });
+    const Esito esito = inOrdine([&] { return impost.apri(); }, [&] { return lista.apri(); },
+                                 [&] { return lista.scrivi(inizio(numero), record.inByte()); },
+                                 [&] {
+                                     lista.chiudi();
+                                     return impost.scrivi(0, impost::codifica(numero));
+                                 });
     impost.chiudi();
     if (esito)
         archivio.tabComuni.aggiungi(record);

@@ -9,7 +9,8 @@
 class QDebug;
 
 // I nove campi del record, nell'ordine in cui stanno su disco.
-enum class Campo {
+enum class Campo
+{
     codiceIstat,
     comune,
     sigla,

@@ -111,10 +111,9 @@ Esito FileInScrittura::sostituisci(const QString& destinazione)
         return esito;
     const QFileInfo origine(file.fileName());
     std::error_code codice;
-    std::filesystem::rename(std::filesystem::path(origine.filePath().toStdU16String()),
-                            std::filesystem::path(
-                                origine.dir().filePath(destinazione).toStdU16String()),
-                            codice);
+    std::filesystem::rename(
+        std::filesystem::path(origine.filePath().toStdU16String()),
+        std::filesystem::path(origine.dir().filePath(destinazione).toStdU16String()), codice);
     if (codice)
         return errore(operazione, QString::fromLocal8Bit(codice.message()));
     return Esito::riuscito();

@@ -21,7 +21,12 @@ struct DatiPersona
 // nella data.
 struct Ricalcolo
 {
-    enum class Azione { niente, codice, avviso };
+    enum class Azione
+    {
+        niente,
+        codice,
+        avviso
+    };
     Azione azione = Azione::niente;
     QString testo; // il codice o il messaggio
 

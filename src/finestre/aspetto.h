@@ -11,7 +11,10 @@ namespace aspetto {
 
 // Le misure sono date in twip: 15 twip per pixel a 96 punti per pollice; Qt scala da sé sugli
 // schermi ad alta densità.
-constexpr int twip(int valore) { return valore / 15; }
+constexpr int twip(int valore)
+{
+    return valore / 15;
+}
 QRect rettangolo(int x, int y, int larghezza, int altezza);
 void colloca(QWidget* controllo, int x, int y, int larghezza, int altezza);
 

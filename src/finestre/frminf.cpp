@@ -4,10 +4,10 @@
 #include "caricamento.h"
 #include "comportamento.h"
 #include "icona.h"
-#include "titolo.h"
 #include "messaggi.h"
 #include "modifiche.h"
 #include "ricalcolo.h"
+#include "titolo.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -128,8 +128,8 @@ void FrmINF::creaCalcolo()
     Label2 = etichetta(f, "Label2", QStringLiteral("Software libero"), 2040, 840, 1695, 255);
     Label2->setFont(aspetto::sansSerif(8.25, true));
     Label2->setAlignment(Qt::AlignCenter);
-    Label6 = insegna(f, "Label6", titoloProgramma,
-                     aspetto::verde, aspetto::arialBlack(27.75), 240, 1080, 5415, 1695);
+    Label6 = insegna(f, "Label6", titoloProgramma, aspetto::verde, aspetto::arialBlack(27.75), 240,
+                     1080, 5415, 1695);
 
     etichetta(f, "Label1", QStringLiteral("Cognome"), 240, 2880, 855, 255);
     Text1 = casella(f, "Text1", 960, 2880, 4695, 285, 50);
@@ -244,13 +244,13 @@ void FrmINF::creaGuida()
     int numero = 25;
     for (const Argomento& argomento : argomenti) {
         const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
-        QLabel* titolo = etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 120, y,
-                                   4935, 255);
+        QLabel* titolo =
+            etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 120, y, 4935, 255);
         titolo->setFont(grassetto);
         aspetto::sfondo(titolo, aspetto::gialloChiaro);
         const QByteArray nomeTesto = "Label" + QByteArray::number(numero++);
-        QLabel* testo = etichetta(Frame3, nomeTesto.constData(), argomento.testo, 120, y + 300,
-                                  4935, 1200);
+        QLabel* testo =
+            etichetta(Frame3, nomeTesto.constData(), argomento.testo, 120, y + 300, 4935, 1200);
         testo->setFont(normale);
         testo->setWordWrap(true);
         testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -267,9 +267,9 @@ void FrmINF::creaGuida()
 
 void FrmINF::impostaOrdineTab()
 {
-    const QList<QWidget*> ordine = {Text1,  Text2,  Combo1, Text3,    Text4,    Text5,
-                                    Combo2, Combo3, Text15, Text6,    Text7,    Text8,
-                                    Text9,  Text10, Text11, Text12,   Text13,   Text14,
+    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
+                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
+                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
                                     Command1, Command2, Command3, Picture1, List1};
     for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
@@ -359,8 +359,8 @@ void FrmINF::comuneScelto(QListWidgetItem* elemento)
 
 void FrmINF::calcolaCodice()
 {
-    const DatiPersona dati{Text1->text(),        Text2->text(),        Combo1->currentText(),
-                           Text3->text(),        Text4->text(),        Text5->text(),
+    const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
+                           Text3->text(),         Text4->text(),        Text5->text(),
                            Combo2->currentText(), Combo3->currentText()};
     const Ricalcolo ricalcolo = ::calcolaCodice(dati, archivio.tabComuni);
     switch (ricalcolo.azione) {
@@ -417,8 +417,8 @@ int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
 
 void FrmINF::inserisciComune()
 {
-    const QString errore = controllaPannello(
-        QStringLiteral("Non c'è il nome del Comune, per cui non è possibile inserirlo nella lista."));
+    const QString errore = controllaPannello(QStringLiteral(
+        "Non c'è il nome del Comune, per cui non è possibile inserirlo nella lista."));
     if (!errore.isEmpty()) {
         messaggi.avviso(errore);
         return;

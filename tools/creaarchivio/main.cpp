@@ -28,8 +28,8 @@ bool scrivi(const QString& percorso, const QByteArray& byte, QString& motivo)
 {
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size() || !file.commit()) {
-        motivo = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso),
-                                              file.errorString());
+        motivo =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString());
         return false;
     }
     return true;
