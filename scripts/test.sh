@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Compila tutto con gli avvisi trattati come errori ed esegue tutti i test, senza schermo.
+# Compila tutto con gli avvisi trattati come errori ed esegue tutti i test, senza schermo: prima
+# sotto AddressSanitizer e UndefinedBehaviorSanitizer (build-asan), poi nella compilazione
+# ordinaria (build-test), il cui riepilogo di ctest chiude l'uscita.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/dipendenze.sh
 
 processori=$(nproc 2>/dev/null || echo 2)
+
+echo "== test sotto AddressSanitizer e UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCF_SANITIZER=ON \
+    -DCF_BENCH=OFF
+cmake --build build-asan -j"$processori"
+# Ogni segnalazione interrompe il processo, perdite di memoria comprese, e il test fallisce; se
+# fallisce un test qui, lo script si ferma con il riepilogo di questo ctest.
+sanitizzatori=(env QT_QPA_PLATFORM=offscreen
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+"${sanitizzatori[@]}" ctest --test-dir build-asan --output-on-failure -j"$processori"
+
+echo "== test nella compilazione ordinaria"
 cmake -S . -B build-test -DCF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$processori"
 # Da amministratore i permessi di sola lettura non valgono: i test che li provano girano anche

@@ -11,7 +11,9 @@ constexpr const char* nomeCodifica = "windows-1252";
 
 QString daWindows1252(QByteArrayView byte)
 {
-    QStringDecoder decodifica(nomeCodifica);
+    // Aprire il convertitore costa più che decodificare un campo, e il caricamento ne decodifica
+    // nove per record: se ne tiene uno. Una codifica a un byte non lascia stato fra due chiamate.
+    thread_local QStringDecoder decodifica(nomeCodifica);
     return decodifica.decode(byte);
 }
 

@@ -33,7 +33,8 @@ Esito FileInLettura::apri()
 
 Esito FileInLettura::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
 {
-    if (!file.seek(posizione))
+    // Senza spostamento non si chiede niente al sistema: i record si leggono in fila.
+    if (file.pos() != posizione && !file.seek(posizione))
         return errore(QStringLiteral("leggere il file"));
     byte = file.read(quanti);
     if (byte.size() != quanti) {

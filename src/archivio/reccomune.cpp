@@ -34,8 +34,14 @@ int RecComune::posizione(Campo campo)
 
 RecComune::RecComune()
 {
-    for (int i = 0; i < numCampi; ++i)
-        campi[i] = QString(larghezze[i], u' ');
+    // I campi vuoti sono condivisi: una tabella nuova ne crea migliaia prima di riempirli.
+    static const Testi vuoti = [] {
+        Testi testi;
+        for (int i = 0; i < numCampi; ++i)
+            testi[i] = QString(larghezze[i], u' ');
+        return testi;
+    }();
+    campi = vuoti;
 }
 
 RecComune RecComune::daTesti(const Testi& testi)

@@ -98,6 +98,8 @@ void FrmINF::creaControlli()
     Label15->setFont(aspetto::sansSerif(8.25, true));
     List1 = crea<QListWidget>(this, "List1", 120, 360, 3255, 8835);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Righe tutte alte uguale: la vista non misura il testo di ognuno dei 9000 comuni.
+    List1->setUniformItemSizes(true);
     connect(List1, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* attuale) { comuneScelto(attuale); });
 
@@ -318,17 +320,28 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
+    // Si ordina qui, una volta sola, e si inserisce tutto in un colpo: sortItems() confronta
+    // QVariant, e inserire a uno a uno avvisa la vista ogni volta. L'ordine è lo stesso: per
+    // testo, maiuscole distinte, a parità di nome quello di lista.
+    const TabComuni& tab = archivio.tabComuni;
+    std::vector<std::pair<QString, int>> comuni;
+    comuni.reserve(static_cast<size_t>(tab.numComuni()));
+    for (int i = 1; i <= tab.numComuni(); ++i)
+        comuni.emplace_back(tab.cella(i, Campo::comune), i);
+    std::stable_sort(comuni.begin(), comuni.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList nomi;
+    nomi.reserve(static_cast<qsizetype>(comuni.size()));
+    for (const auto& comune : comuni)
+        nomi << comune.first;
+
     const QSignalBlocker blocco(List1);
     List1->setSortingEnabled(false);
     List1->clear();
-    const TabComuni& tab = archivio.tabComuni;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        auto* elemento = new QListWidgetItem(tab.cella(i, Campo::comune));
-        elemento->setData(Qt::UserRole, i);
-        List1->addItem(elemento);
-    }
+    List1->addItems(nomi);
+    for (int r = 0; r < List1->count(); ++r)
+        List1->item(r)->setData(Qt::UserRole, comuni[static_cast<size_t>(r)].second);
     List1->setSortingEnabled(true);
-    List1->sortItems();
 }
 
 void FrmINF::comuneScelto(QListWidgetItem* elemento)

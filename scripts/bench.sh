@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Compila in Release (build-bench) e misura i tempi di avvio, caricamento, calcolo del codice e
+# modifiche dell'archivio, ciascuno accanto al suo pavimento, con un riepilogo dei rapporti.
+# Gli argomenti vanno a Google Benchmark, per esempio --benchmark_repetitions=5.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/dipendenze.sh
+
+processori=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF -DCF_BENCH=ON
+cmake --build build-bench -j"$processori" --target tempi
+QT_QPA_PLATFORM=offscreen build-bench/bench/tempi "$@"

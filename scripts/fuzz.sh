@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Compila i bersagli di libFuzzer con clang in build-fuzz e li fa girare, ciascuno per il numero
+# di secondi indicato (60 se non si dice):  scripts/fuzz.sh [secondi]
+# Il corpus cresce in build-fuzz/corpus/<bersaglio>; un ingresso che rompe un invariante o fa
+# intervenire un sanitizzatore finisce in build-fuzz/trovati/ e lo script fallisce.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/dipendenze.sh clang libclang-rt-14-dev
+
+secondi="${1:-60}"
+processori=$(nproc 2>/dev/null || echo 2)
+bersagli=(record impost componi verifica)
+
+# -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto.
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_COMPILER=clang++ -DCF_FUZZ=ON -DCF_TESTS=OFF -DCF_BENCH=OFF
+cmake --build build-fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
+
+# I semi, scritti qui alla prima esecuzione: un ingresso buono per ogni bersaglio.
+seme() {
+    local cartella="build-fuzz/corpus/$1"
+    mkdir -p "$cartella"
+    printf "$3" >"$cartella/$2"
+}
+seme record roma "058091ROMA                          RMROMA           LAZIO         06  00118H5012748109"
+seme record forli "040012FORL\xccFORL\xcc-CESENA\x80\x81\x9f\x00 FCFC           EMILIA-ROMAGNA0543 47121D704 117000"
+seme impost uno '\x02\x00\x01\x00'
+seme impost pieno '\x02\x00\x28\x23'
+seme impost vuoto '\x00\x00\x00\x00'
+seme componi rossi '\x80\x0f\x06ROSSI\nMARIO\n80\nH501\nM'
+seme componi accenti '\x00\x0f\x06\xc3\x80LVARO D\xe2\x80\x99AM\xc3\x8dCO\nJOS\xc3\x89\n85\nF205\nF'
+seme componi utf16 '\x02\x1f\x0c\x00\xd8\x00\x00R\x00O\x00\n\x00X\x00'
+seme verifica rossi '\x00RSSMRA80A01H501U'
+seme verifica minuscole '\x00  rssmra80a01h501u '
+seme verifica donna '\x01BNCLCU85T50F205R'
+
+mkdir -p build-fuzz/trovati
+esegui() {
+    local b="$1"
+    "build-fuzz/fuzz/fuzz_$b" "build-fuzz/corpus/$b" -max_total_time="$secondi" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=512 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/trovati/$b-" >"build-fuzz/$b.log" 2>&1
+}
+
+# Al più un bersaglio per processore alla volta, così ognuno ha il suo tempo pieno.
+fallito=0
+pid=()
+nomi=()
+attendi() {
+    local i
+    for i in "${!pid[@]}"; do
+        if wait "${pid[$i]}"; then
+            esito="nessun guasto"
+        else
+            esito="GUASTO (vedi build-fuzz/${nomi[$i]}.log)"
+            fallito=1
+        fi
+        esecuzioni=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${nomi[$i]}.log" |
+            grep -o '[0-9]*$' || echo "?")
+        printf '%-10s %10s ingressi in %ss, corpus di %s file: %s\n' "${nomi[$i]}" \
+            "$esecuzioni" "$secondi" "$(ls "build-fuzz/corpus/${nomi[$i]}" | wc -l)" "$esito"
+    done
+    pid=()
+    nomi=()
+}
+echo "== fuzzing per ${secondi}s ciascuno"
+for b in "${bersagli[@]}"; do
+    esegui "$b" &
+    pid+=($!)
+    nomi+=("$b")
+    [ ${#pid[@]} -ge "$processori" ] && attendi
+done
+attendi
+
+if [ "$fallito" -ne 0 ]; then
+    for b in "${bersagli[@]}"; do
+        grep -h -A30 -E "ERROR|Invariante|deadly signal" "build-fuzz/$b.log" | head -60 || true
+    done
+    ls -l build-fuzz/trovati >&2
+    exit 1
+fi
