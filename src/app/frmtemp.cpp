@@ -13,10 +13,9 @@ FrmTemp::FrmTemp() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt:
     setFixedSize(posto.size());
     aspetto::sfondo(this, aspetto::azzurro);
 
-    auto* testo =
-        new QLabel(QStringLiteral("Un attimo di pazienza per il caricamento dei dati"), this);
-    testo->setObjectName(QStringLiteral("Label1"));
-    testo->setGeometry(aspetto::rettangolo(720, 240, 2475, 615));
+    QLabel* testo = aspetto::etichetta(
+        this, "Label1", QStringLiteral("Un attimo di pazienza per il caricamento dei dati"), 720,
+        240, 2475, 615);
     testo->setAlignment(Qt::AlignCenter);
     testo->setWordWrap(true);
     testo->setFont(aspetto::sansSerif(9.75));

@@ -10,6 +10,19 @@ QString percorsoFile(const QString& percorso, const QString& nome)
     return QDir(percorso).filePath(nome);
 }
 
+QString leggiEsatti(QFile& file, qint64 posizione, qint64 quanti, QByteArray& byte)
+{
+    // Senza spostamento non si chiede niente al sistema: i record si leggono in fila.
+    if (file.pos() != posizione && !file.seek(posizione))
+        return file.errorString();
+    byte = file.read(quanti);
+    if (byte.size() == quanti)
+        return {};
+    return file.error() != QFileDevice::NoError
+               ? file.errorString()
+               : QStringLiteral("il file è più corto del previsto");
+}
+
 FileInLettura::FileInLettura(QString percorsoFile) : file(std::move(percorsoFile)) {}
 
 QString FileInLettura::nomeNativo() const
@@ -33,16 +46,8 @@ Esito FileInLettura::apri()
 
 Esito FileInLettura::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
 {
-    // Senza spostamento non si chiede niente al sistema: i record si leggono in fila.
-    if (file.pos() != posizione && !file.seek(posizione))
-        return errore(QStringLiteral("leggere il file"));
-    byte = file.read(quanti);
-    if (byte.size() != quanti) {
-        if (file.error() == QFileDevice::NoError)
-            return Esito::fallito(QStringLiteral("leggere il file"), nomeNativo(),
-                                  QStringLiteral("il file è più corto del previsto"));
-        return errore(QStringLiteral("leggere il file"));
-    }
+    if (const QString motivo = leggiEsatti(file, posizione, quanti, byte); !motivo.isEmpty())
+        return Esito::fallito(QStringLiteral("leggere il file"), nomeNativo(), motivo);
     return Esito::riuscito();
 }
 

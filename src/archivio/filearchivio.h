@@ -14,6 +14,10 @@ inline const QString canc = QStringLiteral("canc");
 
 QString percorsoFile(const QString& percorso, const QString& nome);
 
+// Legge da un file aperto esattamente quanti byte da posizione; restituisce la spiegazione
+// dell'errore (anche un file troppo corto), o una stringa vuota se è andata bene.
+QString leggiEsatti(QFile& file, qint64 posizione, qint64 quanti, QByteArray& byte);
+
 // Un file dell'archivio aperto in sola lettura; se manca viene creato vuoto. Basta il
 // permesso di lettura quando il file c'è già.
 class FileInLettura

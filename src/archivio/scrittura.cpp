@@ -23,8 +23,6 @@ FileInScrittura::FileInScrittura(const QString& percorso, const QString& nome)
 {
 }
 
-FileInScrittura::~FileInScrittura() = default;
-
 Esito FileInScrittura::errore(const QString& operazione, const QString& motivo) const
 {
     return Esito::fallito(operazione, QDir::toNativeSeparators(file.fileName()), motivo);
@@ -64,13 +62,8 @@ Esito FileInScrittura::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
     const QString operazione = QStringLiteral("leggere il file");
     if (Esito esito = passo(QStringLiteral("leggi"), operazione); !esito)
         return esito;
-    if (!file.seek(posizione))
-        return errore(operazione, file.errorString());
-    byte = file.read(quanti);
-    if (byte.size() != quanti)
-        return errore(operazione, file.error() != QFileDevice::NoError
-                                      ? file.errorString()
-                                      : QStringLiteral("il file è più corto del previsto"));
+    if (const QString motivo = leggiEsatti(file, posizione, quanti, byte); !motivo.isEmpty())
+        return errore(operazione, motivo);
     return Esito::riuscito();
 }
 
@@ -104,16 +97,14 @@ void FileInScrittura::chiudi()
 
 Esito FileInScrittura::sostituisci(const QString& destinazione)
 {
+    const QString arrivo = QFileInfo(file.fileName()).dir().filePath(destinazione);
     const QString operazione =
-        QStringLiteral("sostituire %1 con il file")
-            .arg(QDir::toNativeSeparators(QFileInfo(file.fileName()).dir().filePath(destinazione)));
+        QStringLiteral("sostituire %1 con il file").arg(QDir::toNativeSeparators(arrivo));
     if (Esito esito = passo(QStringLiteral("sostituisci"), operazione); !esito)
         return esito;
-    const QFileInfo origine(file.fileName());
     std::error_code codice;
-    std::filesystem::rename(
-        std::filesystem::path(origine.filePath().toStdU16String()),
-        std::filesystem::path(origine.dir().filePath(destinazione).toStdU16String()), codice);
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(arrivo.toStdU16String()), codice);
     if (codice)
         return errore(operazione, QString::fromLocal8Bit(codice.message()));
     return Esito::riuscito();

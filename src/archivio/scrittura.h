@@ -19,7 +19,6 @@ class FileInScrittura
 {
 public:
     FileInScrittura(const QString& percorso, const QString& nome);
-    ~FileInScrittura();
 
     // Apre in lettura e scrittura un file che deve esistere.
     Esito apri();

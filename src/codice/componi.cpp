@@ -1,5 +1,7 @@
 #include "componi.h"
 
+#include "reccomune.h"
+
 namespace {
 
 // Valori delle posizioni dispari secondo il D.M. 23 dicembre 1976: prima le cifre da 0 a 9, poi
@@ -13,7 +15,6 @@ constexpr int valoriDispari[36] = {
 };
 // clang-format on
 
-constexpr QStringView lettereMese = u"ABCDEHLMPRST";
 constexpr QStringView vocali = u"AEIOU";
 
 bool letteraAZ(QChar c)
@@ -81,29 +82,18 @@ QString parteNome(const Lettere& l)
     return parteCognome(l);
 }
 
-// Solo gli spazi: altri caratteri invisibili restano e rendono il codice non valido, come
-// è giusto per un dato scritto male.
-QStringView senzaSpazi(QStringView testo)
-{
-    while (!testo.isEmpty() && testo.front() == u' ')
-        testo = testo.sliced(1);
-    while (!testo.isEmpty() && testo.back() == u' ')
-        testo.chop(1);
-    return testo;
-}
-
 } // namespace
 
 QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
                       int mese, QStringView anno, QStringView codiceLuogo)
 {
     QString corpo = parteCognome(lettere(cognome)) + parteNome(lettere(nome));
-    corpo += senzaSpazi(anno);
+    corpo += togliSpazi(anno);
     if (mese >= 1 && mese <= 12)
         corpo += lettereMese[mese - 1];
-    const bool donna = senzaSpazi(sesso).compare(u"F", Qt::CaseInsensitive) == 0;
+    const bool donna = togliSpazi(sesso).compare(u"F", Qt::CaseInsensitive) == 0;
     corpo += QStringLiteral("%1").arg(donna ? giorno + 40 : giorno, 2, 10, QLatin1Char('0'));
-    corpo += senzaSpazi(codiceLuogo).toString().toUpper();
+    corpo += togliSpazi(codiceLuogo).toUpper();
     return corpo + carattereControllo(corpo);
 }
 

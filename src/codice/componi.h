@@ -11,5 +11,8 @@
 QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
                       int mese, QStringView anno, QStringView codiceLuogo);
 
+// Le lettere dei mesi, da gennaio a dicembre.
+inline constexpr QStringView lettereMese = u"ABCDEHLMPRST";
+
 // Il carattere di controllo, da "A" a "Z", calcolato sulle posizioni da 1 a 15 di corpo.
 QChar carattereControllo(QStringView corpo);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr QStringView lettereMese = u"ABCDEHLMPRST";
 // Le lettere che l'Agenzia delle Entrate mette al posto delle cifre da 0 a 9 negli omocodici.
 constexpr QStringView lettereOmocodia = u"LMNPQRSTUV";
 

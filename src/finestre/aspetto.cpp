@@ -1,5 +1,6 @@
 #include "aspetto.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -45,6 +46,27 @@ void sfondo(QWidget* controllo, const QColor& colore)
     tavolozza.setColor(QPalette::Base, colore);
     controllo->setPalette(tavolozza);
     controllo->setAutoFillBackground(true);
+}
+
+QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y,
+                  int larghezza, int altezza)
+{
+    auto* label = new QLabel(testo, genitore);
+    label->setObjectName(QString::fromLatin1(nome));
+    colloca(label, x, y, larghezza, altezza);
+    return label;
+}
+
+QLabel* insegna(QWidget* genitore, const char* nome, const QString& testo, const QColor& colore,
+                const QFont& font, int x, int y, int larghezza, int altezza)
+{
+    QLabel* label = etichetta(genitore, nome, testo, x, y, larghezza, altezza);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(font);
+    sfondo(label, colore);
+    return label;
 }
 
 } // namespace aspetto

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 
+class QLabel;
 class QWidget;
 
 // Misure, colori e caratteri comuni alle finestre del programma.
@@ -29,5 +30,12 @@ QFont arialBlack(qreal punti);
 
 // Sfondo pieno di un colore.
 void sfondo(QWidget* controllo, const QColor& colore);
+
+// Un'etichetta con il nome di controllo dato, al suo posto in twip.
+QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y,
+                  int larghezza, int altezza);
+// Un'etichetta con bordo e sfondo pieno, testo al centro e a capo.
+QLabel* insegna(QWidget* genitore, const char* nome, const QString& testo, const QColor& colore,
+                const QFont& font, int x, int y, int larghezza, int altezza);
 
 } // namespace aspetto

@@ -21,6 +21,8 @@
 #include <set>
 
 using aspetto::colloca;
+using aspetto::etichetta;
+using aspetto::insegna;
 
 namespace {
 
@@ -33,27 +35,6 @@ Controllo* crea(QWidget* genitore, const char* nome, int x, int y, int larghezza
     return controllo;
 }
 
-QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y,
-                  int larghezza, int altezza)
-{
-    auto* label = crea<QLabel>(genitore, nome, x, y, larghezza, altezza);
-    label->setText(testo);
-    return label;
-}
-
-// Un'etichetta con bordo e sfondo pieno, testo al centro.
-QLabel* insegna(QWidget* genitore, const char* nome, const QString& testo, const QColor& colore,
-                const QFont& font, int x, int y, int larghezza, int altezza)
-{
-    QLabel* label = etichetta(genitore, nome, testo, x, y, larghezza, altezza);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(font);
-    aspetto::sfondo(label, colore);
-    return label;
-}
-
 QLineEdit* casella(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza,
                    int lunghezzaMassima, Qt::Alignment allineamento = Qt::AlignLeft)
 {
@@ -62,6 +43,22 @@ QLineEdit* casella(QWidget* genitore, const char* nome, int x, int y, int larghe
         testo->setMaxLength(lunghezzaMassima);
     testo->setAlignment(allineamento | Qt::AlignVCenter);
     return testo;
+}
+
+// I nomi dei comuni con la loro riga di tabComuni, in ordine di nome e, a parità di nome, in
+// ordine di lista; solo quelli della sigla data, se c'è.
+std::vector<std::pair<QString, int>> comuniInOrdine(const TabComuni& tab,
+                                                    const QString* sigla = nullptr)
+{
+    std::vector<std::pair<QString, int>> comuni;
+    comuni.reserve(static_cast<size_t>(tab.numComuni()));
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        if (!sigla || tab.cella(i, Campo::sigla) == *sigla)
+            comuni.emplace_back(tab.cella(i, Campo::comune), i);
+    }
+    std::stable_sort(comuni.begin(), comuni.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return comuni;
 }
 
 QGroupBox* pannello(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -302,14 +299,7 @@ void FrmINF::riempiProvince()
 void FrmINF::riempiComuni()
 {
     const QString sigla = Combo2->currentText();
-    const TabComuni& tab = archivio.tabComuni;
-    std::vector<std::pair<QString, int>> comuni;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        if (tab.cella(i, Campo::sigla) == sigla)
-            comuni.emplace_back(tab.cella(i, Campo::comune), i);
-    }
-    std::stable_sort(comuni.begin(), comuni.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto comuni = comuniInOrdine(archivio.tabComuni, &sigla);
 
     const QSignalBlocker blocco(Combo3);
     Combo3->clear();
@@ -323,13 +313,7 @@ void FrmINF::riempiElenco()
     // Si ordina qui, una volta sola, e si inserisce tutto in un colpo: sortItems() confronta
     // QVariant, e inserire a uno a uno avvisa la vista ogni volta. L'ordine è lo stesso: per
     // testo, maiuscole distinte, a parità di nome quello di lista.
-    const TabComuni& tab = archivio.tabComuni;
-    std::vector<std::pair<QString, int>> comuni;
-    comuni.reserve(static_cast<size_t>(tab.numComuni()));
-    for (int i = 1; i <= tab.numComuni(); ++i)
-        comuni.emplace_back(tab.cella(i, Campo::comune), i);
-    std::stable_sort(comuni.begin(), comuni.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto comuni = comuniInOrdine(archivio.tabComuni);
     QStringList nomi;
     nomi.reserve(static_cast<qsizetype>(comuni.size()));
     for (const auto& comune : comuni)

@@ -9,18 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y,
-                  int larghezza, int altezza)
-{
-    auto* label = new QLabel(testo, genitore);
-    label->setObjectName(QString::fromLatin1(nome));
-    aspetto::colloca(label, x, y, larghezza, altezza);
-    return label;
-}
-
-} // namespace
+using aspetto::etichetta;
 
 FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
     : QWidget(genitore, Qt::Window), archivio(archivio)
