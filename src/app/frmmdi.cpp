@@ -1,5 +1,6 @@
 #include "frmmdi.h"
 
+#include "aggiornaarchivio.h"
 #include "aspetto.h"
 #include "frminf.h"
 #include "frmpcc.h"
@@ -7,6 +8,7 @@
 #include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
+#include "tabellafornita.h"
 #include "titolo.h"
 
 #include <QApplication>
@@ -77,6 +79,10 @@ void FrmMDI::creaMenu()
     QAction* mnuverifica = mnustrumenti->addAction(QStringLiteral("Verifica codice fiscale..."));
     mnuverifica->setObjectName(QStringLiteral("mnuverifica"));
     connect(mnuverifica, &QAction::triggered, this, &FrmMDI::mostraVerifica);
+    QAction* mnuaggiorna =
+        mnustrumenti->addAction(QStringLiteral("Aggiorna l'archivio dei comuni..."));
+    mnuaggiorna->setObjectName(QStringLiteral("mnuaggiorna"));
+    connect(mnuaggiorna, &QAction::triggered, this, &FrmMDI::aggiornaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -127,6 +133,16 @@ void FrmMDI::mostraInformazioni()
     if (!frmpcc)
         frmpcc = new FrmPcc(this);
     portaAvanti(frmpcc);
+}
+
+void FrmMDI::aggiornaArchivio()
+{
+    const int aggiunti = ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    if (aggiunti == 0)
+        return;
+    if (frmINF)
+        frmINF->riempiElenco();
+    etcStato->setText(QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(aggiunti));
 }
 
 void FrmMDI::mostraVerifica()

@@ -35,6 +35,8 @@ private:
     void esci();
     void mostraInformazioni();
     void mostraVerifica();
+    // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
+    void aggiornaArchivio();
 
     Messaggi& messaggi;
     Archivio archivio;

@@ -3,6 +3,7 @@
 #include "aspetto.h"
 #include "caricamento.h"
 #include "lettura.h"
+#include "tabellafornita.h"
 
 #include <QDate>
 #include <QEvent>
@@ -17,7 +18,7 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
     setObjectName(QStringLiteral("frmVerifica"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Verifica codice fiscale"));
-    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 3735));
+    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 4455));
     setFont(aspetto::sansSerif(8.25));
     aspetto::sfondo(this, aspetto::azzurro);
 
@@ -42,20 +43,26 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
         const char* titolo;
         const char* nomeValore;
         QLabel** valore;
+        int righeDiTesto;
     };
     const Riga righe[] = {
-        {"Label2", "Sesso", "etcSesso", &etcSesso},
-        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita},
-        {"Label4", "Anno di nascita", "etcAnno", &etcAnno},
-        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo},
-        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia},
+        {"Label2", "Sesso", "etcSesso", &etcSesso, 1},
+        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita, 1},
+        {"Label4", "Anno di nascita", "etcAnno", &etcAnno, 1},
+        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo, 1},
+        // Quando è cessato, e se esisteva alla data di nascita: fino a tre righe.
+        {"Label7", "Validità del luogo", "etcValidita", &etcValidita, 3},
+        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia, 1},
     };
     int y = 1320;
     for (const Riga& riga : righe) {
+        const int altezza = 255 + (riga.righeDiTesto - 1) * 180;
         etichetta(this, riga.nomeTitolo, QString::fromUtf8(riga.titolo), 240, y, 1335, 255);
-        *riga.valore = etichetta(this, riga.nomeValore, QString(), 1680, y, 4455, 255);
+        *riga.valore = etichetta(this, riga.nomeValore, QString(), 1680, y, 4455, altezza);
         (*riga.valore)->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        y += 360;
+        (*riga.valore)->setWordWrap(riga.righeDiTesto > 1);
+        (*riga.valore)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        y += altezza + 105;
     }
 
     connect(Text1, &QLineEdit::textChanged, this, &FrmVerifica::mostraLettura);
@@ -72,12 +79,13 @@ bool FrmVerifica::eventFilter(QObject* oggetto, QEvent* evento)
 
 void FrmVerifica::mostraLettura()
 {
-    const LetturaCodice lettura =
-        leggiCodice(Text1->text(), archivio.tabComuni, QDate::currentDate());
+    const LetturaCodice lettura = leggiCodice(Text1->text(), archivio.tabComuni,
+                                              tabellaFornita::luoghi(), QDate::currentDate());
     etcEsito->setText(lettura.esito);
     etcSesso->setText(lettura.sesso);
     etcNascita->setText(lettura.nascita);
     etcAnno->setText(lettura.anno);
     etcLuogo->setText(lettura.luogo);
+    etcValidita->setText(lettura.validita);
     etcOmocodia->setText(lettura.omocodia);
 }

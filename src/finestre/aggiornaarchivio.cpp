@@ -1,0 +1,46 @@
+#include "aggiornaarchivio.h"
+
+#include "aggiornamento.h"
+#include "messaggi.h"
+
+namespace {
+
+QString luoghi(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 luogo") : QStringLiteral("%1 luoghi").arg(n);
+}
+
+} // namespace
+
+int aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti, Messaggi& messaggi)
+{
+    const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
+    const qsizetype quanti = aggiornamento.daAggiungere.size();
+    if (quanti == 0) {
+        messaggi.avviso(QStringLiteral("L'archivio dei comuni è già aggiornato: ha tutti i luoghi "
+                                       "della tabella fornita con il programma."));
+        return 0;
+    }
+    if (!aggiornamento.entra()) {
+        messaggi.avviso(QStringLiteral("Mancano %1, ma nell'archivio c'è posto solo per altri %2: "
+                                       "ne resterebbero fuori %3. Non è stato aggiunto nessun "
+                                       "luogo.")
+                            .arg(luoghi(quanti))
+                            .arg(aggiornamento.postiLiberi)
+                            .arg(aggiornamento.esclusi()));
+        return 0;
+    }
+    if (!messaggi.conferma(QStringLiteral("Conferma di aggiornamento"),
+                           QStringLiteral("Sei sicuro di voler aggiornare l'archivio aggiungendo "
+                                          "%1? Nessun Comune già presente verrà modificato o "
+                                          "tolto.")
+                               .arg(luoghi(quanti))))
+        return 0;
+
+    if (const Esito esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere); !esito) {
+        messaggi.avviso(QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
+                        esito.descrizione());
+        return 0;
+    }
+    return int(quanti);
+}
