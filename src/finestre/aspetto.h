@@ -23,6 +23,8 @@ inline const QColor azzurro{192, 192, 255};
 inline const QColor giallo{255, 255, 0};
 inline const QColor gialloChiaro{255, 255, 192};
 inline const QColor verde{0, 255, 0};
+// Il testo che non vale più: si distingue dal nero e sul giallo chiaro si legge ancora (4,8:1).
+inline const QColor grigioSuperato{112, 112, 112};
 
 // Un carattere dell'interfaccia, con un ripiego vicino dove manca.
 QFont sansSerif(qreal punti, bool grassetto = false);
