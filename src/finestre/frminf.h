@@ -27,6 +27,8 @@ public:
 
     // L'elenco dei comuni, rifatto da tabComuni.
     void riempiElenco();
+    // Il testo del campo del codice fiscale, com'è.
+    QString codiceMostrato() const;
 
 signals:
     // Il testo da mostrare nella riga di stato.
@@ -37,6 +39,8 @@ private:
     void creaCalcolo();
     void creaDatiComune();
     void creaGuida();
+    // Nomi e descrizioni per la tecnologia assistiva; le etichette legate ai loro controlli.
+    void descriviControlli();
     void impostaOrdineTab();
 
     void riempiSesso();
