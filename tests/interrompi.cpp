@@ -1,8 +1,9 @@
 // Esegue una modifica dell'archivio della cartella indicata e termina il processo di colpo, senza
 // chiudere niente, all'inizio del passo indicato; scrive su stdout i passi che incontra.
 //
-//     interrompi cartella aggiungi|sostituisci|elimina [passo]
+//     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [passo]
 
+#include "aggiornamento.h"
 #include "caricamento.h"
 #include "modifiche.h"
 #include "scrittura.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
 
     const RecComune nuovo =
         RecComune::daTesti({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+    const RecComune secondo = RecComune::daTesti(
+        {"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
     Esito esito;
     if (operazione == u"aggiungi")
         esito = aggiungiRecord(archivio, nuovo);
@@ -42,6 +45,8 @@ int main(int argc, char* argv[])
         esito = sostituisciRecord(archivio, 2, nuovo);
     else if (operazione == u"elimina")
         esito = eliminaRecord(archivio, 2);
+    else if (operazione == u"aggiorna")
+        esito = aggiungiInFondo(archivio, {nuovo, secondo});
     else
         return 2;
     return esito ? 0 : 3;

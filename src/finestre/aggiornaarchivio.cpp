@@ -22,11 +22,9 @@ int aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti, Messag
         return 0;
     }
     if (!aggiornamento.entra()) {
-        messaggi.avviso(QStringLiteral("Mancano %1, ma nell'archivio c'è posto solo per altri %2: "
-                                       "ne resterebbero fuori %3. Non è stato aggiunto nessun "
-                                       "luogo.")
-                            .arg(luoghi(quanti))
-                            .arg(aggiornamento.postiLiberi)
+        messaggi.avviso(QStringLiteral("Mancano %1, ma nell'archivio c'è posto solo per %2: ne "
+                                       "resterebbero fuori %3. Non è stato aggiunto nessun luogo.")
+                            .arg(luoghi(quanti), luoghi(aggiornamento.postiLiberi))
                             .arg(aggiornamento.esclusi()));
         return 0;
     }
