@@ -376,18 +376,19 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const QString codice = Text15->text();
     const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
                                                  ricalcolo.testo == codice);
-    if (superato == codiceSuperato)
-        return;
-    codiceSuperato = superato;
-
-    QPalette tavolozza = Text15->palette();
-    tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
-    Text15->setPalette(tavolozza);
-    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
-    if (superato) {
+    if (superato != codiceSuperato) {
+        codiceSuperato = superato;
+        QPalette tavolozza = Text15->palette();
+        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+        Text15->setPalette(tavolozza);
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
+    }
+    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
+    // di stato riprende il testo che l'avviso aveva coperto.
+    if (superato && ultimoStato != avvisoCodiceSuperato) {
         statoPrimaDellAvviso = ultimoStato;
         mostraStato(avvisoCodiceSuperato);
-    } else if (ultimoStato == avvisoCodiceSuperato) {
+    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
         mostraStato(statoPrimaDellAvviso);
     }
 }
