@@ -115,7 +115,7 @@ void TestAvvio::menu()
     QVERIFY(frmMDI.avvia());
     QCOMPARE(frmMDI.findChild<QMenu*>("mnuf")->title(), QStringLiteral("&File"));
     QCOMPARE(frmMDI.findChild<QAction*>("mnufesci")->text(), QStringLiteral("Esci"));
-    QCOMPARE(frmMDI.findChild<QMenu*>("mnucosa")->title(), QStringLiteral("?"));
+    QCOMPARE(frmMDI.findChild<QMenu*>("mnucosa")->title(), QStringLiteral("&?"));
     QCOMPARE(frmMDI.findChild<QAction*>("mnuinf")->text(), QStringLiteral("Informazioni"));
     for (const char* nome : {"mnufesci", "mnuinf"})
         QVERIFY(frmMDI.findChild<QAction*>(nome)->shortcut().isEmpty());

@@ -73,12 +73,13 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
     riempiProvince();
 
     connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
+    aspetto::contrastaBordi(this);
     Text1->setFocus();
 }
 
 void FrmINF::creaControlli()
 {
-    Label15 = etichetta(this, "Label15", QStringLiteral("Elenco dei Comuni"), 120, 120, 2775, 255);
+    Label15 = etichetta(this, "Label15", QStringLiteral("Elenco &dei Comuni"), 120, 120, 2775, 255);
     Label15->setFont(aspetto::sansSerif(8.25, true));
     comuni = new ModelloComuni(archivio.tabComuni, this);
     List1 = new ElencoComuni(comuni, this);
@@ -98,6 +99,7 @@ void FrmINF::creaControlli()
     creaCalcolo();
     creaDatiComune();
     creaGuida();
+    descriviControlli();
     impostaOrdineTab();
 }
 
@@ -107,7 +109,6 @@ void FrmINF::creaCalcolo()
     Picture1 = crea<QLabel>(f, "Picture1", 240, 240, 495, 495);
     Picture1->setPixmap(iconaProgramma());
     Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setFocusPolicy(Qt::TabFocus);
     Label14 = insegna(f, "Label14", QStringLiteral("Codice Fiscale"), aspetto::giallo,
                       aspetto::sansSerif(18, true), 720, 240, 4935, 495);
     Label2 = etichetta(f, "Label2", QStringLiteral("Software libero"), 2040, 840, 1695, 255);
@@ -116,21 +117,21 @@ void FrmINF::creaCalcolo()
     Label6 = insegna(f, "Label6", titoloProgramma, aspetto::verde, aspetto::arialBlack(27.75), 240,
                      1080, 5415, 1695);
 
-    etichetta(f, "Label1", QStringLiteral("Cognome"), 240, 2880, 855, 255);
+    etichetta(f, "Label1", QStringLiteral("&Cognome"), 240, 2880, 855, 255);
     Text1 = casella(f, "Text1", 960, 2880, 4695, 285, 50);
-    etichetta(f, "Label3", QStringLiteral("Nome"), 240, 3240, 855, 255);
+    etichetta(f, "Label3", QStringLiteral("&Nome"), 240, 3240, 855, 255);
     Text2 = casella(f, "Text2", 960, 3240, 4695, 285, 50);
-    etichetta(f, "Label4", QStringLiteral("Sesso"), 240, 3720, 495, 255);
+    etichetta(f, "Label4", QStringLiteral("S&esso"), 240, 3720, 495, 255);
     Combo1 = crea<ListaScelta>(f, "Combo1", 960, 3720, 615, 315);
-    etichetta(f, "Label9", QStringLiteral("Data di nascita: Giorno"), 1680, 3720, 1695, 255);
+    etichetta(f, "Label9", QStringLiteral("Data di nascita: &Giorno"), 1680, 3720, 1695, 255);
     Text3 = casella(f, "Text3", 3360, 3720, 375, 285, 2, Qt::AlignRight);
-    etichetta(f, "Label10", QStringLiteral("Mese"), 3840, 3720, 495, 255);
+    etichetta(f, "Label10", QStringLiteral("&Mese"), 3840, 3720, 495, 255);
     Text4 = casella(f, "Text4", 4320, 3720, 375, 285, 2, Qt::AlignRight);
-    etichetta(f, "Label11", QStringLiteral("Anno"), 4800, 3720, 495, 255);
+    etichetta(f, "Label11", QStringLiteral("&Anno"), 4800, 3720, 495, 255);
     Text5 = casella(f, "Text5", 5280, 3720, 375, 285, 2, Qt::AlignRight);
-    etichetta(f, "Label5", QStringLiteral("Provincia"), 240, 4200, 735, 255);
+    etichetta(f, "Label5", QStringLiteral("&Provincia"), 240, 4200, 735, 255);
     Combo2 = crea<ListaScelta>(f, "Combo2", 960, 4200, 735, 315);
-    etichetta(f, "Label8", QStringLiteral("Comune"), 2040, 4200, 615, 255);
+    etichetta(f, "Label8", QStringLiteral("C&omune"), 2040, 4200, 615, 255);
     Combo3 = crea<ListaScelta>(f, "Combo3", 2760, 4200, 2895, 315);
     Text15 = casella(f, "Text15", 240, 4680, 5415, 375, 0, Qt::AlignHCenter);
     Text15->setFont(aspetto::sansSerif(9.75, true));
@@ -165,23 +166,23 @@ void FrmINF::creaDatiComune()
         return testo;
     };
 
-    etichettaNormale("Label16", QStringLiteral("Comune"), 240, 360, 975, 255);
+    etichettaNormale("Label16", QStringLiteral("Com&une"), 240, 360, 975, 255);
     Text6 = campo("Text6", 1320, 360, 4215, 285, Campo::comune);
-    etichettaNormale("Label17", QStringLiteral("Provincia"), 240, 720, 975, 255);
+    etichettaNormale("Label17", QStringLiteral("Pro&vincia"), 240, 720, 975, 255);
     Text7 = campo("Text7", 1320, 720, 2415, 285, Campo::provincia);
-    etichettaNormale("Label18", QStringLiteral("Sigla provincia"), 3840, 720, 1215, 255);
+    etichettaNormale("Label18", QStringLiteral("S&igla provincia"), 3840, 720, 1215, 255);
     Text8 = campo("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
-    etichettaNormale("Label19", QStringLiteral("Regione"), 240, 1080, 975, 255);
+    etichettaNormale("Label19", QStringLiteral("&Regione"), 240, 1080, 975, 255);
     Text9 = campo("Text9", 1320, 1080, 2415, 285, Campo::regione);
     etichettaNormale("Label20", QStringLiteral("CAP"), 3840, 1080, 495, 255);
     Text10 = campo("Text10", 4800, 1080, 735, 285, Campo::cap, Qt::AlignRight);
-    etichettaNormale("Label21", QStringLiteral("Prefisso telefonico"), 240, 1440, 1335, 255);
+    etichettaNormale("Label21", QStringLiteral("Prefisso te&lefonico"), 240, 1440, 1335, 255);
     Text11 = campo("Text11", 1920, 1440, 855, 285, Campo::prefisso, Qt::AlignRight);
-    etichettaNormale("Label22", QStringLiteral("Numero di abitanti"), 2880, 1440, 1455, 255);
+    etichettaNormale("Label22", QStringLiteral("Numero di a&bitanti"), 2880, 1440, 1455, 255);
     Text12 = campo("Text12", 4320, 1440, 1215, 285, Campo::abitanti, Qt::AlignRight);
     etichettaNormale("Label23", QStringLiteral("Codice ISTAT"), 240, 1800, 1335, 255);
     Text13 = campo("Text13", 1920, 1800, 855, 285, Campo::codiceIstat, Qt::AlignRight);
-    etichettaNormale("Label24", QStringLiteral("Codice catastale"), 2880, 1800, 1215, 255);
+    etichettaNormale("Label24", QStringLiteral("Codice ca&tastale"), 2880, 1800, 1215, 255);
     Text14 = campo("Text14", 4320, 1800, 1215, 285, Campo::codiceCatastale, Qt::AlignRight);
 
     auto pulsante = [&](const char* nome, const QString& testo, int x) {
@@ -256,12 +257,60 @@ void FrmINF::creaGuida()
     chiusura->setAlignment(Qt::AlignCenter);
 }
 
+void FrmINF::descriviControlli()
+{
+    struct Voce
+    {
+        QWidget* controllo;
+        const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
+        const char* nome;
+        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi.
+        const char* descrizione;
+    };
+    const Voce voci[] = {
+        {Text1, "Label1", "Cognome", nullptr},
+        {Text2, "Label3", "Nome", nullptr},
+        {Combo1, "Label4", "Sesso", nullptr},
+        {Text3, "Label9", "Giorno di nascita", nullptr},
+        {Text4, "Label10", "Mese di nascita", nullptr},
+        {Text5, "Label11", "Anno di nascita", nullptr},
+        {Combo2, "Label5", "Provincia di nascita", nullptr},
+        {Combo3, "Label8", "Comune di nascita", nullptr},
+        {Text15, nullptr, "Codice fiscale",
+         "Il codice fiscale calcolato dai dati della persona, pronto da copiare."},
+        {List1, "Label15", "Elenco dei Comuni",
+         "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
+        {Text6, "Label16", "Comune", nullptr},
+        {Text7, "Label17", "Provincia", nullptr},
+        {Text8, "Label18", "Sigla provincia", nullptr},
+        {Text9, "Label19", "Regione", nullptr},
+        {Text10, "Label20", "CAP", nullptr},
+        {Text11, "Label21", "Prefisso telefonico", nullptr},
+        {Text12, "Label22", "Numero di abitanti", nullptr},
+        {Text13, "Label23", "Codice ISTAT", nullptr},
+        {Text14, "Label24", "Codice catastale", nullptr},
+        {Command1, nullptr, "Cancella Comune",
+         "Toglie dall'archivio il Comune con il nome scritto nel riquadro."},
+        {Command2, nullptr, "Modifica Comune",
+         "Salva nell'archivio i dati del riquadro per il Comune con quel nome."},
+        {Command3, nullptr, "Inserisci nuovo Comune",
+         "Aggiunge all'archivio un Comune con i dati del riquadro."},
+    };
+    for (const Voce& voce : voci) {
+        voce.controllo->setAccessibleName(QString::fromUtf8(voce.nome));
+        if (voce.descrizione)
+            voce.controllo->setAccessibleDescription(QString::fromUtf8(voce.descrizione));
+        if (voce.etichetta)
+            findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
+    }
+}
+
 void FrmINF::impostaOrdineTab()
 {
-    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
-                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
-                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
-                                    Command1, Command2, Command3, Picture1, List1};
+    // Solo i controlli che prendono dati o comandi: l'icona e le etichette restano fuori.
+    const QList<QWidget*> ordine = {
+        Text1, Text2, Combo1, Text3,  Text4,  Text5,  Combo2, Combo3,   Text15,   Text6,    Text7,
+        Text8, Text9, Text10, Text11, Text12, Text13, Text14, Command1, Command2, Command3, List1};
     for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
 }
@@ -316,6 +365,11 @@ void FrmINF::riempiElenco()
 {
     comuni->ricarica();
     controllaCodice();
+}
+
+QString FrmINF::codiceMostrato() const
+{
+    return Text15->text();
 }
 
 void FrmINF::comuneScelto(const QModelIndex& voce)

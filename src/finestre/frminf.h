@@ -30,6 +30,8 @@ public:
 
     // Dopo che tabComuni è stata ricaricata per intero: l'elenco dei comuni si rifà da capo.
     void riempiElenco();
+    // Il testo del campo del codice fiscale, com'è.
+    QString codiceMostrato() const;
 
 signals:
     // Il testo da mostrare nella riga di stato.
@@ -40,6 +42,8 @@ private:
     void creaCalcolo();
     void creaDatiComune();
     void creaGuida();
+    // Nomi e descrizioni per la tecnologia assistiva; le etichette legate ai loro controlli.
+    void descriviControlli();
     void impostaOrdineTab();
 
     void riempiSesso();
