@@ -23,6 +23,8 @@ inline const QColor azzurro{192, 192, 255};
 inline const QColor giallo{255, 255, 0};
 inline const QColor gialloChiaro{255, 255, 192};
 inline const QColor verde{0, 255, 0};
+// Il testo che non vale più: si distingue dal nero e sul giallo chiaro si legge ancora (4,8:1).
+inline const QColor grigioSuperato{112, 112, 112};
 // I bordi dei campi: almeno 3:1 di contrasto sull'azzurro del form; più scuri e doppi col fuoco.
 inline const QColor bordoCampo{96, 96, 128};
 inline const QColor bordoFuoco{0, 0, 160};

@@ -3,28 +3,32 @@
 #include "aspetto.h"
 #include "caricamento.h"
 #include "comportamento.h"
+#include "elencocomuni.h"
 #include "icona.h"
+#include "listascelta.h"
 #include "messaggi.h"
 #include "modifiche.h"
 #include "ricalcolo.h"
 #include "titolo.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 using aspetto::colloca;
 using aspetto::etichetta;
 using aspetto::insegna;
 
 namespace {
+
+const QString avvisoCodiceSuperato =
+    QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
 
 template <typename Controllo>
 Controllo* crea(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -43,22 +47,6 @@ QLineEdit* casella(QWidget* genitore, const char* nome, int x, int y, int larghe
         testo->setMaxLength(lunghezzaMassima);
     testo->setAlignment(allineamento | Qt::AlignVCenter);
     return testo;
-}
-
-// I nomi dei comuni con la loro riga di tabComuni, in ordine di nome e, a parità di nome, in
-// ordine di lista; solo quelli della sigla data, se c'è.
-std::vector<std::pair<QString, int>> comuniInOrdine(const TabComuni& tab,
-                                                    const QString* sigla = nullptr)
-{
-    std::vector<std::pair<QString, int>> comuni;
-    comuni.reserve(static_cast<size_t>(tab.numComuni()));
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        if (!sigla || tab.cella(i, Campo::sigla) == *sigla)
-            comuni.emplace_back(tab.cella(i, Campo::comune), i);
-    }
-    std::stable_sort(comuni.begin(), comuni.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return comuni;
 }
 
 QGroupBox* pannello(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -83,9 +71,8 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
 
     riempiSesso();
     riempiProvince();
-    riempiElenco();
 
-    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::stato);
+    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
     aspetto::contrastaBordi(this);
     Text1->setFocus();
 }
@@ -94,12 +81,11 @@ void FrmINF::creaControlli()
 {
     Label15 = etichetta(this, "Label15", QStringLiteral("Elenco &dei Comuni"), 120, 120, 2775, 255);
     Label15->setFont(aspetto::sansSerif(8.25, true));
-    List1 = crea<QListWidget>(this, "List1", 120, 360, 3255, 8835);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Righe tutte alte uguale: la vista non misura il testo di ognuno dei 9000 comuni.
-    List1->setUniformItemSizes(true);
-    connect(List1, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* attuale) { comuneScelto(attuale); });
+    comuni = new ModelloComuni(archivio.tabComuni, this);
+    List1 = new ElencoComuni(comuni, this);
+    List1->setObjectName(QStringLiteral("List1"));
+    colloca(List1, 120, 360, 3255, 8835);
+    connect(List1, &ElencoComuni::scelta, this, &FrmINF::comuneScelto);
 
     Frame1 = pannello(this, "Frame1", 3480, 240, 6015, 5535);
     Frame2 = pannello(this, "Frame2", 3480, 5880, 6015, 3375);
@@ -136,7 +122,7 @@ void FrmINF::creaCalcolo()
     etichetta(f, "Label3", QStringLiteral("&Nome"), 240, 3240, 855, 255);
     Text2 = casella(f, "Text2", 960, 3240, 4695, 285, 50);
     etichetta(f, "Label4", QStringLiteral("S&esso"), 240, 3720, 495, 255);
-    Combo1 = crea<QComboBox>(f, "Combo1", 960, 3720, 615, 315);
+    Combo1 = crea<ListaScelta>(f, "Combo1", 960, 3720, 615, 315);
     etichetta(f, "Label9", QStringLiteral("Data di nascita: &Giorno"), 1680, 3720, 1695, 255);
     Text3 = casella(f, "Text3", 3360, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label10", QStringLiteral("&Mese"), 3840, 3720, 495, 255);
@@ -144,9 +130,9 @@ void FrmINF::creaCalcolo()
     etichetta(f, "Label11", QStringLiteral("&Anno"), 4800, 3720, 495, 255);
     Text5 = casella(f, "Text5", 5280, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label5", QStringLiteral("&Provincia"), 240, 4200, 735, 255);
-    Combo2 = crea<QComboBox>(f, "Combo2", 960, 4200, 735, 315);
+    Combo2 = crea<ListaScelta>(f, "Combo2", 960, 4200, 735, 315);
     etichetta(f, "Label8", QStringLiteral("C&omune"), 2040, 4200, 615, 255);
-    Combo3 = crea<QComboBox>(f, "Combo3", 2760, 4200, 2895, 315);
+    Combo3 = crea<ListaScelta>(f, "Combo3", 2760, 4200, 2895, 315);
     Text15 = casella(f, "Text15", 240, 4680, 5415, 375, 0, Qt::AlignHCenter);
     Text15->setFont(aspetto::sansSerif(9.75, true));
     aspetto::sfondo(Text15, aspetto::gialloChiaro);
@@ -155,11 +141,16 @@ void FrmINF::creaCalcolo()
     Label7->setFont(aspetto::arialBlack(9.75));
     Label7->setAlignment(Qt::AlignCenter);
 
-    connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { riempiComuni(); });
+    connect(Combo2, &QComboBox::currentIndexChanged, this, [this] {
+        riempiComuni();
+        controllaCodice();
+    });
     for (QLineEdit* campo : {Text1, Text2, Text3, Text4, Text5})
         connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
         connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
+    coloreCodice = Text15->palette().color(QPalette::Text);
+    connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
 }
 
 void FrmINF::creaDatiComune()
@@ -226,8 +217,9 @@ void FrmINF::creaGuida()
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
         {QStringLiteral("Tutto con la tastiera"),
          QStringLiteral("Invio passa al campo seguente, le frecce su e giù si spostano tra i "
-                        "campi, Tab passa per tutti i controlli. Nei campi del giorno, del mese e "
-                        "dell'anno si scrivono solo cifre.")},
+                        "campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
+                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+                        "del mese e dell'anno si scrivono solo cifre.")},
         {QStringLiteral("Le lettere con Alt"),
          QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
                         "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
@@ -346,48 +338,46 @@ void FrmINF::riempiSesso()
 
 void FrmINF::riempiProvince()
 {
-    std::set<QString> sigle;
+    // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: ordinati i numeri, quelli
+    // uguali stanno vicini e l'ordine è quello del testo.
     const TabComuni& tab = archivio.tabComuni;
-    for (int i = 1; i <= tab.numComuni(); ++i)
-        sigle.insert(tab.cella(i, Campo::sigla));
+    std::vector<quint32> sigle;
+    sigle.reserve(static_cast<size_t>(tab.numComuni()));
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const QStringView sigla = tab.cella(i, Campo::sigla);
+        Q_ASSERT(sigla.size() == 2);
+        sigle.push_back(quint32(sigla[0].unicode()) << 16 | sigla[1].unicode());
+    }
+    std::sort(sigle.begin(), sigle.end());
+    sigle.erase(std::unique(sigle.begin(), sigle.end()), sigle.end());
 
     const QSignalBlocker blocco(Combo2);
     Combo2->clear();
-    for (const QString& sigla : sigle)
-        Combo2->addItem(sigla);
+    for (const quint32 sigla : sigle) {
+        const QChar lettere[] = {QChar(char16_t(sigla >> 16)), QChar(char16_t(sigla & 0xFFFF))};
+        Combo2->addItem(QString(lettere, 2));
+    }
     Combo2->setCurrentIndex(-1);
 }
 
 void FrmINF::riempiComuni()
 {
+    // Nell'ordine dell'elenco dei comuni, che è già quello giusto.
     const QString sigla = Combo2->currentText();
-    const auto comuni = comuniInOrdine(archivio.tabComuni, &sigla);
-
+    const TabComuni& tab = archivio.tabComuni;
     const QSignalBlocker blocco(Combo3);
     Combo3->clear();
-    for (const auto& [nome, riga] : comuni)
-        Combo3->addItem(nome, riga);
+    for (const int riga : comuni->righe()) {
+        if (tab.cella(riga, Campo::sigla) == sigla)
+            Combo3->addItem(tab.cella(riga, Campo::comune), riga);
+    }
     Combo3->setCurrentIndex(-1);
 }
 
 void FrmINF::riempiElenco()
 {
-    // Si ordina qui, una volta sola, e si inserisce tutto in un colpo: sortItems() confronta
-    // QVariant, e inserire a uno a uno avvisa la vista ogni volta. L'ordine è lo stesso: per
-    // testo, maiuscole distinte, a parità di nome quello di lista.
-    const auto comuni = comuniInOrdine(archivio.tabComuni);
-    QStringList nomi;
-    nomi.reserve(static_cast<qsizetype>(comuni.size()));
-    for (const auto& comune : comuni)
-        nomi << comune.first;
-
-    const QSignalBlocker blocco(List1);
-    List1->setSortingEnabled(false);
-    List1->clear();
-    List1->addItems(nomi);
-    for (int r = 0; r < List1->count(); ++r)
-        List1->item(r)->setData(Qt::UserRole, comuni[static_cast<size_t>(r)].second);
-    List1->setSortingEnabled(true);
+    comuni->ricarica();
+    controllaCodice();
 }
 
 QString FrmINF::codiceMostrato() const
@@ -395,11 +385,9 @@ QString FrmINF::codiceMostrato() const
     return Text15->text();
 }
 
-void FrmINF::comuneScelto(QListWidgetItem* elemento)
+void FrmINF::comuneScelto(const QModelIndex& voce)
 {
-    if (!elemento)
-        return;
-    rigaScelta = elemento->data(Qt::UserRole).toInt();
+    rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
     const int provincia = Combo2->findText(record[Campo::sigla]);
@@ -408,7 +396,11 @@ void FrmINF::comuneScelto(QListWidgetItem* elemento)
         Combo2->setCurrentIndex(provincia);
     }
     riempiComuni();
-    Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
+    {
+        // Un solo ricalcolo, anche quando la voce era già quella di Combo3.
+        const QSignalBlocker blocco(Combo3);
+        Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
+    }
 
     Text6->setText(record[Campo::comune]);
     Text7->setText(record[Campo::provincia]);
@@ -419,24 +411,58 @@ void FrmINF::comuneScelto(QListWidgetItem* elemento)
     Text12->setText(record[Campo::abitanti]);
     Text13->setText(record[Campo::codiceIstat]);
     Text14->setText(record[Campo::codiceCatastale]);
+    calcolaCodice();
 }
 
-void FrmINF::calcolaCodice()
+Ricalcolo FrmINF::decisione() const
 {
     const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
                            Text3->text(),         Text4->text(),        Text5->text(),
                            Combo2->currentText(), Combo3->currentText()};
-    const Ricalcolo ricalcolo = ::calcolaCodice(dati, archivio.tabComuni);
-    switch (ricalcolo.azione) {
-    case Ricalcolo::Azione::niente:
-        break;
-    case Ricalcolo::Azione::codice:
+    return ::calcolaCodice(dati, archivio.tabComuni);
+}
+
+void FrmINF::calcolaCodice()
+{
+    const Ricalcolo ricalcolo = decisione();
+    if (ricalcolo.azione == Ricalcolo::Azione::codice)
         Text15->setText(ricalcolo.testo);
-        break;
-    case Ricalcolo::Azione::avviso:
+    // L'aspetto prima del messaggio: mentre lo si legge, il codice vecchio è già grigio.
+    segnaCodice(ricalcolo);
+    if (ricalcolo.azione == Ricalcolo::Azione::avviso)
         messaggi.avviso(ricalcolo.testo);
-        break;
+}
+
+void FrmINF::controllaCodice()
+{
+    segnaCodice(decisione());
+}
+
+void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
+{
+    const QString codice = Text15->text();
+    const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
+                                                 ricalcolo.testo == codice);
+    if (superato == codiceSuperato)
+        return;
+    codiceSuperato = superato;
+
+    QPalette tavolozza = Text15->palette();
+    tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+    Text15->setPalette(tavolozza);
+    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
+    if (superato) {
+        statoPrimaDellAvviso = ultimoStato;
+        mostraStato(avvisoCodiceSuperato);
+    } else if (ultimoStato == avvisoCodiceSuperato) {
+        mostraStato(statoPrimaDellAvviso);
     }
+}
+
+void FrmINF::mostraStato(const QString& testo)
+{
+    ultimoStato = testo;
+    emit stato(testo);
 }
 
 QString FrmINF::controllaPannello(const QString& senzaNome) const
@@ -502,7 +528,8 @@ void FrmINF::inserisciComune()
         messaggi.avviso(QStringLiteral("Il Comune non è stato inserito."), esito.descrizione());
         return;
     }
-    riempiElenco();
+    comuni->rigaAggiunta();
+    controllaCodice();
 }
 
 void FrmINF::modificaComune()
@@ -523,9 +550,12 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito)
+    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito) {
         messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
                         esito.descrizione());
+        return;
+    }
+    controllaCodice();
 }
 
 void FrmINF::cancellaComune()
@@ -558,5 +588,6 @@ void FrmINF::cancellaComune()
         rigaScelta = 0;
     else if (rigaScelta > posizione)
         --rigaScelta;
-    riempiElenco();
+    comuni->rigaTolta(posizione);
+    controllaCodice();
 }
