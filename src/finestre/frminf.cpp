@@ -54,7 +54,7 @@ std::vector<std::pair<QString, int>> comuniInOrdine(const TabComuni& tab,
     comuni.reserve(static_cast<size_t>(tab.numComuni()));
     for (int i = 1; i <= tab.numComuni(); ++i) {
         if (!sigla || tab.cella(i, Campo::sigla) == *sigla)
-            comuni.emplace_back(tab.cella(i, Campo::comune), i);
+            comuni.emplace_back(tab.cella(i, Campo::comune).toString(), i);
     }
     std::stable_sort(comuni.begin(), comuni.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -287,7 +287,7 @@ void FrmINF::riempiProvince()
     std::set<QString> sigle;
     const TabComuni& tab = archivio.tabComuni;
     for (int i = 1; i <= tab.numComuni(); ++i)
-        sigle.insert(tab.cella(i, Campo::sigla));
+        sigle.insert(tab.cella(i, Campo::sigla).toString());
 
     const QSignalBlocker blocco(Combo2);
     Combo2->clear();
@@ -335,7 +335,7 @@ void FrmINF::comuneScelto(QListWidgetItem* elemento)
     rigaScelta = elemento->data(Qt::UserRole).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
-    const int provincia = Combo2->findText(record[Campo::sigla]);
+    const int provincia = Combo2->findText(record[Campo::sigla].toString());
     {
         const QSignalBlocker blocco(Combo2);
         Combo2->setCurrentIndex(provincia);
@@ -343,15 +343,15 @@ void FrmINF::comuneScelto(QListWidgetItem* elemento)
     riempiComuni();
     Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
 
-    Text6->setText(record[Campo::comune]);
-    Text7->setText(record[Campo::provincia]);
-    Text8->setText(record[Campo::sigla]);
-    Text9->setText(record[Campo::regione]);
-    Text10->setText(record[Campo::cap]);
-    Text11->setText(record[Campo::prefisso]);
-    Text12->setText(record[Campo::abitanti]);
-    Text13->setText(record[Campo::codiceIstat]);
-    Text14->setText(record[Campo::codiceCatastale]);
+    Text6->setText(record[Campo::comune].toString());
+    Text7->setText(record[Campo::provincia].toString());
+    Text8->setText(record[Campo::sigla].toString());
+    Text9->setText(record[Campo::regione].toString());
+    Text10->setText(record[Campo::cap].toString());
+    Text11->setText(record[Campo::prefisso].toString());
+    Text12->setText(record[Campo::abitanti].toString());
+    Text13->setText(record[Campo::codiceIstat].toString());
+    Text14->setText(record[Campo::codiceCatastale].toString());
 }
 
 void FrmINF::calcolaCodice()
