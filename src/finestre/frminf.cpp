@@ -369,7 +369,7 @@ void FrmINF::riempiComuni()
     Combo3->clear();
     for (const int riga : comuni->righe()) {
         if (tab.cella(riga, Campo::sigla) == sigla)
-            Combo3->addItem(tab.cella(riga, Campo::comune), riga);
+            Combo3->addItem(tab.cella(riga, Campo::comune).toString(), riga);
     }
     Combo3->setCurrentIndex(-1);
 }
@@ -390,7 +390,7 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
-    const int provincia = Combo2->findText(record[Campo::sigla]);
+    const int provincia = Combo2->findText(record[Campo::sigla].toString());
     {
         const QSignalBlocker blocco(Combo2);
         Combo2->setCurrentIndex(provincia);
@@ -402,15 +402,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
         Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
     }
 
-    Text6->setText(record[Campo::comune]);
-    Text7->setText(record[Campo::provincia]);
-    Text8->setText(record[Campo::sigla]);
-    Text9->setText(record[Campo::regione]);
-    Text10->setText(record[Campo::cap]);
-    Text11->setText(record[Campo::prefisso]);
-    Text12->setText(record[Campo::abitanti]);
-    Text13->setText(record[Campo::codiceIstat]);
-    Text14->setText(record[Campo::codiceCatastale]);
+    Text6->setText(record[Campo::comune].toString());
+    Text7->setText(record[Campo::provincia].toString());
+    Text8->setText(record[Campo::sigla].toString());
+    Text9->setText(record[Campo::regione].toString());
+    Text10->setText(record[Campo::cap].toString());
+    Text11->setText(record[Campo::prefisso].toString());
+    Text12->setText(record[Campo::abitanti].toString());
+    Text13->setText(record[Campo::codiceIstat].toString());
+    Text14->setText(record[Campo::codiceCatastale].toString());
     calcolaCodice();
 }
 
