@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // Mostra una finestra non modale, o la riporta davanti se è già aperta.
@@ -93,15 +95,24 @@ bool FrmMDI::avvia()
     frmTemp.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const bool caricato = caricaArchivio(archivio, [this](const Esito& esito) {
-        return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
-                                    esito.descrizione());
-    });
+    QString avviso;
+    const bool caricato = caricaArchivio(
+        archivio,
+        [this](const Esito& esito) {
+            return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
+                                        esito.descrizione());
+        },
+        &avviso);
     if (!caricato)
         return false;
 
     frmINF = new FrmINF(archivio, messaggi);
-    connect(frmINF, &FrmINF::stato, etcStato, &QLabel::setText);
+    // Un avviso del caricamento resta nella riga di stato al posto del primo testo, quello del
+    // campo da cui si parte.
+    etcStato->setText(avviso);
+    connect(frmINF, &FrmINF::stato, etcStato, [this, avviso](const QString& testo) mutable {
+        etcStato->setText(avviso.isEmpty() ? testo : std::exchange(avviso, QString()));
+    });
     QMdiSubWindow* finestra = area->addSubWindow(frmINF, Qt::FramelessWindowHint);
     finestra->showMaximized();
     return true;

@@ -20,6 +20,8 @@ public:
     void reimposta(qint16 n);
     void riempiRiga(int i, const RecComune& record);
     void aggiungi(const RecComune& record);
+    // Porta la tabella a n righe, dai primi n record di 87 byte.
+    void caricaDaByte(QByteArrayView byte, qint16 n);
 
     bool operator==(const TabComuni&) const = default;
 

@@ -395,14 +395,36 @@ RecComune FrmINF::recordDalPannello() const
                                Text12->text()});
 }
 
+bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
+{
+    switch (esito.stato) {
+    case EsitoModifica::Stato::fatta:
+        return true;
+    case EsitoModifica::Stato::fattaConAvviso:
+        messaggi.avviso(fatta + QStringLiteral(", ma l'ultimo passo non è riuscito; l'archivio "
+                                               "resta comunque valido."),
+                        esito.errore.descrizione());
+        return true;
+    case EsitoModifica::Stato::nonFatta:
+        messaggi.avviso(nonFatta, esito.errore.descrizione());
+        return false;
+    case EsitoModifica::Stato::cambiataAltrove:
+        rigaScelta = 0;
+        riempiElenco();
+        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
+                                       "del programma: l'elenco ora mostra i dati aggiornati e "
+                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
+        return false;
+    }
+    return false;
+}
+
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
 {
     QList<int> posizioni;
-    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
-        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
-                        esito.descrizione());
+    if (!mostraEsito(cercaNome(archivio, Text6->text(), posizioni),
+                     QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."), {}))
         return 0;
-    }
     if (posizioni.isEmpty()) {
         messaggi.avviso(nonTrovato);
         return 0;
@@ -431,11 +453,10 @@ void FrmINF::inserisciComune()
                                           "questo Comune?")))
         return;
 
-    if (const Esito esito = aggiungiRecord(archivio, recordDalPannello()); !esito) {
-        messaggi.avviso(QStringLiteral("Il Comune non è stato inserito."), esito.descrizione());
-        return;
-    }
-    riempiElenco();
+    if (mostraEsito(aggiungiRecord(archivio, recordDalPannello()),
+                    QStringLiteral("Il Comune non è stato inserito."),
+                    QStringLiteral("Il Comune è stato inserito")))
+        riempiElenco();
 }
 
 void FrmINF::modificaComune()
@@ -456,9 +477,9 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito)
-        messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
-                        esito.descrizione());
+    mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
+                QStringLiteral("I dati del Comune non sono stati modificati."),
+                QStringLiteral("I dati del Comune sono stati modificati"));
 }
 
 void FrmINF::cancellaComune()
@@ -477,16 +498,10 @@ void FrmINF::cancellaComune()
         false);
     if (posizione == 0)
         return;
-    const qint16 prima = archivio.numComuni();
-    const Esito esito = eliminaRecord(archivio, posizione);
-    if (archivio.numComuni() == prima) {
-        messaggi.avviso(QStringLiteral("Il Comune non è stato cancellato."), esito.descrizione());
+    if (!mostraEsito(eliminaRecord(archivio, posizione),
+                     QStringLiteral("Il Comune non è stato cancellato."),
+                     QStringLiteral("Il Comune è stato cancellato")))
         return;
-    }
-    if (!esito)
-        messaggi.avviso(QStringLiteral("Il Comune è stato cancellato, ma il numero dei Comuni "
-                                       "non è stato aggiornato: lo sarà al prossimo avvio."),
-                        esito.descrizione());
     if (rigaScelta == posizione)
         rigaScelta = 0;
     else if (rigaScelta > posizione)
