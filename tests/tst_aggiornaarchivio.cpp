@@ -1,8 +1,10 @@
+#include "aggiornaarchivio.h"
 #include "controlli.h"
 #include "fixture.h"
 #include "frmmdi.h"
+#include "guasti.h"
 #include "messaggifinti.h"
-#include "scrittura.h"
+#include "tabellafornita.h"
 
 #include <QAction>
 #include <QLabel>
@@ -69,7 +71,6 @@ void TestAggiornaArchivio::init()
 
 void TestAggiornaArchivio::cleanup()
 {
-    impostaOsservatorePassi({});
     frmMDI.reset();
     QDir::setCurrent(cartellaPrima);
 }
@@ -152,19 +153,36 @@ void TestAggiornaArchivio::oltreLaCapienza()
     QCOMPARE(file(u"impost"_s), fixture::impost(8999));
 }
 
+// Senza finestra: l'archivio ha una fabbrica di file che fa fallire la scrittura di lista.
 void TestAggiornaArchivio::erroreDiScrittura()
 {
-    avvia(treComuni);
-    impostaOsservatorePassi([](const QString& passo) { return passo != u"scrivi lista"; });
-    aggiorna();
+    fixture::scrivi(cartella->filePath(u"lista"_s), treComuni);
+    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(3));
+    Archivio archivio(cartella->path());
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    FabbricaOsservata fabbrica;
+    // Solo la prima scrittura di lista fallisce, a metà: la seconda rimette i byte di prima.
+    bool fallita = false;
+    fabbrica.osservatore = [&](const QString& passo) {
+        if (passo != u"scrivi lista" || fallita)
+            return true;
+        fallita = true;
+        return false;
+    };
+    archivio.fabbrica = &fabbrica;
+    const TabComuni prima = archivio.tabComuni;
 
+    const EsitoAggiornaArchivio esito =
+        aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    QCOMPARE(esito.aggiunti, 0);
+    QVERIFY(!esito.tabellaCambiata);
     QCOMPARE(messaggi.ricevuti.size(), 2);
     QCOMPARE(messaggi.ricevuti[1].tipo, MessaggiFinti::Tipo::avviso);
     QCOMPARE(messaggi.ricevuti[1].testo, u"L'archivio dei comuni non è stato aggiornato."_s);
     QCOMPARE(messaggi.ricevuti[1].dettaglio,
-             u"Non è stato possibile scrivere il file %1: guasto simulato."_s.arg(
+             u"Non è stato possibile eseguire il passo sul file %1: guasto simulato."_s.arg(
                  QDir::toNativeSeparators(cartella->filePath(u"lista"_s))));
-    QCOMPARE(voci(), 3);
+    QVERIFY(archivio.tabComuni == prima);
     QCOMPARE(file(u"lista"_s), treComuni);
     QCOMPARE(file(u"impost"_s), fixture::impost(3));
 }

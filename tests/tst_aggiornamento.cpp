@@ -1,6 +1,6 @@
 #include "aggiornamento.h"
 #include "fixture.h"
-#include "scrittura.h"
+#include "guasti.h"
 #include "tabellafornita.h"
 
 #include <QSet>
@@ -103,7 +103,7 @@ void TestAggiornamento::init()
 
 Archivio TestAggiornamento::carica() const
 {
-    Archivio archivio{cartella.path(), {}};
+    Archivio archivio(cartella.path());
     if (!caricaArchivio(archivio, [](const Esito& esito) {
             qWarning() << esito.descrizione();
             return false;
@@ -140,8 +140,8 @@ void TestAggiornamento::archivioDel2020()
     QVERIFY(aggiornamento.entra());
     QCOMPARE(aggiornamento.esclusi(), 0);
 
-    const Esito esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    QVERIFY2(esito, qPrintable(esito.descrizione()));
+    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
+    QVERIFY2(esito.stato == EsitoModifica::Stato::fatta, qPrintable(esito.errore.descrizione()));
 
     // I record di prima, compresi i due dell'utente, restano byte per byte; i nuovi vengono dopo.
     const QByteArray lista = fixture::leggi(cartella.filePath(u"lista"_s));
@@ -203,54 +203,79 @@ void TestAggiornamento::capienza()
     QCOMPARE(aggiornamento.esclusi(), oltre);
 
     const TabComuni prima = archivio.tabComuni;
-    const Esito esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    QCOMPARE(bool(esito), oltre == 0);
+    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
+    QCOMPARE(esito.stato,
+             oltre == 0 ? EsitoModifica::Stato::fatta : EsitoModifica::Stato::nonFatta);
     if (oltre == 0) {
         QCOMPARE(archivio.numComuni(), 9000);
         QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), fixture::impost(9000));
         return;
     }
     // Oltre la capienza non si scrive niente.
-    QCOMPARE(esito.file, QDir::toNativeSeparators(cartella.filePath(u"lista"_s)));
-    QVERIFY2(esito.motivo.contains(u"9000"), qPrintable(esito.descrizione()));
+    QCOMPARE(esito.errore.file, QDir::toNativeSeparators(cartella.filePath(u"lista"_s)));
+    QVERIFY2(esito.errore.motivo.contains(u"9000"), qPrintable(esito.errore.descrizione()));
     QCOMPARE(archivio.tabComuni, prima);
     QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), lista);
     QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impost);
 }
 
-// Un guasto a qualunque passo lascia la tabella com'era, e i file si ricaricano com'erano.
+// Ogni passo sui file, uno alla volta, fallisce: o l'aggiornamento non è fatto e tabella e file
+// sono byte per byte quelli di prima, o è fatto con un avviso e l'archivio è quello nuovo.
 void TestAggiornamento::guastoAOgniPasso()
 {
+    const QList<RecComune> due{
+        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
+        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+    const QByteArray nuovi =
+        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
+        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+    const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
+    const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
+
+    FabbricaOsservata fabbrica;
     QStringList passi;
-    impostaOsservatorePassi([&](const QString& passo) {
+    fabbrica.osservatore = [&](const QString& passo) {
         passi << passo;
         return true;
-    });
+    };
     {
         Archivio archivio = carica();
-        QVERIFY(aggiungiInFondo(
-            archivio, {RecComune::daTesti({"", "UNO", "XX", "P", "R", "", "", "X001", ""})}));
+        archivio.fabbrica = &fabbrica;
+        QCOMPARE(aggiungiInFondo(archivio, due).stato, EsitoModifica::Stato::fatta);
     }
-    impostaOsservatorePassi({});
-    QVERIFY2(passi.contains(u"scrivi impost"_s), qPrintable(passi.join(u", ")));
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.contains(u"scrivi impost"_s) &&
+                 tuttiIPassi.contains(u"sincronizza lista"_s),
+             qPrintable(tuttiIPassi.join(u", ")));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
 
-    for (const QString& guasto : std::as_const(passi)) {
-        if (guasto.startsWith(u"chiudi"))
-            continue; // la chiusura non può fallire
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString& passo = tuttiIPassi[guasto];
         init();
         Archivio archivio = carica();
         const TabComuni prima = archivio.tabComuni;
-        impostaOsservatorePassi([&](const QString& passo) { return passo != guasto; });
-        const Esito esito = aggiungiInFondo(
-            archivio, {RecComune::daTesti({"", "UNO", "XX", "P", "R", "", "", "X001", ""})});
-        impostaOsservatorePassi({});
-        QVERIFY2(!esito, qPrintable(guasto));
-        QCOMPARE(esito.motivo, u"guasto simulato"_s);
-        QVERIFY(!esito.file.isEmpty());
-        QCOMPARE(archivio.tabComuni, prima);
-        QCOMPARE(carica().tabComuni, prima);
-        QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)),
-                 fixture::impost(qint16(listaVecchia.size() / 87)));
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        const EsitoModifica esito = aggiungiInFondo(archivio, due);
+        QVERIFY2(contati > guasto, qPrintable(passo));
+        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
+        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
+        QCOMPARE(esito.errore.file,
+                 QDir::toNativeSeparators(cartella.filePath(passo.section(u' ', 1))));
+        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+            QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+            QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
+            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
+            QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
+            continue;
+        }
+        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
+                 qPrintable(passo));
     }
 }
 

@@ -69,7 +69,8 @@ void TestArchivioFornito::ogniRecordBenFormato()
     int esteri = 0;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        const char* nome = qPrintable(r[Campo::comune]);
+        const QByteArray testoNome = r[Campo::comune].toString().toLocal8Bit();
+        const char* nome = testoNome.constData();
         QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(), nome);
         QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), nome);
         QVERIFY(!togliSpazi(r[Campo::comune]).isEmpty());
@@ -86,7 +87,7 @@ void TestArchivioFornito::ogniRecordBenFormato()
             if (togliSpazi(r[Campo::cap]).isEmpty() || togliSpazi(r[Campo::abitanti]).isEmpty())
                 senzaCapNeAbitanti << togliSpazi(r[Campo::codiceCatastale]);
         }
-        province.insert(r[Campo::sigla]);
+        province.insert(r[Campo::sigla].toString());
     }
     // 107 province e città metropolitane, le tre cedute nel 1947 e gli stati esteri.
     QCOMPARE(province.size(), 111);
@@ -104,7 +105,7 @@ void TestArchivioFornito::nessunDoppione()
     QSet<QString> visti;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        const QString chiave = r[Campo::comune] + r[Campo::sigla];
+        const QString chiave = r[Campo::comune].toString() + r[Campo::sigla].toString();
         QVERIFY2(!visti.contains(chiave), qPrintable(chiave));
         visti.insert(chiave);
     }
@@ -130,13 +131,13 @@ void TestArchivioFornito::cessatiConIlLoroAnno()
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
         const auto luogo = luoghi.constFind(togliSpazi(r[Campo::codiceCatastale]));
-        QVERIFY2(luogo != luoghi.cend(), qPrintable(r[Campo::codiceCatastale]));
+        QVERIFY2(luogo != luoghi.cend(), qPrintable(r[Campo::codiceCatastale].toString()));
         QCOMPARE(cessato(r), luogo->validita.cessato());
         if (cessato(r)) {
             ++cessati;
             QVERIFY2(togliSpazi(r[Campo::comune])
                          .endsWith(QStringLiteral("(FINO AL %1)").arg(luogo->validita.al.year())),
-                     qPrintable(r[Campo::comune]));
+                     qPrintable(r[Campo::comune].toString()));
         }
     }
     QCOMPARE(luoghi.size(), archivio.numComuni());
@@ -254,8 +255,14 @@ void TestArchivioFornito::recordNoti()
     QVERIFY2(posizione >= 0 && posizione % 87 == 0, record.constData());
 
     const RecComune atteso = RecComune::daByte(record);
-    const DatiPersona persona{
-        "ROSSI", nome, sesso, "10", "12", anno, atteso[Campo::sigla], atteso[Campo::comune]};
+    const DatiPersona persona{"ROSSI",
+                              nome,
+                              sesso,
+                              "10",
+                              "12",
+                              anno,
+                              atteso[Campo::sigla].toString(),
+                              atteso[Campo::comune].toString()};
     QCOMPARE(calcolaCodice(persona, archivio.tabComuni),
              (Ricalcolo{Ricalcolo::Azione::codice, codice}));
 }

@@ -1,10 +1,8 @@
 #include "aggiornamento.h"
 
-#include "filearchivio.h"
 #include "impost.h"
 #include "scrittura.h"
 
-#include <QDir>
 #include <QSet>
 
 namespace {
@@ -34,37 +32,40 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
     return aggiornamento;
 }
 
-Esito aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record)
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record)
 {
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
     const qint16 prima = archivio.numComuni();
-    FileInScrittura impost(archivio.percorso, nomiFile::impost);
-    FileInScrittura lista(archivio.percorso, nomiFile::lista);
     if (record.size() > TabComuni::capacita - prima)
-        return Esito::fallito(
+        return EsitoModifica::nonFatta(Esito::fallito(
             QStringLiteral("aggiungere %1 record al file").arg(record.size()),
-            QDir::toNativeSeparators(percorsoFile(archivio.percorso, nomiFile::lista)),
-            QStringLiteral("l'archivio può tenere al più %1 comuni").arg(TabComuni::capacita));
-    const auto dopo = static_cast<qint16>(prima + record.size());
+            scrittura.lista().nomeNativo(),
+            QStringLiteral("l'archivio può tenere al più %1 comuni").arg(TabComuni::capacita)));
 
-    QByteArray byte;
-    byte.reserve(record.size() * RecComune::lunghezza);
+    QByteArray nuovi;
+    nuovi.reserve(record.size() * RecComune::lunghezza);
     for (const RecComune& r : record)
-        byte += r.inByte();
+        nuovi += r.inByte();
+    const QByteArray contenutoImpost = impost::codifica(static_cast<qint16>(prima + record.size()));
 
-    // Entrambi i file si aprono prima di scrivere: se uno è protetto non si scrive niente.
-    Esito esito = impost.apri();
+    // Tutti i record sul disco prima che impost li annunci.
+    Esito esito = scrittura.scrivi(scrittura.lista(), qint64(prima) * RecComune::lunghezza, nuovi);
     if (esito)
-        esito = lista.apri();
+        esito = scrittura.lista().sincronizza();
     if (esito)
-        esito = lista.scrivi(qint64(prima) * RecComune::lunghezza, byte);
+        esito = scrittura.scrivi(scrittura.impost(), 0, contenutoImpost);
     if (esito)
-        esito = lista.sincronizza();
-    lista.chiudi();
-    if (esito)
-        esito = impost.scrivi(0, impost::codifica(dopo));
-    impost.chiudi();
-    if (esito)
-        for (const RecComune& r : record)
-            archivio.tabComuni.aggiungi(r);
-    return esito;
+        esito = scrittura.impost().sincronizza();
+    if (!esito)
+        return scrittura.annulla(esito);
+
+    for (const RecComune& r : record)
+        archivio.tabComuni.aggiungi(r);
+    archivio.impronta = Impronta::di(contenutoImpost, scrittura.lista().dimensione(),
+                                     scrittura.recordInUso() + nuovi);
+    if (Esito chiuso = scrittura.chiudi(); !chiuso)
+        return EsitoModifica::conAvviso(chiuso);
+    return EsitoModifica::fatta();
 }

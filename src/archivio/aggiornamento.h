@@ -24,5 +24,8 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
 
 // Aggiunge i record in fondo a lista, li porta sul disco e solo dopo scrive il nuovo numero in
 // impost, così un'interruzione lascia l'archivio vecchio o quello nuovo; la tabella segue solo se
-// i file sono stati scritti. Rifiuta, senza scrivere, record che non entrano nell'archivio.
-Esito aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record);
+// i file sono stati scritti. Come le altre modifiche (modifiche.h) blocca l'archivio e, se
+// un'altra copia del programma l'ha cambiato, ricarica la tabella e non aggiunge niente
+// (cambiataAltrove); un errore lascia file e tabella come erano (nonFatta). Rifiuta, senza
+// scrivere, record che non entrano nell'archivio.
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record);

@@ -12,33 +12,49 @@ QString luoghi(qsizetype n)
 
 } // namespace
 
-int aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti, Messaggi& messaggi)
+EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
+                                       Messaggi& messaggi)
 {
     const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
     const qsizetype quanti = aggiornamento.daAggiungere.size();
     if (quanti == 0) {
         messaggi.avviso(QStringLiteral("L'archivio dei comuni è già aggiornato: ha tutti i luoghi "
                                        "della tabella fornita con il programma."));
-        return 0;
+        return {};
     }
     if (!aggiornamento.entra()) {
         messaggi.avviso(QStringLiteral("Mancano %1, ma nell'archivio c'è posto solo per %2: ne "
                                        "resterebbero fuori %3. Non è stato aggiunto nessun luogo.")
                             .arg(luoghi(quanti), luoghi(aggiornamento.postiLiberi))
                             .arg(aggiornamento.esclusi()));
-        return 0;
+        return {};
     }
     if (!messaggi.conferma(QStringLiteral("Conferma di aggiornamento"),
                            QStringLiteral("Sei sicuro di voler aggiornare l'archivio aggiungendo "
                                           "%1? Nessun Comune già presente verrà modificato o "
                                           "tolto.")
                                .arg(luoghi(quanti))))
-        return 0;
+        return {};
 
-    if (const Esito esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere); !esito) {
+    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
+    switch (esito.stato) {
+    case EsitoModifica::Stato::fatta:
+        break;
+    case EsitoModifica::Stato::fattaConAvviso:
+        messaggi.avviso(QStringLiteral("L'archivio dei comuni è stato aggiornato, ma l'ultimo "
+                                       "passo non è riuscito; l'archivio resta comunque valido."),
+                        esito.errore.descrizione());
+        break;
+    case EsitoModifica::Stato::nonFatta:
         messaggi.avviso(QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
-                        esito.descrizione());
-        return 0;
+                        esito.errore.descrizione());
+        return {};
+    case EsitoModifica::Stato::cambiataAltrove:
+        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
+                                       "del programma: l'elenco ora mostra i dati aggiornati e "
+                                       "l'archivio non è stato aggiornato. Ripetere "
+                                       "l'aggiornamento, se serve."));
+        return {0, true};
     }
-    return int(quanti);
+    return {int(quanti), true};
 }
