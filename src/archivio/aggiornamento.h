@@ -21,11 +21,3 @@ struct Aggiornamento
 // I record forniti il cui codice catastale e il cui nome, senza spazi ai lati, non stanno insieme
 // in nessuna riga della tabella; ognuno una volta sola.
 Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecComune>& forniti);
-
-// Aggiunge i record in fondo a lista, li porta sul disco e solo dopo scrive il nuovo numero in
-// impost, così un'interruzione lascia l'archivio vecchio o quello nuovo; la tabella segue solo se
-// i file sono stati scritti. Come le altre modifiche (modifiche.h) blocca l'archivio e, se
-// un'altra copia del programma l'ha cambiato, ricarica la tabella e non aggiunge niente
-// (cambiataAltrove); un errore lascia file e tabella come erano (nonFatta). Rifiuta, senza
-// scrivere, record che non entrano nell'archivio.
-EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record);

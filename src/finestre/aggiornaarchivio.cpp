@@ -2,6 +2,7 @@
 
 #include "aggiornamento.h"
 #include "messaggi.h"
+#include "modifiche.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ QString luoghi(qsizetype n)
 
 } // namespace
 
-EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
-                                       Messaggi& messaggi)
+EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
+                                    Messaggi& messaggi)
 {
     const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
     const qsizetype quanti = aggiornamento.daAggiungere.size();
@@ -37,24 +38,8 @@ EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune
         return {};
 
     const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    switch (esito.stato) {
-    case EsitoModifica::Stato::fatta:
-        break;
-    case EsitoModifica::Stato::fattaConAvviso:
-        messaggi.avviso(QStringLiteral("L'archivio dei comuni è stato aggiornato, ma l'ultimo "
-                                       "passo non è riuscito; l'archivio resta comunque valido."),
-                        esito.errore.descrizione());
-        break;
-    case EsitoModifica::Stato::nonFatta:
-        messaggi.avviso(QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
-                        esito.errore.descrizione());
-        return {};
-    case EsitoModifica::Stato::cambiataAltrove:
-        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
-                                       "del programma: l'elenco ora mostra i dati aggiornati e "
-                                       "l'archivio non è stato aggiornato. Ripetere "
-                                       "l'aggiornamento, se serve."));
-        return {0, true};
-    }
-    return {int(quanti), true};
+    const bool aggiunti = mostraEsitoModifica(
+        messaggi, esito, QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
+        QStringLiteral("L'archivio dei comuni è stato aggiornato"));
+    return {aggiunti ? int(quanti) : 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
 }
