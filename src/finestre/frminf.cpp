@@ -149,7 +149,6 @@ void FrmINF::creaCalcolo()
         connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
         connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
-    coloreCodice = Text15->palette().color(QPalette::Text);
     connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
 }
 
@@ -433,9 +432,13 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     if (superato != codiceSuperato) {
         codiceSuperato = superato;
         QPalette tavolozza = Text15->palette();
-        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+        if (superato) {
+            coloreValido = tavolozza.color(QPalette::Text);
+            descrizioneValida = Text15->accessibleDescription();
+        }
+        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreValido);
         Text15->setPalette(tavolozza);
-        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneValida);
     }
     // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
     // di stato riprende il testo che l'avviso aveva coperto.

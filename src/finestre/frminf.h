@@ -112,9 +112,10 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
 
-    int rigaScelta = 0;           // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
-    QColor coloreCodice;          // il colore del codice che vale
-    bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
+    int rigaScelta = 0;          // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
+    bool codiceSuperato = false; // Text15 mostra un codice che i dati non danno più
+    QColor coloreValido;         // colore e descrizione di Text15 quando il codice vale
+    QString descrizioneValida;
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso del codice superato
 };
