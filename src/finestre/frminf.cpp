@@ -217,8 +217,14 @@ void FrmINF::creaGuida()
         {QStringLiteral("Tutto con la tastiera"),
          QStringLiteral("Invio passa al campo seguente, le frecce su e giù si spostano tra i "
                         "campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
-                        "aprono la lista. Nei campi del giorno, del mese e dell'anno si scrivono "
-                        "solo cifre.")},
+                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+                        "del mese e dell'anno si scrivono solo cifre.")},
+        {QStringLiteral("Le lettere con Alt"),
+         QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
+                        "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
+                        "D elenco dei Comuni. Nel riquadro dei Comuni: U comune, V provincia, "
+                        "I sigla, R regione, L prefisso, B abitanti, T codice catastale. Alt+F, "
+                        "Alt+S e Alt+? aprono i menu.")},
         {QStringLiteral("Correggere l'archivio"),
          QStringLiteral("Scegliere un comune nell'elenco, correggerne i dati qui sotto e premere "
                         "«Modifica Comune». «Inserisci nuovo Comune» ne aggiunge uno, «Cancella "
@@ -231,26 +237,33 @@ void FrmINF::creaGuida()
 
     const QFont grassetto = aspetto::sansSerif(8.25, true);
     const QFont normale = aspetto::sansSerif(8.25);
-    int y = 240;
+    // Ogni testo alto quanto gli serve con il carattere che il sistema ha davvero, per farli
+    // stare tutti nel riquadro.
+    int y = aspetto::twip(240);
     int numero = 25;
     for (const Argomento& argomento : argomenti) {
         const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
-        QLabel* titolo =
-            etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 120, y, 4935, 255);
+        QLabel* titolo = etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 0, 0, 0, 0);
         titolo->setFont(grassetto);
+        titolo->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(255));
         aspetto::sfondo(titolo, aspetto::gialloChiaro);
         const QByteArray nomeTesto = "Label" + QByteArray::number(numero++);
-        QLabel* testo =
-            etichetta(Frame3, nomeTesto.constData(), argomento.testo, 120, y + 300, 4935, 1200);
+        QLabel* testo = etichetta(Frame3, nomeTesto.constData(), argomento.testo, 0, 0, 0, 0);
         testo->setFont(normale);
         testo->setWordWrap(true);
         testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        y += 1620;
+        const int larghezza = aspetto::twip(4935);
+        const int altezza = testo->heightForWidth(larghezza);
+        testo->setGeometry(aspetto::twip(120), y + aspetto::twip(300), larghezza, altezza);
+        y += aspetto::twip(300) + altezza + aspetto::twip(240);
     }
-    QLabel* chiusura = etichetta(Frame3, "Label35",
-                                 QStringLiteral("Le fonti dei dati e la licenza del programma "
-                                                "sono in «?», «Informazioni»."),
-                                 120, y, 4935, 495);
+    const QByteArray nomeChiusura = "Label" + QByteArray::number(numero);
+    QLabel* chiusura = etichetta(Frame3, nomeChiusura.constData(),
+                                 QStringLiteral("La versione, la data e le fonti dei dati e la "
+                                                "licenza del programma sono in «?», "
+                                                "«Informazioni»."),
+                                 0, 0, 0, 0);
+    chiusura->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(495));
     chiusura->setFont(grassetto);
     chiusura->setWordWrap(true);
     chiusura->setAlignment(Qt::AlignCenter);
@@ -355,7 +368,7 @@ void FrmINF::riempiComuni()
     Combo3->clear();
     for (const int riga : comuni->righe()) {
         if (tab.cella(riga, Campo::sigla) == sigla)
-            Combo3->addItem(tab.cella(riga, Campo::comune), riga);
+            Combo3->addItem(tab.cella(riga, Campo::comune).toString(), riga);
     }
     Combo3->setCurrentIndex(-1);
 }
@@ -376,7 +389,7 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
-    const int provincia = Combo2->findText(record[Campo::sigla]);
+    const int provincia = Combo2->findText(record[Campo::sigla].toString());
     {
         const QSignalBlocker blocco(Combo2);
         Combo2->setCurrentIndex(provincia);
@@ -388,15 +401,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
         Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
     }
 
-    Text6->setText(record[Campo::comune]);
-    Text7->setText(record[Campo::provincia]);
-    Text8->setText(record[Campo::sigla]);
-    Text9->setText(record[Campo::regione]);
-    Text10->setText(record[Campo::cap]);
-    Text11->setText(record[Campo::prefisso]);
-    Text12->setText(record[Campo::abitanti]);
-    Text13->setText(record[Campo::codiceIstat]);
-    Text14->setText(record[Campo::codiceCatastale]);
+    Text6->setText(record[Campo::comune].toString());
+    Text7->setText(record[Campo::provincia].toString());
+    Text8->setText(record[Campo::sigla].toString());
+    Text9->setText(record[Campo::regione].toString());
+    Text10->setText(record[Campo::cap].toString());
+    Text11->setText(record[Campo::prefisso].toString());
+    Text12->setText(record[Campo::abitanti].toString());
+    Text13->setText(record[Campo::codiceIstat].toString());
+    Text14->setText(record[Campo::codiceCatastale].toString());
     calcolaCodice();
 }
 
