@@ -235,14 +235,15 @@ void inserimento(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    // Con la tabella torna anche l'impronta dei file, che ripristina() rimette uguali.
+    const Archivio prima = archivio;
     const RecComune nuovo = RecComune::daByte(recordDiProva(pieno));
     for (auto _ : stato) {
-        const Esito esito = aggiungiRecord(archivio, nuovo);
+        const EsitoModifica esito = aggiungiRecord(archivio, nuovo);
         stato.PauseTiming();
         const bool riuscito = esito && archivio.numComuni() == pieno;
         const bool ripristinato = cartella.ripristina();
-        archivio.tabComuni = tabella;
+        archivio = prima;
         stato.ResumeTiming();
         if (!riuscito || !ripristinato) {
             stato.SkipWithError("inserimento fallito");
@@ -259,13 +260,13 @@ void eliminazione(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    const Archivio prima = archivio;
     for (auto _ : stato) {
-        const Esito esito = eliminaRecord(archivio, 1);
+        const EsitoModifica esito = eliminaRecord(archivio, 1);
         stato.PauseTiming();
         const bool riuscito = esito && archivio.numComuni() == pieno - 1;
         const bool ripristinato = cartella.ripristina();
-        archivio.tabComuni = tabella;
+        archivio = prima;
         stato.ResumeTiming();
         if (!riuscito || !ripristinato) {
             stato.SkipWithError("eliminazione fallita");

@@ -16,6 +16,11 @@
 
 namespace {
 
+const QString avvisoSuperato =
+    QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+const QString descrizioneCodice =
+    QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
+
 RecComune comune(const QStringList& campi)
 {
     RecComune::Testi testi;
@@ -115,6 +120,8 @@ void TestFrmINF::creaForm()
         lista += archivio.tabComuni.riga(i).inByte();
     fixture::scrivi(cartella->filePath("lista"), lista);
     fixture::scrivi(cartella->filePath("impost"), fixture::impost(archivio.numComuni()));
+    // Come all'avvio: l'archivio si legge dai file, così le modifiche li trovano come li ha letti.
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
 
     form = std::make_unique<FrmINF>(archivio, messaggi);
     connect(form.get(), &FrmINF::stato, this, [this](const QString& testo) { rigaStato = testo; });
@@ -448,8 +455,6 @@ void TestFrmINF::sceltaSoloDallUtente()
     QFETCH(QString, comune);
     QFETCH(QString, nomePannello);
     QFETCH(bool, superato);
-    const QString avviso =
-        QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
 
     creaForm();
     compilaPersona();
@@ -476,7 +481,7 @@ void TestFrmINF::sceltaSoloDallUtente()
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), provincia);
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(comune));
     QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), nomePannello);
-    QCOMPARE(text15->accessibleDescription() == avviso, superato);
+    QCOMPARE(text15->accessibleDescription() == avvisoSuperato, superato);
 }
 
 void TestFrmINF::codiceSuperato_data()
@@ -512,15 +517,15 @@ void TestFrmINF::codiceSuperato()
     compilaPersona();
     clicNellElenco("ROMA");
     auto* text15 = controllo<QLineEdit>("Text15");
-    const QString avviso =
-        QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
     QCOMPARE(text15->text(), QStringLiteral("RSSMRA85T10H501O"));
-    QVERIFY(text15->accessibleDescription() != avviso);
+    QCOMPARE(text15->accessibleDescription(), descrizioneCodice);
 
     esegui(azione);
     if (QTest::currentTestFailed())
         return;
 
+    const QString avviso =
+        QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
     QCOMPARE(text15->text(), codice);
     QCOMPARE(text15->accessibleDescription(), avviso);
     QCOMPARE(text15->palette().color(QPalette::Text), QColor(112, 112, 112));
@@ -542,7 +547,6 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     QCOMPARE(codice, QStringLiteral("RSSMRA85T10H501O"));
     riscrivi("Text5", "85");
     const QString aiutoAnno = rigaStato;
-    const QString descrizione = text15->accessibleDescription();
     const QImage valido = text15->grab().toImage();
 
     riscrivi("Text5", "9");
@@ -555,7 +559,7 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     riscrivi("Text5", "85");
     QCOMPARE(text15->text(), codice);
     QCOMPARE(text15->grab().toImage(), valido);
-    QCOMPARE(text15->accessibleDescription(), descrizione);
+    QCOMPARE(text15->accessibleDescription(), descrizioneCodice);
     QCOMPARE(rigaStato, aiutoAnno);
 }
 
