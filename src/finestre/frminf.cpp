@@ -29,6 +29,8 @@ namespace {
 
 const QString avvisoCodiceSuperato =
     QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+const QString descrizioneCodice =
+    QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
 
 template <typename Controllo>
 Controllo* crea(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -277,7 +279,8 @@ void FrmINF::descriviControlli()
         QWidget* controllo;
         const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
         const char* nome;
-        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi.
+        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi;
+        // per Text15 è quella che segue lo stato del codice (segnaCodice).
         const char* descrizione;
     };
     const Voce voci[] = {
@@ -289,8 +292,7 @@ void FrmINF::descriviControlli()
         {Text5, "Label11", "Anno di nascita", nullptr},
         {Combo2, "Label5", "Provincia di nascita", nullptr},
         {Combo3, "Label8", "Comune di nascita", nullptr},
-        {Text15, nullptr, "Codice fiscale",
-         "Il codice fiscale calcolato dai dati della persona, pronto da copiare."},
+        {Text15, nullptr, "Codice fiscale", nullptr},
         {List1, "Label15", "Elenco dei Comuni",
          "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
         {Text6, "Label16", "Comune", nullptr},
@@ -316,6 +318,7 @@ void FrmINF::descriviControlli()
         if (voce.etichetta)
             findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
     }
+    Text15->setAccessibleDescription(descrizioneCodice);
 }
 
 void FrmINF::impostaOrdineTab()
@@ -450,7 +453,7 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     QPalette tavolozza = Text15->palette();
     tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
     Text15->setPalette(tavolozza);
-    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
+    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
     if (superato) {
         statoPrimaDellAvviso = ultimoStato;
         mostraStato(avvisoCodiceSuperato);
