@@ -199,9 +199,14 @@ void decisione(benchmark::State& stato)
         tabella.riempiRiga(i, RecComune::daByte(recordDiProva(i - 1)));
     // Il caso peggiore: il comune scelto è l'ultima riga, e nessun'altra ha lo stesso nome.
     const RecComune& ultima = tabella.riga(pieno);
-    const DatiPersona dati{QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("M"),
-                           QStringLiteral("15"),    QStringLiteral("6"),     QStringLiteral("80"),
-                           ultima[Campo::sigla],    ultima[Campo::comune]};
+    const DatiPersona dati{QStringLiteral("ROSSI"),
+                           QStringLiteral("MARIO"),
+                           QStringLiteral("M"),
+                           QStringLiteral("15"),
+                           QStringLiteral("6"),
+                           QStringLiteral("80"),
+                           ultima[Campo::sigla].toString(),
+                           ultima[Campo::comune].toString()};
     const QString atteso = componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
                                          ultima[Campo::codiceCatastale]);
     for (auto _ : stato) {
@@ -230,14 +235,15 @@ void inserimento(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    // Con la tabella torna anche l'impronta dei file, che ripristina() rimette uguali.
+    const Archivio prima = archivio;
     const RecComune nuovo = RecComune::daByte(recordDiProva(pieno));
     for (auto _ : stato) {
-        const Esito esito = aggiungiRecord(archivio, nuovo);
+        const EsitoModifica esito = aggiungiRecord(archivio, nuovo);
         stato.PauseTiming();
         const bool riuscito = esito && archivio.numComuni() == pieno;
         const bool ripristinato = cartella.ripristina();
-        archivio.tabComuni = tabella;
+        archivio = prima;
         stato.ResumeTiming();
         if (!riuscito || !ripristinato) {
             stato.SkipWithError("inserimento fallito");
@@ -254,13 +260,13 @@ void eliminazione(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    const Archivio prima = archivio;
     for (auto _ : stato) {
-        const Esito esito = eliminaRecord(archivio, 1);
+        const EsitoModifica esito = eliminaRecord(archivio, 1);
         stato.PauseTiming();
         const bool riuscito = esito && archivio.numComuni() == pieno - 1;
         const bool ripristinato = cartella.ripristina();
-        archivio.tabComuni = tabella;
+        archivio = prima;
         stato.ResumeTiming();
         if (!riuscito || !ripristinato) {
             stato.SkipWithError("eliminazione fallita");

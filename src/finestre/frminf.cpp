@@ -372,7 +372,7 @@ void FrmINF::riempiComuni()
     Combo3->clear();
     for (const int riga : comuni->righe()) {
         if (tab.cella(riga, Campo::sigla) == sigla)
-            Combo3->addItem(tab.cella(riga, Campo::comune), riga);
+            Combo3->addItem(tab.cella(riga, Campo::comune).toString(), riga);
     }
     Combo3->setCurrentIndex(-1);
 }
@@ -393,7 +393,7 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
-    const int provincia = Combo2->findText(record[Campo::sigla]);
+    const int provincia = Combo2->findText(record[Campo::sigla].toString());
     {
         const QSignalBlocker blocco(Combo2);
         Combo2->setCurrentIndex(provincia);
@@ -405,15 +405,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
         Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
     }
 
-    Text6->setText(record[Campo::comune]);
-    Text7->setText(record[Campo::provincia]);
-    Text8->setText(record[Campo::sigla]);
-    Text9->setText(record[Campo::regione]);
-    Text10->setText(record[Campo::cap]);
-    Text11->setText(record[Campo::prefisso]);
-    Text12->setText(record[Campo::abitanti]);
-    Text13->setText(record[Campo::codiceIstat]);
-    Text14->setText(record[Campo::codiceCatastale]);
+    Text6->setText(record[Campo::comune].toString());
+    Text7->setText(record[Campo::provincia].toString());
+    Text8->setText(record[Campo::sigla].toString());
+    Text9->setText(record[Campo::regione].toString());
+    Text10->setText(record[Campo::cap].toString());
+    Text11->setText(record[Campo::prefisso].toString());
+    Text12->setText(record[Campo::abitanti].toString());
+    Text13->setText(record[Campo::codiceIstat].toString());
+    Text14->setText(record[Campo::codiceCatastale].toString());
     calcolaCodice();
 }
 
@@ -446,18 +446,19 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const QString codice = Text15->text();
     const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
                                                  ricalcolo.testo == codice);
-    if (superato == codiceSuperato)
-        return;
-    codiceSuperato = superato;
-
-    QPalette tavolozza = Text15->palette();
-    tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
-    Text15->setPalette(tavolozza);
-    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
-    if (superato) {
+    if (superato != codiceSuperato) {
+        codiceSuperato = superato;
+        QPalette tavolozza = Text15->palette();
+        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+        Text15->setPalette(tavolozza);
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
+    }
+    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
+    // di stato riprende il testo che l'avviso aveva coperto.
+    if (superato && ultimoStato != avvisoCodiceSuperato) {
         statoPrimaDellAvviso = ultimoStato;
         mostraStato(avvisoCodiceSuperato);
-    } else if (ultimoStato == avvisoCodiceSuperato) {
+    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
         mostraStato(statoPrimaDellAvviso);
     }
 }
@@ -491,14 +492,36 @@ RecComune FrmINF::recordDalPannello() const
                                Text12->text()});
 }
 
+bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
+{
+    switch (esito.stato) {
+    case EsitoModifica::Stato::fatta:
+        return true;
+    case EsitoModifica::Stato::fattaConAvviso:
+        messaggi.avviso(fatta + QStringLiteral(", ma l'ultimo passo non è riuscito; l'archivio "
+                                               "resta comunque valido."),
+                        esito.errore.descrizione());
+        return true;
+    case EsitoModifica::Stato::nonFatta:
+        messaggi.avviso(nonFatta, esito.errore.descrizione());
+        return false;
+    case EsitoModifica::Stato::cambiataAltrove:
+        rigaScelta = 0;
+        riempiElenco();
+        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
+                                       "del programma: l'elenco ora mostra i dati aggiornati e "
+                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
+        return false;
+    }
+    return false;
+}
+
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
 {
     QList<int> posizioni;
-    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
-        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
-                        esito.descrizione());
+    if (!mostraEsito(cercaNome(archivio, Text6->text(), posizioni),
+                     QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."), {}))
         return 0;
-    }
     if (posizioni.isEmpty()) {
         messaggi.avviso(nonTrovato);
         return 0;
@@ -527,10 +550,10 @@ void FrmINF::inserisciComune()
                                           "questo Comune?")))
         return;
 
-    if (const Esito esito = aggiungiRecord(archivio, recordDalPannello()); !esito) {
-        messaggi.avviso(QStringLiteral("Il Comune non è stato inserito."), esito.descrizione());
+    if (!mostraEsito(aggiungiRecord(archivio, recordDalPannello()),
+                     QStringLiteral("Il Comune non è stato inserito."),
+                     QStringLiteral("Il Comune è stato inserito")))
         return;
-    }
     comuni->rigaAggiunta();
     controllaCodice();
 }
@@ -553,12 +576,10 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito) {
-        messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
-                        esito.descrizione());
-        return;
-    }
-    controllaCodice();
+    if (mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
+                    QStringLiteral("I dati del Comune non sono stati modificati."),
+                    QStringLiteral("I dati del Comune sono stati modificati")))
+        controllaCodice();
 }
 
 void FrmINF::cancellaComune()
@@ -577,16 +598,10 @@ void FrmINF::cancellaComune()
         false);
     if (posizione == 0)
         return;
-    const qint16 prima = archivio.numComuni();
-    const Esito esito = eliminaRecord(archivio, posizione);
-    if (archivio.numComuni() == prima) {
-        messaggi.avviso(QStringLiteral("Il Comune non è stato cancellato."), esito.descrizione());
+    if (!mostraEsito(eliminaRecord(archivio, posizione),
+                     QStringLiteral("Il Comune non è stato cancellato."),
+                     QStringLiteral("Il Comune è stato cancellato")))
         return;
-    }
-    if (!esito)
-        messaggi.avviso(QStringLiteral("Il Comune è stato cancellato, ma il numero dei Comuni "
-                                       "non è stato aggiornato: lo sarà al prossimo avvio."),
-                        esito.descrizione());
     if (rigaScelta == posizione)
         rigaScelta = 0;
     else if (rigaScelta > posizione)
