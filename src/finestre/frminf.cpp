@@ -379,6 +379,7 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
+    rigaScelta = 0;
     comuni->ricarica();
     controllaCodice();
 }
@@ -494,26 +495,9 @@ RecComune FrmINF::recordDalPannello() const
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    switch (esito.stato) {
-    case EsitoModifica::Stato::fatta:
-        return true;
-    case EsitoModifica::Stato::fattaConAvviso:
-        messaggi.avviso(fatta + QStringLiteral(", ma l'ultimo passo non è riuscito; l'archivio "
-                                               "resta comunque valido."),
-                        esito.errore.descrizione());
-        return true;
-    case EsitoModifica::Stato::nonFatta:
-        messaggi.avviso(nonFatta, esito.errore.descrizione());
-        return false;
-    case EsitoModifica::Stato::cambiataAltrove:
-        rigaScelta = 0;
+    if (esito.stato == EsitoModifica::Stato::cambiataAltrove)
         riempiElenco();
-        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
-                                       "del programma: l'elenco ora mostra i dati aggiornati e "
-                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
-        return false;
-    }
-    return false;
+    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
 }
 
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
