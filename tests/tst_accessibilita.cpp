@@ -33,6 +33,7 @@ private slots:
     void controllo_data();
     void controllo();
     void nessunControlloFuoriTabella();
+    void rigaDiStato();
     void lettereAlt_data();
     void lettereAlt();
     void menuConAlt_data();
@@ -198,6 +199,31 @@ void TestAccessibilita::nessunControlloFuoriTabella()
         attesi << QString::fromLatin1(nome);
     attesi.sort();
     QCOMPARE(nomi, attesi);
+}
+
+void TestAccessibilita::rigaDiStato()
+{
+    // Una barra di stato, che il lettore di schermo sa trovare, con il testo di ora come nome.
+    auto* etcStato = cerca<QLabel>(frmMDI.get(), u"etcStato"_s);
+    QAccessibleInterface* interfaccia = QAccessible::queryAccessibleInterface(etcStato);
+    QVERIFY(interfaccia);
+    QCOMPARE(interfaccia->role(), QAccessible::StatusBar);
+    QCOMPARE(interfaccia->text(QAccessible::Name),
+             u"Inserire il cognome della persona di cui si vuole conoscere il codice fiscale."_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(interfaccia->text(QAccessible::Name),
+             u"Inserire il nome della persona di cui si vuole conoscere il codice fiscale."_s);
+    // Fra i figli della finestra principale, dove la si cerca.
+    QAccessibleInterface* finestra = QAccessible::queryAccessibleInterface(frmMDI.get());
+    QList<QAccessibleInterface*> daVedere{finestra};
+    bool trovata = false;
+    while (!daVedere.isEmpty() && !trovata) {
+        QAccessibleInterface* i = daVedere.takeFirst();
+        trovata = i->role() == QAccessible::StatusBar && i->object() == etcStato;
+        for (int n = 0; n < i->childCount(); ++n)
+            daVedere << i->child(n);
+    }
+    QVERIFY(trovata);
 }
 
 void TestAccessibilita::lettereAlt_data()
