@@ -279,7 +279,8 @@ void FrmINF::descriviControlli()
         QWidget* controllo;
         const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
         const char* nome;
-        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi.
+        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi;
+        // per Text15 è quella che segue lo stato del codice (segnaCodice).
         const char* descrizione;
     };
     const Voce voci[] = {
