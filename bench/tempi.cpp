@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -139,8 +139,8 @@ void avvio(benchmark::State& stato, int numero)
         }
         frmMDI->show();
         QCoreApplication::processEvents();
-        const auto* elenco = frmMDI->findChild<QListWidget*>(QStringLiteral("List1"));
-        if (!elenco || elenco->count() != numero) {
+        const auto* elenco = frmMDI->findChild<QListView*>(QStringLiteral("List1"));
+        if (!elenco || elenco->model()->rowCount() != numero) {
             stato.SkipWithError("l'elenco dei comuni non è pieno");
             break;
         }

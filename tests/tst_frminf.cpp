@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 namespace {
@@ -90,12 +90,7 @@ void TestFrmINF::creaForm()
 
 void TestFrmINF::clicNellElenco(const QString& nome, int quale)
 {
-    auto* list1 = controllo<QListWidget>("List1");
-    const QList<QListWidgetItem*> trovati = list1->findItems(largo(nome), Qt::MatchExactly);
-    QVERIFY2(trovati.size() > quale, qPrintable(nome));
-    list1->scrollToItem(trovati[quale]);
-    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {},
-                      list1->visualItemRect(trovati[quale]).center());
+    ::clicNellElenco(controllo<QListView>("List1"), largo(nome), quale);
 }
 
 // Sceglie una voce come farebbe l'utente: il fuoco sulla lista e le frecce fino alla voce.
@@ -129,7 +124,7 @@ void TestFrmINF::archivioVuoto()
     QCOMPARE(controllo<QComboBox>("Combo1")->currentIndex(), -1);
     QCOMPARE(controllo<QComboBox>("Combo2")->count(), 0);
     QCOMPARE(controllo<QComboBox>("Combo3")->count(), 0);
-    QCOMPARE(controllo<QListWidget>("List1")->count(), 0);
+    QCOMPARE(vociDellElenco(controllo<QListView>("List1")), QStringList{});
     QVERIFY(controllo<QLineEdit>("Text15")->text().isEmpty());
 }
 
@@ -140,12 +135,9 @@ void TestFrmINF::elenchiAllApertura()
     QCOMPARE(controllo<QComboBox>("Combo2")->currentIndex(), -1);
     QCOMPARE(controllo<QComboBox>("Combo3")->count(), 0);
 
-    auto* list1 = controllo<QListWidget>("List1");
-    QStringList nomi;
-    for (int i = 0; i < list1->count(); ++i)
-        nomi << list1->item(i)->text();
-    QCOMPARE(nomi, (QStringList{largo("ASTI"), largo("CALLIANO"), largo("CALLIANO"),
-                                largo("FRANCIA"), largo("ROMA"), largo("TORINO")}));
+    QCOMPARE(vociDellElenco(controllo<QListView>("List1")),
+             (QStringList{largo("ASTI"), largo("CALLIANO"), largo("CALLIANO"), largo("FRANCIA"),
+                          largo("ROMA"), largo("TORINO")}));
     QCOMPARE(controllo<QLineEdit>("Text6")->maxLength(), 30);
     QCOMPARE(controllo<QLineEdit>("Text8")->maxLength(), 2);
     QCOMPARE(controllo<QLineEdit>("Text1")->maxLength(), 50);

@@ -58,12 +58,12 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
         return {};
     const int giorno = valoreCampo(dati.giorno);
     const int mese = valoreCampo(dati.mese);
-    if (giorno == 0 || mese == 0)
-        return {};
-
+    // Prima gli errori: uno 0 nell'altro campo non nasconde un giorno 32 o un mese 13.
     const QString errore = erroreData(giorno, mese);
     if (!errore.isEmpty())
         return {Ricalcolo::Azione::avviso, errore};
+    if (giorno == 0 || mese == 0)
+        return {};
 
     const QString* luogo = codiceLuogo(dati, tabComuni);
     if (!luogo)
