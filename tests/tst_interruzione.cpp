@@ -103,6 +103,8 @@ void TestInterruzione::ogniPasso()
         // cambiato niente; dopo, la modifica è già tutta sul disco.
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
         QVERIFY2(ricarica(cartella.path()) == atteso, qPrintable(passo));
+        // Il blocco lasciato dal processo morto non ferma la modifica seguente.
+        QCOMPARE(esegui(cartella.path(), operazione, QString()).uscita, 0);
     }
 }
 
