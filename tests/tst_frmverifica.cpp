@@ -36,6 +36,8 @@ private slots:
     void svuota();
     void chiusura_data();
     void chiusura();
+    void validitaDelLuogo_data();
+    void validitaDelLuogo();
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
@@ -120,11 +122,14 @@ void TestFrmVerifica::menu()
 
     auto* mnustrumenti = frmMDI->findChild<QMenu*>(u"mnustrumenti"_s);
     QVERIFY(mnustrumenti);
-    QCOMPARE(mnustrumenti->actions().size(), 1);
+    QCOMPARE(mnustrumenti->actions().size(), 2);
     QAction* mnuverifica = mnustrumenti->actions().constFirst();
     QCOMPARE(mnuverifica->objectName(), u"mnuverifica"_s);
     QCOMPARE(mnuverifica->text(), u"Verifica codice fiscale..."_s);
     QVERIFY(mnuverifica->shortcut().isEmpty());
+    QAction* mnuaggiorna = mnustrumenti->actions().constLast();
+    QCOMPARE(mnuaggiorna->objectName(), u"mnuaggiorna"_s);
+    QCOMPARE(mnuaggiorna->text(), u"Aggiorna l'archivio dei comuni..."_s);
 }
 
 void TestFrmVerifica::unaSolaFinestra()
@@ -188,9 +193,9 @@ void TestFrmVerifica::incolla_data()
                                << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s,
                                               u"ROMA (RM)"_s,
                                               u"Omocodice del codice RSSMRA85T10H501O."_s};
-    // L'archivio ha solo Roma.
+    // L'archivio ha solo Roma, e A000 non è nemmeno nella tabella fornita.
     QTest::newRow("luogo assente")
-        << u"DRCNNA01A45A001F"_s << valido
+        << u"DRCNNA01A45A000G"_s << valido
         << QStringList{u"femmina"_s, u"5 gennaio"_s, u"anno 01: 1901 o 2001"_s,
                        u"non presente in archivio"_s, u"Non è un omocodice."_s};
     QTest::newRow("controllo errato")
@@ -299,6 +304,44 @@ void TestFrmVerifica::chiusura()
     QVERIFY(!frmMDI->isVisible());
     QVERIFY(!finestra(u"frmVerifica"_s));
     QTRY_VERIFY(frmMDI->findChildren<QWidget*>(u"frmVerifica"_s).isEmpty());
+}
+
+void TestFrmVerifica::validitaDelLuogo_data()
+{
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("luogo");
+    QTest::addColumn<QString>("validita");
+
+    // L'archivio ha solo Roma: gli altri nomi vengono dalla tabella fornita.
+    QTest::newRow("in vigore") << u"RSSMRA85T10H501O"_s << u"ROMA (RM)"_s << QString();
+    QTest::newRow("comune soppresso") << u"RSSMRA85T10H579Q"_s << u"ROSSANO (FINO AL 2018) (CS)"_s
+                                      << u"comune soppresso: valido fino al 31 marzo 2018"_s;
+    QTest::newRow("stato non più esistente")
+        << u"DRCNNA85T50Z135R"_s << u"URSS (FINO AL 1992) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 1 gennaio 1992"_s;
+    // ARSIA, in provincia di Pola, è esistito dal 6 novembre 1937 al 16 settembre 1947.
+    QTest::newRow("non esisteva in nessuno dei due secoli")
+        << u"RSSMRA10A01A442Z"_s << u"ARSIA (FINO AL 1947) (PL)"_s
+        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
+           "non esisteva nel 1910 né nel 2010."_s;
+    QTest::newRow("sconosciuto") << u"DRCNNA01A45A000G"_s << u"non presente in archivio"_s
+                                 << QString();
+}
+
+void TestFrmVerifica::validitaDelLuogo()
+{
+    QFETCH(QString, codice);
+
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = w->findChild<QLineEdit*>(u"Text1"_s);
+    QVERIFY(text1);
+    QTest::keyClicks(text1, codice);
+    // Il codice resta ben formato anche se il luogo allora non esisteva.
+    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    QTEST(testo(w, "etcLuogo"), "luogo");
+    QTEST(testo(w, "etcValidita"), "validita");
+    QVERIFY(cerca<QLabel>(w, u"etcValidita"_s)->isVisible());
 }
 
 QTEST_MAIN(TestFrmVerifica)

@@ -1,5 +1,6 @@
 #include "frmmdi.h"
 
+#include "aggiornaarchivio.h"
 #include "aspetto.h"
 #include "frminf.h"
 #include "frmpcc.h"
@@ -7,6 +8,7 @@
 #include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
+#include "tabellafornita.h"
 #include "titolo.h"
 
 #include <QAccessible>
@@ -119,6 +121,10 @@ void FrmMDI::creaMenu()
     QAction* mnuverifica = mnustrumenti->addAction(QStringLiteral("Verifica codice fiscale..."));
     mnuverifica->setObjectName(QStringLiteral("mnuverifica"));
     connect(mnuverifica, &QAction::triggered, this, &FrmMDI::mostraVerifica);
+    QAction* mnuaggiorna =
+        mnustrumenti->addAction(QStringLiteral("Aggiorna l'archivio dei comuni..."));
+    mnuaggiorna->setObjectName(QStringLiteral("mnuaggiorna"));
+    connect(mnuaggiorna, &QAction::triggered, this, &FrmMDI::aggiornaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -183,6 +189,19 @@ void FrmMDI::mostraInformazioni()
     if (!frmpcc)
         frmpcc = new FrmPcc(this);
     portaAvanti(frmpcc);
+}
+
+void FrmMDI::aggiornaArchivio()
+{
+    const EsitoAggiornamento esito =
+        ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    if (esito.aggiunti == 0 && !esito.ricaricata)
+        return;
+    if (frmINF)
+        frmINF->riempiElenco();
+    if (esito.aggiunti > 0)
+        mostraStato(
+            QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti));
 }
 
 void FrmMDI::mostraVerifica()

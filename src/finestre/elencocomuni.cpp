@@ -27,7 +27,7 @@ QVariant ModelloComuni::data(const QModelIndex& indice, int ruolo) const
         return {};
     switch (ruolo) {
     case Qt::DisplayRole:
-        return tab.cella(riga, Campo::comune);
+        return tab.cella(riga, Campo::comune).toString();
     case ruoloRiga:
         return riga;
     default:

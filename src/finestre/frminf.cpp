@@ -29,6 +29,8 @@ namespace {
 
 const QString avvisoCodiceSuperato =
     QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+const QString descrizioneCodice =
+    QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
 
 template <typename Controllo>
 Controllo* crea(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -218,8 +220,14 @@ void FrmINF::creaGuida()
         {QStringLiteral("Tutto con la tastiera"),
          QStringLiteral("Invio passa al campo seguente, le frecce su e giù si spostano tra i "
                         "campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
-                        "aprono la lista. Nei campi del giorno, del mese e dell'anno si scrivono "
-                        "solo cifre.")},
+                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+                        "del mese e dell'anno si scrivono solo cifre.")},
+        {QStringLiteral("Le lettere con Alt"),
+         QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
+                        "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
+                        "D elenco dei Comuni. Nel riquadro dei Comuni: U comune, V provincia, "
+                        "I sigla, R regione, L prefisso, B abitanti, T codice catastale. Alt+F, "
+                        "Alt+S e Alt+? aprono i menu.")},
         {QStringLiteral("Correggere l'archivio"),
          QStringLiteral("Scegliere un comune nell'elenco, correggerne i dati qui sotto e premere "
                         "«Modifica Comune». «Inserisci nuovo Comune» ne aggiunge uno, «Cancella "
@@ -232,26 +240,33 @@ void FrmINF::creaGuida()
 
     const QFont grassetto = aspetto::sansSerif(8.25, true);
     const QFont normale = aspetto::sansSerif(8.25);
-    int y = 240;
+    // Ogni testo alto quanto gli serve con il carattere che il sistema ha davvero, per farli
+    // stare tutti nel riquadro.
+    int y = aspetto::twip(240);
     int numero = 25;
     for (const Argomento& argomento : argomenti) {
         const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
-        QLabel* titolo =
-            etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 120, y, 4935, 255);
+        QLabel* titolo = etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 0, 0, 0, 0);
         titolo->setFont(grassetto);
+        titolo->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(255));
         aspetto::sfondo(titolo, aspetto::gialloChiaro);
         const QByteArray nomeTesto = "Label" + QByteArray::number(numero++);
-        QLabel* testo =
-            etichetta(Frame3, nomeTesto.constData(), argomento.testo, 120, y + 300, 4935, 1200);
+        QLabel* testo = etichetta(Frame3, nomeTesto.constData(), argomento.testo, 0, 0, 0, 0);
         testo->setFont(normale);
         testo->setWordWrap(true);
         testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        y += 1620;
+        const int larghezza = aspetto::twip(4935);
+        const int altezza = testo->heightForWidth(larghezza);
+        testo->setGeometry(aspetto::twip(120), y + aspetto::twip(300), larghezza, altezza);
+        y += aspetto::twip(300) + altezza + aspetto::twip(240);
     }
-    QLabel* chiusura = etichetta(Frame3, "Label35",
-                                 QStringLiteral("Le fonti dei dati e la licenza del programma "
-                                                "sono in «?», «Informazioni»."),
-                                 120, y, 4935, 495);
+    const QByteArray nomeChiusura = "Label" + QByteArray::number(numero);
+    QLabel* chiusura = etichetta(Frame3, nomeChiusura.constData(),
+                                 QStringLiteral("La versione, la data e le fonti dei dati e la "
+                                                "licenza del programma sono in «?», "
+                                                "«Informazioni»."),
+                                 0, 0, 0, 0);
+    chiusura->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(495));
     chiusura->setFont(grassetto);
     chiusura->setWordWrap(true);
     chiusura->setAlignment(Qt::AlignCenter);
@@ -276,8 +291,7 @@ void FrmINF::descriviControlli()
         {Text5, "Label11", "Anno di nascita", nullptr},
         {Combo2, "Label5", "Provincia di nascita", nullptr},
         {Combo3, "Label8", "Comune di nascita", nullptr},
-        {Text15, nullptr, "Codice fiscale",
-         "Il codice fiscale calcolato dai dati della persona, pronto da copiare."},
+        {Text15, nullptr, "Codice fiscale", nullptr},
         {List1, "Label15", "Elenco dei Comuni",
          "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
         {Text6, "Label16", "Comune", nullptr},
@@ -303,6 +317,7 @@ void FrmINF::descriviControlli()
         if (voce.etichetta)
             findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
     }
+    Text15->setAccessibleDescription(descrizioneCodice);
 }
 
 void FrmINF::impostaOrdineTab()
@@ -356,13 +371,14 @@ void FrmINF::riempiComuni()
     Combo3->clear();
     for (const int riga : comuni->righe()) {
         if (tab.cella(riga, Campo::sigla) == sigla)
-            Combo3->addItem(tab.cella(riga, Campo::comune), riga);
+            Combo3->addItem(tab.cella(riga, Campo::comune).toString(), riga);
     }
     Combo3->setCurrentIndex(-1);
 }
 
 void FrmINF::riempiElenco()
 {
+    rigaScelta = 0;
     comuni->ricarica();
     controllaCodice();
 }
@@ -377,7 +393,7 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
-    const int provincia = Combo2->findText(record[Campo::sigla]);
+    const int provincia = Combo2->findText(record[Campo::sigla].toString());
     {
         const QSignalBlocker blocco(Combo2);
         Combo2->setCurrentIndex(provincia);
@@ -389,15 +405,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
         Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
     }
 
-    Text6->setText(record[Campo::comune]);
-    Text7->setText(record[Campo::provincia]);
-    Text8->setText(record[Campo::sigla]);
-    Text9->setText(record[Campo::regione]);
-    Text10->setText(record[Campo::cap]);
-    Text11->setText(record[Campo::prefisso]);
-    Text12->setText(record[Campo::abitanti]);
-    Text13->setText(record[Campo::codiceIstat]);
-    Text14->setText(record[Campo::codiceCatastale]);
+    Text6->setText(record[Campo::comune].toString());
+    Text7->setText(record[Campo::provincia].toString());
+    Text8->setText(record[Campo::sigla].toString());
+    Text9->setText(record[Campo::regione].toString());
+    Text10->setText(record[Campo::cap].toString());
+    Text11->setText(record[Campo::prefisso].toString());
+    Text12->setText(record[Campo::abitanti].toString());
+    Text13->setText(record[Campo::codiceIstat].toString());
+    Text14->setText(record[Campo::codiceCatastale].toString());
     calcolaCodice();
 }
 
@@ -430,18 +446,19 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const QString codice = Text15->text();
     const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
                                                  ricalcolo.testo == codice);
-    if (superato == codiceSuperato)
-        return;
-    codiceSuperato = superato;
-
-    QPalette tavolozza = Text15->palette();
-    tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
-    Text15->setPalette(tavolozza);
-    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
-    if (superato) {
+    if (superato != codiceSuperato) {
+        codiceSuperato = superato;
+        QPalette tavolozza = Text15->palette();
+        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+        Text15->setPalette(tavolozza);
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
+    }
+    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
+    // di stato riprende il testo che l'avviso aveva coperto.
+    if (superato && ultimoStato != avvisoCodiceSuperato) {
         statoPrimaDellAvviso = ultimoStato;
         mostraStato(avvisoCodiceSuperato);
-    } else if (ultimoStato == avvisoCodiceSuperato) {
+    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
         mostraStato(statoPrimaDellAvviso);
     }
 }
@@ -477,26 +494,12 @@ RecComune FrmINF::recordDalPannello() const
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    switch (esito.stato) {
-    case EsitoModifica::Stato::fatta:
-        return true;
-    case EsitoModifica::Stato::fattaConAvviso:
-        messaggi.avviso(fatta + QStringLiteral(", ma l'ultimo passo non è riuscito; l'archivio "
-                                               "resta comunque valido."),
-                        esito.errore.descrizione());
-        return true;
-    case EsitoModifica::Stato::nonFatta:
-        messaggi.avviso(nonFatta, esito.errore.descrizione());
-        return false;
-    case EsitoModifica::Stato::cambiataAltrove:
+    if (esito.stato == EsitoModifica::Stato::cambiataAltrove) {
+        // Le righe della tabella ricaricata non sono più quelle di prima.
         rigaScelta = 0;
         riempiElenco();
-        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
-                                       "del programma: l'elenco ora mostra i dati aggiornati e "
-                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
-        return false;
     }
-    return false;
+    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
 }
 
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
@@ -559,11 +562,10 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (!mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
-                     QStringLiteral("I dati del Comune non sono stati modificati."),
-                     QStringLiteral("I dati del Comune sono stati modificati")))
-        return;
-    controllaCodice();
+    if (mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
+                    QStringLiteral("I dati del Comune non sono stati modificati."),
+                    QStringLiteral("I dati del Comune sono stati modificati")))
+        controllaCodice();
 }
 
 void FrmINF::cancellaComune()
