@@ -218,8 +218,14 @@ void FrmINF::creaGuida()
         {QStringLiteral("Tutto con la tastiera"),
          QStringLiteral("Invio passa al campo seguente, le frecce su e giù si spostano tra i "
                         "campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
-                        "aprono la lista. Nei campi del giorno, del mese e dell'anno si scrivono "
-                        "solo cifre.")},
+                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+                        "del mese e dell'anno si scrivono solo cifre.")},
+        {QStringLiteral("Le lettere con Alt"),
+         QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
+                        "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
+                        "D elenco dei Comuni. Nel riquadro dei Comuni: U comune, V provincia, "
+                        "I sigla, R regione, L prefisso, B abitanti, T codice catastale. Alt+F, "
+                        "Alt+S e Alt+? aprono i menu.")},
         {QStringLiteral("Correggere l'archivio"),
          QStringLiteral("Scegliere un comune nell'elenco, correggerne i dati qui sotto e premere "
                         "«Modifica Comune». «Inserisci nuovo Comune» ne aggiunge uno, «Cancella "
@@ -232,26 +238,33 @@ void FrmINF::creaGuida()
 
     const QFont grassetto = aspetto::sansSerif(8.25, true);
     const QFont normale = aspetto::sansSerif(8.25);
-    int y = 240;
+    // Ogni testo alto quanto gli serve con il carattere che il sistema ha davvero, per farli
+    // stare tutti nel riquadro.
+    int y = aspetto::twip(240);
     int numero = 25;
     for (const Argomento& argomento : argomenti) {
         const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
-        QLabel* titolo =
-            etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 120, y, 4935, 255);
+        QLabel* titolo = etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 0, 0, 0, 0);
         titolo->setFont(grassetto);
+        titolo->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(255));
         aspetto::sfondo(titolo, aspetto::gialloChiaro);
         const QByteArray nomeTesto = "Label" + QByteArray::number(numero++);
-        QLabel* testo =
-            etichetta(Frame3, nomeTesto.constData(), argomento.testo, 120, y + 300, 4935, 1200);
+        QLabel* testo = etichetta(Frame3, nomeTesto.constData(), argomento.testo, 0, 0, 0, 0);
         testo->setFont(normale);
         testo->setWordWrap(true);
         testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        y += 1620;
+        const int larghezza = aspetto::twip(4935);
+        const int altezza = testo->heightForWidth(larghezza);
+        testo->setGeometry(aspetto::twip(120), y + aspetto::twip(300), larghezza, altezza);
+        y += aspetto::twip(300) + altezza + aspetto::twip(240);
     }
-    QLabel* chiusura = etichetta(Frame3, "Label35",
-                                 QStringLiteral("Le fonti dei dati e la licenza del programma "
-                                                "sono in «?», «Informazioni»."),
-                                 120, y, 4935, 495);
+    const QByteArray nomeChiusura = "Label" + QByteArray::number(numero);
+    QLabel* chiusura = etichetta(Frame3, nomeChiusura.constData(),
+                                 QStringLiteral("La versione, la data e le fonti dei dati e la "
+                                                "licenza del programma sono in «?», "
+                                                "«Informazioni»."),
+                                 0, 0, 0, 0);
+    chiusura->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(495));
     chiusura->setFont(grassetto);
     chiusura->setWordWrap(true);
     chiusura->setAlignment(Qt::AlignCenter);
@@ -430,18 +443,19 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const QString codice = Text15->text();
     const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
                                                  ricalcolo.testo == codice);
-    if (superato == codiceSuperato)
-        return;
-    codiceSuperato = superato;
-
-    QPalette tavolozza = Text15->palette();
-    tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
-    Text15->setPalette(tavolozza);
-    Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
-    if (superato) {
+    if (superato != codiceSuperato) {
+        codiceSuperato = superato;
+        QPalette tavolozza = Text15->palette();
+        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+        Text15->setPalette(tavolozza);
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
+    }
+    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
+    // di stato riprende il testo che l'avviso aveva coperto.
+    if (superato && ultimoStato != avvisoCodiceSuperato) {
         statoPrimaDellAvviso = ultimoStato;
         mostraStato(avvisoCodiceSuperato);
-    } else if (ultimoStato == avvisoCodiceSuperato) {
+    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
         mostraStato(statoPrimaDellAvviso);
     }
 }
