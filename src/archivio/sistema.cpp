@@ -1,5 +1,6 @@
 #include "sistema.h"
 
+#include <QFile>
 #include <QFileDevice>
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
+
+#include <psapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -27,6 +30,25 @@ QString sincronizzaSuDisco(QFileDevice& file)
         return QString::fromLocal8Bit(std::strerror(errno));
 #endif
     return {};
+}
+
+qint64 memoriaResidente()
+{
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS contatori{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
+        return -1;
+    return qint64(contatori.WorkingSetSize);
+#else
+    // Linux: il secondo numero di statm sono le pagine residenti.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> numeri = statm.readAll().split(' ');
+    bool letto = false;
+    const qint64 pagine = numeri.size() > 1 ? numeri[1].toLongLong(&letto) : 0;
+    return letto ? pagine * ::sysconf(_SC_PAGESIZE) : -1;
+#endif
 }
 
 } // namespace sistema

@@ -11,4 +11,8 @@ namespace sistema {
 // una stringa vuota.
 QString sincronizzaSuDisco(QFileDevice& file);
 
+// La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
+// dice.
+qint64 memoriaResidente();
+
 } // namespace sistema
