@@ -325,14 +325,15 @@ void inserimento(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    // Con la tabella torna anche l'impronta dei file, che ripristina() rimette uguali.
+    const Archivio prima = archivio;
     const RecComune nuovo = RecComune::daByte(recordDiProva(pieno));
     for (auto _ : stato) {
-        const Esito esito = aggiungiRecord(archivio, nuovo);
+        const EsitoModifica esito = aggiungiRecord(archivio, nuovo);
         bool riuscito = false;
         fuoriTempo(stato, [&] {
             riuscito = esito && archivio.numComuni() == pieno && cartella.ripristina();
-            archivio.tabComuni = tabella;
+            archivio = prima;
         });
         if (!riuscito) {
             stato.SkipWithError("inserimento fallito");
@@ -374,13 +375,13 @@ void eliminazione(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    const Archivio prima = archivio;
     for (auto _ : stato) {
-        const Esito esito = eliminaRecord(archivio, 1);
+        const EsitoModifica esito = eliminaRecord(archivio, 1);
         bool riuscito = false;
         fuoriTempo(stato, [&] {
             riuscito = esito && archivio.numComuni() == pieno - 1 && cartella.ripristina();
-            archivio.tabComuni = tabella;
+            archivio = prima;
         });
         if (!riuscito) {
             stato.SkipWithError("eliminazione fallita");

@@ -1,11 +1,11 @@
 // Esegue una modifica dell'archivio della cartella indicata e termina il processo di colpo, senza
-// chiudere niente, all'inizio del passo indicato; scrive su stdout i passi che incontra.
+// chiudere niente, all'inizio del passo numero n (da 1); scrive su stdout i passi che incontra.
 //
-//     interrompi cartella aggiungi|sostituisci|elimina [passo]
+//     interrompi cartella aggiungi|sostituisci|elimina [n]
 
 #include "caricamento.h"
+#include "guasti.h"
 #include "modifiche.h"
-#include "scrittura.h"
 
 #include <QCoreApplication>
 
@@ -19,23 +19,26 @@ int main(int argc, char* argv[])
     if (argomenti.size() < 3)
         return 2;
     const QString operazione = argomenti[2];
-    const QString interrompiA = argomenti.value(3);
+    const int interrompiA = argomenti.value(3).toInt();
 
     Archivio archivio{argomenti[1], {}};
     if (!caricaArchivio(archivio, [](const Esito&) { return false; }))
         return 2;
 
-    impostaOsservatorePassi([&](const QString& passo) {
+    FabbricaOsservata fabbrica;
+    int passi = 0;
+    fabbrica.osservatore = [&](const QString& passo) {
         std::printf("%s\n", qPrintable(passo));
         std::fflush(stdout);
-        if (passo == interrompiA)
+        if (++passi == interrompiA)
             std::_Exit(42);
         return true;
-    });
+    };
+    archivio.fabbrica = &fabbrica;
 
     const RecComune nuovo =
         RecComune::daTesti({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
-    Esito esito;
+    EsitoModifica esito;
     if (operazione == u"aggiungi")
         esito = aggiungiRecord(archivio, nuovo);
     else if (operazione == u"sostituisci")
@@ -44,5 +47,5 @@ int main(int argc, char* argv[])
         esito = eliminaRecord(archivio, 2);
     else
         return 2;
-    return esito ? 0 : 3;
+    return esito.stato == EsitoModifica::Stato::fatta ? 0 : 3;
 }

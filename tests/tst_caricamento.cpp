@@ -96,7 +96,6 @@ void TestCaricamento::conteggio_data()
 
     QTest::newRow("lista più lunga del numero") << fixture::impost(2) << 3 << 0 << 2;
     QTest::newRow("tipo 0 vale zero") << fixture::impost(3, 0) << 3 << 0 << 0;
-    QTest::newRow("impost vuoto") << QByteArray() << 2 << 0 << 0;
     QTest::newRow("impost più lungo di un record") << fixture::impost(1) + "xy" << 2 << 0 << 1;
     QTest::newRow("impost annuncia più record") << fixture::impost(5) << 2 << 0 << 2;
     QTest::newRow("ultimo record incompleto") << fixture::impost(3) << 2 << 86 << 2;

@@ -22,7 +22,7 @@ private:
         QStringList passi;
     };
     static Esecuzione esegui(const QString& cartella, const QString& operazione,
-                             const QString& passo);
+                             const QString& numeroPasso);
     static void prepara(const QString& cartella);
     static QByteArray ricarica(const QString& cartella);
 };
@@ -41,11 +41,12 @@ void TestInterruzione::prepara(const QString& cartella)
     fixture::scrivi(cartella + "/canc", vecchio + vecchio);
 }
 
-TestInterruzione::Esecuzione
-TestInterruzione::esegui(const QString& cartella, const QString& operazione, const QString& passo)
+TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
+                                                      const QString& operazione,
+                                                      const QString& numeroPasso)
 {
     QProcess processo;
-    processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, passo});
+    processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
     if (!processo.waitForFinished(20000))
         return {-1, {}};
     const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput());
@@ -92,11 +93,12 @@ void TestInterruzione::ogniPasso()
     QVERIFY(intera.passi.size() >= 3);
 
     bool giaDecisivo = false;
-    for (const QString& passo : intera.passi) {
+    for (qsizetype numero = 1; numero <= intera.passi.size(); ++numero) {
+        const QString& passo = intera.passi[numero - 1];
         giaDecisivo = giaDecisivo || passo == passoDecisivo;
         QTemporaryDir cartella;
         prepara(cartella.path());
-        QCOMPARE(esegui(cartella.path(), operazione, passo).uscita, 42);
+        QCOMPARE(esegui(cartella.path(), operazione, QString::number(numero)).uscita, 42);
         // Il processo è morto all'inizio del passo: fino al passo decisivo compreso non è
         // cambiato niente; dopo, la modifica è già tutta sul disco.
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;

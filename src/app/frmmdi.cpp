@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // Mostra una finestra non modale, o la riporta davanti se è già aperta.
@@ -133,15 +135,24 @@ bool FrmMDI::avvia()
     frmTemp.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const bool caricato = caricaArchivio(archivio, [this](const Esito& esito) {
-        return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
-                                    esito.descrizione());
-    });
+    QString avviso;
+    const bool caricato = caricaArchivio(
+        archivio,
+        [this](const Esito& esito) {
+            return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
+                                        esito.descrizione());
+        },
+        &avviso);
     if (!caricato)
         return false;
 
     frmINF = new FrmINF(archivio, messaggi);
-    connect(frmINF, &FrmINF::stato, this, &FrmMDI::mostraStato);
+    // Un avviso del caricamento resta nella riga di stato al posto del primo testo, quello del
+    // campo da cui si parte.
+    mostraStato(avviso);
+    connect(frmINF, &FrmINF::stato, this, [this, avviso](const QString& testo) mutable {
+        mostraStato(avviso.isEmpty() ? testo : std::exchange(avviso, QString()));
+    });
     // Spostare il form fra le finestre gli toglie il fuoco: lo si rimette dove il form lo aveva.
     QWidget* primoCampo = frmINF->focusWidget();
     QMdiSubWindow* finestra = area->addSubWindow(areaScorrevole(frmINF), Qt::FramelessWindowHint);

@@ -29,6 +29,8 @@ namespace {
 
 const QString avvisoCodiceSuperato =
     QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+const QString descrizioneCodice =
+    QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
 
 template <typename Controllo>
 Controllo* crea(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -289,8 +291,7 @@ void FrmINF::descriviControlli()
         {Text5, "Label11", "Anno di nascita", nullptr},
         {Combo2, "Label5", "Provincia di nascita", nullptr},
         {Combo3, "Label8", "Comune di nascita", nullptr},
-        {Text15, nullptr, "Codice fiscale",
-         "Il codice fiscale calcolato dai dati della persona, pronto da copiare."},
+        {Text15, nullptr, "Codice fiscale", nullptr},
         {List1, "Label15", "Elenco dei Comuni",
          "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
         {Text6, "Label16", "Comune", nullptr},
@@ -316,6 +317,7 @@ void FrmINF::descriviControlli()
         if (voce.etichetta)
             findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
     }
+    Text15->setAccessibleDescription(descrizioneCodice);
 }
 
 void FrmINF::impostaOrdineTab()
@@ -448,7 +450,7 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         QPalette tavolozza = Text15->palette();
         tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
         Text15->setPalette(tavolozza);
-        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
     }
     // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
     // di stato riprende il testo che l'avviso aveva coperto.
@@ -489,14 +491,36 @@ RecComune FrmINF::recordDalPannello() const
                                Text12->text()});
 }
 
+bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
+{
+    switch (esito.stato) {
+    case EsitoModifica::Stato::fatta:
+        return true;
+    case EsitoModifica::Stato::fattaConAvviso:
+        messaggi.avviso(fatta + QStringLiteral(", ma l'ultimo passo non è riuscito; l'archivio "
+                                               "resta comunque valido."),
+                        esito.errore.descrizione());
+        return true;
+    case EsitoModifica::Stato::nonFatta:
+        messaggi.avviso(nonFatta, esito.errore.descrizione());
+        return false;
+    case EsitoModifica::Stato::cambiataAltrove:
+        rigaScelta = 0;
+        riempiElenco();
+        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
+                                       "del programma: l'elenco ora mostra i dati aggiornati e "
+                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
+        return false;
+    }
+    return false;
+}
+
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
 {
     QList<int> posizioni;
-    if (const Esito esito = cercaNome(archivio, Text6->text(), posizioni); !esito) {
-        messaggi.avviso(QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."),
-                        esito.descrizione());
+    if (!mostraEsito(cercaNome(archivio, Text6->text(), posizioni),
+                     QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."), {}))
         return 0;
-    }
     if (posizioni.isEmpty()) {
         messaggi.avviso(nonTrovato);
         return 0;
@@ -525,10 +549,10 @@ void FrmINF::inserisciComune()
                                           "questo Comune?")))
         return;
 
-    if (const Esito esito = aggiungiRecord(archivio, recordDalPannello()); !esito) {
-        messaggi.avviso(QStringLiteral("Il Comune non è stato inserito."), esito.descrizione());
+    if (!mostraEsito(aggiungiRecord(archivio, recordDalPannello()),
+                     QStringLiteral("Il Comune non è stato inserito."),
+                     QStringLiteral("Il Comune è stato inserito")))
         return;
-    }
     comuni->rigaAggiunta();
     controllaCodice();
 }
@@ -551,12 +575,10 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito) {
-        messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
-                        esito.descrizione());
-        return;
-    }
-    controllaCodice();
+    if (mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
+                    QStringLiteral("I dati del Comune non sono stati modificati."),
+                    QStringLiteral("I dati del Comune sono stati modificati")))
+        controllaCodice();
 }
 
 void FrmINF::cancellaComune()
@@ -575,16 +597,10 @@ void FrmINF::cancellaComune()
         false);
     if (posizione == 0)
         return;
-    const qint16 prima = archivio.numComuni();
-    const Esito esito = eliminaRecord(archivio, posizione);
-    if (archivio.numComuni() == prima) {
-        messaggi.avviso(QStringLiteral("Il Comune non è stato cancellato."), esito.descrizione());
+    if (!mostraEsito(eliminaRecord(archivio, posizione),
+                     QStringLiteral("Il Comune non è stato cancellato."),
+                     QStringLiteral("Il Comune è stato cancellato")))
         return;
-    }
-    if (!esito)
-        messaggi.avviso(QStringLiteral("Il Comune è stato cancellato, ma il numero dei Comuni "
-                                       "non è stato aggiornato: lo sarà al prossimo avvio."),
-                        esito.descrizione());
     if (rigaScelta == posizione)
         rigaScelta = 0;
     else if (rigaScelta > posizione)

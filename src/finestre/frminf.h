@@ -1,5 +1,6 @@
 #pragma once
 
+#include "esito.h"
 #include "reccomune.h"
 
 #include <QColor>
@@ -72,6 +73,9 @@ private:
     // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
     // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
     int cercaRecord(const QString& nonTrovato, bool ultima);
+    // Dice all'utente com'è finita una modifica dell'archivio e, se un'altra copia del programma
+    // l'aveva cambiato, rifà List1 dalla tabella ricaricata. true se la modifica è stata fatta.
+    bool mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta);
 
     Archivio& archivio;
     Messaggi& messaggi;
