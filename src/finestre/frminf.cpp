@@ -279,7 +279,8 @@ void FrmINF::descriviControlli()
         QWidget* controllo;
         const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
         const char* nome;
-        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi.
+        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi;
+        // per Text15 è quella che segue lo stato del codice (segnaCodice).
         const char* descrizione;
     };
     const Voce voci[] = {
@@ -494,8 +495,11 @@ RecComune FrmINF::recordDalPannello() const
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    if (esito.stato == EsitoModifica::Stato::cambiataAltrove)
+    if (esito.stato == EsitoModifica::Stato::cambiataAltrove) {
+        // Le righe della tabella ricaricata non sono più quelle di prima.
+        rigaScelta = 0;
         riempiElenco();
+    }
     return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
 }
 
