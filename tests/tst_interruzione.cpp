@@ -34,6 +34,8 @@ private:
 namespace {
 const QByteArray nuovo =
     fixture::record({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+const QByteArray secondo =
+    fixture::record({"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
 const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
 } // namespace
 
@@ -78,6 +80,9 @@ void TestInterruzione::ogniPasso_data()
                                  << "scrivi impost" << vecchio + nuovo;
     QTest::newRow("modifica") << "sostituisci"
                               << "scrivi lista" << fixture::roma() + nuovo + fixture::callianoTn();
+    QTest::newRow("aggiornamento con la tabella fornita")
+        << "aggiorna"
+        << "scrivi impost" << vecchio + nuovo + secondo;
     QTest::newRow("cancellazione") << "elimina"
                                    << "sostituisci canc" << fixture::roma() + fixture::callianoTn();
 }
