@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -139,8 +139,8 @@ void avvio(benchmark::State& stato, int numero)
         }
         frmMDI->show();
         QCoreApplication::processEvents();
-        const auto* elenco = frmMDI->findChild<QListWidget*>(QStringLiteral("List1"));
-        if (!elenco || elenco->count() != numero) {
+        const auto* elenco = frmMDI->findChild<QListView*>(QStringLiteral("List1"));
+        if (!elenco || elenco->model()->rowCount() != numero) {
             stato.SkipWithError("l'elenco dei comuni non è pieno");
             break;
         }
@@ -199,9 +199,14 @@ void decisione(benchmark::State& stato)
         tabella.riempiRiga(i, RecComune::daByte(recordDiProva(i - 1)));
     // Il caso peggiore: il comune scelto è l'ultima riga, e nessun'altra ha lo stesso nome.
     const RecComune& ultima = tabella.riga(pieno);
-    const DatiPersona dati{QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("M"),
-                           QStringLiteral("15"),    QStringLiteral("6"),     QStringLiteral("80"),
-                           ultima[Campo::sigla],    ultima[Campo::comune]};
+    const DatiPersona dati{QStringLiteral("ROSSI"),
+                           QStringLiteral("MARIO"),
+                           QStringLiteral("M"),
+                           QStringLiteral("15"),
+                           QStringLiteral("6"),
+                           QStringLiteral("80"),
+                           ultima[Campo::sigla].toString(),
+                           ultima[Campo::comune].toString()};
     const QString atteso = componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
                                          ultima[Campo::codiceCatastale]);
     for (auto _ : stato) {

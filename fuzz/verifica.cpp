@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
     if (!esito.valido)
         return 0;
 
-    const QString codice = testo.trimmed().toUpper();
+    const QString codice = testo.trimmed().remove(u' ').remove(u'-').toUpper();
     controlla(codice.size() == 16, "un codice valido ha 16 caratteri");
     for (const QChar c : codice)
         controlla(cifraOLettera(c), "un codice valido ha solo cifre e lettere dalla A alla Z");

@@ -3,8 +3,11 @@
 // Come i test delle finestre trovano i controlli: per objectName, come un utente li trova per
 // etichetta.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QObject>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -25,4 +28,35 @@ inline QWidget* finestraVisibile(const QString& nome)
         if (finestra->objectName() == nome && finestra->isVisible())
             return finestra;
     return nullptr;
+}
+
+// I testi delle voci di un elenco, dall'alto in basso.
+inline QStringList vociDellElenco(const QAbstractItemView* elenco)
+{
+    QStringList testi;
+    const QAbstractItemModel* modello = elenco->model();
+    for (int r = 0; r < modello->rowCount(); ++r)
+        testi << modello->index(r, 0).data().toString();
+    return testi;
+}
+
+// La voce di testo dato (la quale-esima, se ce n'è più d'una), o un indice non valido.
+inline QModelIndex voceDellElenco(const QAbstractItemView* elenco, const QString& testo,
+                                  int quale = 0)
+{
+    const QAbstractItemModel* modello = elenco->model();
+    if (modello->rowCount() == 0)
+        return {};
+    const QModelIndexList trovate =
+        modello->match(modello->index(0, 0), Qt::DisplayRole, testo, -1, Qt::MatchExactly);
+    return trovate.size() > quale ? trovate[quale] : QModelIndex();
+}
+
+// Un clic del mouse sulla voce, portata prima a vista.
+inline void clicNellElenco(QAbstractItemView* elenco, const QString& testo, int quale = 0)
+{
+    const QModelIndex voce = voceDellElenco(elenco, testo, quale);
+    QVERIFY2(voce.isValid(), qPrintable(testo));
+    elenco->scrollTo(voce);
+    QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, elenco->visualRect(voce).center());
 }

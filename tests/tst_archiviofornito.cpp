@@ -52,18 +52,20 @@ void TestArchivioFornito::ogniRecordBenFormato()
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
         QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(),
-                 qPrintable(r[Campo::comune]));
-        QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), qPrintable(r[Campo::comune]));
+                 qPrintable(r[Campo::comune].toString()));
+        QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), qPrintable(r[Campo::comune].toString()));
         QVERIFY(!togliSpazi(r[Campo::comune]).isEmpty());
         if (r[Campo::sigla] == u"EE") {
             ++esteri;
             QVERIFY(r[Campo::codiceCatastale].startsWith(u'Z'));
         } else {
-            QVERIFY2(!togliSpazi(r[Campo::cap]).isEmpty(), qPrintable(r[Campo::comune]));
-            QVERIFY2(!togliSpazi(r[Campo::abitanti]).isEmpty(), qPrintable(r[Campo::comune]));
-            QVERIFY2(!togliSpazi(r[Campo::codiceIstat]).isEmpty(), qPrintable(r[Campo::comune]));
+            QVERIFY2(!togliSpazi(r[Campo::cap]).isEmpty(), qPrintable(r[Campo::comune].toString()));
+            QVERIFY2(!togliSpazi(r[Campo::abitanti]).isEmpty(),
+                     qPrintable(r[Campo::comune].toString()));
+            QVERIFY2(!togliSpazi(r[Campo::codiceIstat]).isEmpty(),
+                     qPrintable(r[Campo::comune].toString()));
         }
-        province.insert(r[Campo::sigla]);
+        province.insert(r[Campo::sigla].toString());
     }
     // 107 province e città metropolitane, più gli stati esteri.
     QVERIFY2(province.size() >= 108, qPrintable(QString::number(province.size())));
@@ -76,7 +78,7 @@ void TestArchivioFornito::nessunDoppione()
     QSet<QString> visti;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        const QString chiave = r[Campo::comune] + r[Campo::sigla];
+        const QString chiave = r[Campo::comune].toString() + r[Campo::sigla].toString();
         QVERIFY2(!visti.contains(chiave), qPrintable(chiave));
         visti.insert(chiave);
     }
@@ -133,8 +135,14 @@ void TestArchivioFornito::recordNoti()
     QVERIFY2(posizione >= 0 && posizione % 87 == 0, record.constData());
 
     const RecComune atteso = RecComune::daByte(record);
-    const DatiPersona persona{
-        "ROSSI", nome, sesso, "10", "12", "85", atteso[Campo::sigla], atteso[Campo::comune]};
+    const DatiPersona persona{"ROSSI",
+                              nome,
+                              sesso,
+                              "10",
+                              "12",
+                              "85",
+                              atteso[Campo::sigla].toString(),
+                              atteso[Campo::comune].toString()};
     QCOMPARE(calcolaCodice(persona, archivio.tabComuni),
              (Ricalcolo{Ricalcolo::Azione::codice, codice}));
 }

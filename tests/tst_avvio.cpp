@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,7 +57,7 @@ void TestAvvio::cartellaVuota()
     QVERIFY(QFile::exists(file("lista")));
     QVERIFY(QFile::exists(file("impost")));
     QVERIFY(frmMDI.findChild<FrmINF*>("frmINF"));
-    QCOMPARE(frmMDI.findChild<QListWidget*>("List1")->count(), 0);
+    QCOMPARE(frmMDI.findChild<QListView*>("List1")->model()->rowCount(), 0);
     QVERIFY(!finestra("frmTemp"));
     QVERIFY(frmMDI.findChild<QLabel*>("etcStato"));
 
@@ -95,7 +95,7 @@ void TestAvvio::erroreRipetutoFinoAllaCausa()
     }
     QCOMPARE(attesaVisibile, 2);
     QVERIFY(!finestra("frmTemp"));
-    QCOMPARE(frmMDI.findChild<QListWidget*>("List1")->count(), 1);
+    QCOMPARE(frmMDI.findChild<QListView*>("List1")->model()->rowCount(), 1);
 }
 
 void TestAvvio::esciDalMessaggioDiErrore()
@@ -115,7 +115,7 @@ void TestAvvio::menu()
     QVERIFY(frmMDI.avvia());
     QCOMPARE(frmMDI.findChild<QMenu*>("mnuf")->title(), QStringLiteral("&File"));
     QCOMPARE(frmMDI.findChild<QAction*>("mnufesci")->text(), QStringLiteral("Esci"));
-    QCOMPARE(frmMDI.findChild<QMenu*>("mnucosa")->title(), QStringLiteral("?"));
+    QCOMPARE(frmMDI.findChild<QMenu*>("mnucosa")->title(), QStringLiteral("&?"));
     QCOMPARE(frmMDI.findChild<QAction*>("mnuinf")->text(), QStringLiteral("Informazioni"));
     for (const char* nome : {"mnufesci", "mnuinf"})
         QVERIFY(frmMDI.findChild<QAction*>(nome)->shortcut().isEmpty());

@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,11 +102,7 @@ void TestCampi::scrivi(const QString& testo)
 
 void TestCampi::clicNellElenco(const QString& nome)
 {
-    auto* list1 = controllo<QListWidget>("List1");
-    const auto trovati = list1->findItems(nome.leftJustified(30, u' '), Qt::MatchExactly);
-    QCOMPARE(trovati.size(), 1);
-    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {},
-                      list1->visualItemRect(trovati.first()).center());
+    ::clicNellElenco(controllo<QListView>("List1"), nome.leftJustified(30, u' '));
 }
 
 // Due punti del form fuori da ogni controllo e pannello: accanto e sotto l'elenco dei comuni.

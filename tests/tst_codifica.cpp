@@ -1,6 +1,8 @@
 #include "codifica.h"
 #include "reccomune.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 class TestCodifica : public QObject
@@ -13,6 +15,8 @@ private slots:
     void lettereAccentate();
     void carattereNonRappresentabile_data();
     void carattereNonRappresentabile();
+    void comeLaLibreriaOgniByte();
+    void comeLaLibreriaOgniCarattere();
 };
 
 // Windows-1252 tra 0x80 e 0x9F; i cinque byte che non assegna restano i controlli C1 omonimi.
@@ -65,6 +69,9 @@ void TestCodifica::carattereNonRappresentabile_data()
     QTest::newRow("controllo vero 0x1A") << QStringLiteral("a\x1A"
                                                            "ł")
                                          << QByteArray("a\x1A?");
+    QTest::newRow("surrogato isolato in fondo")
+        << (QStringLiteral("ab") + QChar(0xD800)) << QByteArray("ab?");
+    QTest::newRow("segno d'ordine dei byte") << QString(QChar(0xFEFF)) << QByteArray("?");
 }
 
 void TestCodifica::carattereNonRappresentabile()
@@ -79,6 +86,49 @@ void TestCodifica::carattereNonRappresentabile()
     const RecComune record = RecComune::daTesti(testi);
     QCOMPARE(record.inByte().size(), RecComune::lunghezza);
     QCOMPARE(record[Campo::comune], codifica::daWindows1252(byte).leftJustified(30, u' '));
+}
+
+// Il convertitore della libreria fa da riferimento solo qui: il programma usa la propria tabella.
+static constexpr const char* nomeLibreria = "windows-1252";
+
+void TestCodifica::comeLaLibreriaOgniByte()
+{
+    QStringDecoder libreria(nomeLibreria);
+    if (!libreria.isValid())
+        QSKIP("questa Qt non ha un convertitore Windows-1252 da confrontare");
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        QCOMPARE(codifica::daWindows1252(byte), QString(libreria.decode(byte)));
+    }
+    QByteArray tutti(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        tutti[b] = char(b);
+    QCOMPARE(codifica::daWindows1252(tutti), QString(libreria.decode(tutti)));
+}
+
+// Ogni punto di codice, da solo e in mezzo ad altro testo: la libreria dà un byte, e allora il
+// programma dà lo stesso, oppure il programma dà "?".
+void TestCodifica::comeLaLibreriaOgniCarattere()
+{
+    if (!QStringEncoder(nomeLibreria).isValid())
+        QSKIP("questa Qt non ha un convertitore Windows-1252 da confrontare");
+    int accettati = 0;
+    for (char32_t punto = 0; punto < 0x110000; ++punto) {
+        if (punto >= 0xD800 && punto < 0xE000)
+            continue;
+        // QString::fromUcs4 toglierebbe U+FEFF, preso per segno d'ordine dei byte.
+        const auto unita = QChar::fromUcs4(punto);
+        const QString carattere = QStringView(unita).toString();
+        QStringEncoder libreria(nomeLibreria);
+        const QByteArray daLibreria = libreria.encode(carattere);
+        const bool accettato = !libreria.hasError() && daLibreria.size() == 1;
+        accettati += accettato;
+        const QByteArray atteso = accettato ? daLibreria : QByteArray("?");
+        if (codifica::aWindows1252(carattere) != atteso ||
+            codifica::aWindows1252(QStringLiteral("a") + carattere + u'b') != "a" + atteso + "b")
+            QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(punto), 4, 16, QLatin1Char('0'))));
+    }
+    QCOMPARE(accettati, 256);
 }
 
 QTEST_APPLESS_MAIN(TestCodifica)

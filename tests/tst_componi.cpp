@@ -1,5 +1,6 @@
 #include "componi.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,8 @@ private slots:
     void valoriDispari();
     void valoriPari_data();
     void valoriPari();
+    void codiciCongelati_data();
+    void codiciCongelati();
 };
 
 void TestComponi::cognome_data()
@@ -201,6 +204,35 @@ void TestComponi::valoriPari()
     QFETCH(QString, corpo);
     QFETCH(QChar, atteso);
     QCOMPARE(carattereControllo(corpo), atteso);
+}
+
+// Tremila persone generate a caso (accenti, apostrofi, spazi, lettere di ogni alfabeto, segni
+// staccati, emoji, date e sessi fuori regola) con i codici che la composizione dava quando
+// normalizzava ogni carattere con Unicode: una riga per persona, campi separati da tabulazioni.
+void TestComponi::codiciCongelati_data()
+{
+    QTest::addColumn<QStringList>("campi");
+    QFile file(QStringLiteral(CODICI_CONGELATI));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    int numero = 0;
+    while (!file.atEnd()) {
+        const QString riga = QString::fromUtf8(file.readLine()).chopped(1);
+        ++numero;
+        if (riga.startsWith(u'#'))
+            continue;
+        const QStringList campi = riga.split(u'\t');
+        QCOMPARE(campi.size(), 8);
+        QTest::addRow("riga %d", numero) << campi;
+    }
+    QCOMPARE(numero, 3001);
+}
+
+void TestComponi::codiciCongelati()
+{
+    QFETCH(QStringList, campi);
+    QCOMPARE(componiCodice(campi[0], campi[1], campi[2], campi[3].toInt(), campi[4].toInt(),
+                           campi[5], campi[6]),
+             campi[7]);
 }
 
 QTEST_APPLESS_MAIN(TestComponi)

@@ -1,12 +1,18 @@
 #include "caricamento.h"
 #include "controlli.h"
+#include "fixture.h"
 #include "frminf.h"
 #include "messaggifinti.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -49,23 +55,43 @@ private slots:
     void codiceAllaSceltaNellElenco();
     void giornoImpossibileMentreSiScrive();
     void altraProvinciaTieneIlCodice();
+    void sceltaSoloDallUtente_data();
+    void sceltaSoloDallUtente();
+    void codiceSuperato_data();
+    void codiceSuperato();
+    void aspettoDelCodiceSuperato();
+    void rotella_data();
+    void rotella();
+    void ricercaScrivendo_data();
+    void ricercaScrivendo();
+    void aperturaDellaLista_data();
+    void aperturaDellaLista();
 
 private:
-    template <typename T> T* controllo(const char* nome) { return cerca<T>(form.get(), nome); }
+    template <typename T = QWidget> T* controllo(const QString& nome)
+    {
+        return cerca<T>(form.get(), nome);
+    }
     void creaForm();
     void clicNellElenco(const QString& nome, int quale = 0);
     void scegli(QComboBox* lista, const QString& testo);
     void compilaPersona();
+    void riscrivi(const char* campo, const QString& testo);
+    void esegui(const QString& azione);
 
     Archivio archivio;
     MessaggiFinti messaggi;
+    std::unique_ptr<QTemporaryDir> cartella;
     std::unique_ptr<FrmINF> form;
+    QString rigaStato;
 };
 
 void TestFrmINF::init()
 {
-    archivio = Archivio{};
+    cartella = std::make_unique<QTemporaryDir>();
+    archivio = Archivio{cartella->path(), {}};
     messaggi = MessaggiFinti{};
+    rigaStato.clear();
     for (const QStringList& campi : QList<QStringList>{
              {"058091", "ROMA", "RM", "ROMA", "LAZIO", "06", "00118", "H501", "2748109"},
              {"005014", "CALLIANO", "AT", "ASTI", "PIEMONTE", "0141", "14031", "B418", "1392"},
@@ -81,21 +107,24 @@ void TestFrmINF::cleanup()
     form.reset();
 }
 
+// I file dell'archivio seguono la tabella, perché i pulsanti del riquadro possano lavorare.
 void TestFrmINF::creaForm()
 {
+    QByteArray lista;
+    for (int i = 1; i <= archivio.numComuni(); ++i)
+        lista += archivio.tabComuni.riga(i).inByte();
+    fixture::scrivi(cartella->filePath("lista"), lista);
+    fixture::scrivi(cartella->filePath("impost"), fixture::impost(archivio.numComuni()));
+
     form = std::make_unique<FrmINF>(archivio, messaggi);
+    connect(form.get(), &FrmINF::stato, this, [this](const QString& testo) { rigaStato = testo; });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void TestFrmINF::clicNellElenco(const QString& nome, int quale)
 {
-    auto* list1 = controllo<QListWidget>("List1");
-    const QList<QListWidgetItem*> trovati = list1->findItems(largo(nome), Qt::MatchExactly);
-    QVERIFY2(trovati.size() > quale, qPrintable(nome));
-    list1->scrollToItem(trovati[quale]);
-    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {},
-                      list1->visualItemRect(trovati[quale]).center());
+    ::clicNellElenco(controllo<QListView>("List1"), largo(nome), quale);
 }
 
 // Sceglie una voce come farebbe l'utente: il fuoco sulla lista e le frecce fino alla voce.
@@ -120,6 +149,87 @@ void TestFrmINF::compilaPersona()
     QTest::keyClicks(controllo<QLineEdit>("Text5"), "85");
 }
 
+// Cancella il campo e vi scrive il testo dalla tastiera.
+void TestFrmINF::riscrivi(const char* campo, const QString& testo)
+{
+    auto* casella = controllo<QLineEdit>(campo);
+    casella->setFocus(Qt::TabFocusReason);
+    casella->selectAll();
+    QTest::keyClick(casella, Qt::Key_Delete);
+    QTest::keyClicks(casella, testo);
+}
+
+// Le azioni dell'utente delle tabelle qui sotto.
+void TestFrmINF::esegui(const QString& azione)
+{
+    auto* list1 = controllo<QListView>("List1");
+    auto entraDaText1 = [&] {
+        QTest::mouseClick(controllo<QLineEdit>("Text1"), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    };
+    auto entraDaPicture1 = [&] {
+        controllo("Picture1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    auto inserisci = [&] {
+        riscrivi("Text7", "PROVA");
+        riscrivi("Text8", "PR");
+        riscrivi("Text9", "REGIONE");
+        QTest::mouseClick(controllo<QPushButton>("Command3"), Qt::LeftButton);
+    };
+    auto cancella = [&] { QTest::mouseClick(controllo<QPushButton>("Command1"), Qt::LeftButton); };
+
+    if (azione == "Maiusc+Tab da Text1") {
+        entraDaText1();
+    } else if (azione == "Tab da Picture1") {
+        entraDaPicture1();
+    } else if (azione == "inserimento, Maiusc+Tab da Text1") {
+        inserisci();
+        entraDaText1();
+    } else if (azione == "inserimento, Tab da Picture1") {
+        inserisci();
+        entraDaPicture1();
+    } else if (azione == "ASTI dall'elenco, cancellazione, Tab da Picture1") {
+        clicNellElenco("ASTI");
+        cancella();
+        entraDaPicture1();
+    } else if (azione == "ROMA dall'elenco, Text6 e provincia cambiati, ROMA di nuovo") {
+        clicNellElenco("ROMA");
+        riscrivi("Text6", "ROMANO");
+        scegli(controllo<QComboBox>("Combo2"), "TO");
+        clicNellElenco("ROMA");
+    } else if (azione == "ROMA dall'elenco, Giù") {
+        clicNellElenco("ROMA");
+        QTest::keyClick(list1, Qt::Key_Down);
+    } else if (azione == "altra provincia") {
+        scegli(controllo<QComboBox>("Combo2"), "TO");
+    } else if (azione == "anno 9") {
+        riscrivi("Text5", "9");
+    } else if (azione == "cognome vuoto") {
+        riscrivi("Text1", "");
+    } else if (azione == "giorno 3, poi 5") {
+        riscrivi("Text3", "3");
+        QTest::keyClick(controllo("Text3"), Qt::Key_5);
+    } else if (azione == "mese 0") {
+        riscrivi("Text4", "0");
+    } else if (azione == "mese 0, giorno 32") {
+        riscrivi("Text4", "0");
+        riscrivi("Text3", "32");
+    } else if (azione == "codice ritoccato a mano") {
+        auto* text15 = controllo<QLineEdit>("Text15");
+        text15->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(text15, Qt::Key_End);
+        QTest::keyClick(text15, Qt::Key_Backspace);
+    } else if (azione == "codice catastale modificato") {
+        riscrivi("Text14", "H502");
+        QTest::mouseClick(controllo<QPushButton>("Command2"), Qt::LeftButton);
+    } else if (azione == "comune scelto cancellato") {
+        cancella();
+    } else {
+        QFAIL(qPrintable("azione sconosciuta: " + azione));
+    }
+}
+
 void TestFrmINF::archivioVuoto()
 {
     archivio.tabComuni.reimposta(0);
@@ -129,7 +239,7 @@ void TestFrmINF::archivioVuoto()
     QCOMPARE(controllo<QComboBox>("Combo1")->currentIndex(), -1);
     QCOMPARE(controllo<QComboBox>("Combo2")->count(), 0);
     QCOMPARE(controllo<QComboBox>("Combo3")->count(), 0);
-    QCOMPARE(controllo<QListWidget>("List1")->count(), 0);
+    QCOMPARE(vociDellElenco(controllo<QListView>("List1")), QStringList{});
     QVERIFY(controllo<QLineEdit>("Text15")->text().isEmpty());
 }
 
@@ -140,12 +250,9 @@ void TestFrmINF::elenchiAllApertura()
     QCOMPARE(controllo<QComboBox>("Combo2")->currentIndex(), -1);
     QCOMPARE(controllo<QComboBox>("Combo3")->count(), 0);
 
-    auto* list1 = controllo<QListWidget>("List1");
-    QStringList nomi;
-    for (int i = 0; i < list1->count(); ++i)
-        nomi << list1->item(i)->text();
-    QCOMPARE(nomi, (QStringList{largo("ASTI"), largo("CALLIANO"), largo("CALLIANO"),
-                                largo("FRANCIA"), largo("ROMA"), largo("TORINO")}));
+    QCOMPARE(vociDellElenco(controllo<QListView>("List1")),
+             (QStringList{largo("ASTI"), largo("CALLIANO"), largo("CALLIANO"), largo("FRANCIA"),
+                          largo("ROMA"), largo("TORINO")}));
     QCOMPARE(controllo<QLineEdit>("Text6")->maxLength(), 30);
     QCOMPARE(controllo<QLineEdit>("Text8")->maxLength(), 2);
     QCOMPARE(controllo<QLineEdit>("Text1")->maxLength(), 50);
@@ -281,6 +388,340 @@ void TestFrmINF::altraProvinciaTieneIlCodice()
     QCOMPARE(text15->text(), QStringLiteral("RSSMRA85T10H501O"));
     QTest::keyClicks(text1, "Rossi");
     QCOMPARE(text15->text(), QStringLiteral("RSSMRA85T10L219G"));
+}
+
+void TestFrmINF::sceltaSoloDallUtente_data()
+{
+    QTest::addColumn<QString>("azione");
+    QTest::addColumn<QString>("voceScelta"); // la voce scelta in List1; vuoto: nessuna
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("provincia");
+    QTest::addColumn<QString>("comune");
+    QTest::addColumn<QString>("nomePannello"); // Text6
+    QTest::addColumn<bool>("superato");
+
+    // Si parte da ROMA scelta con le due liste e da NUOVO scritto nel riquadro dei comuni.
+    const QString roma = QStringLiteral("RSSMRA85T10H501O");
+    QTest::newRow("all'avvio, Maiusc+Tab da Text1") << "Maiusc+Tab da Text1"
+                                                    << "" << roma << "RM"
+                                                    << "ROMA"
+                                                    << "NUOVO" << false;
+    QTest::newRow("all'avvio, Tab da Picture1") << "Tab da Picture1"
+                                                << "" << roma << "RM"
+                                                << "ROMA"
+                                                << "NUOVO" << false;
+    QTest::newRow("dopo un inserimento, Maiusc+Tab da Text1") << "inserimento, Maiusc+Tab da Text1"
+                                                              << "" << roma << "RM"
+                                                              << "ROMA"
+                                                              << "NUOVO" << false;
+    QTest::newRow("dopo un inserimento, Tab da Picture1") << "inserimento, Tab da Picture1"
+                                                          << "" << roma << "RM"
+                                                          << "ROMA"
+                                                          << "NUOVO" << false;
+    // Il comune cancellato resta in Combo3, ma non dà più un codice.
+    QTest::newRow("dopo la cancellazione della voce scelta, Tab da Picture1")
+        << "ASTI dall'elenco, cancellazione, Tab da Picture1"
+        << ""
+        << "RSSMRA85T10A479F"
+        << "AT"
+        << "ASTI"
+        << "ASTI" << true;
+    QTest::newRow("secondo clic sulla voce scelta")
+        << "ROMA dall'elenco, Text6 e provincia cambiati, ROMA di nuovo"
+        << "ROMA" << roma << "RM"
+        << "ROMA"
+        << "ROMA" << false;
+    QTest::newRow("una freccia cambia la voce scelta") << "ROMA dall'elenco, Giù"
+                                                       << "TORINO"
+                                                       << "RSSMRA85T10L219G"
+                                                       << "TO"
+                                                       << "TORINO"
+                                                       << "TORINO" << false;
+}
+
+void TestFrmINF::sceltaSoloDallUtente()
+{
+    QFETCH(QString, azione);
+    QFETCH(QString, voceScelta);
+    QFETCH(QString, codice);
+    QFETCH(QString, provincia);
+    QFETCH(QString, comune);
+    QFETCH(QString, nomePannello);
+    QFETCH(bool, superato);
+
+    creaForm();
+    compilaPersona();
+    scegli(controllo<QComboBox>("Combo2"), "RM");
+    scegli(controllo<QComboBox>("Combo3"), "ROMA");
+    riscrivi("Text6", "NUOVO");
+    auto* text15 = controllo<QLineEdit>("Text15");
+    QCOMPARE(text15->text(), QStringLiteral("RSSMRA85T10H501O"));
+
+    esegui(azione);
+    if (QTest::currentTestFailed())
+        return;
+
+    auto* list1 = controllo<QListView>("List1");
+    if (voceScelta.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), list1);
+        QVERIFY(list1->selectionModel()->selectedIndexes().isEmpty());
+    } else {
+        const QModelIndexList scelte = list1->selectionModel()->selectedIndexes();
+        QCOMPARE(scelte.size(), 1);
+        QCOMPARE(scelte[0].data().toString(), largo(voceScelta));
+    }
+    QCOMPARE(text15->text(), codice);
+    QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), provincia);
+    QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(comune));
+    QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), nomePannello);
+    QCOMPARE(!text15->accessibleDescription().isEmpty(), superato);
+}
+
+void TestFrmINF::codiceSuperato_data()
+{
+    QTest::addColumn<QString>("azione");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QStringList>("messaggi");
+
+    const QString roma = QStringLiteral("RSSMRA85T10H501O");
+    const QString giorno = QStringLiteral("Il giorno non è corretto.");
+    QTest::newRow("altra provincia") << "altra provincia" << roma << QStringList{};
+    QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{};
+    QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{};
+    QTest::newRow("giorno 35") << "giorno 3, poi 5"
+                               << "RSSMRA85T03H501T" << QStringList{giorno};
+    QTest::newRow("mese 0") << "mese 0" << roma << QStringList{};
+    QTest::newRow("giorno 32 con mese 0") << "mese 0, giorno 32" << roma << QStringList{giorno};
+    QTest::newRow("codice ritoccato a mano") << "codice ritoccato a mano"
+                                             << "RSSMRA85T10H501" << QStringList{};
+    QTest::newRow("codice catastale modificato")
+        << "codice catastale modificato" << roma << QStringList{"Conferma di modifica"};
+    QTest::newRow("comune scelto cancellato")
+        << "comune scelto cancellato" << roma << QStringList{"Conferma di cancellazione"};
+}
+
+void TestFrmINF::codiceSuperato()
+{
+    QFETCH(QString, azione);
+    QFETCH(QString, codice);
+    QFETCH(QStringList, messaggi);
+
+    creaForm();
+    compilaPersona();
+    clicNellElenco("ROMA");
+    auto* text15 = controllo<QLineEdit>("Text15");
+    QCOMPARE(text15->text(), QStringLiteral("RSSMRA85T10H501O"));
+    QCOMPARE(text15->accessibleDescription(), QString());
+
+    esegui(azione);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString avviso =
+        QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+    QCOMPARE(text15->text(), codice);
+    QCOMPARE(text15->accessibleDescription(), avviso);
+    QCOMPARE(text15->palette().color(QPalette::Text), QColor(112, 112, 112));
+    QCOMPARE(rigaStato, avviso);
+    QStringList ricevuti;
+    for (const auto& m : this->messaggi.ricevuti)
+        ricevuti << (m.tipo == MessaggiFinti::Tipo::conferma ? m.titolo : m.testo);
+    QCOMPARE(ricevuti, messaggi);
+}
+
+// L'aspetto si guarda sul campo disegnato: lo stesso codice, valido e poi superato.
+void TestFrmINF::aspettoDelCodiceSuperato()
+{
+    creaForm();
+    compilaPersona();
+    clicNellElenco("ROMA");
+    auto* text15 = controllo<QLineEdit>("Text15");
+    const QString codice = text15->text();
+    QCOMPARE(codice, QStringLiteral("RSSMRA85T10H501O"));
+    riscrivi("Text5", "85");
+    const QString aiutoAnno = rigaStato;
+    const QImage valido = text15->grab().toImage();
+
+    riscrivi("Text5", "9");
+    QCOMPARE(text15->text(), codice);
+    QVERIFY(text15->grab().toImage() != valido);
+    QCOMPARE(rigaStato,
+             QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti."));
+
+    // Di nuovo i dati di quel codice: l'aspetto di prima, e la riga di stato di prima.
+    riscrivi("Text5", "85");
+    QCOMPARE(text15->text(), codice);
+    QCOMPARE(text15->grab().toImage(), valido);
+    QCOMPARE(text15->accessibleDescription(), QString());
+    QCOMPARE(rigaStato, aiutoAnno);
+}
+
+void TestFrmINF::rotella_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<bool>("fuoco");
+    QTest::addColumn<QString>("voce");   // la voce della lista dopo la rotella
+    QTest::addColumn<QString>("codice"); // Text15 dopo la rotella
+    QTest::addColumn<bool>("allaFinestra");
+
+    const QString asti = QStringLiteral("RSSMRA85T10A479F");
+    QTest::newRow("Combo1 senza fuoco") << "Combo1" << false << "M" << asti << true;
+    QTest::newRow("Combo2 senza fuoco") << "Combo2" << false << "AT" << asti << true;
+    QTest::newRow("Combo3 senza fuoco") << "Combo3" << false << largo("ASTI") << asti << true;
+    QTest::newRow("Combo3 con il fuoco")
+        << "Combo3" << true << largo("CALLIANO") << "RSSMRA85T10B418Y" << false;
+    QTest::newRow("Combo1 con il fuoco") << "Combo1" << true << "F"
+                                         << "RSSMRA85T50A479J" << false;
+}
+
+void TestFrmINF::rotella()
+{
+    QFETCH(QString, lista);
+    QFETCH(bool, fuoco);
+    QFETCH(QString, voce);
+    QFETCH(QString, codice);
+    QFETCH(bool, allaFinestra);
+
+    creaForm();
+    compilaPersona();
+    scegli(controllo<QComboBox>("Combo2"), "AT");
+    scegli(controllo<QComboBox>("Combo3"), "ASTI");
+    QCOMPARE(controllo<QLineEdit>("Text15")->text(), QStringLiteral("RSSMRA85T10A479F"));
+
+    auto* combo = controllo<QComboBox>(lista);
+    QVERIFY((combo->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+    if (fuoco)
+        combo->setFocus(Qt::TabFocusReason);
+    else
+        controllo("Text1")->setFocus(Qt::TabFocusReason);
+
+    const QPointF centro = combo->rect().center();
+    QWheelEvent rotella(centro, combo->mapToGlobal(centro), {}, {0, -120}, Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &rotella);
+
+    QCOMPARE(combo->currentText(), voce);
+    QCOMPARE(controllo<QLineEdit>("Text15")->text(), codice);
+    // Una rotella rifiutata Qt la passa a chi sta sotto, fino alla finestra. Un evento mandato
+    // dal test non fa quel giro (né quello del fuoco alla rotella, escluso dalla regola del
+    // fuoco qui sopra): basta che la lista lo rifiuti.
+    QCOMPARE(!rotella.isAccepted(), allaFinestra);
+}
+
+void TestFrmINF::ricercaScrivendo_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("provincia"); // scelta prima, per Combo3
+    QTest::addColumn<QString>("tasti");     // "|": una pausa più lunga dell'intervallo
+    QTest::addColumn<QString>("atteso");
+
+    QTest::newRow("Combo3, SAN MARCO IN LAMIS") << "Combo3"
+                                                << "FG"
+                                                << "SAN MARCO IN LAMIS"
+                                                << "SAN MARCO IN LAMIS";
+    QTest::newRow("Combo3, lo spazio fa parte del nome") << "Combo3"
+                                                         << "FG"
+                                                         << "SAN MARCO L"
+                                                         << "SAN MARCO LA CATOLA";
+    QTest::newRow("Combo3, l'apostrofo fa parte del nome") << "Combo3"
+                                                           << "FG"
+                                                           << "SANT'"
+                                                           << "SANT'AGATA DI PUGLIA";
+    QTest::newRow("Combo3, minuscole") << "Combo3"
+                                       << "FG"
+                                       << "san s"
+                                       << "SAN SEVERO";
+    QTest::newRow("Combo3, dopo una pausa si ricomincia") << "Combo3"
+                                                          << "FG"
+                                                          << "SAN M|MAN"
+                                                          << "MANFREDONIA";
+    QTest::newRow("Combo2, due lettere") << "Combo2"
+                                         << ""
+                                         << "TO"
+                                         << "TO";
+    QTest::newRow("Combo2, dopo una pausa si ricomincia") << "Combo2"
+                                                          << ""
+                                                          << "T|F"
+                                                          << "FG";
+    QTest::newRow("List1, spazi compresi") << "List1"
+                                           << ""
+                                           << "SAN MARCO L"
+                                           << "SAN MARCO LA CATOLA";
+}
+
+void TestFrmINF::ricercaScrivendo()
+{
+    QFETCH(QString, lista);
+    QFETCH(QString, provincia);
+    QFETCH(QString, tasti);
+    QFETCH(QString, atteso);
+
+    for (const QStringList& campi : QList<QStringList>{
+             {"071046", "SAN GIOVANNI ROTONDO", "FG", "FOGGIA", "PUGLIA", "0882", "71013", "H926"},
+             {"071047", "SAN MARCO IN LAMIS", "FG", "FOGGIA", "PUGLIA", "0882", "71014", "H985"},
+             {"071048", "SAN MARCO LA CATOLA", "FG", "FOGGIA", "PUGLIA", "0881", "71030", "H986"},
+             {"071051", "SAN SEVERO", "FG", "FOGGIA", "PUGLIA", "0882", "71016", "I158"},
+             {"071052", "SANT'AGATA DI PUGLIA", "FG", "FOGGIA", "PUGLIA", "0881", "71028", "I193"},
+             {"071029", "MANFREDONIA", "FG", "FOGGIA", "PUGLIA", "0884", "71043", "E885"}})
+        archivio.tabComuni.aggiungi(comune(campi));
+    creaForm();
+    if (!provincia.isEmpty())
+        scegli(controllo<QComboBox>("Combo2"), provincia);
+
+    QWidget* bersaglio = controllo(lista);
+    bersaglio->setFocus(Qt::TabFocusReason);
+    const QStringList tratti = tasti.split(u'|');
+    for (qsizetype i = 0; i < tratti.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 200);
+        QTest::keyClicks(bersaglio, tratti[i]);
+    }
+
+    if (auto* combo = qobject_cast<QComboBox*>(bersaglio)) {
+        QVERIFY(!combo->view()->isVisible());
+        QCOMPARE(togliSpazi(combo->currentText()), atteso);
+    } else {
+        // In List1 la voce trovata è scelta: il riquadro la mostra.
+        const QModelIndexList scelte =
+            controllo<QListView>("List1")->selectionModel()->selectedIndexes();
+        QCOMPARE(scelte.size(), 1);
+        QCOMPARE(togliSpazi(scelte[0].data().toString()), atteso);
+        QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), atteso);
+    }
+}
+
+void TestFrmINF::aperturaDellaLista_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<Qt::Key>("tasto");
+    QTest::addColumn<Qt::KeyboardModifiers>("modificatori");
+    QTest::addColumn<bool>("aperta");
+
+    for (const char* lista : {"Combo1", "Combo2", "Combo3"}) {
+        QTest::addRow("%s Alt+Giù", lista)
+            << lista << Qt::Key_Down << Qt::KeyboardModifiers(Qt::AltModifier) << true;
+        QTest::addRow("%s F4", lista) << lista << Qt::Key_F4 << Qt::KeyboardModifiers() << true;
+        QTest::addRow("%s spazio", lista)
+            << lista << Qt::Key_Space << Qt::KeyboardModifiers() << false;
+    }
+}
+
+void TestFrmINF::aperturaDellaLista()
+{
+    QFETCH(QString, lista);
+    QFETCH(Qt::Key, tasto);
+    QFETCH(Qt::KeyboardModifiers, modificatori);
+    QFETCH(bool, aperta);
+
+    creaForm();
+    scegli(controllo<QComboBox>("Combo2"), "AT");
+    auto* combo = controllo<QComboBox>(lista);
+    combo->setFocus(Qt::TabFocusReason);
+    const int prima = combo->currentIndex();
+    QTest::keyClick(combo, tasto, modificatori);
+    QCOMPARE(combo->view()->isVisible(), aperta);
+    QCOMPARE(combo->currentIndex(), prima);
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestFrmINF)

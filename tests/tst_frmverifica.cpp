@@ -116,7 +116,7 @@ void TestFrmVerifica::menu()
     QStringList titoli;
     for (QAction* voce : frmMDI->menuBar()->actions())
         titoli << voce->text();
-    QCOMPARE(titoli, (QStringList{u"&File"_s, u"Strumenti"_s, u"?"_s}));
+    QCOMPARE(titoli, (QStringList{u"&File"_s, u"&Strumenti"_s, u"&?"_s}));
 
     auto* mnustrumenti = frmMDI->findChild<QMenu*>(u"mnustrumenti"_s);
     QVERIFY(mnustrumenti);

@@ -215,7 +215,7 @@ void TestIngressi::byteNeiCampi()
     QCOMPARE(archivio.tabComuni.riga(2).inByte(), fixture::callianoAt());
 
     QList<int> posizioni;
-    QVERIFY(cercaNome(archivio, riga[Campo::comune], posizioni));
+    QVERIFY(cercaNome(archivio, riga[Campo::comune].toString(), posizioni));
     QCOMPARE(posizioni, QList<int>{1});
 }
 

@@ -6,7 +6,7 @@
 #include "scrittura.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,20 +136,14 @@ void TestModifiche::premi(Pulsante pulsante)
 
 void TestModifiche::scegliNellElenco(const QString& nome, int quale)
 {
-    auto* list1 = controllo<QListWidget>("List1");
-    const auto trovati = list1->findItems(nome.leftJustified(30, u' '), Qt::MatchExactly);
-    QVERIFY(trovati.size() > quale);
-    list1->scrollToItem(trovati[quale]);
-    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {},
-                      list1->visualItemRect(trovati[quale]).center());
+    clicNellElenco(controllo<QListView>("List1"), nome.leftJustified(30, u' '), quale);
 }
 
 QStringList TestModifiche::elenco() const
 {
     QStringList nomi;
-    auto* list1 = controllo<QListWidget>("List1");
-    for (int i = 0; i < list1->count(); ++i)
-        nomi << list1->item(i)->text().trimmed();
+    for (const QString& voce : vociDellElenco(controllo<QListView>("List1")))
+        nomi << voce.trimmed();
     return nomi;
 }
 

@@ -103,6 +103,17 @@ void TestRicalcolo::decisione_data()
         << con([](DatiPersona& d) { d.giorno = "0"; }) << Azione::niente << QString();
     QTest::newRow("mese 0") << con([](DatiPersona& d) { d.mese = "0"; }) << Azione::niente
                             << QString();
+    QTest::newRow("giorno 0, mese 0")
+        << con([](DatiPersona& d) { d.giorno = "0", d.mese = "0"; }) << Azione::niente << QString();
+    QTest::newRow("giorno 32 con mese 0: il giorno")
+        << con([](DatiPersona& d) { d.giorno = "32", d.mese = "0"; }) << Azione::avviso << giorno;
+    QTest::newRow("giorno 0 con mese 13: il mese")
+        << con([](DatiPersona& d) { d.giorno = "0", d.mese = "13"; }) << Azione::avviso << mese;
+    QTest::newRow("giorno 31 con mese 0: niente")
+        << con([](DatiPersona& d) { d.giorno = "31", d.mese = "0"; }) << Azione::niente
+        << QString();
+    QTest::newRow("giorno 0 di febbraio: niente")
+        << con([](DatiPersona& d) { d.giorno = "0", d.mese = "2"; }) << Azione::niente << QString();
     QTest::newRow("giorno vuoto") << con([](DatiPersona& d) { d.giorno.clear(); }) << Azione::niente
                                   << QString();
     QTest::newRow("nessun comune scelto")

@@ -57,6 +57,10 @@ void TestVerifica::verifica_data()
     valido("giorno 41", u"RSSMRA85T41H501Q"_s, u'Q', u"RSSMRA85T41H501Q"_s, false);
     valido("giorno 71", u"RSSMRA85T71H501T"_s, u'T', u"RSSMRA85T71H501T"_s, false);
     valido("minuscole e spazi", u"  rssmra85t10h501o  "_s, u'O', u"RSSMRA85T10H501O"_s, false);
+    valido("spazi fra i gruppi", u"RSS MRA 85T10 H501O"_s, u'O', u"RSSMRA85T10H501O"_s, false);
+    valido("trattini fra i gruppi", u"RSS-MRA-85T10-H501O"_s, u'O', u"RSSMRA85T10H501O"_s, false);
+    valido("spazi e trattini insieme", u" rss - mra  85t10--h501o "_s, u'O', u"RSSMRA85T10H501O"_s,
+           false);
     valido("tabulazione e a capo", u"\tRSSMRA85T10H501O\n"_s, u'O', u"RSSMRA85T10H501O"_s, false);
 
     valido("omocodice in posizione 15", u"RSSMRA85T10H50MG"_s, u'G', u"RSSMRA85T10H501O"_s, true);
@@ -86,8 +90,13 @@ void TestVerifica::verifica_data()
     rifiutato("solo spazi", u"    "_s, u"Il codice deve avere 16 caratteri: ne ha 0."_s);
     rifiutato("corto", u"RSSMRA85T10H501"_s, u"Il codice deve avere 16 caratteri: ne ha 15."_s);
     rifiutato("lungo", u"RSSMRA85T10H501OX"_s, u"Il codice deve avere 16 caratteri: ne ha 17."_s);
-    rifiutato("spazio interno", u"RSSMRA 85T10H501O"_s,
+    // Spazi e trattini interni sono quelli di chi scrive il codice a gruppi; altri caratteri
+    // bianchi, dentro, restano caratteri del codice.
+    rifiutato("tabulazione interna", u"RSSMRA\t85T10H501O"_s,
               u"Il codice deve avere 16 caratteri: ne ha 17."_s);
+    rifiutato("corto a gruppi", u"RSS MRA 85T10 H501"_s,
+              u"Il codice deve avere 16 caratteri: ne ha 15."_s);
+    rifiutato("solo trattini", u"- -"_s, u"Il codice deve avere 16 caratteri: ne ha 0."_s);
     rifiutato("emoji conta un carattere", u"RSSMRA85T10H50😀"_s,
               u"Il codice deve avere 16 caratteri: ne ha 15."_s);
     rifiutato("cifra nel cognome", u"R5SMRA85T10H501O"_s,

@@ -9,6 +9,7 @@
 #include "messaggi.h"
 #include "titolo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -16,6 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,14 +32,50 @@ void portaAvanti(QWidget* finestra)
     finestra->activateWindow();
 }
 
+// Il form nella sua misura, dentro un'area che scorre quando lo spazio è meno del form e che
+// porta in vista il controllo che prende il fuoco, con il mouse, la tastiera o il programma.
+// Con più spazio il form si allarga col suo sfondo e i controlli restano al loro posto.
+QScrollArea* areaScorrevole(QWidget* form)
+{
+    auto* scorrimento = new QScrollArea;
+    scorrimento->setObjectName(QStringLiteral("scorrimento"));
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setFocusPolicy(Qt::NoFocus);
+    scorrimento->setWidgetResizable(true);
+    form->setMinimumSize(form->size());
+    scorrimento->setWidget(form);
+    QObject::connect(qApp, &QApplication::focusChanged, scorrimento,
+                     [scorrimento](QWidget*, QWidget* ora) {
+                         if (ora && scorrimento->widget()->isAncestorOf(ora))
+                             scorrimento->ensureWidgetVisible(ora);
+                     });
+    return scorrimento;
+}
+
 } // namespace
+
+QRect entroLoSpazio(const QRect& voluto, const QRect& spazio, const QMargins& cornice)
+{
+    const QRect utile = spazio.marginsRemoved(cornice);
+    QRect posto(voluto.topLeft(), voluto.size().boundedTo(utile.size()));
+    posto.moveRight(std::min(posto.right(), utile.right()));
+    posto.moveBottom(std::min(posto.bottom(), utile.bottom()));
+    posto.moveLeft(std::max(posto.left(), utile.left()));
+    posto.moveTop(std::max(posto.top(), utile.top()));
+    return posto;
+}
 
 FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
 {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(titoloProgramma);
     setWindowIcon(iconaProgramma());
-    setGeometry(aspetto::rettangolo(105, 705, 15165, 10740));
+    // La cornice non c'è ancora: se ne stimano le misure da quelle dello stile.
+    const int bordo = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int titolo = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setGeometry(entroLoSpazio(aspetto::rettangolo(105, 705, 15165, 10740),
+                              screen()->availableGeometry(),
+                              QMargins(bordo, titolo + bordo, bordo, bordo)));
 
     auto* centro = new QWidget(this);
     auto* colonna = new QVBoxLayout(centro);
@@ -72,13 +112,13 @@ void FrmMDI::creaMenu()
     mnufesci->setObjectName(QStringLiteral("mnufesci"));
     connect(mnufesci, &QAction::triggered, this, &FrmMDI::esci);
 
-    QMenu* mnustrumenti = menuBar()->addMenu(QStringLiteral("Strumenti"));
+    QMenu* mnustrumenti = menuBar()->addMenu(QStringLiteral("&Strumenti"));
     mnustrumenti->setObjectName(QStringLiteral("mnustrumenti"));
     QAction* mnuverifica = mnustrumenti->addAction(QStringLiteral("Verifica codice fiscale..."));
     mnuverifica->setObjectName(QStringLiteral("mnuverifica"));
     connect(mnuverifica, &QAction::triggered, this, &FrmMDI::mostraVerifica);
 
-    QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("?"));
+    QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
     QAction* mnuinf = mnucosa->addAction(QStringLiteral("Informazioni"));
     mnuinf->setObjectName(QStringLiteral("mnuinf"));
@@ -101,9 +141,14 @@ bool FrmMDI::avvia()
         return false;
 
     frmINF = new FrmINF(archivio, messaggi);
-    connect(frmINF, &FrmINF::stato, etcStato, &QLabel::setText);
-    QMdiSubWindow* finestra = area->addSubWindow(frmINF, Qt::FramelessWindowHint);
+    connect(frmINF, &FrmINF::stato, this, &FrmMDI::mostraStato);
+    // Spostare il form fra le finestre gli toglie il fuoco: lo si rimette dove il form lo aveva.
+    QWidget* primoCampo = frmINF->focusWidget();
+    QMdiSubWindow* finestra = area->addSubWindow(areaScorrevole(frmINF), Qt::FramelessWindowHint);
+    finestra->setFocusPolicy(Qt::NoFocus);
     finestra->showMaximized();
+    if (primoCampo)
+        primoCampo->setFocus();
     return true;
 }
 
@@ -132,8 +177,18 @@ void FrmMDI::mostraInformazioni()
 void FrmMDI::mostraVerifica()
 {
     if (!frmVerifica) {
-        frmVerifica = new FrmVerifica(archivio, this);
-        connect(frmVerifica, &FrmVerifica::stato, etcStato, &QLabel::setText);
+        frmVerifica = new FrmVerifica(archivio, frmINF->codiceMostrato(), this);
+        connect(frmVerifica, &FrmVerifica::stato, this, &FrmMDI::mostraStato);
     }
     portaAvanti(frmVerifica);
+}
+
+void FrmMDI::mostraStato(const QString& testo)
+{
+    if (testo == etcStato->text())
+        return;
+    etcStato->setText(testo);
+    // QLabel non lo annuncia da sé: chi usa un lettore di schermo sente il nuovo testo.
+    QAccessibleEvent evento(etcStato, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&evento);
 }

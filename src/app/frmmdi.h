@@ -12,6 +12,10 @@ class Messaggi;
 class QLabel;
 class QMdiArea;
 
+// Il rettangolo voluto di una finestra, rimpicciolito e poi spostato quanto basta perché con la
+// sua cornice stia nello spazio dato.
+QRect entroLoSpazio(const QRect& voluto, const QRect& spazio, const QMargins& cornice);
+
 // La finestra principale: contiene la finestra di lavoro, la riga di stato e i menu, e all'avvio
 // carica l'archivio.
 class FrmMDI : public QMainWindow
@@ -35,6 +39,8 @@ private:
     void esci();
     void mostraInformazioni();
     void mostraVerifica();
+    // Scrive il testo nella riga di stato e lo fa sapere alla tecnologia assistiva.
+    void mostraStato(const QString& testo);
 
     Messaggi& messaggi;
     Archivio archivio;

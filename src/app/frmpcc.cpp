@@ -2,6 +2,7 @@
 
 #include "aspetto.h"
 #include "titolo.h"
+#include "versione.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +19,16 @@ FrmPcc::FrmPcc(QWidget* genitore)
 
     aspetto::insegna(this, "Label1", titoloProgramma, aspetto::giallo,
                      aspetto::sansSerif(13.5, true), 240, 120, 5775, 735);
+
+    aspetto::etichetta(this, "Label3",
+                       QStringLiteral("Versione %1").arg(QLatin1String(versioneProgramma)), 240,
+                       1080, 5775, 255)
+        ->setAlignment(Qt::AlignCenter);
+    aspetto::etichetta(
+        this, "Label4",
+        QStringLiteral("Dati dei comuni in vigore dal %1").arg(QString::fromUtf8(dataDatiForniti)),
+        240, 1440, 5775, 255)
+        ->setAlignment(Qt::AlignCenter);
 
     QLabel* label2 = aspetto::etichetta(
         this, "Label2",

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-// La finestra "Informazioni": titolo, fonti dei dati, licenza. Non modale.
+// La finestra "Informazioni": titolo, versione, data e fonti dei dati, licenza. Non modale.
 class FrmPcc : public QDialog
 {
     Q_OBJECT

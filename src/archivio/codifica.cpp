@@ -1,43 +1,62 @@
 #include "codifica.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <array>
 
 namespace codifica {
 
 namespace {
-constexpr const char* nomeCodifica = "windows-1252";
+
+// Windows-1252 fra 0x80 e 0x9F; i cinque byte che non assegna (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// restano i controlli C1 dello stesso numero. Ogni altro byte è il carattere Latin-1 uguale.
+constexpr std::array<char16_t, 32> da80a9F{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr std::array<char16_t, 256> daByte = [] {
+    std::array<char16_t, 256> tabella{};
+    for (int b = 0; b < 256; ++b)
+        tabella[b] = (b >= 0x80 && b < 0xA0) ? da80a9F[b - 0x80] : char16_t(b);
+    return tabella;
+}();
+
+constexpr char sostituto = '?';
+
+// Il byte che rappresenta il carattere, o il sostituto.
+constexpr char inByte(char16_t carattere)
+{
+    if (carattere < 0x80 || (carattere >= 0xA0 && carattere <= 0xFF))
+        return static_cast<char>(carattere);
+    for (int i = 0; i < int(da80a9F.size()); ++i) {
+        if (da80a9F[i] == carattere)
+            return static_cast<char>(0x80 + i);
+    }
+    return sostituto;
 }
+
+} // namespace
 
 QString daWindows1252(QByteArrayView byte)
 {
-    // Aprire il convertitore costa più che decodificare un campo, e il caricamento ne decodifica
-    // nove per record: se ne tiene uno. Una codifica a un byte non lascia stato fra due chiamate.
-    thread_local QStringDecoder decodifica(nomeCodifica);
-    return decodifica.decode(byte);
+    QString testo(byte.size(), Qt::Uninitialized);
+    char16_t* scrivi = reinterpret_cast<char16_t*>(testo.data());
+    for (const char b : byte)
+        *scrivi++ = daByte[static_cast<unsigned char>(b)];
+    return testo;
 }
 
 QByteArray aWindows1252(QStringView testo)
 {
-    QStringEncoder codifica(nomeCodifica);
-    QByteArray risultato = codifica.encode(testo);
-    if (!codifica.hasError())
-        return risultato;
-
-    // Il convertitore sostituisce i caratteri mancanti con un proprio segnaposto, che non si
-    // distingue da un carattere vero: si riparte carattere per carattere.
-    risultato.clear();
-    risultato.reserve(testo.size());
-    for (qsizetype i = 0; i < testo.size();) {
-        const qsizetype lunghezza =
-            (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
-                ? 2
-                : 1;
-        QStringEncoder singolo(nomeCodifica);
-        const QByteArray byte = singolo.encode(testo.mid(i, lunghezza));
-        risultato.append(singolo.hasError() || byte.size() != 1 ? QByteArray("?") : byte);
-        i += lunghezza;
+    QByteArray risultato(testo.size(), Qt::Uninitialized);
+    char* scrivi = risultato.data();
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar carattere = testo[i];
+        // Una coppia di surrogati è un solo carattere, fuori dalla tabella: un solo sostituto.
+        if (carattere.isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
+            ++i;
+        *scrivi++ = inByte(carattere.unicode());
     }
+    risultato.truncate(scrivi - risultato.constData());
     return risultato;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <array>
@@ -23,7 +24,8 @@ enum class Campo
 };
 
 // Il record di un comune: nove campi di testo a larghezza fissa, allineati a sinistra e
-// completati di spazi; su disco 87 byte in Windows-1252.
+// completati di spazi; su disco 87 byte in Windows-1252. In memoria è un solo testo di 87
+// caratteri, uno per byte, e i campi ne sono tratti.
 class RecComune
 {
 public:
@@ -31,8 +33,9 @@ public:
     static constexpr int lunghezza = 87;
     using Testi = std::array<QString, numCampi>;
 
-    static int larghezza(Campo campo);
-    static int posizione(Campo campo); // primo byte del campo nel record
+    static constexpr int larghezza(Campo campo) { return larghezze[static_cast<int>(campo)]; }
+    // primo carattere del campo nel record
+    static constexpr int posizione(Campo campo) { return posizioni[static_cast<int>(campo)]; }
 
     RecComune(); // tutti i campi di soli spazi
 
@@ -46,13 +49,31 @@ public:
 
     QByteArray inByte() const;
 
-    // Il campo a tutta larghezza, spazi finali compresi.
-    const QString& operator[](Campo campo) const { return campi[static_cast<int>(campo)]; }
+    // Il campo a tutta larghezza, spazi finali compresi; vale finché vive il record.
+    QStringView operator[](Campo campo) const
+    {
+        return QStringView(testo).sliced(posizione(campo), larghezza(campo));
+    }
+
+    // I 87 caratteri, campo dopo campo.
+    QStringView inTesto() const { return testo; }
 
     bool operator==(const RecComune&) const = default;
 
 private:
-    Testi campi;
+    friend class TabComuni;
+    explicit RecComune(QString testo) : testo(std::move(testo)) {}
+
+    static constexpr std::array<int, numCampi> larghezze{6, 30, 2, 15, 14, 4, 5, 4, 7};
+    static constexpr std::array<int, numCampi> posizioni = [] {
+        std::array<int, numCampi> inizi{};
+        for (int i = 1; i < numCampi; ++i)
+            inizi[i] = inizi[i - 1] + larghezze[i - 1];
+        return inizi;
+    }();
+    static_assert(posizioni[numCampi - 1] + larghezze[numCampi - 1] == lunghezza);
+
+    QString testo;
 };
 
 // Toglie gli spazi iniziali e finali, e soltanto gli spazi.

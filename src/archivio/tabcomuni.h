@@ -1,28 +1,43 @@
 #pragma once
 
+#include "indicecomuni.h"
 #include "reccomune.h"
 
-#include <vector>
-
-// L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista.
+// L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, tutte in un solo
+// testo di 87 caratteri per riga, con l'indice della prima riga di ogni comune e sigla.
 class TabComuni
 {
 public:
     static constexpr int capacita = 9000;
 
-    qint16 numComuni() const { return static_cast<qint16>(righe.size()); }
+    qint16 numComuni() const { return static_cast<qint16>(testo.size() / RecComune::lunghezza); }
 
     // i da 1 a numComuni
-    const RecComune& riga(int i) const { return righe.at(static_cast<size_t>(i - 1)); }
-    const QString& cella(int i, Campo campo) const { return riga(i)[campo]; }
+    RecComune riga(int i) const { return RecComune(testoRiga(i).toString()); }
+    // Vale fino al prossimo cambiamento della tabella.
+    QStringView cella(int i, Campo campo) const
+    {
+        return testoRiga(i).sliced(RecComune::posizione(campo), RecComune::larghezza(campo));
+    }
+
+    // La prima riga con questo comune e questa sigla, a tutta larghezza; 0 se non c'è.
+    int primaRiga(QStringView comune, QStringView sigla) const
+    {
+        return indice.trova(*this, comune, sigla);
+    }
 
     // Porta la tabella a n righe vuote, da riempire con riempiRiga.
     void reimposta(qint16 n);
+    // Le righe da 1 a n dai primi n record di byte, come stanno in lista.
+    void caricaDaByte(QByteArrayView byte, qint16 n);
     void riempiRiga(int i, const RecComune& record);
     void aggiungi(const RecComune& record);
 
-    bool operator==(const TabComuni&) const = default;
+    bool operator==(const TabComuni& altra) const { return testo == altra.testo; }
 
 private:
-    std::vector<RecComune> righe;
+    QStringView testoRiga(int i) const;
+
+    QString testo;
+    IndiceComuni indice;
 };

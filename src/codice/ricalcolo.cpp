@@ -29,14 +29,11 @@ QString erroreData(int giorno, int mese)
     return {};
 }
 
-const QString* codiceLuogo(const DatiPersona& dati, const TabComuni& tab)
+// Il codice catastale della prima riga con il comune e la sigla scelti; nullo se non c'è.
+QStringView codiceLuogo(const DatiPersona& dati, const TabComuni& tab)
 {
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        const RecComune& riga = tab.riga(i);
-        if (riga[Campo::comune] == dati.comune && riga[Campo::sigla] == dati.sigla)
-            return &riga[Campo::codiceCatastale];
-    }
-    return nullptr;
+    const int riga = tab.primaRiga(dati.comune, dati.sigla);
+    return riga ? tab.cella(riga, Campo::codiceCatastale) : QStringView();
 }
 
 } // namespace
@@ -58,16 +55,16 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
         return {};
     const int giorno = valoreCampo(dati.giorno);
     const int mese = valoreCampo(dati.mese);
-    if (giorno == 0 || mese == 0)
-        return {};
-
+    // Prima gli errori: uno 0 nell'altro campo non nasconde un giorno 32 o un mese 13.
     const QString errore = erroreData(giorno, mese);
     if (!errore.isEmpty())
         return {Ricalcolo::Azione::avviso, errore};
+    if (giorno == 0 || mese == 0)
+        return {};
 
-    const QString* luogo = codiceLuogo(dati, tabComuni);
-    if (!luogo)
+    const QStringView luogo = codiceLuogo(dati, tabComuni);
+    if (luogo.isNull())
         return {};
     return {Ricalcolo::Azione::codice,
-            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, *luogo)};
+            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, luogo)};
 }

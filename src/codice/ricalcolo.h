@@ -37,7 +37,8 @@ struct Ricalcolo
 // testo non comincia con una cifra.
 int valoreCampo(QStringView testo);
 
-// Finché manca un dato (un anno di meno di due cifre, un giorno o un mese 0 contano come
-// mancanti) non fa niente; poi controlla la data e cerca il codice catastale della prima riga
-// con quel comune e quella sigla; un comune che non c'è più non dà nessun codice.
+// Finché manca un dato (un anno di meno di due cifre conta come mancante) non fa niente; poi
+// controlla la data: un giorno o un mese impossibile dà il suo avviso anche se l'altro è 0, un
+// giorno o un mese 0 non dà niente. Infine cerca il codice catastale della prima riga con quel
+// comune e quella sigla; un comune che non c'è più non dà nessun codice.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);

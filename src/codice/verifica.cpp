@@ -52,8 +52,10 @@ EsitoVerifica rifiuto(QString motivo)
 
 EsitoVerifica verificaCodice(QStringView testo)
 {
-    // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
+    // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo. Spazi e
+    // trattini fra i caratteri sono quelli di chi scrive il codice a gruppi, come RSS MRA 85T10.
     QList<uint> caratteri = testo.trimmed().toUcs4();
+    caratteri.removeIf([](uint c) { return c == U' ' || c == U'-'; });
     if (caratteri.size() != 16)
         return rifiuto(
             QStringLiteral("Il codice deve avere 16 caratteri: ne ha %1.").arg(caratteri.size()));

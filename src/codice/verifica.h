@@ -21,6 +21,7 @@ struct EsitoVerifica
     QString codiceCatastale; // con le cifre al posto delle lettere di omocodia
 };
 
-// Gli spazi attorno si ignorano e le minuscole valgono come maiuscole. Il motivo di un rifiuto
+// Gli spazi attorno, e spazi e trattini fra i caratteri, si ignorano; le minuscole valgono come
+// maiuscole. Il motivo di un rifiuto
 // è il primo errore che si incontra leggendo il codice da sinistra.
 EsitoVerifica verificaCodice(QStringView testo);

@@ -1,10 +1,68 @@
 #include "aspetto.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace aspetto {
+
+namespace {
+
+// Lo stile del sistema, con il bordo dei campi ridisegnato sopra il suo: i bordi chiari dello
+// stile, sull'azzurro, si distinguono appena.
+class BordiContrastati : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione, QPainter* pittore,
+                       const QWidget* controllo) const override
+    {
+        QProxyStyle::drawPrimitive(elemento, opzione, pittore, controllo);
+        const auto* cornice = qstyleoption_cast<const QStyleOptionFrame*>(opzione);
+        if (elemento == PE_PanelLineEdit && cornice && cornice->lineWidth > 0)
+            ripassa(pittore, *opzione);
+    }
+
+    void drawComplexControl(ComplexControl controlloComplesso, const QStyleOptionComplex* opzione,
+                            QPainter* pittore, const QWidget* controllo) const override
+    {
+        QProxyStyle::drawComplexControl(controlloComplesso, opzione, pittore, controllo);
+        const auto* elenco = qstyleoption_cast<const QStyleOptionComboBox*>(opzione);
+        if (controlloComplesso == CC_ComboBox && elenco && elenco->frame)
+            ripassa(pittore, *opzione);
+    }
+
+private:
+    // Riempimenti e non linee: restano di pixel interi a ogni scala dello schermo.
+    static void ripassa(QPainter* pittore, const QStyleOption& opzione)
+    {
+        const bool fuoco = opzione.state.testFlag(State_HasFocus);
+        const QColor& colore = fuoco ? bordoFuoco : bordoCampo;
+        const int spessore = fuoco ? 2 : 1;
+        const QRect& r = opzione.rect;
+        pittore->fillRect(QRect(r.left(), r.top(), r.width(), spessore), colore);
+        pittore->fillRect(QRect(r.left(), r.bottom() + 1 - spessore, r.width(), spessore), colore);
+        pittore->fillRect(QRect(r.left(), r.top(), spessore, r.height()), colore);
+        pittore->fillRect(QRect(r.right() + 1 - spessore, r.top(), spessore, r.height()), colore);
+    }
+};
+
+} // namespace
+
+void contrastaBordi(QWidget* finestra)
+{
+    // Figlio della finestra e creato dopo i controlli: se ne va dopo di loro.
+    auto* stile = new BordiContrastati;
+    stile->setParent(finestra);
+    for (QLineEdit* campo : finestra->findChildren<QLineEdit*>())
+        campo->setStyle(stile);
+    for (QComboBox* elenco : finestra->findChildren<QComboBox*>())
+        elenco->setStyle(stile);
+}
 
 QRect rettangolo(int x, int y, int larghezza, int altezza)
 {

@@ -23,10 +23,19 @@ inline const QColor azzurro{192, 192, 255};
 inline const QColor giallo{255, 255, 0};
 inline const QColor gialloChiaro{255, 255, 192};
 inline const QColor verde{0, 255, 0};
+// Il testo che non vale più: si distingue dal nero e sul giallo chiaro si legge ancora (4,8:1).
+inline const QColor grigioSuperato{112, 112, 112};
+// I bordi dei campi: almeno 3:1 di contrasto sull'azzurro del form; più scuri e doppi col fuoco.
+inline const QColor bordoCampo{96, 96, 128};
+inline const QColor bordoFuoco{0, 0, 160};
 
 // Un carattere dell'interfaccia, con un ripiego vicino dove manca.
 QFont sansSerif(qreal punti, bool grassetto = false);
 QFont arialBlack(qreal punti);
+
+// Ripassa i bordi delle caselle di testo e degli elenchi a discesa sotto finestra con i colori
+// dei bordi qui sopra, sopra il disegno dello stile del sistema. Da chiamare a controlli creati.
+void contrastaBordi(QWidget* finestra);
 
 // Sfondo pieno di un colore.
 void sfondo(QWidget* controllo, const QColor& colore);

@@ -133,6 +133,9 @@ ComportamentoCampi::ComportamentoCampi(QWidget* form) : QObject(form), form(form
         r.giu = facoltativo(voce.giu);
         r.su = facoltativo(voce.su);
         r.stato = QString::fromUtf8(voce.stato);
+        // Chi non vede la riga di stato riceve lo stesso testo dalla tecnologia assistiva.
+        if (!r.stato.isEmpty())
+            campo->setAccessibleDescription(r.stato);
         campo->installEventFilter(this);
     }
 

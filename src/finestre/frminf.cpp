@@ -3,28 +3,32 @@
 #include "aspetto.h"
 #include "caricamento.h"
 #include "comportamento.h"
+#include "elencocomuni.h"
 #include "icona.h"
+#include "listascelta.h"
 #include "messaggi.h"
 #include "modifiche.h"
 #include "ricalcolo.h"
 #include "titolo.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 using aspetto::colloca;
 using aspetto::etichetta;
 using aspetto::insegna;
 
 namespace {
+
+const QString avvisoCodiceSuperato =
+    QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
 
 template <typename Controllo>
 Controllo* crea(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -43,22 +47,6 @@ QLineEdit* casella(QWidget* genitore, const char* nome, int x, int y, int larghe
         testo->setMaxLength(lunghezzaMassima);
     testo->setAlignment(allineamento | Qt::AlignVCenter);
     return testo;
-}
-
-// I nomi dei comuni con la loro riga di tabComuni, in ordine di nome e, a parità di nome, in
-// ordine di lista; solo quelli della sigla data, se c'è.
-std::vector<std::pair<QString, int>> comuniInOrdine(const TabComuni& tab,
-                                                    const QString* sigla = nullptr)
-{
-    std::vector<std::pair<QString, int>> comuni;
-    comuni.reserve(static_cast<size_t>(tab.numComuni()));
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        if (!sigla || tab.cella(i, Campo::sigla) == *sigla)
-            comuni.emplace_back(tab.cella(i, Campo::comune), i);
-    }
-    std::stable_sort(comuni.begin(), comuni.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return comuni;
 }
 
 QGroupBox* pannello(QWidget* genitore, const char* nome, int x, int y, int larghezza, int altezza)
@@ -83,22 +71,21 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
 
     riempiSesso();
     riempiProvince();
-    riempiElenco();
 
-    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::stato);
+    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
+    aspetto::contrastaBordi(this);
     Text1->setFocus();
 }
 
 void FrmINF::creaControlli()
 {
-    Label15 = etichetta(this, "Label15", QStringLiteral("Elenco dei Comuni"), 120, 120, 2775, 255);
+    Label15 = etichetta(this, "Label15", QStringLiteral("Elenco &dei Comuni"), 120, 120, 2775, 255);
     Label15->setFont(aspetto::sansSerif(8.25, true));
-    List1 = crea<QListWidget>(this, "List1", 120, 360, 3255, 8835);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Righe tutte alte uguale: la vista non misura il testo di ognuno dei 9000 comuni.
-    List1->setUniformItemSizes(true);
-    connect(List1, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* attuale) { comuneScelto(attuale); });
+    comuni = new ModelloComuni(archivio.tabComuni, this);
+    List1 = new ElencoComuni(comuni, this);
+    List1->setObjectName(QStringLiteral("List1"));
+    colloca(List1, 120, 360, 3255, 8835);
+    connect(List1, &ElencoComuni::scelta, this, &FrmINF::comuneScelto);
 
     Frame1 = pannello(this, "Frame1", 3480, 240, 6015, 5535);
     Frame2 = pannello(this, "Frame2", 3480, 5880, 6015, 3375);
@@ -112,6 +99,7 @@ void FrmINF::creaControlli()
     creaCalcolo();
     creaDatiComune();
     creaGuida();
+    descriviControlli();
     impostaOrdineTab();
 }
 
@@ -121,7 +109,6 @@ void FrmINF::creaCalcolo()
     Picture1 = crea<QLabel>(f, "Picture1", 240, 240, 495, 495);
     Picture1->setPixmap(iconaProgramma());
     Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setFocusPolicy(Qt::TabFocus);
     Label14 = insegna(f, "Label14", QStringLiteral("Codice Fiscale"), aspetto::giallo,
                       aspetto::sansSerif(18, true), 720, 240, 4935, 495);
     Label2 = etichetta(f, "Label2", QStringLiteral("Software libero"), 2040, 840, 1695, 255);
@@ -130,22 +117,22 @@ void FrmINF::creaCalcolo()
     Label6 = insegna(f, "Label6", titoloProgramma, aspetto::verde, aspetto::arialBlack(27.75), 240,
                      1080, 5415, 1695);
 
-    etichetta(f, "Label1", QStringLiteral("Cognome"), 240, 2880, 855, 255);
+    etichetta(f, "Label1", QStringLiteral("&Cognome"), 240, 2880, 855, 255);
     Text1 = casella(f, "Text1", 960, 2880, 4695, 285, 50);
-    etichetta(f, "Label3", QStringLiteral("Nome"), 240, 3240, 855, 255);
+    etichetta(f, "Label3", QStringLiteral("&Nome"), 240, 3240, 855, 255);
     Text2 = casella(f, "Text2", 960, 3240, 4695, 285, 50);
-    etichetta(f, "Label4", QStringLiteral("Sesso"), 240, 3720, 495, 255);
-    Combo1 = crea<QComboBox>(f, "Combo1", 960, 3720, 615, 315);
-    etichetta(f, "Label9", QStringLiteral("Data di nascita: Giorno"), 1680, 3720, 1695, 255);
+    etichetta(f, "Label4", QStringLiteral("S&esso"), 240, 3720, 495, 255);
+    Combo1 = crea<ListaScelta>(f, "Combo1", 960, 3720, 615, 315);
+    etichetta(f, "Label9", QStringLiteral("Data di nascita: &Giorno"), 1680, 3720, 1695, 255);
     Text3 = casella(f, "Text3", 3360, 3720, 375, 285, 2, Qt::AlignRight);
-    etichetta(f, "Label10", QStringLiteral("Mese"), 3840, 3720, 495, 255);
+    etichetta(f, "Label10", QStringLiteral("&Mese"), 3840, 3720, 495, 255);
     Text4 = casella(f, "Text4", 4320, 3720, 375, 285, 2, Qt::AlignRight);
-    etichetta(f, "Label11", QStringLiteral("Anno"), 4800, 3720, 495, 255);
+    etichetta(f, "Label11", QStringLiteral("&Anno"), 4800, 3720, 495, 255);
     Text5 = casella(f, "Text5", 5280, 3720, 375, 285, 2, Qt::AlignRight);
-    etichetta(f, "Label5", QStringLiteral("Provincia"), 240, 4200, 735, 255);
-    Combo2 = crea<QComboBox>(f, "Combo2", 960, 4200, 735, 315);
-    etichetta(f, "Label8", QStringLiteral("Comune"), 2040, 4200, 615, 255);
-    Combo3 = crea<QComboBox>(f, "Combo3", 2760, 4200, 2895, 315);
+    etichetta(f, "Label5", QStringLiteral("&Provincia"), 240, 4200, 735, 255);
+    Combo2 = crea<ListaScelta>(f, "Combo2", 960, 4200, 735, 315);
+    etichetta(f, "Label8", QStringLiteral("C&omune"), 2040, 4200, 615, 255);
+    Combo3 = crea<ListaScelta>(f, "Combo3", 2760, 4200, 2895, 315);
     Text15 = casella(f, "Text15", 240, 4680, 5415, 375, 0, Qt::AlignHCenter);
     Text15->setFont(aspetto::sansSerif(9.75, true));
     aspetto::sfondo(Text15, aspetto::gialloChiaro);
@@ -154,11 +141,16 @@ void FrmINF::creaCalcolo()
     Label7->setFont(aspetto::arialBlack(9.75));
     Label7->setAlignment(Qt::AlignCenter);
 
-    connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { riempiComuni(); });
+    connect(Combo2, &QComboBox::currentIndexChanged, this, [this] {
+        riempiComuni();
+        controllaCodice();
+    });
     for (QLineEdit* campo : {Text1, Text2, Text3, Text4, Text5})
         connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
         connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
+    coloreCodice = Text15->palette().color(QPalette::Text);
+    connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
 }
 
 void FrmINF::creaDatiComune()
@@ -174,23 +166,23 @@ void FrmINF::creaDatiComune()
         return testo;
     };
 
-    etichettaNormale("Label16", QStringLiteral("Comune"), 240, 360, 975, 255);
+    etichettaNormale("Label16", QStringLiteral("Com&une"), 240, 360, 975, 255);
     Text6 = campo("Text6", 1320, 360, 4215, 285, Campo::comune);
-    etichettaNormale("Label17", QStringLiteral("Provincia"), 240, 720, 975, 255);
+    etichettaNormale("Label17", QStringLiteral("Pro&vincia"), 240, 720, 975, 255);
     Text7 = campo("Text7", 1320, 720, 2415, 285, Campo::provincia);
-    etichettaNormale("Label18", QStringLiteral("Sigla provincia"), 3840, 720, 1215, 255);
+    etichettaNormale("Label18", QStringLiteral("S&igla provincia"), 3840, 720, 1215, 255);
     Text8 = campo("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
-    etichettaNormale("Label19", QStringLiteral("Regione"), 240, 1080, 975, 255);
+    etichettaNormale("Label19", QStringLiteral("&Regione"), 240, 1080, 975, 255);
     Text9 = campo("Text9", 1320, 1080, 2415, 285, Campo::regione);
     etichettaNormale("Label20", QStringLiteral("CAP"), 3840, 1080, 495, 255);
     Text10 = campo("Text10", 4800, 1080, 735, 285, Campo::cap, Qt::AlignRight);
-    etichettaNormale("Label21", QStringLiteral("Prefisso telefonico"), 240, 1440, 1335, 255);
+    etichettaNormale("Label21", QStringLiteral("Prefisso te&lefonico"), 240, 1440, 1335, 255);
     Text11 = campo("Text11", 1920, 1440, 855, 285, Campo::prefisso, Qt::AlignRight);
-    etichettaNormale("Label22", QStringLiteral("Numero di abitanti"), 2880, 1440, 1455, 255);
+    etichettaNormale("Label22", QStringLiteral("Numero di a&bitanti"), 2880, 1440, 1455, 255);
     Text12 = campo("Text12", 4320, 1440, 1215, 285, Campo::abitanti, Qt::AlignRight);
     etichettaNormale("Label23", QStringLiteral("Codice ISTAT"), 240, 1800, 1335, 255);
     Text13 = campo("Text13", 1920, 1800, 855, 285, Campo::codiceIstat, Qt::AlignRight);
-    etichettaNormale("Label24", QStringLiteral("Codice catastale"), 2880, 1800, 1215, 255);
+    etichettaNormale("Label24", QStringLiteral("Codice ca&tastale"), 2880, 1800, 1215, 255);
     Text14 = campo("Text14", 4320, 1800, 1215, 285, Campo::codiceCatastale, Qt::AlignRight);
 
     auto pulsante = [&](const char* nome, const QString& testo, int x) {
@@ -225,8 +217,15 @@ void FrmINF::creaGuida()
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
         {QStringLiteral("Tutto con la tastiera"),
          QStringLiteral("Invio passa al campo seguente, le frecce su e giù si spostano tra i "
-                        "campi. Nei campi del giorno, del mese e dell'anno si scrivono solo "
-                        "cifre.")},
+                        "campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
+                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+                        "del mese e dell'anno si scrivono solo cifre.")},
+        {QStringLiteral("Le lettere con Alt"),
+         QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
+                        "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
+                        "D elenco dei Comuni. Nel riquadro dei Comuni: U comune, V provincia, "
+                        "I sigla, R regione, L prefisso, B abitanti, T codice catastale. Alt+F, "
+                        "Alt+S e Alt+? aprono i menu.")},
         {QStringLiteral("Correggere l'archivio"),
          QStringLiteral("Scegliere un comune nell'elenco, correggerne i dati qui sotto e premere "
                         "«Modifica Comune». «Inserisci nuovo Comune» ne aggiunge uno, «Cancella "
@@ -239,37 +238,92 @@ void FrmINF::creaGuida()
 
     const QFont grassetto = aspetto::sansSerif(8.25, true);
     const QFont normale = aspetto::sansSerif(8.25);
-    int y = 240;
+    // Ogni testo alto quanto gli serve con il carattere che il sistema ha davvero, per farli
+    // stare tutti nel riquadro.
+    int y = aspetto::twip(240);
     int numero = 25;
     for (const Argomento& argomento : argomenti) {
         const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
-        QLabel* titolo =
-            etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 120, y, 4935, 255);
+        QLabel* titolo = etichetta(Frame3, nomeTitolo.constData(), argomento.titolo, 0, 0, 0, 0);
         titolo->setFont(grassetto);
+        titolo->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(255));
         aspetto::sfondo(titolo, aspetto::gialloChiaro);
         const QByteArray nomeTesto = "Label" + QByteArray::number(numero++);
-        QLabel* testo =
-            etichetta(Frame3, nomeTesto.constData(), argomento.testo, 120, y + 300, 4935, 1200);
+        QLabel* testo = etichetta(Frame3, nomeTesto.constData(), argomento.testo, 0, 0, 0, 0);
         testo->setFont(normale);
         testo->setWordWrap(true);
         testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        y += 1620;
+        const int larghezza = aspetto::twip(4935);
+        const int altezza = testo->heightForWidth(larghezza);
+        testo->setGeometry(aspetto::twip(120), y + aspetto::twip(300), larghezza, altezza);
+        y += aspetto::twip(300) + altezza + aspetto::twip(240);
     }
-    QLabel* chiusura = etichetta(Frame3, "Label35",
-                                 QStringLiteral("Le fonti dei dati e la licenza del programma "
-                                                "sono in «?», «Informazioni»."),
-                                 120, y, 4935, 495);
+    const QByteArray nomeChiusura = "Label" + QByteArray::number(numero);
+    QLabel* chiusura = etichetta(Frame3, nomeChiusura.constData(),
+                                 QStringLiteral("La versione, la data e le fonti dei dati e la "
+                                                "licenza del programma sono in «?», "
+                                                "«Informazioni»."),
+                                 0, 0, 0, 0);
+    chiusura->setGeometry(aspetto::twip(120), y, aspetto::twip(4935), aspetto::twip(495));
     chiusura->setFont(grassetto);
     chiusura->setWordWrap(true);
     chiusura->setAlignment(Qt::AlignCenter);
 }
 
+void FrmINF::descriviControlli()
+{
+    struct Voce
+    {
+        QWidget* controllo;
+        const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
+        const char* nome;
+        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi.
+        const char* descrizione;
+    };
+    const Voce voci[] = {
+        {Text1, "Label1", "Cognome", nullptr},
+        {Text2, "Label3", "Nome", nullptr},
+        {Combo1, "Label4", "Sesso", nullptr},
+        {Text3, "Label9", "Giorno di nascita", nullptr},
+        {Text4, "Label10", "Mese di nascita", nullptr},
+        {Text5, "Label11", "Anno di nascita", nullptr},
+        {Combo2, "Label5", "Provincia di nascita", nullptr},
+        {Combo3, "Label8", "Comune di nascita", nullptr},
+        {Text15, nullptr, "Codice fiscale",
+         "Il codice fiscale calcolato dai dati della persona, pronto da copiare."},
+        {List1, "Label15", "Elenco dei Comuni",
+         "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
+        {Text6, "Label16", "Comune", nullptr},
+        {Text7, "Label17", "Provincia", nullptr},
+        {Text8, "Label18", "Sigla provincia", nullptr},
+        {Text9, "Label19", "Regione", nullptr},
+        {Text10, "Label20", "CAP", nullptr},
+        {Text11, "Label21", "Prefisso telefonico", nullptr},
+        {Text12, "Label22", "Numero di abitanti", nullptr},
+        {Text13, "Label23", "Codice ISTAT", nullptr},
+        {Text14, "Label24", "Codice catastale", nullptr},
+        {Command1, nullptr, "Cancella Comune",
+         "Toglie dall'archivio il Comune con il nome scritto nel riquadro."},
+        {Command2, nullptr, "Modifica Comune",
+         "Salva nell'archivio i dati del riquadro per il Comune con quel nome."},
+        {Command3, nullptr, "Inserisci nuovo Comune",
+         "Aggiunge all'archivio un Comune con i dati del riquadro."},
+    };
+    for (const Voce& voce : voci) {
+        voce.controllo->setAccessibleName(QString::fromUtf8(voce.nome));
+        if (voce.descrizione)
+            voce.controllo->setAccessibleDescription(QString::fromUtf8(voce.descrizione));
+        if (voce.etichetta)
+            findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
+    }
+}
+
 void FrmINF::impostaOrdineTab()
 {
-    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
-                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
-                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
-                                    Command1, Command2, Command3, Picture1, List1};
+    // Solo i controlli che prendono dati o comandi: l'icona e le etichette restano fuori.
+    const QList<QWidget*> ordine = {
+        Text1, Text2, Combo1, Text3,  Text4,  Text5,  Combo2, Combo3,   Text15,   Text6,    Text7,
+        Text8, Text9, Text10, Text11, Text12, Text13, Text14, Command1, Command2, Command3, List1};
     for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
 }
@@ -284,92 +338,132 @@ void FrmINF::riempiSesso()
 
 void FrmINF::riempiProvince()
 {
-    std::set<QString> sigle;
+    // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: ordinati i numeri, quelli
+    // uguali stanno vicini e l'ordine è quello del testo.
     const TabComuni& tab = archivio.tabComuni;
-    for (int i = 1; i <= tab.numComuni(); ++i)
-        sigle.insert(tab.cella(i, Campo::sigla));
+    std::vector<quint32> sigle;
+    sigle.reserve(static_cast<size_t>(tab.numComuni()));
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const QStringView sigla = tab.cella(i, Campo::sigla);
+        Q_ASSERT(sigla.size() == 2);
+        sigle.push_back(quint32(sigla[0].unicode()) << 16 | sigla[1].unicode());
+    }
+    std::sort(sigle.begin(), sigle.end());
+    sigle.erase(std::unique(sigle.begin(), sigle.end()), sigle.end());
 
     const QSignalBlocker blocco(Combo2);
     Combo2->clear();
-    for (const QString& sigla : sigle)
-        Combo2->addItem(sigla);
+    for (const quint32 sigla : sigle) {
+        const QChar lettere[] = {QChar(char16_t(sigla >> 16)), QChar(char16_t(sigla & 0xFFFF))};
+        Combo2->addItem(QString(lettere, 2));
+    }
     Combo2->setCurrentIndex(-1);
 }
 
 void FrmINF::riempiComuni()
 {
+    // Nell'ordine dell'elenco dei comuni, che è già quello giusto.
     const QString sigla = Combo2->currentText();
-    const auto comuni = comuniInOrdine(archivio.tabComuni, &sigla);
-
+    const TabComuni& tab = archivio.tabComuni;
     const QSignalBlocker blocco(Combo3);
     Combo3->clear();
-    for (const auto& [nome, riga] : comuni)
-        Combo3->addItem(nome, riga);
+    for (const int riga : comuni->righe()) {
+        if (tab.cella(riga, Campo::sigla) == sigla)
+            Combo3->addItem(tab.cella(riga, Campo::comune).toString(), riga);
+    }
     Combo3->setCurrentIndex(-1);
 }
 
 void FrmINF::riempiElenco()
 {
-    // Si ordina qui, una volta sola, e si inserisce tutto in un colpo: sortItems() confronta
-    // QVariant, e inserire a uno a uno avvisa la vista ogni volta. L'ordine è lo stesso: per
-    // testo, maiuscole distinte, a parità di nome quello di lista.
-    const auto comuni = comuniInOrdine(archivio.tabComuni);
-    QStringList nomi;
-    nomi.reserve(static_cast<qsizetype>(comuni.size()));
-    for (const auto& comune : comuni)
-        nomi << comune.first;
-
-    const QSignalBlocker blocco(List1);
-    List1->setSortingEnabled(false);
-    List1->clear();
-    List1->addItems(nomi);
-    for (int r = 0; r < List1->count(); ++r)
-        List1->item(r)->setData(Qt::UserRole, comuni[static_cast<size_t>(r)].second);
-    List1->setSortingEnabled(true);
+    comuni->ricarica();
+    controllaCodice();
 }
 
-void FrmINF::comuneScelto(QListWidgetItem* elemento)
+QString FrmINF::codiceMostrato() const
 {
-    if (!elemento)
-        return;
-    rigaScelta = elemento->data(Qt::UserRole).toInt();
+    return Text15->text();
+}
+
+void FrmINF::comuneScelto(const QModelIndex& voce)
+{
+    rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
-    const int provincia = Combo2->findText(record[Campo::sigla]);
+    const int provincia = Combo2->findText(record[Campo::sigla].toString());
     {
         const QSignalBlocker blocco(Combo2);
         Combo2->setCurrentIndex(provincia);
     }
     riempiComuni();
-    Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
+    {
+        // Un solo ricalcolo, anche quando la voce era già quella di Combo3.
+        const QSignalBlocker blocco(Combo3);
+        Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
+    }
 
-    Text6->setText(record[Campo::comune]);
-    Text7->setText(record[Campo::provincia]);
-    Text8->setText(record[Campo::sigla]);
-    Text9->setText(record[Campo::regione]);
-    Text10->setText(record[Campo::cap]);
-    Text11->setText(record[Campo::prefisso]);
-    Text12->setText(record[Campo::abitanti]);
-    Text13->setText(record[Campo::codiceIstat]);
-    Text14->setText(record[Campo::codiceCatastale]);
+    Text6->setText(record[Campo::comune].toString());
+    Text7->setText(record[Campo::provincia].toString());
+    Text8->setText(record[Campo::sigla].toString());
+    Text9->setText(record[Campo::regione].toString());
+    Text10->setText(record[Campo::cap].toString());
+    Text11->setText(record[Campo::prefisso].toString());
+    Text12->setText(record[Campo::abitanti].toString());
+    Text13->setText(record[Campo::codiceIstat].toString());
+    Text14->setText(record[Campo::codiceCatastale].toString());
+    calcolaCodice();
 }
 
-void FrmINF::calcolaCodice()
+Ricalcolo FrmINF::decisione() const
 {
     const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
                            Text3->text(),         Text4->text(),        Text5->text(),
                            Combo2->currentText(), Combo3->currentText()};
-    const Ricalcolo ricalcolo = ::calcolaCodice(dati, archivio.tabComuni);
-    switch (ricalcolo.azione) {
-    case Ricalcolo::Azione::niente:
-        break;
-    case Ricalcolo::Azione::codice:
+    return ::calcolaCodice(dati, archivio.tabComuni);
+}
+
+void FrmINF::calcolaCodice()
+{
+    const Ricalcolo ricalcolo = decisione();
+    if (ricalcolo.azione == Ricalcolo::Azione::codice)
         Text15->setText(ricalcolo.testo);
-        break;
-    case Ricalcolo::Azione::avviso:
+    // L'aspetto prima del messaggio: mentre lo si legge, il codice vecchio è già grigio.
+    segnaCodice(ricalcolo);
+    if (ricalcolo.azione == Ricalcolo::Azione::avviso)
         messaggi.avviso(ricalcolo.testo);
-        break;
+}
+
+void FrmINF::controllaCodice()
+{
+    segnaCodice(decisione());
+}
+
+void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
+{
+    const QString codice = Text15->text();
+    const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
+                                                 ricalcolo.testo == codice);
+    if (superato != codiceSuperato) {
+        codiceSuperato = superato;
+        QPalette tavolozza = Text15->palette();
+        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
+        Text15->setPalette(tavolozza);
+        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : QString());
     }
+    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
+    // di stato riprende il testo che l'avviso aveva coperto.
+    if (superato && ultimoStato != avvisoCodiceSuperato) {
+        statoPrimaDellAvviso = ultimoStato;
+        mostraStato(avvisoCodiceSuperato);
+    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
+        mostraStato(statoPrimaDellAvviso);
+    }
+}
+
+void FrmINF::mostraStato(const QString& testo)
+{
+    ultimoStato = testo;
+    emit stato(testo);
 }
 
 QString FrmINF::controllaPannello(const QString& senzaNome) const
@@ -435,7 +529,8 @@ void FrmINF::inserisciComune()
         messaggi.avviso(QStringLiteral("Il Comune non è stato inserito."), esito.descrizione());
         return;
     }
-    riempiElenco();
+    comuni->rigaAggiunta();
+    controllaCodice();
 }
 
 void FrmINF::modificaComune()
@@ -456,9 +551,12 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito)
+    if (const Esito esito = sostituisciRecord(archivio, posizione, recordDalPannello()); !esito) {
         messaggi.avviso(QStringLiteral("I dati del Comune non sono stati modificati."),
                         esito.descrizione());
+        return;
+    }
+    controllaCodice();
 }
 
 void FrmINF::cancellaComune()
@@ -491,5 +589,6 @@ void FrmINF::cancellaComune()
         rigaScelta = 0;
     else if (rigaScelta > posizione)
         --rigaScelta;
-    riempiElenco();
+    comuni->rigaTolta(posizione);
+    controllaCodice();
 }

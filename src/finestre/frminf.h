@@ -2,17 +2,20 @@
 
 #include "reccomune.h"
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
 struct Archivio;
+struct Ricalcolo;
+class ElencoComuni;
+class ListaScelta;
 class Messaggi;
-class QComboBox;
+class ModelloComuni;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
 
 // La finestra di lavoro: a sinistra l'elenco dei comuni, al centro il calcolo del codice fiscale
@@ -25,8 +28,10 @@ public:
     // Costruisce i controlli e riempie gli elenchi dall'archivio.
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
-    // L'elenco dei comuni, rifatto da tabComuni.
+    // Dopo che tabComuni è stata ricaricata per intero: l'elenco dei comuni si rifà da capo.
     void riempiElenco();
+    // Il testo del campo del codice fiscale, com'è.
+    QString codiceMostrato() const;
 
 signals:
     // Il testo da mostrare nella riga di stato.
@@ -37,15 +42,25 @@ private:
     void creaCalcolo();
     void creaDatiComune();
     void creaGuida();
+    // Nomi e descrizioni per la tecnologia assistiva; le etichette legate ai loro controlli.
+    void descriviControlli();
     void impostaOrdineTab();
 
     void riempiSesso();
     void riempiProvince();
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
-    void comuneScelto(QListWidgetItem* elemento);
+    void comuneScelto(const QModelIndex& voce);
+    // Che cosa danno i dati a video.
+    Ricalcolo decisione() const;
     // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.
     void calcolaCodice();
+    // Dopo un cambiamento che non ricalcola (un'altra provincia, l'archivio modificato): dice
+    // soltanto se il codice a video è ancora quello dei dati.
+    void controllaCodice();
+    // Il codice a video appare normale se è quello che i dati danno, in grigio se non lo è più.
+    void segnaCodice(const Ricalcolo& ricalcolo);
+    void mostraStato(const QString& testo);
 
     // I tre pulsanti del riquadro dei comuni.
     void inserisciComune();
@@ -62,7 +77,8 @@ private:
     Messaggi& messaggi;
 
     QLabel* Label15;
-    QListWidget* List1;
+    ModelloComuni* comuni;
+    ElencoComuni* List1;
     QGroupBox* Frame1;
     QGroupBox* Frame2;
     QGroupBox* Frame3;
@@ -75,12 +91,12 @@ private:
     QLabel* Label7;
     QLineEdit* Text1;
     QLineEdit* Text2;
-    QComboBox* Combo1;
+    ListaScelta* Combo1;
     QLineEdit* Text3;
     QLineEdit* Text4;
     QLineEdit* Text5;
-    QComboBox* Combo2;
-    QComboBox* Combo3;
+    ListaScelta* Combo2;
+    ListaScelta* Combo3;
     QLineEdit* Text15;
 
     QLineEdit* Text6;
@@ -96,5 +112,9 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
 
-    int rigaScelta = 0; // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
+    int rigaScelta = 0;           // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
+    QColor coloreCodice;          // il colore del codice che vale
+    bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
+    QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
+    QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso del codice superato
 };

@@ -4,25 +4,39 @@
 #include "caricamento.h"
 #include "lettura.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 
 using aspetto::etichetta;
 
-FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
+namespace {
+
+const QString suggerimento =
+    QStringLiteral("Inserire o incollare il codice fiscale da verificare.");
+
+// Sull'azzurro entrambi oltre 4:1 di contrasto.
+const QColor verdeScuro{0, 100, 0};
+const QColor rossoScuro{176, 0, 0};
+
+} // namespace
+
+FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidget* genitore)
     : QWidget(genitore, Qt::Window), archivio(archivio)
 {
     setObjectName(QStringLiteral("frmVerifica"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Verifica codice fiscale"));
-    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 3735));
+    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 3855));
     setFont(aspetto::sansSerif(8.25));
     aspetto::sfondo(this, aspetto::azzurro);
 
     QLabel* label1 =
-        etichetta(this, "Label1", QStringLiteral("Codice fiscale"), 240, 240, 1335, 255);
+        etichetta(this, "Label1", QStringLiteral("&Codice fiscale"), 240, 240, 1335, 255);
     label1->setFont(aspetto::sansSerif(8.25, true));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -30,8 +44,13 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
     // Largo: chi incolla si porta dietro spazi, che la verifica poi ignora.
     Text1->setMaxLength(40);
     label1->setBuddy(Text1);
+    Text1->setAccessibleName(QStringLiteral("Codice fiscale"));
+    Text1->setAccessibleDescription(suggerimento);
 
-    etcEsito = etichetta(this, "etcEsito", QString(), 240, 720, 5895, 495);
+    etcSimbolo = etichetta(this, "etcSimbolo", QString(), 240, 720, 375, 495);
+    etcSimbolo->setFont(aspetto::sansSerif(13.5, true));
+    etcSimbolo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    etcEsito = etichetta(this, "etcEsito", QString(), 720, 720, 5415, 495);
     etcEsito->setFont(aspetto::sansSerif(9.75, true));
     etcEsito->setWordWrap(true);
     etcEsito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -58,7 +77,17 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
         y += 360;
     }
 
+    auto* chiudi = new QPushButton(QStringLiteral("C&hiudi"), this);
+    chiudi->setObjectName(QStringLiteral("Command1"));
+    aspetto::colloca(chiudi, 4920, 3240, 1215, 375);
+    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
+
+    aspetto::contrastaBordi(this);
     connect(Text1, &QLineEdit::textChanged, this, &FrmVerifica::mostraLettura);
+    Text1->setText(codice);
+    Text1->selectAll();
     Text1->installEventFilter(this);
     Text1->setFocus();
 }
@@ -66,8 +95,14 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, QWidget* genitore)
 bool FrmVerifica::eventFilter(QObject* oggetto, QEvent* evento)
 {
     if (oggetto == Text1 && evento->type() == QEvent::FocusIn)
-        emit stato(QStringLiteral("Inserire o incollare il codice fiscale da verificare."));
+        emit stato(suggerimento);
     return QWidget::eventFilter(oggetto, evento);
+}
+
+void FrmVerifica::closeEvent(QCloseEvent* evento)
+{
+    emit stato(QString());
+    QWidget::closeEvent(evento);
 }
 
 void FrmVerifica::mostraLettura()
@@ -75,6 +110,17 @@ void FrmVerifica::mostraLettura()
     const LetturaCodice lettura =
         leggiCodice(Text1->text(), archivio.tabComuni, QDate::currentDate());
     etcEsito->setText(lettura.esito);
+    if (lettura.esito.isEmpty()) {
+        etcSimbolo->clear();
+        etcSimbolo->setAccessibleName(QString());
+    } else {
+        etcSimbolo->setText(lettura.valido ? QStringLiteral("✓") : QStringLiteral("✗"));
+        etcSimbolo->setAccessibleName(lettura.valido ? QStringLiteral("Valido")
+                                                     : QStringLiteral("Non valido"));
+        QPalette tavolozza = etcSimbolo->palette();
+        tavolozza.setColor(QPalette::WindowText, lettura.valido ? verdeScuro : rossoScuro);
+        etcSimbolo->setPalette(tavolozza);
+    }
     etcSesso->setText(lettura.sesso);
     etcNascita->setText(lettura.nascita);
     etcAnno->setText(lettura.anno);

@@ -13,21 +13,24 @@ class FrmVerifica : public QWidget
     Q_OBJECT
 
 public:
-    // Una finestra a sé, che si chiude con il genitore e si distrugge quando la si chiude.
-    explicit FrmVerifica(const Archivio& archivio, QWidget* genitore = nullptr);
+    // Una finestra a sé, che si chiude con il genitore e si distrugge quando la si chiude; parte
+    // con il codice dato già letto e selezionato, pronto da sostituire.
+    FrmVerifica(const Archivio& archivio, const QString& codice, QWidget* genitore = nullptr);
 
 signals:
-    // Il testo da mostrare nella riga di stato.
+    // Il testo da mostrare nella riga di stato; vuoto alla chiusura.
     void stato(const QString& testo);
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     void mostraLettura();
 
     const Archivio& archivio;
     QLineEdit* Text1;
+    QLabel* etcSimbolo; // il segno del giudizio, di colore diverso per valido e non valido
     QLabel* etcEsito;
     QLabel* etcSesso;
     QLabel* etcNascita;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+class TabComuni;
+
+// Dal comune e dalla sigla, a tutta larghezza, alla prima riga della tabella che li ha.
+// Tiene solo numeri di riga: la tabella lo avvisa di ogni cambiamento, prima o dopo averlo
+// fatto come dice ciascuna funzione.
+class IndiceComuni
+{
+public:
+    int trova(const TabComuni& tab, QStringView comune, QStringView sigla) const; // 0 se manca
+
+    // Dopo che la tabella è stata riempita o svuotata per intero.
+    void ricostruisci(const TabComuni& tab);
+    // Dopo che la riga è stata aggiunta in fondo.
+    void aggiunta(const TabComuni& tab, int riga);
+    // Prima che la riga cambi comune o sigla: se era la prima, il suo posto passa alla successiva.
+    void lascia(const TabComuni& tab, int riga);
+    // Dopo che la riga ha preso il comune e la sigla nuovi.
+    void prendi(const TabComuni& tab, int riga);
+
+private:
+    static size_t hash(QStringView comune, QStringView sigla);
+    size_t maschera() const { return posti.size() - 1; }
+    // Il posto della chiave, o il primo posto libero dove andrebbe.
+    size_t posto(const TabComuni& tab, QStringView comune, QStringView sigla) const;
+    size_t postoDellaRiga(const TabComuni& tab, int riga) const;
+    void libera(const TabComuni& tab, size_t posto);
+
+    std::vector<qint16> posti; // numeri di riga, 0 per un posto libero; almeno metà liberi
+};

@@ -1,0 +1,264 @@
+#include "fixture.h"
+#include "tabcomuni.h"
+
+#include <QTest>
+
+// La tabella in memoria: le righe tratte dai byte di lista e l'indice della prima riga di ogni
+// comune e sigla dopo ogni sequenza di modifiche.
+class TestTabComuni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void caricaDaByte();
+    void caricaDaByteSoloLeRigheChieste();
+    void indice_data();
+    void indice();
+    void indiceChiedeLaTuttaLarghezza();
+};
+
+namespace {
+
+QByteArray recordDi(const QByteArray& comune, const QByteArray& sigla, const QByteArray& luogo)
+{
+    return fixture::record({"000000", comune, sigla, "", "", "", "", luogo, ""});
+}
+
+QString largo(const QString& testo, Campo campo)
+{
+    return testo.leftJustified(RecComune::larghezza(campo), u' ');
+}
+
+// La prima riga con quel comune e quella sigla, cercata riga per riga.
+int primaCercandoTutte(const TabComuni& tab, QStringView comune, QStringView sigla)
+{
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        if (tab.cella(i, Campo::comune) == comune && tab.cella(i, Campo::sigla) == sigla)
+            return i;
+    }
+    return 0;
+}
+
+QByteArray byteDellaTabella(const TabComuni& tab, int salvo = 0)
+{
+    QByteArray byte;
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        if (i != salvo)
+            byte += tab.riga(i).inByte();
+    }
+    return byte;
+}
+
+} // namespace
+
+void TestTabComuni::caricaDaByte()
+{
+    const QByteArray byte = fixture::roma() + fixture::callianoAt() +
+                            fixture::record({"040012", "FORL\xCC", "FC", "FORL\xCC-CESENA",
+                                             "EMILIA-ROMAGNA", "0543", "47121", "D704", "116434"});
+    TabComuni tab;
+    tab.caricaDaByte(byte, 3);
+    QCOMPARE(tab.numComuni(), 3);
+    QCOMPARE(tab.cella(1, Campo::codiceCatastale), u"H501");
+    QCOMPARE(tab.cella(2, Campo::comune), largo(QStringLiteral("CALLIANO"), Campo::comune));
+    QCOMPARE(tab.cella(3, Campo::comune), largo(QStringLiteral("FORLÌ"), Campo::comune));
+    QCOMPARE(tab.cella(3, Campo::provincia),
+             largo(QStringLiteral("FORLÌ-CESENA"), Campo::provincia));
+    QCOMPARE(tab.cella(3, Campo::abitanti), u"116434 ");
+    QCOMPARE(tab.riga(3).inByte(), byte.sliced(2 * 87));
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("FORLÌ"), Campo::comune), u"FC"), 3);
+
+    // Una tabella già piena si svuota del tutto.
+    tab.caricaDaByte(fixture::callianoTn(), 1);
+    QCOMPARE(tab.numComuni(), 1);
+    QCOMPARE(tab.riga(1).inByte(), fixture::callianoTn());
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROMA"), Campo::comune), u"RM"), 0);
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("CALLIANO"), Campo::comune), u"TN"), 1);
+
+    tab.caricaDaByte({}, 0);
+    QCOMPARE(tab.numComuni(), 0);
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("CALLIANO"), Campo::comune), u"TN"), 0);
+}
+
+void TestTabComuni::caricaDaByteSoloLeRigheChieste()
+{
+    // I byte che seguono l'ultima riga chiesta, anche un record a metà, non contano.
+    const QByteArray byte =
+        fixture::roma() + fixture::callianoAt() + fixture::callianoTn().left(40);
+    TabComuni tab;
+    tab.caricaDaByte(byte, 1);
+    QCOMPARE(tab.numComuni(), 1);
+    QCOMPARE(tab.riga(1), RecComune::daByte(fixture::roma()));
+}
+
+// Ogni passo è una parola seguita dai suoi argomenti; i passi sono separati da ";":
+//   aggiungi NOME SIGLA LUOGO        una riga in fondo
+//   modifica RIGA NOME SIGLA LUOGO   la riga prende un altro record
+//   elimina RIGA                     la tabella si rifà dai byte delle altre righe
+//   aggiorna                         la tabella si rifà riga per riga dai suoi stessi record
+//   molti N NOME SIGLA               N righe in fondo, da NOME0 SIGLA a NOME(N-1) SIGLA
+//   rinomina DA A NOME SIGLA         le righe da DA ad A diventano NOME<riga> SIGLA
+// Dopo ogni passo, ogni nome e sigla nominati nella sequenza si cercano con l'indice e riga per
+// riga; alla fine il comune atteso deve stare alla riga attesa (0 se non c'è più).
+void TestTabComuni::indice_data()
+{
+    QTest::addColumn<QString>("passi");
+    QTest::addColumn<QString>("comune");
+    QTest::addColumn<QString>("sigla");
+    QTest::addColumn<int>("atteso");
+
+    QTest::newRow("inserimenti") << "aggiungi ROMA RM H501; aggiungi CALLIANO AT B418; "
+                                    "aggiungi CALLIANO TN B419"
+                                 << "CALLIANO"
+                                 << "TN" << 3;
+    QTest::newRow("doppione inserito dopo") << "aggiungi ROMA RM H501; aggiungi ROMA RM X999"
+                                            << "ROMA"
+                                            << "RM" << 1;
+    QTest::newRow("stesso nome, altra sigla") << "aggiungi ROMA RM H501; aggiungi ROMA XX X999"
+                                              << "ROMA"
+                                              << "XX" << 2;
+    QTest::newRow("maiuscole e minuscole contano") << "aggiungi ROMA RM H501; aggiungi Roma RM X9"
+                                                   << "Roma"
+                                                   << "RM" << 2;
+    QTest::newRow("modifica del nome") << "aggiungi ROMA RM H501; aggiungi MILANO MI F205; "
+                                          "modifica 1 ROMA2 RM H501"
+                                       << "ROMA"
+                                       << "RM" << 0;
+    QTest::newRow("modifica del solo luogo") << "aggiungi ROMA RM H501; modifica 1 ROMA RM H502"
+                                             << "ROMA"
+                                             << "RM" << 1;
+    QTest::newRow("modifica della prima, resta il doppione")
+        << "aggiungi ROMA RM H501; aggiungi MILANO MI F205; aggiungi ROMA RM X999; "
+           "modifica 1 TIVOLI RM L182"
+        << "ROMA"
+        << "RM" << 3;
+    QTest::newRow("modifica del doppione in un nome più avanti")
+        << "aggiungi MILANO MI F205; aggiungi ROMA RM H501; modifica 1 ROMA RM X999"
+        << "ROMA"
+        << "RM" << 1;
+    QTest::newRow("modifica e ritorno") << "aggiungi ROMA RM H501; aggiungi ROMA RM X999; "
+                                           "modifica 1 BARI BA A662; modifica 1 ROMA RM H501"
+                                        << "ROMA"
+                                        << "RM" << 1;
+    QTest::newRow("eliminazione della prima")
+        << "aggiungi ROMA RM H501; aggiungi MILANO MI F205; elimina 1"
+        << "MILANO"
+        << "MI" << 1;
+    QTest::newRow("eliminazione dell'unica") << "aggiungi ROMA RM H501; elimina 1"
+                                             << "ROMA"
+                                             << "RM" << 0;
+    QTest::newRow("eliminazione, resta il doppione")
+        << "aggiungi ROMA RM H501; aggiungi BARI BA A662; aggiungi ROMA RM X999; elimina 1"
+        << "ROMA"
+        << "RM" << 2;
+    QTest::newRow("eliminazione in mezzo")
+        << "aggiungi A AA A1; aggiungi B BB B1; aggiungi C CC C1; "
+           "elimina 2; aggiungi B BB B2"
+        << "B"
+        << "BB" << 3;
+    QTest::newRow("aggiornamento dell'archivio")
+        << "aggiungi ROMA RM H501; aggiungi ROMA RM X999; aggiungi BARI BA A662; aggiorna; "
+           "modifica 1 BARI BA A663"
+        << "BARI"
+        << "BA" << 1;
+    QTest::newRow("molte righe, l'indice cresce")
+        << "molti 100 C XX; aggiungi C7 XX D1; molti 300 C YY; modifica 8 C7 YY D2"
+        << "C7"
+        << "XX" << 101;
+    QTest::newRow("molte righe, tolte una per una dall'inizio")
+        << "molti 40 C XX; molti 40 C XX; elimina 1; elimina 1; elimina 1; modifica 1 Z ZZ Z1; "
+           "elimina 36"
+        << "C3"
+        << "XX" << 40;
+    QTest::newRow("molte modifiche che si scambiano i nomi")
+        << "molti 50 C XX; modifica 1 C2 XX A; modifica 2 C0 XX B; modifica 3 C1 XX C; "
+           "modifica 1 C1 XX D; elimina 2"
+        << "C1"
+        << "XX" << 1;
+    QTest::newRow("molti nomi che spariscono, uno alla volta")
+        << "molti 300 C XX; rinomina 1 200 D XX; rinomina 150 300 C XX"
+        << "C299"
+        << "XX" << 299;
+    QTest::newRow("la tabella riempita fino in fondo")
+        << "molti 9000 C XX; modifica 9000 C0 XX A; elimina 1"
+        << "C0"
+        << "XX" << 8999;
+}
+
+void TestTabComuni::indice()
+{
+    QFETCH(QString, passi);
+    QFETCH(QString, comune);
+    QFETCH(QString, sigla);
+    QFETCH(int, atteso);
+
+    TabComuni tab;
+    QList<std::pair<QString, QString>> nominati;
+    for (const QString& passo : passi.split(u';')) {
+        const QStringList parole = passo.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY(!parole.isEmpty());
+        const QString& azione = parole[0];
+        if (azione == u"aggiungi") {
+            tab.aggiungi(RecComune::daByte(
+                recordDi(parole[1].toLatin1(), parole[2].toLatin1(), parole[3].toLatin1())));
+            nominati.append({parole[1], parole[2]});
+        } else if (azione == u"modifica") {
+            const int riga = parole[1].toInt();
+            nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
+                             tab.cella(riga, Campo::sigla).toString()});
+            tab.riempiRiga(riga,
+                           RecComune::daByte(recordDi(parole[2].toLatin1(), parole[3].toLatin1(),
+                                                      parole[4].toLatin1())));
+            nominati.append({parole[2], parole[3]});
+        } else if (azione == u"elimina") {
+            const int riga = parole[1].toInt();
+            nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
+                             tab.cella(riga, Campo::sigla).toString()});
+            const auto numero = static_cast<qint16>(tab.numComuni() - 1);
+            tab.caricaDaByte(byteDellaTabella(tab, riga), numero);
+        } else if (azione == u"aggiorna") {
+            TabComuni nuova;
+            nuova.reimposta(tab.numComuni());
+            for (int i = 1; i <= tab.numComuni(); ++i)
+                nuova.riempiRiga(i, tab.riga(i));
+            QCOMPARE(nuova, tab);
+            tab = nuova;
+        } else if (azione == u"molti") {
+            for (int i = 0; i < parole[1].toInt(); ++i)
+                tab.aggiungi(RecComune::daByte(recordDi(
+                    parole[2].toLatin1() + QByteArray::number(i), parole[3].toLatin1(), "L000")));
+            nominati.append({parole[2] + u'0', parole[3]});
+            nominati.append({parole[2] + parole[1], parole[3]}); // il primo che non c'è
+        } else if (azione == u"rinomina") {
+            for (int riga = parole[1].toInt(); riga <= parole[2].toInt(); ++riga) {
+                nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
+                                 tab.cella(riga, Campo::sigla).toString()});
+                const QByteArray nome = parole[3].toLatin1() + QByteArray::number(riga);
+                tab.riempiRiga(riga, RecComune::daByte(recordDi(nome, parole[4].toLatin1(), "L1")));
+                nominati.append({QString::fromLatin1(nome), parole[4]});
+            }
+        } else {
+            QFAIL(qPrintable(QStringLiteral("passo sconosciuto: ") + passo));
+        }
+
+        for (const auto& [nome, sigla] : nominati) {
+            const QString pieno = largo(nome, Campo::comune);
+            QVERIFY2(tab.primaRiga(pieno, sigla) == primaCercandoTutte(tab, pieno, sigla),
+                     qPrintable(passo + QStringLiteral(" / ") + nome + u' ' + sigla));
+        }
+    }
+    QCOMPARE(tab.primaRiga(largo(comune, Campo::comune), sigla), atteso);
+}
+
+void TestTabComuni::indiceChiedeLaTuttaLarghezza()
+{
+    TabComuni tab;
+    tab.aggiungi(RecComune::daByte(fixture::roma()));
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROMA"), Campo::comune), u"RM"), 1);
+    QCOMPARE(tab.primaRiga(u"ROMA", u"RM"), 0);
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROMA"), Campo::comune), u"RM "), 0);
+    QCOMPARE(tab.primaRiga({}, {}), 0);
+}
+
+QTEST_APPLESS_MAIN(TestTabComuni)
+#include "tst_tabcomuni.moc"
