@@ -1,5 +1,6 @@
 // Esegue una modifica dell'archivio della cartella indicata e termina il processo di colpo, senza
-// chiudere niente, all'inizio del passo numero n (da 1); scrive su stdout i passi che incontra.
+// chiudere niente, all'inizio del passo numero n (da 1); scrive su stdout i passi che incontra e,
+// se la modifica non riesce, su stderr il suo errore.
 //
 //     interrompi cartella aggiungi|sostituisci|elimina [n]
 
@@ -47,5 +48,7 @@ int main(int argc, char* argv[])
         esito = eliminaRecord(archivio, 2);
     else
         return 2;
+    if (esito.stato != EsitoModifica::Stato::fatta)
+        std::fprintf(stderr, "%s\n", qPrintable(esito.errore.descrizione()));
     return esito.stato == EsitoModifica::Stato::fatta ? 0 : 3;
 }

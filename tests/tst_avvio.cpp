@@ -24,6 +24,7 @@ private slots:
     void cartellaVuota();
     void erroreRipetutoFinoAllaCausa();
     void esciDalMessaggioDiErrore();
+    void numeroPersoNellaRigaDiStato();
     void menu();
     void informazioniUnaSolaVolta();
     void informazioniVersioneEData();
@@ -109,6 +110,26 @@ void TestAvvio::esciDalMessaggioDiErrore()
     QCOMPARE(messaggi.ricevuti.size(), 1);
     QVERIFY(!finestra("frmTemp"));
     QVERIFY(!frmMDI.findChild<FrmINF*>("frmINF"));
+}
+
+void TestAvvio::numeroPersoNellaRigaDiStato()
+{
+    // impost manca accanto a tre record: il numero si ricava da lista e lo si dice una volta.
+    fixture::scrivi(file("lista"), fixture::roma() + fixture::callianoAt() + fixture::callianoTn());
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    QVERIFY(messaggi.ricevuti.isEmpty());
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    QCOMPARE(frmMDI.findChild<QListView*>("List1")->model()->rowCount(), 3);
+
+    frmMDI.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frmMDI));
+    auto* etcStato = frmMDI.findChild<QLabel*>("etcStato");
+    QVERIFY2(etcStato->text().contains("impost") && etcStato->text().contains("(3)"),
+             qPrintable(etcStato->text()));
+    // Il campo seguente rimette i testi di sempre.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!etcStato->text().contains("impost"));
 }
 
 void TestAvvio::menu()

@@ -2,8 +2,11 @@
 #include "fixture.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <system_error>
 
 // Ogni modifica dell'archivio viene interrotta a ogni suo passo, uccidendo il processo che la
 // esegue; l'archivio che si ricarica dopo deve essere quello vecchio o quello nuovo, byte per byte.
@@ -14,6 +17,7 @@ class TestInterruzione : public QObject
 private slots:
     void ogniPasso_data();
     void ogniPasso();
+    void scritturaAMeta();
 
 private:
     struct Esecuzione
@@ -103,7 +107,36 @@ void TestInterruzione::ogniPasso()
         // cambiato niente; dopo, la modifica è già tutta sul disco.
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
         QVERIFY2(ricarica(cartella.path()) == atteso, qPrintable(passo));
+        // Il blocco lasciato dal processo morto non ferma la modifica seguente.
+        QCOMPARE(esegui(cartella.path(), operazione, QString()).uscita, 0);
     }
+}
+
+void TestInterruzione::scritturaAMeta()
+{
+    // Un limite alla lunghezza dei file ferma la scrittura del record nuovo a metà, come un disco
+    // che si riempie: il sistema accetta i primi byte senza errore e rifiuta i seguenti.
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        QSKIP("serve una shell POSIX per il limite alla lunghezza dei file");
+    QTemporaryDir cartella;
+    QByteArray cinque = vecchio + fixture::roma() + fixture::callianoAt();
+    fixture::scrivi(cartella.filePath("lista"), cinque);
+    fixture::scrivi(cartella.filePath("impost"), fixture::impost(5));
+
+    // 1 blocco da 512 byte: il sesto record va dal byte 435 al 521.
+    QProcess processo;
+    processo.start(QStringLiteral("sh"),
+                   {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$1\" aggiungi",
+                    QStringLiteral(INTERROMPI), cartella.path()});
+    QVERIFY(processo.waitForFinished(20000));
+    const QString errore = QString::fromLocal8Bit(processo.readAllStandardError());
+    QCOMPARE(processo.exitCode(), 3);
+    const QString motivo =
+        QString::fromStdString(std::make_error_code(std::errc::file_too_large).message());
+    QVERIFY2(errore.contains(motivo) && errore.contains(cartella.filePath("lista")),
+             qPrintable(errore));
+    QCOMPARE(fixture::leggi(cartella.filePath("lista")), cinque);
+    QCOMPARE(fixture::leggi(cartella.filePath("impost")), fixture::impost(5));
 }
 
 QTEST_GUILESS_MAIN(TestInterruzione)

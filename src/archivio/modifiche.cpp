@@ -4,7 +4,6 @@
 #include "impost.h"
 #include "scrittura.h"
 
-
 #include <optional>
 
 namespace {
@@ -32,7 +31,7 @@ QByteArrayView senzaSpazi(QByteArrayView byte)
     return byte;
 }
 
-// Porta sul disco quanto scritto in lista e in impost (dalla prima scrittura di una modifica).
+// Scrive (tenendo i byte di prima, per annullare) e porta il file sul disco.
 Esito scriviESincronizza(ScritturaArchivio& scrittura, FileArchivio& file, qint64 posizione,
                          QByteArrayView byte)
 {

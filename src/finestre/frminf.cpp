@@ -495,8 +495,11 @@ RecComune FrmINF::recordDalPannello() const
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    if (esito.stato == EsitoModifica::Stato::cambiataAltrove)
+    if (esito.stato == EsitoModifica::Stato::cambiataAltrove) {
+        // Le righe della tabella ricaricata non sono più quelle di prima.
+        rigaScelta = 0;
         riempiElenco();
+    }
     return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
 }
 
