@@ -8,10 +8,10 @@
 #include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
+#include "rigadistato.h"
 #include "tabellafornita.h"
 #include "titolo.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -92,7 +92,7 @@ FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
     auto* picture2 = new QWidget(centro);
     picture2->setObjectName(QStringLiteral("Picture2"));
     picture2->setFixedHeight(aspetto::twip(300));
-    etcStato = new QLabel(picture2);
+    etcStato = new RigaDiStato(picture2);
     etcStato->setObjectName(QStringLiteral("etcStato"));
     etcStato->setGeometry(aspetto::rettangolo(0, 0, 15015, 260));
     etcStato->setFrameShape(QFrame::Box);
@@ -193,11 +193,9 @@ void FrmMDI::mostraInformazioni()
 
 void FrmMDI::aggiornaArchivio()
 {
-    const EsitoAggiornamento esito =
+    const EsitoAggiornaArchivio esito =
         ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
-    if (esito.aggiunti == 0 && !esito.ricaricata)
-        return;
-    if (frmINF)
+    if (esito.tabellaCambiata && frmINF)
         frmINF->riempiElenco();
     if (esito.aggiunti > 0)
         mostraStato(
@@ -215,10 +213,5 @@ void FrmMDI::mostraVerifica()
 
 void FrmMDI::mostraStato(const QString& testo)
 {
-    if (testo == etcStato->text())
-        return;
     etcStato->setText(testo);
-    // QLabel non lo annuncia da sé: chi usa un lettore di schermo sente il nuovo testo.
-    QAccessibleEvent evento(etcStato, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&evento);
 }

@@ -41,7 +41,6 @@ private:
     void mostraVerifica();
     // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
     void aggiornaArchivio();
-    // Scrive il testo nella riga di stato e lo fa sapere alla tecnologia assistiva.
     void mostraStato(const QString& testo);
 
     Messaggi& messaggi;

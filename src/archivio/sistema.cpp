@@ -10,6 +10,8 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
+
+#include <psapi.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +70,14 @@ QString sostituisci(const QString& origine, const QString& destinazione)
 QString sincronizzaCartella(const QString&)
 {
     return {};
+}
+
+qint64 memoriaResidente()
+{
+    PROCESS_MEMORY_COUNTERS contatori{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
+        return -1;
+    return qint64(contatori.WorkingSetSize);
 }
 
 #else
@@ -131,6 +141,18 @@ QString sincronizzaCartella(const QString& cartella)
     const int codice = errno;
     ::close(descrittore);
     return sincronizzata ? QString() : spiegazione(codice);
+}
+
+qint64 memoriaResidente()
+{
+    // Linux: il secondo numero di statm sono le pagine residenti; altrove il file non c'è.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> numeri = statm.readAll().split(' ');
+    bool letto = false;
+    const qint64 pagine = numeri.size() > 1 ? numeri[1].toLongLong(&letto) : 0;
+    return letto ? pagine * ::sysconf(_SC_PAGESIZE) : -1;
 }
 
 #endif

@@ -27,4 +27,8 @@ QString sostituisci(const QString& origine, const QString& destinazione);
 // sostituisci).
 QString sincronizzaCartella(const QString& cartella);
 
+// La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
+// dice.
+qint64 memoriaResidente();
+
 } // namespace sistema

@@ -20,9 +20,9 @@ namespace {
 const QString suggerimento =
     QStringLiteral("Inserire o incollare il codice fiscale da verificare.");
 
-// Sull'azzurro entrambi oltre 4:1 di contrasto.
-const QColor verdeScuro{0, 100, 0};
-const QColor rossoScuro{176, 0, 0};
+// Sull'azzurro entrambi almeno 4,5:1 di contrasto, come un testo.
+const QColor verdeScuro{0, 90, 0};
+const QColor rossoScuro{160, 0, 0};
 
 } // namespace
 
