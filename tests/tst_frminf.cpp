@@ -524,12 +524,10 @@ void TestFrmINF::codiceSuperato()
     if (QTest::currentTestFailed())
         return;
 
-    const QString avviso =
-        QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
     QCOMPARE(text15->text(), codice);
-    QCOMPARE(text15->accessibleDescription(), avviso);
+    QCOMPARE(text15->accessibleDescription(), avvisoSuperato);
     QCOMPARE(text15->palette().color(QPalette::Text), QColor(112, 112, 112));
-    QCOMPARE(rigaStato, avviso);
+    QCOMPARE(rigaStato, avvisoSuperato);
     QStringList ricevuti;
     for (const auto& m : this->messaggi.ricevuti)
         ricevuti << (m.tipo == MessaggiFinti::Tipo::conferma ? m.titolo : m.testo);
@@ -552,8 +550,7 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     riscrivi("Text5", "9");
     QCOMPARE(text15->text(), codice);
     QVERIFY(text15->grab().toImage() != valido);
-    QCOMPARE(rigaStato,
-             QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti."));
+    QCOMPARE(rigaStato, avvisoSuperato);
 
     // Di nuovo i dati di quel codice: l'aspetto di prima, e la riga di stato di prima.
     riscrivi("Text5", "85");

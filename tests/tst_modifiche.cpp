@@ -4,6 +4,7 @@
 #include "frminf.h"
 #include "guasti.h"
 #include "messaggifinti.h"
+#include "modifiche.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +61,8 @@ private slots:
     void passoFallito_data();
     void passoFallito();
     void cancellazioneSenzaNumeroAggiornato();
+    void altraCopia_data();
+    void altraCopia();
     void fileInSolaLettura_data();
     void fileInSolaLettura();
 
@@ -502,6 +505,45 @@ void TestModifiche::cancellazioneSenzaNumeroAggiornato()
     QCOMPARE(messaggi.ricevuti.size(), 3);
     QCOMPARE(fixture::leggi(file("lista")), fixture::callianoTn());
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(1));
+}
+
+void TestModifiche::altraCopia_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::newRow("inserisci") << int(inserisci);
+    QTest::newRow("modifica") << int(modifica);
+    QTest::newRow("cancella") << int(cancella);
+}
+
+void TestModifiche::altraCopia()
+{
+    // Un'altra copia del programma, sulla stessa cartella, inserisce un comune.
+    Archivio altra{cartella->path()};
+    QVERIFY(caricaArchivio(altra, [](const Esito&) { return false; }));
+    const QByteArray beta = fixture::record({"", "BETA", "BB", "BETA", "BETA"});
+    QVERIFY(aggiungiRecord(altra, RecComune::daByte(beta)));
+    const QByteArray listaAltra = listaIniziale + beta;
+
+    QFETCH(int, pulsante);
+    compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
+    QVERIFY2(messaggi.ricevuti[1].testo.contains("cambiato da un'altra copia del programma"),
+             qPrintable(messaggi.ricevuti[1].testo));
+    // Niente è stato scritto; la tabella e List1 mostrano l'archivio dell'altra copia.
+    QCOMPARE(fixture::leggi(file("lista")), listaAltra);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(4));
+    QVERIFY(archivio.tabComuni == altra.tabComuni);
+    QCOMPARE(elenco(), (QStringList{"BETA", "CALLIANO", "CALLIANO", "ROMA"}));
+
+    // Ripetuta, l'operazione si fa sui dati nuovi, senza perdere BETA.
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 3);
+    const QByteArray dopo = ricaricato();
+    QVERIFY(dopo.contains(beta));
+    QCOMPARE(dopo.size() / 87, pulsante == inserisci ? 5 : pulsante == modifica ? 4 : 3);
+    QCOMPARE(elenco().size(), dopo.size() / 87);
 }
 
 void TestModifiche::fileInSolaLettura_data()

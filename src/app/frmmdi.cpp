@@ -1,5 +1,6 @@
 #include "frmmdi.h"
 
+#include "aggiornaarchivio.h"
 #include "aspetto.h"
 #include "frminf.h"
 #include "frmpcc.h"
@@ -7,9 +8,10 @@
 #include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
+#include "rigadistato.h"
+#include "tabellafornita.h"
 #include "titolo.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -90,7 +92,7 @@ FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
     auto* picture2 = new QWidget(centro);
     picture2->setObjectName(QStringLiteral("Picture2"));
     picture2->setFixedHeight(aspetto::twip(300));
-    etcStato = new QLabel(picture2);
+    etcStato = new RigaDiStato(picture2);
     etcStato->setObjectName(QStringLiteral("etcStato"));
     etcStato->setGeometry(aspetto::rettangolo(0, 0, 15015, 260));
     etcStato->setFrameShape(QFrame::Box);
@@ -119,6 +121,10 @@ void FrmMDI::creaMenu()
     QAction* mnuverifica = mnustrumenti->addAction(QStringLiteral("Verifica codice fiscale..."));
     mnuverifica->setObjectName(QStringLiteral("mnuverifica"));
     connect(mnuverifica, &QAction::triggered, this, &FrmMDI::mostraVerifica);
+    QAction* mnuaggiorna =
+        mnustrumenti->addAction(QStringLiteral("Aggiorna l'archivio dei comuni..."));
+    mnuaggiorna->setObjectName(QStringLiteral("mnuaggiorna"));
+    connect(mnuaggiorna, &QAction::triggered, this, &FrmMDI::aggiornaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -185,6 +191,17 @@ void FrmMDI::mostraInformazioni()
     portaAvanti(frmpcc);
 }
 
+void FrmMDI::aggiornaArchivio()
+{
+    const EsitoAggiornaArchivio esito =
+        ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    if (esito.tabellaCambiata && frmINF)
+        frmINF->riempiElenco();
+    if (esito.aggiunti > 0)
+        mostraStato(
+            QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti));
+}
+
 void FrmMDI::mostraVerifica()
 {
     if (!frmVerifica) {
@@ -196,10 +213,5 @@ void FrmMDI::mostraVerifica()
 
 void FrmMDI::mostraStato(const QString& testo)
 {
-    if (testo == etcStato->text())
-        return;
     etcStato->setText(testo);
-    // QLabel non lo annuncia da sé: chi usa un lettore di schermo sente il nuovo testo.
-    QAccessibleEvent evento(etcStato, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&evento);
 }

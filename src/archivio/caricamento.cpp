@@ -100,8 +100,8 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
                 gestore))
             return false;
         if (avviso)
-            *avviso = QStringLiteral("Il file impost era vuoto: il numero dei Comuni (%1) è stato "
-                                     "ricavato da lista e scritto di nuovo in impost.")
+            *avviso = QStringLiteral("Il file impost era vuoto o mancava: il numero dei Comuni "
+                                     "(%1) è stato ricavato da lista e scritto in impost.")
                           .arg(numero.numero);
     }
 

@@ -1,9 +1,8 @@
 #include "modifiche.h"
 
+#include "codifica.h"
 #include "impost.h"
 #include "scrittura.h"
-
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -17,9 +16,8 @@ qint64 inizio(int posizione)
 // Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.
 std::optional<QByteArray> inWindows1252(QStringView testo)
 {
-    QStringEncoder codifica("windows-1252");
-    QByteArray byte = codifica.encode(testo);
-    if (codifica.hasError())
+    QByteArray byte = codifica::aWindows1252(testo);
+    if (codifica::daWindows1252(byte) != testo)
         return std::nullopt;
     return byte;
 }
@@ -33,7 +31,7 @@ QByteArrayView senzaSpazi(QByteArrayView byte)
     return byte;
 }
 
-// Porta sul disco quanto scritto in lista e in impost (dalla prima scrittura di una modifica).
+// Scrive (tenendo i byte di prima, per annullare) e porta il file sul disco.
 Esito scriviESincronizza(ScritturaArchivio& scrittura, FileArchivio& file, qint64 posizione,
                          QByteArrayView byte)
 {
@@ -86,27 +84,41 @@ EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& pos
 
 EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record)
 {
+    return aggiungiInFondo(archivio, {record});
+}
+
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record)
+{
     ScritturaArchivio scrittura(archivio);
     if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
-    if (archivio.numComuni() >= TabComuni::capacita)
+    const qint16 prima = archivio.numComuni();
+    if (record.size() > TabComuni::capacita - prima)
         return EsitoModifica::nonFatta(Esito::fallito(
-            QStringLiteral("aggiungere un Comune al file"), scrittura.lista().nomeNativo(),
-            QStringLiteral("l'archivio contiene già %1 Comuni").arg(TabComuni::capacita)));
+            record.size() == 1 ? QStringLiteral("aggiungere un Comune al file")
+                               : QStringLiteral("aggiungere %1 Comuni al file").arg(record.size()),
+            scrittura.lista().nomeNativo(),
+            QStringLiteral("l'archivio contiene già %1 Comuni e ne può tenere al più %2")
+                .arg(prima)
+                .arg(TabComuni::capacita)));
 
-    const auto numero = static_cast<qint16>(archivio.numComuni() + 1);
-    const QByteArray nuovo = record.inByte();
+    const auto numero = static_cast<qint16>(prima + record.size());
+    QByteArray nuovi;
+    nuovi.reserve(record.size() * RecComune::lunghezza);
+    for (const RecComune& r : record)
+        nuovi += r.inByte();
     const QByteArray contenutoImpost = impost::codifica(numero);
-    // lista prima di impost, e sul disco prima che impost annunci il record nuovo.
-    Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(numero), nuovo);
+    // lista prima di impost, e sul disco prima che impost annunci i record nuovi.
+    Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(prima + 1), nuovi);
     if (esito)
         esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
     if (!esito)
         return scrittura.annulla(esito);
 
-    archivio.tabComuni.aggiungi(record);
+    for (const RecComune& r : record)
+        archivio.tabComuni.aggiungi(r);
     archivio.impronta = Impronta::di(contenutoImpost, scrittura.lista().dimensione(),
-                                     scrittura.recordInUso() + nuovo);
+                                     scrittura.recordInUso() + nuovi);
     return chiusa(scrittura);
 }
 

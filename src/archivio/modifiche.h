@@ -21,6 +21,10 @@ EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& pos
 // Aggiunge il record in fondo: prima in lista, poi il nuovo numero in impost.
 EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record);
 
+// Aggiunge in fondo tutti i record, nello stesso modo; se non entrano tutti nell'archivio non ne
+// aggiunge nessuno.
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record);
+
 // Riscrive il record alla posizione data.
 EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record);
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-// Apre lista e impost (già aperti nel modo voluto dal chiamante), li legge e li confronta con
-// quello che questa copia del programma ha letto o scritto per ultima. Se un'altra copia li ha
-// cambiati, la tabella si ricarica da quanto letto e il risultato è cambiataAltrove. record
-// riceve i byte dei record in uso di lista, impost il contenuto di impost.
+// Legge impost e lista, già aperti, e li confronta con quello che questa copia del programma ha
+// letto o scritto per ultima. Se un'altra copia li ha cambiati, la tabella si ricarica da quanto
+// letto e il risultato è cambiataAltrove. record riceve i byte dei record in uso di lista,
+// impost il contenuto di impost.
 EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
                                 FileArchivio& fileLista, QByteArray& impost, QByteArray& record);
 

@@ -29,7 +29,8 @@ public:
     // Costruisce i controlli e riempie gli elenchi dall'archivio.
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
-    // Dopo che tabComuni è stata ricaricata per intero: l'elenco dei comuni si rifà da capo.
+    // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
+    // l'elenco dei comuni si rifà da capo, senza nessuna voce scelta.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -61,6 +62,7 @@ private:
     void controllaCodice();
     // Il codice a video appare normale se è quello che i dati danno, in grigio se non lo è più.
     void segnaCodice(const Ricalcolo& ricalcolo);
+    // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
     // I tre pulsanti del riquadro dei comuni.
