@@ -172,9 +172,10 @@ void TestAggiornaArchivio::erroreDiScrittura()
     archivio.fabbrica = &fabbrica;
     const TabComuni prima = archivio.tabComuni;
 
-    const EsitoAggiornamento esito = aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    const EsitoAggiornaArchivio esito =
+        aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
     QCOMPARE(esito.aggiunti, 0);
-    QVERIFY(!esito.ricaricata);
+    QVERIFY(!esito.tabellaCambiata);
     QCOMPARE(messaggi.ricevuti.size(), 2);
     QCOMPARE(messaggi.ricevuti[1].tipo, MessaggiFinti::Tipo::avviso);
     QCOMPARE(messaggi.ricevuti[1].testo, u"L'archivio dei comuni non è stato aggiornato."_s);

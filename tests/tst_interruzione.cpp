@@ -55,7 +55,8 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
     processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
     if (!processo.waitForFinished(20000))
         return {-1, {}};
-    const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput());
+    // Su Windows le righe di interrompi finiscono in CRLF.
+    const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput()).remove(u'\r');
     return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
             uscita.split(u'\n', Qt::SkipEmptyParts)};
 }

@@ -2,7 +2,6 @@
 
 #include "aggiornamento.h"
 #include "messaggi.h"
-#include "modifiche.h"
 
 namespace {
 
@@ -13,8 +12,8 @@ QString luoghi(qsizetype n)
 
 } // namespace
 
-EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
-                                    Messaggi& messaggi)
+EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
+                                       Messaggi& messaggi)
 {
     const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
     const qsizetype quanti = aggiornamento.daAggiungere.size();
@@ -38,8 +37,9 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
         return {};
 
     const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    const bool aggiunti = mostraEsitoModifica(
+    const bool aggiornato = mostraEsitoModifica(
         messaggi, esito, QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
         QStringLiteral("L'archivio dei comuni è stato aggiornato"));
-    return {aggiunti ? int(quanti) : 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
+    return {aggiornato ? int(quanti) : 0,
+            aggiornato || esito.stato == EsitoModifica::Stato::cambiataAltrove};
 }
