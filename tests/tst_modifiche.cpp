@@ -472,8 +472,9 @@ void TestModifiche::fileInSolaLettura()
     const auto lettura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     const QString protetto = cartella ? this->cartella->path() : file("lista");
     QVERIFY(QFile::setPermissions(protetto, lettura));
-    const bool rispettati = fixture::permessiRispettati(this->cartella->path()) ||
-                            !QFileInfo(file("lista")).isWritable();
+    // Chiesto al sistema e non agli attributi del file: Wine da amministratore scrive anche in un
+    // file che dice di sola lettura.
+    const bool rispettati = fixture::permessiRispettati(this->cartella->path());
     if (!rispettati || QFileInfo(file("lista")).isWritable() != cartella) {
         QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
         QSKIP("l'utente amministratore non è fermato dai permessi");
@@ -484,9 +485,19 @@ void TestModifiche::fileInSolaLettura()
     QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
 
     // In una cartella protetta si può ancora riscrivere lista al suo posto: inserimento e
-    // modifica riescono, la cancellazione (che deve creare canc) no.
-    const bool deveRiuscire = cartella && pulsante != cancella;
+    // modifica riescono, la cancellazione (che deve creare canc) no. Su Windows la sola lettura
+    // di una cartella non impedisce di crearvi file: lì riesce anche la cancellazione.
+#ifdef Q_OS_WIN
+    constexpr bool cartellaFermaINuoviFile = false;
+#else
+    constexpr bool cartellaFermaINuoviFile = true;
+#endif
+    const bool deveRiuscire = cartella && (pulsante != cancella || !cartellaFermaINuoviFile);
     QCOMPARE(messaggi.ricevuti.size(), deveRiuscire ? 1 : 2);
+    if (deveRiuscire)
+        QCOMPARE(archivio.numComuni(), qint16(pulsante == inserisci  ? 4
+                                              : pulsante == cancella ? 2
+                                                                     : 3));
     if (!deveRiuscire) {
         QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
         QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
