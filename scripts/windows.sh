@@ -170,8 +170,7 @@ provaInstallatore
 # anche da utente senza privilegi, con un suo prefisso di Wine e una copia di quello che serve in
 # una cartella che quell'utente può leggere.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
-    nobody=/tmp/codicefiscale-wine-nobody
-    rm -rf "$nobody"
+    nobody=$(mktemp -d /tmp/codicefiscale-wine-nobody.XXXXXX)
     mkdir -p "$nobody/qt/bin" "$nobody/qt/plugins/platforms" "$nobody/prefisso"
     cp -a "$uscita/caratteri" "$nobody/"
     cp "$qt"/bin/Qt6{Core,Gui,Widgets,Test}.dll "$nobody/qt/bin/"
