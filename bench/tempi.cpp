@@ -1,7 +1,7 @@
-// I tempi delle operazioni che l'utente aspetta, ciascuno accanto al suo pavimento: quanto costa
-// il minimo indispensabile (una finestra vuota a video, la lettura di lista in un colpo solo).
+// I tempi delle operazioni che l'utente aspetta, ciascuno accanto al suo pavimento: quello che la
+// stessa operazione non può evitare di fare (leggere il file, scrivere i file, costruire il
+// risultato), misurato nella stessa corsa e sugli stessi file.
 
-#include "aspetto.h"
 #include "caricamento.h"
 #include "componi.h"
 #include "filearchivio.h"
@@ -10,17 +10,24 @@
 #include "messaggi.h"
 #include "modifiche.h"
 #include "ricalcolo.h"
+#include "sistema.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QListView>
-#include <QMainWindow>
+#include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +99,7 @@ public:
     }
     QString percorso() const { return cartella.path(); }
     QString file(const QString& nome) const { return cartella.filePath(nome); }
+    const QByteArray& byteLista() const { return lista; }
 
 private:
     QTemporaryDir cartella;
@@ -113,15 +121,44 @@ bool carica(Archivio& archivio)
     return caricaArchivio(archivio, [](const Esito&) { return false; });
 }
 
-// La distruzione delle finestre non fa parte dell'avvio.
-template <typename Finestra> void chiudiFuoriTempo(benchmark::State& stato, Finestra& finestra)
+// Quello che si fa fuori tempo in mezzo a una misura.
+template <typename Azione> void fuoriTempo(benchmark::State& stato, Azione&& azione)
 {
     stato.PauseTiming();
-    finestra.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    azione();
     stato.ResumeTiming();
 }
 
+// Tutto il processo, dal lancio alla prima pittura della finestra principale, e la sua memoria
+// residente in quel momento.
+void avvioProcesso(benchmark::State& stato, int numero)
+{
+    const CartellaDiProva cartella(numero);
+    qint64 memoria = -1;
+    for (auto _ : stato) {
+        QProcess processo;
+        processo.setWorkingDirectory(cartella.percorso());
+        QElapsedTimer tempo;
+        tempo.start();
+        processo.start(QStringLiteral(PRIMA_PITTURA), {});
+        while (!processo.canReadLine() && processo.waitForReadyRead(10000)) {
+        }
+        const qint64 nanosecondi = tempo.nsecsElapsed();
+        const QList<QByteArray> riga = processo.readLine().trimmed().split(' ');
+        processo.waitForFinished();
+        if (riga.size() != 2 || riga[0] != "dipinto" || processo.exitCode() != 0) {
+            // Le sue righe d'errore si mostrano solo qui: altrimenti coprirebbero le misure.
+            std::fprintf(stderr, "%s", processo.readAllStandardError().constData());
+            stato.SkipWithError("il programma non è arrivato alla prima pittura");
+            break;
+        }
+        memoria = riga[1].toLongLong();
+        stato.SetIterationTime(double(nanosecondi) / 1e9);
+    }
+    stato.counters["memoria"] = double(memoria);
+}
+
+// La finestra principale creata, caricata e mostrata nel processo della misura.
 void avvio(benchmark::State& stato, int numero)
 {
     const CartellaDiProva cartella(numero);
@@ -144,25 +181,41 @@ void avvio(benchmark::State& stato, int numero)
             stato.SkipWithError("l'elenco dei comuni non è pieno");
             break;
         }
-        chiudiFuoriTempo(stato, frmMDI);
+        fuoriTempo(stato, [&] {
+            frmMDI.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
     }
     QDir::setCurrent(prima);
 }
 
-void pavimentoFinestra(benchmark::State& stato)
+void caricamento(benchmark::State& stato)
 {
+    const CartellaDiProva cartella(pieno);
     for (auto _ : stato) {
-        auto finestra = std::make_unique<QMainWindow>();
-        finestra->setGeometry(aspetto::rettangolo(105, 705, 15165, 10740));
-        finestra->show();
-        QCoreApplication::processEvents();
-        chiudiFuoriTempo(stato, finestra);
+        // Si misura solo il caricamento: la tabella nasce vuota e muore fuori tempo.
+        std::unique_ptr<Archivio> archivio;
+        fuoriTempo(stato, [&] { archivio.reset(new Archivio{cartella.percorso(), {}}); });
+        if (!carica(*archivio) || archivio->numComuni() != pieno) {
+            stato.SkipWithError("caricamento fallito");
+            break;
+        }
+        benchmark::DoNotOptimize(archivio->tabComuni);
+        fuoriTempo(stato, [&] { archivio.reset(); });
     }
 }
 
-void pavimentoLettura(benchmark::State& stato)
+// Il pavimento del caricamento: lista letta in una volta e decodificata con una tabella di 256
+// caratteri in un testo solo.
+void pavimentoCaricamento(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno);
+    std::array<char16_t, 256> tabella{};
+    for (int b = 0; b < 256; ++b) {
+        QStringDecoder windows1252("windows-1252");
+        const QString carattere = windows1252.decode(QByteArray(1, char(b)));
+        tabella[b] = carattere.size() == 1 ? carattere[0].unicode() : char16_t(b);
+    }
     for (auto _ : stato) {
         QFile file(cartella.file(nomiFile::lista));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -170,45 +223,48 @@ void pavimentoLettura(benchmark::State& stato)
             break;
         }
         const QByteArray byte = file.readAll();
-        benchmark::DoNotOptimize(byte.constData());
+        file.close();
+        QString testo(byte.size(), Qt::Uninitialized);
+        char16_t* scrivi = reinterpret_cast<char16_t*>(testo.data());
+        for (const char b : byte)
+            *scrivi++ = tabella[static_cast<unsigned char>(b)];
+        benchmark::DoNotOptimize(testo.constData());
         if (byte.size() != qsizetype(pieno) * RecComune::lunghezza) {
             stato.SkipWithError("lista letta a metà");
             break;
         }
+        fuoriTempo(stato, [&] { testo = QString(); });
     }
 }
 
-void caricamento(benchmark::State& stato)
-{
-    const CartellaDiProva cartella(pieno);
-    for (auto _ : stato) {
-        Archivio archivio{cartella.percorso(), {}};
-        if (!carica(archivio) || archivio.numComuni() != pieno) {
-            stato.SkipWithError("caricamento fallito");
-            break;
-        }
-        benchmark::DoNotOptimize(archivio.tabComuni);
-    }
-}
-
-void decisione(benchmark::State& stato)
+TabComuni tabellaDiProva(int numero)
 {
     TabComuni tabella;
-    tabella.reimposta(pieno);
-    for (int i = 1; i <= pieno; ++i)
-        tabella.riempiRiga(i, RecComune::daByte(recordDiProva(i - 1)));
-    // Il caso peggiore: il comune scelto è l'ultima riga, e nessun'altra ha lo stesso nome.
-    const RecComune& ultima = tabella.riga(pieno);
-    const DatiPersona dati{QStringLiteral("ROSSI"),
-                           QStringLiteral("MARIO"),
-                           QStringLiteral("M"),
-                           QStringLiteral("15"),
-                           QStringLiteral("6"),
-                           QStringLiteral("80"),
-                           ultima[Campo::sigla].toString(),
-                           ultima[Campo::comune].toString()};
-    const QString atteso = componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
-                                         ultima[Campo::codiceCatastale]);
+    tabella.caricaDaByte(listaDiProva(numero), static_cast<qint16>(numero));
+    return tabella;
+}
+
+// I dati di un tasto premuto con il comune dell'ultima riga, che nessun'altra ha.
+DatiPersona datiUltimaRiga(const TabComuni& tabella)
+{
+    const RecComune ultima = tabella.riga(tabella.numComuni());
+    return {QStringLiteral("ROSSI"),
+            QStringLiteral("MARIO"),
+            QStringLiteral("M"),
+            QStringLiteral("15"),
+            QStringLiteral("6"),
+            QStringLiteral("80"),
+            ultima[Campo::sigla].toString(),
+            ultima[Campo::comune].toString()};
+}
+
+void decisione(benchmark::State& stato, int numero)
+{
+    const TabComuni tabella = tabellaDiProva(numero);
+    const DatiPersona dati = datiUltimaRiga(tabella);
+    const QString atteso =
+        componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
+                      tabella.cella(tabella.numComuni(), Campo::codiceCatastale));
     for (auto _ : stato) {
         const Ricalcolo ricalcolo = calcolaCodice(dati, tabella);
         if (ricalcolo.testo != atteso) {
@@ -219,10 +275,44 @@ void decisione(benchmark::State& stato)
     }
 }
 
+// Il pavimento della ricerca del luogo: un QHash da comune e sigla al codice catastale.
+void pavimentoRicercaHash(benchmark::State& stato)
+{
+    const TabComuni tabella = tabellaDiProva(pieno);
+    QHash<std::pair<QString, QString>, QString> luoghi;
+    for (int i = tabella.numComuni(); i >= 1; --i)
+        luoghi.insert(
+            {tabella.cella(i, Campo::comune).toString(), tabella.cella(i, Campo::sigla).toString()},
+            tabella.cella(i, Campo::codiceCatastale).toString());
+    const DatiPersona dati = datiUltimaRiga(tabella);
+    const std::pair<QString, QString> chiave{dati.comune, dati.sigla};
+    for (auto _ : stato) {
+        const auto trovato = luoghi.constFind(chiave);
+        if (trovato == luoghi.cend()) {
+            stato.SkipWithError("comune non trovato");
+            break;
+        }
+        benchmark::DoNotOptimize(trovato->constData());
+    }
+}
+
 void composizione(benchmark::State& stato)
 {
     for (auto _ : stato) {
         const QString codice = componiCodice(u"ROSSI", u"MARIO", u"M", 15, 6, u"80", u"H501");
+        benchmark::DoNotOptimize(codice.constData());
+    }
+}
+
+// Il pavimento della composizione: il risultato di sedici caratteri, già noti i primi quindici,
+// e il calcolo del carattere di controllo.
+void pavimentoComposizione(benchmark::State& stato)
+{
+    static constexpr char16_t corpo[] = u"RSSMRA80H15H501";
+    for (auto _ : stato) {
+        QString codice(16, Qt::Uninitialized);
+        std::memcpy(codice.data(), corpo, 15 * sizeof(char16_t));
+        codice[15] = carattereControllo(QStringView(corpo, 15));
         benchmark::DoNotOptimize(codice.constData());
     }
 }
@@ -235,17 +325,43 @@ void inserimento(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    // Con la tabella torna anche l'impronta dei file, che ripristina() rimette uguali.
+    const Archivio prima = archivio;
     const RecComune nuovo = RecComune::daByte(recordDiProva(pieno));
     for (auto _ : stato) {
-        const Esito esito = aggiungiRecord(archivio, nuovo);
-        stato.PauseTiming();
-        const bool riuscito = esito && archivio.numComuni() == pieno;
-        const bool ripristinato = cartella.ripristina();
-        archivio.tabComuni = tabella;
-        stato.ResumeTiming();
-        if (!riuscito || !ripristinato) {
+        const EsitoModifica esito = aggiungiRecord(archivio, nuovo);
+        bool riuscito = false;
+        fuoriTempo(stato, [&] {
+            riuscito = esito && archivio.numComuni() == pieno && cartella.ripristina();
+            archivio = prima;
+        });
+        if (!riuscito) {
             stato.SkipWithError("inserimento fallito");
+            break;
+        }
+    }
+}
+
+// Il pavimento dell'inserimento: i due file aperti, il record in fondo a lista e il numero in
+// impost.
+void pavimentoInserimento(benchmark::State& stato)
+{
+    const CartellaDiProva cartella(pieno - 1);
+    const QByteArray record = recordDiProva(pieno);
+    const QByteArray numero = impostDiProva(pieno);
+    for (auto _ : stato) {
+        QFile impost(cartella.file(nomiFile::impost));
+        QFile lista(cartella.file(nomiFile::lista));
+        const bool riuscito =
+            impost.open(QIODevice::ReadWrite) && lista.open(QIODevice::ReadWrite) &&
+            lista.seek(qint64(pieno - 1) * RecComune::lunghezza) &&
+            lista.write(record) == record.size() && lista.flush() &&
+            (lista.close(), impost.write(numero) == numero.size()) && impost.flush();
+        impost.close();
+        bool ripristinato = false;
+        fuoriTempo(stato, [&] { ripristinato = cartella.ripristina(); });
+        if (!riuscito || !ripristinato) {
+            stato.SkipWithError("scrittura fallita");
             break;
         }
     }
@@ -259,16 +375,100 @@ void eliminazione(benchmark::State& stato)
         stato.SkipWithError("caricamento fallito");
         return;
     }
-    const TabComuni tabella = archivio.tabComuni;
+    const Archivio prima = archivio;
     for (auto _ : stato) {
-        const Esito esito = eliminaRecord(archivio, 1);
-        stato.PauseTiming();
-        const bool riuscito = esito && archivio.numComuni() == pieno - 1;
-        const bool ripristinato = cartella.ripristina();
-        archivio.tabComuni = tabella;
-        stato.ResumeTiming();
-        if (!riuscito || !ripristinato) {
+        const EsitoModifica esito = eliminaRecord(archivio, 1);
+        bool riuscito = false;
+        fuoriTempo(stato, [&] {
+            riuscito = esito && archivio.numComuni() == pieno - 1 && cartella.ripristina();
+            archivio = prima;
+        });
+        if (!riuscito) {
             stato.SkipWithError("eliminazione fallita");
+            break;
+        }
+    }
+}
+
+// Il pavimento della cancellazione, sugli stessi file: canc scritto con i record rimasti,
+// portato sul disco e messo al posto di lista, poi il nuovo numero in impost.
+void pavimentoEliminazione(benchmark::State& stato)
+{
+    const CartellaDiProva cartella(pieno);
+    const QByteArray rimasti = cartella.byteLista().sliced(RecComune::lunghezza);
+    const QByteArray numero = impostDiProva(pieno - 1);
+    const std::filesystem::path canc(cartella.file(nomiFile::canc).toStdU16String());
+    const std::filesystem::path lista(cartella.file(nomiFile::lista).toStdU16String());
+    for (auto _ : stato) {
+        QFile file(cartella.file(nomiFile::canc));
+        bool riuscito = file.open(QIODevice::ReadWrite | QIODevice::Truncate) &&
+                        file.write(rimasti) == rimasti.size() &&
+                        sistema::sincronizzaSuDisco(file).isEmpty();
+        file.close();
+        std::error_code errore;
+        std::filesystem::rename(canc, lista, errore);
+        QFile impost(cartella.file(nomiFile::impost));
+        riuscito = riuscito && !errore && impost.open(QIODevice::ReadWrite) &&
+                   impost.write(numero) == numero.size() && impost.flush();
+        impost.close();
+        bool ripristinato = false;
+        fuoriTempo(stato, [&] { ripristinato = cartella.ripristina(); });
+        if (!riuscito || !ripristinato) {
+            stato.SkipWithError("scrittura fallita");
+            break;
+        }
+    }
+}
+
+// Il nome dell'ultimo record, che nessun altro ha: la ricerca guarda tutta lista.
+QString nomeUltimo(const TabComuni& tabella)
+{
+    return togliSpazi(tabella.cella(tabella.numComuni(), Campo::comune));
+}
+
+void ricercaNome(benchmark::State& stato)
+{
+    const CartellaDiProva cartella(pieno);
+    Archivio archivio{cartella.percorso(), {}};
+    if (!carica(archivio)) {
+        stato.SkipWithError("caricamento fallito");
+        return;
+    }
+    const QString nome = nomeUltimo(archivio.tabComuni);
+    QList<int> posizioni;
+    for (auto _ : stato) {
+        if (!cercaNome(archivio, nome, posizioni) || posizioni != QList<int>{pieno}) {
+            stato.SkipWithError("ricerca fallita");
+            break;
+        }
+    }
+}
+
+// Il pavimento della ricerca: lista letta in una volta e i 30 byte del nome di ogni record
+// confrontati sul posto con il nome già in Windows-1252.
+void pavimentoRicercaNome(benchmark::State& stato)
+{
+    const CartellaDiProva cartella(pieno);
+    const int inizioNome = RecComune::posizione(Campo::comune);
+    const int larghezzaNome = RecComune::larghezza(Campo::comune);
+    const QByteArray cercato = cartella.byteLista().sliced(
+        qsizetype(pieno - 1) * RecComune::lunghezza + inizioNome, larghezzaNome);
+    for (auto _ : stato) {
+        QFile file(cartella.file(nomiFile::lista));
+        if (!file.open(QIODevice::ReadOnly)) {
+            stato.SkipWithError("lista non si apre");
+            break;
+        }
+        const QByteArray byte = file.readAll();
+        file.close();
+        QList<int> posizioni;
+        for (int i = 0; i < pieno; ++i) {
+            const char* nome = byte.constData() + qsizetype(i) * RecComune::lunghezza + inizioNome;
+            if (std::memcmp(nome, cercato.constData(), size_t(larghezzaNome)) == 0)
+                posizioni << i + 1;
+        }
+        if (posizioni != QList<int>{pieno}) {
+            stato.SkipWithError("ricerca fallita");
             break;
         }
     }
@@ -281,14 +481,18 @@ struct Misura
     const char* pavimento;
 };
 const Misura misure[] = {
-    {"avvio/archivio_vuoto", "pavimento/QMainWindow_a_video"},
-    {"avvio/9000_comuni", "pavimento/QMainWindow_a_video"},
-    {"caricaArchivio/9000", "pavimento/readAll_lista_9000"},
-    {"calcolaCodice/ultima_di_9000", "pavimento/readAll_lista_9000"},
-    {"componiCodice", "pavimento/readAll_lista_9000"},
-    {"aggiungiRecord/su_8999", "pavimento/readAll_lista_9000"},
-    {"eliminaRecord/primo_di_9000", "pavimento/readAll_lista_9000"},
+    {"caricaArchivio/9000", "pavimento/lettura_e_tabella_256"},
+    {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"},
+    {"avvio/9000_comuni", "avvio/archivio_vuoto"},
+    {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10"},
+    {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
+    {"componiCodice", "pavimento/16_caratteri_e_controllo"},
+    {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost"},
+    {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
+    {"aggiungiRecord/su_8999", "pavimento/record_e_impost"},
 };
+// Le due misure della memoria residente alla prima pittura: quella piena e quella vuota.
+const Misura memoria = {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"};
 
 // La tabella di sempre e, alla fine, il riepilogo dei rapporti con i pavimenti.
 class Riepilogo : public benchmark::ConsoleReporter
@@ -307,15 +511,19 @@ public:
                                     : corsa.aggregate_name == "median";
             if (!valida || corsa.error_occurred)
                 continue;
-            secondi[corsa.run_name.function_name] =
+            const std::string& nome = corsa.run_name.function_name;
+            secondi[nome] =
                 corsa.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(corsa.time_unit);
+            if (const auto contatore = corsa.counters.find("memoria");
+                contatore != corsa.counters.end())
+                byte[nome] = contatore->second;
         }
     }
 
     void Finalize() override
     {
         std::FILE* uscita = stdout;
-        std::fprintf(uscita, "\n%-30s %12s   %-30s %12s %10s\n", "misura", "tempo", "pavimento",
+        std::fprintf(uscita, "\n%-30s %11s   %-36s %11s %9s\n", "misura", "tempo", "pavimento",
                      "tempo", "rapporto");
         for (const Misura& misura : misure) {
             const auto tempo = secondi.find(misura.nome);
@@ -323,14 +531,20 @@ public:
             if (tempo == secondi.end())
                 continue;
             if (base == secondi.end() || base->second <= 0) {
-                std::fprintf(uscita, "%-30s %12s\n", misura.nome, leggibile(tempo->second).c_str());
+                std::fprintf(uscita, "%-30s %11s\n", misura.nome, leggibile(tempo->second).c_str());
                 continue;
             }
             const double rapporto = tempo->second / base->second;
-            std::fprintf(uscita, "%-30s %12s   %-30s %12s %9.*fx\n", misura.nome,
+            std::fprintf(uscita, "%-30s %11s   %-36s %11s %8.*fx\n", misura.nome,
                          leggibile(tempo->second).c_str(), misura.pavimento,
                          leggibile(base->second).c_str(), rapporto < 10 ? 2 : 0, rapporto);
         }
+        const auto piena = byte.find(memoria.nome);
+        const auto vuota = byte.find(memoria.pavimento);
+        if (piena != byte.end() && vuota != byte.end() && piena->second > 0 && vuota->second > 0)
+            std::fprintf(uscita, "%-30s %8.1f MB   %-36s %8.1f MB %+7.1f MB\n",
+                         "memoria residente, 9000", piena->second / 1e6, "memoria residente, vuoto",
+                         vuota->second / 1e6, (piena->second - vuota->second) / 1e6);
         std::fflush(uscita);
     }
 
@@ -348,6 +562,7 @@ private:
     }
 
     std::map<std::string, double> secondi;
+    std::map<std::string, double> byte;
 };
 
 // Il plugin offscreen se ne lamenta a ogni finestra: righe che coprirebbero le misure.
@@ -370,19 +585,37 @@ int main(int argc, char* argv[])
 
     // Tempo reale: nelle modifiche conta anche l'attesa del disco.
     const auto registra = [](const char* nome, auto funzione, benchmark::TimeUnit unita) {
-        benchmark::RegisterBenchmark(nome, funzione)->Unit(unita)->UseRealTime();
+        return benchmark::RegisterBenchmark(nome, funzione)->Unit(unita)->UseRealTime();
     };
+    const auto processo = [](const char* nome, int numero) {
+        benchmark::RegisterBenchmark(nome,
+                                     [numero](benchmark::State& s) { avvioProcesso(s, numero); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    };
+    processo("avvio_processo/archivio_vuoto", 0);
+    processo("avvio_processo/9000_comuni", pieno);
     registra(
         "avvio/archivio_vuoto", [](benchmark::State& s) { avvio(s, 0); }, benchmark::kMillisecond);
     registra(
         "avvio/9000_comuni", [](benchmark::State& s) { avvio(s, pieno); }, benchmark::kMillisecond);
-    registra("pavimento/QMainWindow_a_video", pavimentoFinestra, benchmark::kMillisecond);
     registra("caricaArchivio/9000", caricamento, benchmark::kMicrosecond);
-    registra("calcolaCodice/ultima_di_9000", decisione, benchmark::kMicrosecond);
+    registra("pavimento/lettura_e_tabella_256", pavimentoCaricamento, benchmark::kMicrosecond);
+    registra(
+        "calcolaCodice/ultima_di_9000", [](benchmark::State& s) { decisione(s, pieno); },
+        benchmark::kNanosecond);
+    registra(
+        "calcolaCodice/ultima_di_10", [](benchmark::State& s) { decisione(s, 10); },
+        benchmark::kNanosecond);
+    registra("pavimento/ricerca_QHash", pavimentoRicercaHash, benchmark::kNanosecond);
     registra("componiCodice", composizione, benchmark::kNanosecond);
-    registra("aggiungiRecord/su_8999", inserimento, benchmark::kMicrosecond);
+    registra("pavimento/16_caratteri_e_controllo", pavimentoComposizione, benchmark::kNanosecond);
     registra("eliminaRecord/primo_di_9000", eliminazione, benchmark::kMicrosecond);
-    registra("pavimento/readAll_lista_9000", pavimentoLettura, benchmark::kMicrosecond);
+    registra("pavimento/canc_sync_rename_impost", pavimentoEliminazione, benchmark::kMicrosecond);
+    registra("cercaNome/ultimo_di_9000", ricercaNome, benchmark::kMicrosecond);
+    registra("pavimento/nomi_confrontati_sul_posto", pavimentoRicercaNome, benchmark::kMicrosecond);
+    registra("aggiungiRecord/su_8999", inserimento, benchmark::kMicrosecond);
+    registra("pavimento/record_e_impost", pavimentoInserimento, benchmark::kMicrosecond);
 
     Riepilogo riepilogo;
     benchmark::RunSpecifiedBenchmarks(&riepilogo);

@@ -1,11 +1,13 @@
 // Esegue una modifica dell'archivio della cartella indicata e termina il processo di colpo, senza
-// chiudere niente, all'inizio del passo indicato; scrive su stdout i passi che incontra.
+// chiudere niente, all'inizio del passo numero n (da 1); scrive su stdout i passi che incontra e,
+// se la modifica non riesce, su stderr il suo errore.
 //
-//     interrompi cartella aggiungi|sostituisci|elimina [passo]
+//     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [n]
 
+#include "aggiornamento.h"
 #include "caricamento.h"
+#include "guasti.h"
 #include "modifiche.h"
-#include "scrittura.h"
 
 #include <QCoreApplication>
 
@@ -19,30 +21,39 @@ int main(int argc, char* argv[])
     if (argomenti.size() < 3)
         return 2;
     const QString operazione = argomenti[2];
-    const QString interrompiA = argomenti.value(3);
+    const int interrompiA = argomenti.value(3).toInt();
 
     Archivio archivio{argomenti[1], {}};
     if (!caricaArchivio(archivio, [](const Esito&) { return false; }))
         return 2;
 
-    impostaOsservatorePassi([&](const QString& passo) {
+    FabbricaOsservata fabbrica;
+    int passi = 0;
+    fabbrica.osservatore = [&](const QString& passo) {
         std::printf("%s\n", qPrintable(passo));
         std::fflush(stdout);
-        if (passo == interrompiA)
+        if (++passi == interrompiA)
             std::_Exit(42);
         return true;
-    });
+    };
+    archivio.fabbrica = &fabbrica;
 
     const RecComune nuovo =
         RecComune::daTesti({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
-    Esito esito;
+    const RecComune secondo = RecComune::daTesti(
+        {"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
+    EsitoModifica esito;
     if (operazione == u"aggiungi")
         esito = aggiungiRecord(archivio, nuovo);
     else if (operazione == u"sostituisci")
         esito = sostituisciRecord(archivio, 2, nuovo);
     else if (operazione == u"elimina")
         esito = eliminaRecord(archivio, 2);
+    else if (operazione == u"aggiorna")
+        esito = aggiungiInFondo(archivio, {nuovo, secondo});
     else
         return 2;
-    return esito ? 0 : 3;
+    if (esito.stato != EsitoModifica::Stato::fatta)
+        std::fprintf(stderr, "%s\n", qPrintable(esito.errore.descrizione()));
+    return esito.stato == EsitoModifica::Stato::fatta ? 0 : 3;
 }

@@ -1,6 +1,7 @@
 #include "caricamento.h"
 #include "fixture.h"
 #include "ricalcolo.h"
+#include "tabellafornita.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -16,6 +17,9 @@ private slots:
     void dimensioni();
     void ogniRecordBenFormato();
     void nessunDoppione();
+    void soloWindows1252();
+    void cessatiConIlLoroAnno();
+    void tabellaDelProgramma();
     void recordNoti_data();
     void recordNoti();
 
@@ -37,40 +41,63 @@ void TestArchivioFornito::initTestCase()
 
 void TestArchivioFornito::dimensioni()
 {
-    QVERIFY2(archivio.numComuni() > 8000 && archivio.numComuni() <= 9000,
+    // Circa 8680 luoghi, e almeno 300 posti liberi per i comuni dell'utente.
+    QVERIFY2(archivio.numComuni() > 8600 && archivio.numComuni() <= 9000 - 300,
              qPrintable(QString::number(archivio.numComuni())));
     QCOMPARE(lista.size(), archivio.numComuni() * 87);
     QCOMPARE(fixture::leggi(archivio.percorso + "/impost"), fixture::impost(archivio.numComuni()));
 }
 
+namespace {
+
+bool cessato(const RecComune& r)
+{
+    static const QRegularExpression suffisso(QStringLiteral(" \\(FINO AL [0-9]{4}\\)$"));
+    return suffisso.match(togliSpazi(r[Campo::comune])).hasMatch();
+}
+
+} // namespace
+
 void TestArchivioFornito::ogniRecordBenFormato()
 {
     const QRegularExpression catastale(QStringLiteral("^[A-Z][0-9]{3}$"));
     const QRegularExpression sigla(QStringLiteral("^[A-Z]{2}$"));
+    const QRegularExpression istatComune(QStringLiteral("^[0-9]{6}$"));
+    const QRegularExpression istatStato(QStringLiteral("^[0-9]{3}   $"));
     QSet<QString> province;
+    QStringList senzaCapNeAbitanti;
     int esteri = 0;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(),
-                 qPrintable(r[Campo::comune].toString()));
-        QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), qPrintable(r[Campo::comune].toString()));
+        const QByteArray testoNome = r[Campo::comune].toString().toLocal8Bit();
+        const char* nome = testoNome.constData();
+        QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(), nome);
+        QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), nome);
         QVERIFY(!togliSpazi(r[Campo::comune]).isEmpty());
+        QVERIFY2(!togliSpazi(r[Campo::provincia]).isEmpty(), nome);
+        QVERIFY2(!togliSpazi(r[Campo::regione]).isEmpty(), nome);
         if (r[Campo::sigla] == u"EE") {
             ++esteri;
             QVERIFY(r[Campo::codiceCatastale].startsWith(u'Z'));
-        } else {
-            QVERIFY2(!togliSpazi(r[Campo::cap]).isEmpty(), qPrintable(r[Campo::comune].toString()));
-            QVERIFY2(!togliSpazi(r[Campo::abitanti]).isEmpty(),
-                     qPrintable(r[Campo::comune].toString()));
-            QVERIFY2(!togliSpazi(r[Campo::codiceIstat]).isEmpty(),
-                     qPrintable(r[Campo::comune].toString()));
+            // Gli stati in vigore hanno il codice ISTAT a tre cifre.
+            if (!cessato(r))
+                QVERIFY2(istatStato.match(r[Campo::codiceIstat]).hasMatch(), nome);
+        } else if (!cessato(r)) {
+            QVERIFY2(istatComune.match(r[Campo::codiceIstat]).hasMatch(), nome);
+            if (togliSpazi(r[Campo::cap]).isEmpty() || togliSpazi(r[Campo::abitanti]).isEmpty())
+                senzaCapNeAbitanti << togliSpazi(r[Campo::codiceCatastale]);
         }
         province.insert(r[Campo::sigla].toString());
     }
-    // 107 province e città metropolitane, più gli stati esteri.
-    QVERIFY2(province.size() >= 108, qPrintable(QString::number(province.size())));
+    // 107 province e città metropolitane, le tre cedute nel 1947 e gli stati esteri.
+    QCOMPARE(province.size(), 111);
     QVERIFY(province.contains("EE"));
-    QVERIFY2(esteri > 150, qPrintable(QString::number(esteri)));
+    QVERIFY(province.contains("PL"));
+    QCOMPARE(esteri, 216 + 6);
+    // Solo i sette comuni nati dopo il 2020 non hanno una fonte per CAP e abitanti.
+    senzaCapNeAbitanti.sort();
+    QCOMPARE(senzaCapNeAbitanti,
+             (QStringList{"M432", "M433", "M434", "M435", "M436", "M437", "M438"}));
 }
 
 void TestArchivioFornito::nessunDoppione()
@@ -84,36 +111,84 @@ void TestArchivioFornito::nessunDoppione()
     }
 }
 
+void TestArchivioFornito::soloWindows1252()
+{
+    // I byte che Windows-1252 lascia senza carattere, e il "?" che il programma scrive al posto di
+    // un carattere che non sa tenere: nessun nome ne ha bisogno.
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(lista.at(i));
+        const bool indefinito = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                                byte == 0x8F || byte == 0x90 || byte == 0x9D || byte == '?';
+        QVERIFY2(!indefinito,
+                 qPrintable(QStringLiteral("record %1, byte %2").arg(i / 87 + 1).arg(byte)));
+    }
+}
+
+void TestArchivioFornito::cessatiConIlLoroAnno()
+{
+    const LuoghiNoti& luoghi = tabellaFornita::luoghi();
+    int cessati = 0;
+    for (int i = 1; i <= archivio.numComuni(); ++i) {
+        const RecComune& r = archivio.tabComuni.riga(i);
+        const auto luogo = luoghi.constFind(togliSpazi(r[Campo::codiceCatastale]));
+        QVERIFY2(luogo != luoghi.cend(), qPrintable(r[Campo::codiceCatastale].toString()));
+        QCOMPARE(cessato(r), luogo->validita.cessato());
+        if (cessato(r)) {
+            ++cessati;
+            QVERIFY2(togliSpazi(r[Campo::comune])
+                         .endsWith(QStringLiteral("(FINO AL %1)").arg(luogo->validita.al.year())),
+                     qPrintable(r[Campo::comune].toString()));
+        }
+    }
+    QCOMPARE(luoghi.size(), archivio.numComuni());
+    // I comuni cessati dal 1940 e i sei stati che non ci sono più.
+    QCOMPARE(cessati, 560 + 6);
+}
+
+// La tabella che il programma porta dentro di sé è la stessa dell'archivio fornito.
+void TestArchivioFornito::tabellaDelProgramma()
+{
+    const QList<RecComune>& comuni = tabellaFornita::comuni();
+    QCOMPARE(comuni.size(), archivio.numComuni());
+    for (int i = 1; i <= archivio.numComuni(); ++i)
+        QCOMPARE(comuni.at(i - 1), archivio.tabComuni.riga(i));
+}
+
 void TestArchivioFornito::recordNoti_data()
 {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("sesso");
+    QTest::addColumn<QString>("anno");
     QTest::addColumn<QString>("codice");
-    // Codici calcolati a mano per ROSSI MARIO / MARIA, nati il 10 dicembre 1985.
+    // Codici calcolati a mano per ROSSI MARIO / MARIA, nati il 10 dicembre dell'anno indicato.
     QTest::newRow("ROMA")
         << QByteArray("058091ROMA                          RMROMA           LAZIO             "
                       "00118H5012617175")
         << "MARIO"
         << "M"
+        << "85"
         << "RSSMRA85T10H501O";
-    QTest::newRow("CALLIANO di Asti")
-        << QByteArray("005014CALLIANO                      ATASTI           PIEMONTE          "
+    QTest::newRow("CALLIANO di Asti, ora MONFERRATO")
+        << QByteArray("005014CALLIANO MONFERRATO           ATASTI           PIEMONTE          "
                       "14031B4181392   ")
         << "MARIO"
         << "M"
+        << "85"
         << "RSSMRA85T10B418Y";
     QTest::newRow("CALLIANO di Trento")
         << QByteArray("022035CALLIANO                      TNTRENTO         TRENTINO-ALTO     "
                       "38060B4191611   ")
         << "MARIO"
         << "M"
+        << "85"
         << "RSSMRA85T10B419A";
-    QTest::newRow("FRANCIA")
-        << QByteArray("      FRANCIA                       EEESTERO         ESTERO                 "
+    QTest::newRow("FRANCIA, con il codice ISTAT")
+        << QByteArray("215   FRANCIA                       EEESTERO         ESTERO                 "
                       "Z110       ")
         << "MARIA"
         << "F"
+        << "85"
         << "RSSMRA85T50Z110Z";
     QTest::newRow("FORLÌ, con l'accento")
         << QByteArray("040012FORL\xCC                         FCFORL\xCC"
@@ -121,7 +196,51 @@ void TestArchivioFornito::recordNoti_data()
                       "47121D704116434 ")
         << "MARIO"
         << "M"
+        << "85"
         << "RSSMRA85T10D704X";
+    // Nato nel 2024: SOVIZZO è il comune del 22 gennaio 2024, senza CAP né abitanti.
+    QTest::newRow("SOVIZZO, comune nuovo")
+        << QByteArray("024128SOVIZZO                       VIVICENZA        VENETO                 "
+                      "M436       ")
+        << "MARIO"
+        << "M"
+        << "24"
+        << "RSSMRA24T10M436S";
+    QTest::newRow("MONTECOPIOLO, passato a Rimini")
+        << QByteArray("099030MONTECOPIOLO                  RNRIMINI         EMILIA-ROMAGNA    "
+                      "61014F4781175   ")
+        << "MARIO"
+        << "M"
+        << "85"
+        << "RSSMRA85T10F478I";
+    QTest::newRow("ROSSANO, soppresso nel 2018")
+        << QByteArray("      ROSSANO (FINO AL 2018)        CSCOSENZA        CALABRIA               "
+                      "H579       ")
+        << "MARIO"
+        << "M"
+        << "85"
+        << "RSSMRA85T10H579Q";
+    QTest::newRow("BELLAGIO di prima del 2014")
+        << QByteArray("      BELLAGIO (FINO AL 2014)       COCOMO           LOMBARDIA              "
+                      "A744       ")
+        << "MARIO"
+        << "M"
+        << "85"
+        << "RSSMRA85T10A744Y";
+    QTest::newRow("BELLAGIO di oggi")
+        << QByteArray("013250BELLAGIO                      COCOMO           LOMBARDIA         "
+                      "22021M3353796   ")
+        << "MARIO"
+        << "M"
+        << "24"
+        << "RSSMRA24T10M335O";
+    QTest::newRow("URSS, stato cessato")
+        << QByteArray("      URSS (FINO AL 1992)           EEESTERO         ESTERO                 "
+                      "Z135       ")
+        << "MARIA"
+        << "F"
+        << "85"
+        << "RSSMRA85T50Z135N";
 }
 
 void TestArchivioFornito::recordNoti()
@@ -129,6 +248,7 @@ void TestArchivioFornito::recordNoti()
     QFETCH(QByteArray, record);
     QFETCH(QString, nome);
     QFETCH(QString, sesso);
+    QFETCH(QString, anno);
     QFETCH(QString, codice);
     QCOMPARE(record.size(), 87);
     const qsizetype posizione = lista.indexOf(record);
@@ -140,7 +260,7 @@ void TestArchivioFornito::recordNoti()
                               sesso,
                               "10",
                               "12",
-                              "85",
+                              anno,
                               atteso[Campo::sigla].toString(),
                               atteso[Campo::comune].toString()};
     QCOMPARE(calcolaCodice(persona, archivio.tabComuni),

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,8 +24,10 @@ private slots:
     void cartellaVuota();
     void erroreRipetutoFinoAllaCausa();
     void esciDalMessaggioDiErrore();
+    void numeroPersoNellaRigaDiStato();
     void menu();
     void informazioniUnaSolaVolta();
+    void informazioniVersioneEData();
     void esciChiudeAncheLeInformazioni();
 
 private:
@@ -109,6 +112,26 @@ void TestAvvio::esciDalMessaggioDiErrore()
     QVERIFY(!frmMDI.findChild<FrmINF*>("frmINF"));
 }
 
+void TestAvvio::numeroPersoNellaRigaDiStato()
+{
+    // impost manca accanto a tre record: il numero si ricava da lista e lo si dice una volta.
+    fixture::scrivi(file("lista"), fixture::roma() + fixture::callianoAt() + fixture::callianoTn());
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    QVERIFY(messaggi.ricevuti.isEmpty());
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    QCOMPARE(frmMDI.findChild<QListView*>("List1")->model()->rowCount(), 3);
+
+    frmMDI.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frmMDI));
+    auto* etcStato = frmMDI.findChild<QLabel*>("etcStato");
+    QVERIFY2(etcStato->text().contains("impost") && etcStato->text().contains("(3)"),
+             qPrintable(etcStato->text()));
+    // Il campo seguente rimette i testi di sempre.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!etcStato->text().contains("impost"));
+}
+
 void TestAvvio::menu()
 {
     FrmMDI frmMDI(messaggi);
@@ -139,6 +162,35 @@ void TestAvvio::informazioniUnaSolaVolta()
     QVERIFY(ok->isDefault());
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!finestra("frmpcc"));
+}
+
+void TestAvvio::informazioniVersioneEData()
+{
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    frmMDI.show();
+    frmMDI.findChild<QAction*>("mnuinf")->trigger();
+    QWidget* frmpcc = finestra("frmpcc");
+    QVERIFY(frmpcc);
+
+    // La versione è quella del progetto CMake, non un testo scritto a parte nella finestra.
+    QVERIFY(QStringLiteral(VERSIONE_ATTESA).contains(QRegularExpression("^\\d+\\.\\d+")));
+    QCOMPARE(cerca<QLabel>(frmpcc, "Label3")->text(), QStringLiteral("Versione " VERSIONE_ATTESA));
+    // La data è un giorno scritto per esteso, come la legge un utente.
+    QVERIFY2(QStringLiteral(DATA_DATI_ATTESA)
+                 .contains(QRegularExpression(
+                     "^[1-9]\\d? (gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
+                     "settembre|ottobre|novembre|dicembre) (19|20)\\d\\d$")),
+             DATA_DATI_ATTESA);
+    QCOMPARE(cerca<QLabel>(frmpcc, "Label4")->text(),
+             QStringLiteral("Dati dei comuni in vigore dal " DATA_DATI_ATTESA));
+    // Le due righe stanno fra il titolo e le fonti, senza coprirli.
+    const QRect titolo = cerca<QLabel>(frmpcc, "Label1")->geometry();
+    const QRect fonti = cerca<QLabel>(frmpcc, "Label2")->geometry();
+    for (const char* nome : {"Label3", "Label4"}) {
+        const QRect riga = cerca<QLabel>(frmpcc, nome)->geometry();
+        QVERIFY2(riga.top() > titolo.bottom() && riga.bottom() < fonti.top(), nome);
+    }
 }
 
 void TestAvvio::esciChiudeAncheLeInformazioni()

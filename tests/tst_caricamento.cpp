@@ -1,6 +1,7 @@
 #include "caricamento.h"
 #include "filearchivio.h"
 #include "fixture.h"
+#include "guasti.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void archivioInSolaLettura();
     void passoFallitoRipetutoDaSolo();
     void rinunciaDopoErrore();
+    void ogniPassoRipetutoConFileNuovo_data();
+    void ogniPassoRipetutoConFileNuovo();
     void conteggioNonValido_data();
     void conteggioNonValido();
     void recordDaTesti_data();
@@ -96,7 +99,7 @@ void TestCaricamento::conteggio_data()
 
     QTest::newRow("lista più lunga del numero") << fixture::impost(2) << 3 << 0 << 2;
     QTest::newRow("tipo 0 vale zero") << fixture::impost(3, 0) << 3 << 0 << 0;
-    QTest::newRow("impost vuoto") << QByteArray() << 2 << 0 << 0;
+    QTest::newRow("impost vuoto senza record") << QByteArray() << 0 << 86 << 0;
     QTest::newRow("impost più lungo di un record") << fixture::impost(1) + "xy" << 2 << 0 << 1;
     QTest::newRow("impost annuncia più record") << fixture::impost(5) << 2 << 0 << 2;
     QTest::newRow("ultimo record incompleto") << fixture::impost(3) << 2 << 86 << 2;
@@ -197,6 +200,58 @@ void TestCaricamento::rinunciaDopoErrore()
     }));
     QCOMPARE(chiamate, 1);
     QVERIFY(!QFile::exists(file("lista")));
+}
+
+void TestCaricamento::ogniPassoRipetutoConFileNuovo_data()
+{
+    QTest::addColumn<QByteArray>("impost");
+    QTest::newRow("impost con il numero") << fixture::impost(3);
+    // Anche la scrittura del numero ricavato da lista segue la regola.
+    QTest::newRow("impost vuoto") << QByteArray();
+}
+
+void TestCaricamento::ogniPassoRipetutoConFileNuovo()
+{
+    // Ogni passo del caricamento fallisce una volta (una chiusura fallita chiude comunque il
+    // file): il gestore lo sa, il lavoro su quel file si ripete con un file nuovo e riesce.
+    QFETCH(QByteArray, impost);
+    const QByteArray lista = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.osservatore = [&](const QString& passo) {
+        passi << passo;
+        return true;
+    };
+    fixture::scrivi(file("lista"), lista);
+    fixture::scrivi(file("impost"), impost);
+    Archivio archivio{cartella->path()};
+    archivio.fabbrica = &fabbrica;
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.size() >= (impost.isEmpty() ? 10 : 6), qPrintable(passi.join(", ")));
+
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString& passo = tuttiIPassi[guasto];
+        fixture::scrivi(file("lista"), lista);
+        fixture::scrivi(file("impost"), impost);
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        QList<Esito> errori;
+        Archivio ripetuto{cartella->path()};
+        ripetuto.fabbrica = &fabbrica;
+        QVERIFY2(caricaArchivio(ripetuto,
+                                [&](const Esito& esito) {
+                                    errori << esito;
+                                    return true;
+                                }),
+                 qPrintable(passo));
+        QCOMPARE(errori.size(), 1);
+        QCOMPARE(errori[0].file, QDir::toNativeSeparators(file(passo.section(' ', 1))));
+        QCOMPARE(errori[0].motivo, QStringLiteral("guasto simulato"));
+        QVERIFY2(ripetuto.tabComuni == archivio.tabComuni, qPrintable(passo));
+        QCOMPARE(fixture::leggi(file("lista")), lista);
+        QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    }
 }
 
 void TestCaricamento::conteggioNonValido_data()

@@ -16,6 +16,11 @@
 
 namespace {
 
+const QString avvisoSuperato =
+    QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+const QString descrizioneCodice =
+    QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
+
 RecComune comune(const QStringList& campi)
 {
     RecComune::Testi testi;
@@ -115,6 +120,8 @@ void TestFrmINF::creaForm()
         lista += archivio.tabComuni.riga(i).inByte();
     fixture::scrivi(cartella->filePath("lista"), lista);
     fixture::scrivi(cartella->filePath("impost"), fixture::impost(archivio.numComuni()));
+    // Come all'avvio: l'archivio si legge dai file, così le modifiche li trovano come li ha letti.
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
 
     form = std::make_unique<FrmINF>(archivio, messaggi);
     connect(form.get(), &FrmINF::stato, this, [this](const QString& testo) { rigaStato = testo; });
@@ -167,8 +174,8 @@ void TestFrmINF::esegui(const QString& azione)
         QTest::mouseClick(controllo<QLineEdit>("Text1"), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     };
-    auto entraDaPicture1 = [&] {
-        controllo("Picture1")->setFocus(Qt::TabFocusReason);
+    auto entraDaCommand3 = [&] {
+        controllo("Command3")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     };
     auto inserisci = [&] {
@@ -181,18 +188,18 @@ void TestFrmINF::esegui(const QString& azione)
 
     if (azione == "Maiusc+Tab da Text1") {
         entraDaText1();
-    } else if (azione == "Tab da Picture1") {
-        entraDaPicture1();
+    } else if (azione == "Tab da Command3") {
+        entraDaCommand3();
     } else if (azione == "inserimento, Maiusc+Tab da Text1") {
         inserisci();
         entraDaText1();
-    } else if (azione == "inserimento, Tab da Picture1") {
+    } else if (azione == "inserimento, Tab da Command3") {
         inserisci();
-        entraDaPicture1();
-    } else if (azione == "ASTI dall'elenco, cancellazione, Tab da Picture1") {
+        entraDaCommand3();
+    } else if (azione == "ASTI dall'elenco, cancellazione, Tab da Command3") {
         clicNellElenco("ASTI");
         cancella();
-        entraDaPicture1();
+        entraDaCommand3();
     } else if (azione == "ROMA dall'elenco, Text6 e provincia cambiati, ROMA di nuovo") {
         clicNellElenco("ROMA");
         riscrivi("Text6", "ROMANO");
@@ -406,7 +413,7 @@ void TestFrmINF::sceltaSoloDallUtente_data()
                                                     << "" << roma << "RM"
                                                     << "ROMA"
                                                     << "NUOVO" << false;
-    QTest::newRow("all'avvio, Tab da Picture1") << "Tab da Picture1"
+    QTest::newRow("all'avvio, Tab da Command3") << "Tab da Command3"
                                                 << "" << roma << "RM"
                                                 << "ROMA"
                                                 << "NUOVO" << false;
@@ -414,13 +421,13 @@ void TestFrmINF::sceltaSoloDallUtente_data()
                                                               << "" << roma << "RM"
                                                               << "ROMA"
                                                               << "NUOVO" << false;
-    QTest::newRow("dopo un inserimento, Tab da Picture1") << "inserimento, Tab da Picture1"
+    QTest::newRow("dopo un inserimento, Tab da Command3") << "inserimento, Tab da Command3"
                                                           << "" << roma << "RM"
                                                           << "ROMA"
                                                           << "NUOVO" << false;
     // Il comune cancellato resta in Combo3, ma non dà più un codice.
-    QTest::newRow("dopo la cancellazione della voce scelta, Tab da Picture1")
-        << "ASTI dall'elenco, cancellazione, Tab da Picture1"
+    QTest::newRow("dopo la cancellazione della voce scelta, Tab da Command3")
+        << "ASTI dall'elenco, cancellazione, Tab da Command3"
         << ""
         << "RSSMRA85T10A479F"
         << "AT"
@@ -474,7 +481,7 @@ void TestFrmINF::sceltaSoloDallUtente()
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), provincia);
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(comune));
     QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), nomePannello);
-    QCOMPARE(!text15->accessibleDescription().isEmpty(), superato);
+    QCOMPARE(text15->accessibleDescription() == avvisoSuperato, superato);
 }
 
 void TestFrmINF::codiceSuperato_data()
@@ -511,18 +518,16 @@ void TestFrmINF::codiceSuperato()
     clicNellElenco("ROMA");
     auto* text15 = controllo<QLineEdit>("Text15");
     QCOMPARE(text15->text(), QStringLiteral("RSSMRA85T10H501O"));
-    QCOMPARE(text15->accessibleDescription(), QString());
+    QCOMPARE(text15->accessibleDescription(), descrizioneCodice);
 
     esegui(azione);
     if (QTest::currentTestFailed())
         return;
 
-    const QString avviso =
-        QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
     QCOMPARE(text15->text(), codice);
-    QCOMPARE(text15->accessibleDescription(), avviso);
+    QCOMPARE(text15->accessibleDescription(), avvisoSuperato);
     QCOMPARE(text15->palette().color(QPalette::Text), QColor(112, 112, 112));
-    QCOMPARE(rigaStato, avviso);
+    QCOMPARE(rigaStato, avvisoSuperato);
     QStringList ricevuti;
     for (const auto& m : this->messaggi.ricevuti)
         ricevuti << (m.tipo == MessaggiFinti::Tipo::conferma ? m.titolo : m.testo);
@@ -545,14 +550,13 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     riscrivi("Text5", "9");
     QCOMPARE(text15->text(), codice);
     QVERIFY(text15->grab().toImage() != valido);
-    QCOMPARE(rigaStato,
-             QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti."));
+    QCOMPARE(rigaStato, avvisoSuperato);
 
     // Di nuovo i dati di quel codice: l'aspetto di prima, e la riga di stato di prima.
     riscrivi("Text5", "85");
     QCOMPARE(text15->text(), codice);
     QCOMPARE(text15->grab().toImage(), valido);
-    QCOMPARE(text15->accessibleDescription(), QString());
+    QCOMPARE(text15->accessibleDescription(), descrizioneCodice);
     QCOMPARE(rigaStato, aiutoAnno);
 }
 

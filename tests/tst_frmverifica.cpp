@@ -1,16 +1,20 @@
 #include "aspetto.h"
+#include "contrasto.h"
 #include "controlli.h"
 #include "fixture.h"
 #include "frmmdi.h"
 #include "messaggifinti.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +40,13 @@ private slots:
     void svuota();
     void chiusura_data();
     void chiusura();
+    void chiusaDallUtente_data();
+    void chiusaDallUtente();
+    void segnoDelGiudizio_data();
+    void segnoDelGiudizio();
+    void parteDalCodiceCalcolato();
+    void validitaDelLuogo_data();
+    void validitaDelLuogo();
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
@@ -120,11 +131,14 @@ void TestFrmVerifica::menu()
 
     auto* mnustrumenti = frmMDI->findChild<QMenu*>(u"mnustrumenti"_s);
     QVERIFY(mnustrumenti);
-    QCOMPARE(mnustrumenti->actions().size(), 1);
+    QCOMPARE(mnustrumenti->actions().size(), 2);
     QAction* mnuverifica = mnustrumenti->actions().constFirst();
     QCOMPARE(mnuverifica->objectName(), u"mnuverifica"_s);
     QCOMPARE(mnuverifica->text(), u"Verifica codice fiscale..."_s);
     QVERIFY(mnuverifica->shortcut().isEmpty());
+    QAction* mnuaggiorna = mnustrumenti->actions().constLast();
+    QCOMPARE(mnuaggiorna->objectName(), u"mnuaggiorna"_s);
+    QCOMPARE(mnuaggiorna->text(), u"Aggiorna l'archivio dei comuni..."_s);
 }
 
 void TestFrmVerifica::unaSolaFinestra()
@@ -184,13 +198,24 @@ void TestFrmVerifica::incolla_data()
         << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s,
                        u"Non è un omocodice."_s};
     // M al posto dell'1 finale: la somma passa da 118 a 136, resto 6: G.
+    QTest::newRow("a gruppi con spazi")
+        << u"RSS MRA 85T10 H501O"_s << valido
+        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s,
+                       u"Non è un omocodice."_s};
+    QTest::newRow("a gruppi con trattini")
+        << u"rss-mra-85t10-h501o"_s << valido
+        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s,
+                       u"Non è un omocodice."_s};
+    QTest::newRow("a gruppi, un carattere in meno")
+        << u"RSS MRA 85T10 H501"_s << u"Il codice deve avere 16 caratteri: ne ha 15."_s
+        << datiVuoti();
     QTest::newRow("omocodice") << u"RSSMRA85T10H50MG"_s << valido
                                << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s,
                                               u"ROMA (RM)"_s,
                                               u"Omocodice del codice RSSMRA85T10H501O."_s};
-    // L'archivio ha solo Roma.
+    // L'archivio ha solo Roma, e A000 non è nemmeno nella tabella fornita.
     QTest::newRow("luogo assente")
-        << u"DRCNNA01A45A001F"_s << valido
+        << u"DRCNNA01A45A000G"_s << valido
         << QStringList{u"femmina"_s, u"5 gennaio"_s, u"anno 01: 1901 o 2001"_s,
                        u"non presente in archivio"_s, u"Non è un omocodice."_s};
     QTest::newRow("controllo errato")
@@ -299,6 +324,154 @@ void TestFrmVerifica::chiusura()
     QVERIFY(!frmMDI->isVisible());
     QVERIFY(!finestra(u"frmVerifica"_s));
     QTRY_VERIFY(frmMDI->findChildren<QWidget*>(u"frmVerifica"_s).isEmpty());
+}
+
+void TestFrmVerifica::chiusaDallUtente_data()
+{
+    QTest::addColumn<QString>("come");
+
+    QTest::newRow("Esc") << u"Esc"_s;
+    QTest::newRow("Chiudi") << u"Chiudi"_s;
+    QTest::newRow("Alt+H") << u"Alt+H"_s;
+    QTest::newRow("chiusura della finestra") << u"chiusura"_s;
+}
+
+void TestFrmVerifica::chiusaDallUtente()
+{
+    QFETCH(QString, come);
+
+    // Il campo del codice non ha un testo suo per la riga di stato: al ritorno nel form non la
+    // riscrive, e si vede che cosa lascia la finestra che si chiude.
+    cerca(frmMDI.get(), u"Text15"_s)->setFocus();
+    auto* etcStato = cerca<QLabel>(frmMDI.get(), u"etcStato"_s);
+    etcStato->clear();
+    QWidget* w = apri();
+    QVERIFY(w);
+    QCOMPARE(etcStato->text(), suggerimento);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    QTest::keyClicks(text1, "RSSMRA");
+
+    if (come == u"Esc")
+        QTest::keyClick(text1, Qt::Key_Escape);
+    else if (come == u"Chiudi")
+        QTest::mouseClick(cerca<QPushButton>(w, u"Command1"_s), Qt::LeftButton);
+    else if (come == u"Alt+H")
+        QTest::keyClick(text1, Qt::Key_H, Qt::AltModifier);
+    else
+        QVERIFY(w->close());
+    // La lettera del pulsante lo preme come un clic animato, che arriva dopo un istante.
+    QTRY_VERIFY(!finestra(u"frmVerifica"_s));
+    QTRY_VERIFY(frmMDI->findChildren<QWidget*>(u"frmVerifica"_s).isEmpty());
+    QCOMPARE(etcStato->text(), QString());
+}
+
+void TestFrmVerifica::segnoDelGiudizio_data()
+{
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("segno");
+    QTest::addColumn<QString>("nomeAccessibile");
+
+    QTest::newRow("valido") << u"RSSMRA85T10H501O"_s << u"✓"_s << u"Valido"_s;
+    QTest::newRow("controllo errato") << u"RSSMRA85T10H501A"_s << u"✗"_s << u"Non valido"_s;
+    QTest::newRow("a metà") << u"RSSMRA"_s << u"✗"_s << u"Non valido"_s;
+    QTest::newRow("vuoto") << QString() << QString() << QString();
+}
+
+void TestFrmVerifica::segnoDelGiudizio()
+{
+    QFETCH(QString, codice);
+    QFETCH(QString, segno);
+
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    // Prima un codice dell'altro esito, perché il segno debba cambiare davvero.
+    QTest::keyClicks(text1, segno == u"✓" ? "X" : "RSSMRA85T10H501O");
+    QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
+    if (codice.isEmpty())
+        QTest::keyClick(text1, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(text1, codice);
+
+    auto* etcSimbolo = cerca<QLabel>(w, u"etcSimbolo"_s);
+    QCOMPARE(etcSimbolo->text(), segno);
+    QTEST(etcSimbolo->accessibleName(), "nomeAccessibile");
+    if (segno.isEmpty())
+        return;
+    // Il testo accanto resta la spiegazione intera.
+    QVERIFY(!testo(w, "etcEsito").isEmpty());
+    const QColor colore = etcSimbolo->palette().color(QPalette::WindowText);
+    QVERIFY2(contrasto(colore, aspetto::azzurro) >= 4.5, qPrintable(colore.name()));
+    // Verde per il valido, rosso per il resto: si distinguono anche senza leggere il segno.
+    if (segno == u"✓")
+        QVERIFY(colore.green() > colore.red());
+    else
+        QVERIFY(colore.red() > colore.green());
+}
+
+void TestFrmVerifica::parteDalCodiceCalcolato()
+{
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text1"_s), "Rossi");
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text2"_s), "Mario");
+    auto* combo1 = cerca<QComboBox>(frmMDI.get(), u"Combo1"_s);
+    combo1->setFocus();
+    QTest::keyClick(combo1, Qt::Key_Down);
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text3"_s), "10");
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text4"_s), "12");
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text5"_s), "85");
+    clicNellElenco(cerca<QAbstractItemView>(frmMDI.get(), u"List1"_s),
+                   u"ROMA"_s.leftJustified(30, u' '));
+    QCOMPARE(cerca<QLineEdit>(frmMDI.get(), u"Text15"_s)->text(), u"RSSMRA85T10H501O"_s);
+
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    QCOMPARE(text1->text(), u"RSSMRA85T10H501O"_s);
+    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    QCOMPARE(testo(w, "etcLuogo"), u"ROMA (RM)"_s);
+    // Tutto selezionato: un incolla lo sostituisce.
+    QCOMPARE(text1->selectedText(), text1->text());
+    QGuiApplication::clipboard()->setText(u"DRCNNA01A45A001F"_s);
+    QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text1->text(), u"DRCNNA01A45A001F"_s);
+}
+
+void TestFrmVerifica::validitaDelLuogo_data()
+{
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("luogo");
+    QTest::addColumn<QString>("validita");
+
+    // L'archivio ha solo Roma: gli altri nomi vengono dalla tabella fornita.
+    QTest::newRow("in vigore") << u"RSSMRA85T10H501O"_s << u"ROMA (RM)"_s << QString();
+    QTest::newRow("comune soppresso") << u"RSSMRA85T10H579Q"_s << u"ROSSANO (FINO AL 2018) (CS)"_s
+                                      << u"comune soppresso: valido fino al 31 marzo 2018"_s;
+    QTest::newRow("stato non più esistente")
+        << u"DRCNNA85T50Z135R"_s << u"URSS (FINO AL 1992) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 1 gennaio 1992"_s;
+    // ARSIA, in provincia di Pola, è esistito dal 6 novembre 1937 al 16 settembre 1947.
+    QTest::newRow("non esisteva in nessuno dei due secoli")
+        << u"RSSMRA10A01A442Z"_s << u"ARSIA (FINO AL 1947) (PL)"_s
+        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
+           "non esisteva nel 1910 né nel 2010."_s;
+    QTest::newRow("sconosciuto") << u"DRCNNA01A45A000G"_s << u"non presente in archivio"_s
+                                 << QString();
+}
+
+void TestFrmVerifica::validitaDelLuogo()
+{
+    QFETCH(QString, codice);
+
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = w->findChild<QLineEdit*>(u"Text1"_s);
+    QVERIFY(text1);
+    QTest::keyClicks(text1, codice);
+    // Il codice resta ben formato anche se il luogo allora non esisteva.
+    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    QTEST(testo(w, "etcLuogo"), "luogo");
+    QTEST(testo(w, "etcValidita"), "validita");
+    QVERIFY(cerca<QLabel>(w, u"etcValidita"_s)->isVisible());
 }
 
 QTEST_MAIN(TestFrmVerifica)

@@ -83,7 +83,8 @@ void TestIngressi::archivio_data()
     const QByteArray tipoZero = fixture::impost(0, 0);
     for (int n = 0; n <= 5; ++n) {
         const QByteArray contenuto = n <= 4 ? uno.left(n) : uno + '\xFF';
-        const int caricati = n == 0 ? 0 : n < 4 ? fallisce : 1;
+        // Vuoto accanto a dei record è un numero perso: valgono i record di lista.
+        const int caricati = n == 0 ? 3 : n < 4 ? fallisce : 1;
         QTest::addRow("impost di %d byte", n)
             << contenuto << tre << caricati
             << (caricati == fallisce ? QStringList{"troncato", QString::number(n)} : QStringList());
@@ -163,8 +164,11 @@ void TestIngressi::archivio()
         for (int i = 1; i <= caricati; ++i)
             QCOMPARE(archivio.tabComuni.riga(i).inByte(), lista.mid((i - 1) * 87, 87));
     }
-    // Nessun caso riscrive i file.
-    QCOMPARE(fixture::leggi(file("impost")), impost);
+    // Nessun caso riscrive i file, tranne un impost vuoto accanto a dei record, che riceve il
+    // loro numero.
+    const bool numeroPerso = impost.isEmpty() && lista.size() >= 87;
+    QCOMPARE(fixture::leggi(file("impost")),
+             numeroPerso ? fixture::impost(qint16(lista.size() / 87)) : impost);
     QCOMPARE(fixture::leggi(file("lista")), lista);
 }
 

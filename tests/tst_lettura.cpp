@@ -13,6 +13,8 @@ private slots:
     void initTestCase();
     void lettura_data();
     void lettura();
+    void validita_data();
+    void validita();
 
 private:
     TabComuni tabComuni;
@@ -137,7 +139,7 @@ void TestLettura::lettura()
     QFETCH(QString, testo);
     QFETCH(QDate, oggi);
 
-    const LetturaCodice lettura = leggiCodice(testo, tabComuni, oggi);
+    const LetturaCodice lettura = leggiCodice(testo, tabComuni, LuoghiNoti(), oggi);
     QTEST(lettura.valido, "valido");
     QTEST(lettura.esito, "esito");
     QTEST(lettura.sesso, "sesso");
@@ -145,6 +147,76 @@ void TestLettura::lettura()
     QTEST(lettura.anno, "anno");
     QTEST(lettura.luogo, "luogo");
     QTEST(lettura.omocodia, "omocodia");
+}
+
+namespace {
+
+// I luoghi noti, scritti qui come li darebbe la tabella fornita.
+LuoghiNoti luoghiNoti()
+{
+    const auto luogo = [](const char* comune, const char* sigla, QDate dal, QDate al = {}) {
+        return LuogoNoto{QString::fromUtf8(comune), QString::fromUtf8(sigla), {dal, al}};
+    };
+    return {
+        {u"H501"_s, luogo("ROMA CAPITALE", "RM", {1871, 2, 3})},
+        {u"H579"_s, luogo("ROSSANO (FINO AL 2018)", "CS", {1861, 3, 17}, {2018, 3, 31})},
+        {u"Z135"_s, luogo("URSS (FINO AL 1992)", "EE", {1861, 1, 1}, {1992, 1, 1})},
+        {u"M436"_s, luogo("SOVIZZO", "VI", {2024, 1, 22})},
+        {u"A442"_s, luogo("ARSIA (FINO AL 1947)", "PL", {1937, 11, 6}, {1947, 9, 16})},
+    };
+}
+
+} // namespace
+
+void TestLettura::validita_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QDate>("oggi");
+    QTest::addColumn<QString>("luogo");
+    QTest::addColumn<QString>("validita");
+
+    // Il nome viene dall'archivio anche quando i luoghi noti ne hanno un altro.
+    QTest::newRow("in vigore, nome dall'archivio")
+        << u"RSSMRA85T10H501O"_s << oggi << u"ROMA (RM)"_s << QString();
+    QTest::newRow("comune soppresso, nome dai luoghi noti")
+        << u"RSSMRA85T10H579Q"_s << oggi << u"ROSSANO (FINO AL 2018) (CS)"_s
+        << u"comune soppresso: valido fino al 31 marzo 2018"_s;
+    QTest::newRow("stato non più esistente")
+        << u"DRCNNA85T50Z135R"_s << oggi << u"URSS (FINO AL 1992) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 1 gennaio 1992"_s;
+    QTest::newRow("non esisteva in nessuno dei due secoli")
+        << u"RSSMRA10A01M436U"_s << oggi << u"SOVIZZO (VI)"_s
+        << u"Il comune SOVIZZO non esisteva nel 1910 né nel 2010."_s;
+    // Il 2030 non è ancora arrivato: resta solo il 1930.
+    QTest::newRow("non esisteva nell'unico anno possibile")
+        << u"RSSMRA30A01M436B"_s << oggi << u"SOVIZZO (VI)"_s
+        << u"Il comune SOVIZZO non esisteva nel 1930."_s;
+    QTest::newRow("soppresso e non ancora nato")
+        << u"RSSMRA10A01A442Z"_s << oggi << u"ARSIA (FINO AL 1947) (PL)"_s
+        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
+           "non esisteva nel 1910 né nel 2010."_s;
+    QTest::newRow("nato l'ultimo giorno")
+        << u"RSSMRA47P16A442H"_s << oggi << u"ARSIA (FINO AL 1947) (PL)"_s
+        << u"comune soppresso: valido fino al 16 settembre 1947"_s;
+    QTest::newRow("nato il giorno dopo")
+        << u"RSSMRA47P17A442J"_s << oggi << u"ARSIA (FINO AL 1947) (PL)"_s
+        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
+           "non esisteva nel 1947."_s;
+    QTest::newRow("sconosciuto a entrambi")
+        << u"DRCNNA01A45A000G"_s << oggi << u"non presente in archivio"_s << QString();
+}
+
+// La validità del luogo non tocca l'esito: il codice resta ben formato.
+void TestLettura::validita()
+{
+    QFETCH(QString, testo);
+    QFETCH(QDate, oggi);
+
+    const LetturaCodice lettura = leggiCodice(testo, tabComuni, luoghiNoti(), oggi);
+    QVERIFY(lettura.valido);
+    QCOMPARE(lettura.esito, u"Codice fiscale valido."_s);
+    QTEST(lettura.luogo, "luogo");
+    QTEST(lettura.validita, "validita");
 }
 
 QTEST_APPLESS_MAIN(TestLettura)

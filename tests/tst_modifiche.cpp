@@ -2,8 +2,9 @@
 #include "controlli.h"
 #include "fixture.h"
 #include "frminf.h"
+#include "guasti.h"
 #include "messaggifinti.h"
-#include "scrittura.h"
+#include "modifiche.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +61,8 @@ private slots:
     void passoFallito_data();
     void passoFallito();
     void cancellazioneSenzaNumeroAggiornato();
+    void altraCopia_data();
+    void altraCopia();
     void fileInSolaLettura_data();
     void fileInSolaLettura();
 
@@ -81,6 +84,8 @@ private:
     void premi(Pulsante pulsante);
     void scegliNellElenco(const QString& nome, int quale);
     QStringList elenco() const;
+    // I record in uso dell'archivio della cartella, ricaricato da capo.
+    QByteArray ricaricato() const;
 
     std::unique_ptr<QTemporaryDir> cartella;
     Archivio archivio;
@@ -100,7 +105,6 @@ void TestModifiche::init()
 void TestModifiche::cleanup()
 {
     form.reset();
-    impostaOsservatorePassi({});
 }
 
 void TestModifiche::apri(const QByteArray& lista, qint16 numero)
@@ -145,6 +149,17 @@ QStringList TestModifiche::elenco() const
     for (const QString& voce : vociDellElenco(controllo<QListView>("List1")))
         nomi << voce.trimmed();
     return nomi;
+}
+
+QByteArray TestModifiche::ricaricato() const
+{
+    Archivio nuovo{cartella->path(), {}};
+    if (!caricaArchivio(nuovo, [](const Esito&) { return false; }))
+        return "<non caricato>";
+    QByteArray byte;
+    for (int i = 1; i <= nuovo.numComuni(); ++i)
+        byte += nuovo.tabComuni.riga(i).inByte();
+    return byte;
 }
 
 void TestModifiche::controlliDelPannello_data()
@@ -384,60 +399,89 @@ void TestModifiche::archivioPieno()
 void TestModifiche::passoFallito_data()
 {
     QTest::addColumn<int>("pulsante");
-    QTest::addColumn<QString>("passo");
-    QTest::addColumn<QString>("file");
-
-    for (const char* passo : {"apri impost", "apri lista", "scrivi lista", "scrivi impost"})
-        QTest::addRow("inserisci, %s", passo)
-            << int(inserisci) << passo << QString(passo).section(' ', 1);
-    for (const char* passo : {"apri lista", "scrivi lista"})
-        QTest::addRow("modifica, %s", passo)
-            << int(modifica) << passo << QString(passo).section(' ', 1);
-    for (const char* passo : {"apri lista", "leggi lista", "apri impost", "crea canc",
-                              "scrivi canc", "sincronizza canc", "sostituisci canc"})
-        QTest::addRow("cancella, %s", passo)
-            << int(cancella) << passo << QString(passo).section(' ', 1);
+    QTest::addColumn<QByteArray>("listaDopo"); // i record in uso quando la modifica è fatta
+    const QByteArray nuovo = fixture::record({"", "CALLIANO", "XX", "NUOVA", "NUOVA"});
+    const QByteArray iniziale = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
+    QTest::newRow("inserisci") << int(inserisci) << iniziale + nuovo;
+    QTest::newRow("modifica") << int(modifica) << fixture::roma() + fixture::callianoAt() + nuovo;
+    QTest::newRow("cancella") << int(cancella) << fixture::roma() + fixture::callianoTn();
 }
 
 void TestModifiche::passoFallito()
 {
+    // Ogni passo sui file, uno alla volta, fallisce una volta sola (una scrittura dopo averne
+    // scritto metà): o l'utente sa che la modifica non è stata fatta e i file sono byte per
+    // byte quelli di prima, o sa che è stata fatta con un avviso e l'archivio è quello nuovo.
     QFETCH(int, pulsante);
-    QFETCH(QString, passo);
-    QFETCH(QString, file);
-    const TabComuni prima = archivio.tabComuni;
-    const QStringList elencoPrima = elenco();
-    int visto = 0;
-    impostaOsservatorePassi([&](const QString& p) {
-        visto += p == passo;
-        return p != passo;
-    });
-
+    QFETCH(QByteArray, listaDopo);
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.osservatore = [&](const QString& passo) {
+        passi << passo;
+        return true;
+    };
+    archivio.fabbrica = &fabbrica;
     compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
     premi(Pulsante(pulsante));
-    QCOMPARE(visto, 1);
-    QCOMPARE(messaggi.ricevuti.size(), 2);
-    const auto& errore = messaggi.ricevuti[1];
-    QCOMPARE(errore.tipo, Tipo::avviso);
-    QCOMPARE(errore.titolo, QStringLiteral("ATTENZIONE"));
-    QVERIFY2(errore.testo.startsWith("Il Comune non è stato") ||
-                 errore.testo.startsWith("I dati del Comune non sono stati"),
-             qPrintable(errore.testo));
-    QVERIFY2(errore.dettaglio.contains(QDir::toNativeSeparators(this->file(file))) &&
-                 errore.dettaglio.contains("guasto simulato"),
-             qPrintable(errore.dettaglio));
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(ricaricato(), listaDopo);
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.size() >= 8, qPrintable(tuttiIPassi.join(", ")));
 
-    QCOMPARE(fixture::leggi(this->file("lista")).left(listaIniziale.size()), listaIniziale);
-    QCOMPARE(fixture::leggi(this->file("impost")), fixture::impost(3));
-    QVERIFY(!QFile::exists(this->file("canc")));
-    QVERIFY(archivio.tabComuni == prima);
-    QCOMPARE(elenco(), elencoPrima);
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString passo = tuttiIPassi[guasto];
+        messaggi = MessaggiFinti{};
+        apri(listaIniziale, 3);
+        const TabComuni prima = archivio.tabComuni;
+        const QStringList elencoPrima = elenco();
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
+        premi(Pulsante(pulsante));
+        QVERIFY2(contati > guasto, qPrintable(passo));
+        QCOMPARE(messaggi.ricevuti.size(), 2);
+        const auto& errore = messaggi.ricevuti[1];
+        QCOMPARE(errore.tipo, Tipo::avviso);
+        QCOMPARE(errore.titolo, QStringLiteral("ATTENZIONE"));
+        QVERIFY2(errore.dettaglio.contains(
+                     QDir::toNativeSeparators(this->file(passo.section(' ', 1)))) &&
+                     errore.dettaglio.contains("guasto simulato"),
+                 qPrintable(passo + ": " + errore.dettaglio));
+        QVERIFY2(!QFile::exists(this->file("canc")), qPrintable(passo));
+
+        if (errore.testo.contains(", ma l'ultimo passo non è riuscito")) {
+            QVERIFY2(ricaricato() == listaDopo, qPrintable(passo));
+            QCOMPARE(archivio.numComuni(), qint16(listaDopo.size() / 87));
+            for (int i = 1; i <= archivio.numComuni(); ++i)
+                QCOMPARE(archivio.tabComuni.riga(i).inByte(), listaDopo.mid((i - 1) * 87, 87));
+            QCOMPARE(elenco().size(), int(archivio.numComuni()));
+            continue;
+        }
+        QVERIFY2(errore.testo.startsWith("Il Comune non è stato") ||
+                     errore.testo.startsWith("I dati del Comune non sono stati") ||
+                     errore.testo.startsWith("Non è stato possibile cercare"),
+                 qPrintable(passo + ": " + errore.testo));
+        QVERIFY2(fixture::leggi(this->file("lista")) == listaIniziale, qPrintable(passo));
+        QVERIFY2(fixture::leggi(this->file("impost")) == fixture::impost(3), qPrintable(passo));
+        QVERIFY(archivio.tabComuni == prima);
+        QCOMPARE(elenco(), elencoPrima);
+    }
 }
 
 void TestModifiche::cancellazioneSenzaNumeroAggiornato()
 {
     // lista è già stata sostituita quando impost non si lascia scrivere: il comune è cancellato,
     // l'utente lo sa, e il prossimo caricamento trova l'archivio nuovo.
-    impostaOsservatorePassi([](const QString& passo) { return passo != u"scrivi impost"; });
+    FabbricaOsservata fabbrica;
+    bool fallito = false;
+    fabbrica.osservatore = [&](const QString& passo) {
+        const bool riesce = fallito || passo != u"scrivi impost";
+        fallito = fallito || !riesce;
+        return riesce;
+    };
+    archivio.fabbrica = &fabbrica;
     compila({"CALLIANO", "ASTI", "AT", "PIEMONTE"});
     premi(cancella);
     QCOMPARE(messaggi.ricevuti.size(), 2);
@@ -453,6 +497,53 @@ void TestModifiche::cancellazioneSenzaNumeroAggiornato()
     Archivio ricaricato{cartella->path(), {}};
     QVERIFY(caricaArchivio(ricaricato, [](const Esito&) { return false; }));
     QVERIFY(ricaricato.tabComuni == archivio.tabComuni);
+
+    // La tabella e i file restano d'accordo: la modifica seguente si fa.
+    archivio.fabbrica = &FabbricaFile::normale();
+    compila({"ROMA", "ROMA", "RM", "LAZIO"});
+    premi(cancella);
+    QCOMPARE(messaggi.ricevuti.size(), 3);
+    QCOMPARE(fixture::leggi(file("lista")), fixture::callianoTn());
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(1));
+}
+
+void TestModifiche::altraCopia_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::newRow("inserisci") << int(inserisci);
+    QTest::newRow("modifica") << int(modifica);
+    QTest::newRow("cancella") << int(cancella);
+}
+
+void TestModifiche::altraCopia()
+{
+    // Un'altra copia del programma, sulla stessa cartella, inserisce un comune.
+    Archivio altra{cartella->path()};
+    QVERIFY(caricaArchivio(altra, [](const Esito&) { return false; }));
+    const QByteArray beta = fixture::record({"", "BETA", "BB", "BETA", "BETA"});
+    QVERIFY(aggiungiRecord(altra, RecComune::daByte(beta)));
+    const QByteArray listaAltra = listaIniziale + beta;
+
+    QFETCH(int, pulsante);
+    compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
+    QVERIFY2(messaggi.ricevuti[1].testo.contains("cambiato da un'altra copia del programma"),
+             qPrintable(messaggi.ricevuti[1].testo));
+    // Niente è stato scritto; la tabella e List1 mostrano l'archivio dell'altra copia.
+    QCOMPARE(fixture::leggi(file("lista")), listaAltra);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(4));
+    QVERIFY(archivio.tabComuni == altra.tabComuni);
+    QCOMPARE(elenco(), (QStringList{"BETA", "CALLIANO", "CALLIANO", "ROMA"}));
+
+    // Ripetuta, l'operazione si fa sui dati nuovi, senza perdere BETA.
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 3);
+    const QByteArray dopo = ricaricato();
+    QVERIFY(dopo.contains(beta));
+    QCOMPARE(dopo.size() / 87, pulsante == inserisci ? 5 : pulsante == modifica ? 4 : 3);
+    QCOMPARE(elenco().size(), dopo.size() / 87);
 }
 
 void TestModifiche::fileInSolaLettura_data()
@@ -484,22 +575,26 @@ void TestModifiche::fileInSolaLettura()
     premi(Pulsante(pulsante));
     QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
 
-    // In una cartella protetta si può ancora riscrivere lista al suo posto: inserimento e
-    // modifica riescono, la cancellazione (che deve creare canc) no. Su Windows la sola lettura
-    // di una cartella non impedisce di crearvi file: lì riesce anche la cancellazione.
+    // In una cartella protetta non si crea il file di blocco, e senza blocco non si scrive
+    // niente; con lista protetta non la si apre in scrittura. Su Windows la sola lettura di una
+    // cartella non impedisce di crearvi file: lì le modifiche riescono.
 #ifdef Q_OS_WIN
-    constexpr bool cartellaFermaINuoviFile = false;
+    const bool deveRiuscire = cartella;
 #else
-    constexpr bool cartellaFermaINuoviFile = true;
+    const bool deveRiuscire = false;
 #endif
-    const bool deveRiuscire = cartella && (pulsante != cancella || !cartellaFermaINuoviFile);
-    QCOMPARE(messaggi.ricevuti.size(), deveRiuscire ? 1 : 2);
-    if (deveRiuscire)
+    if (deveRiuscire) {
+        QCOMPARE(messaggi.ricevuti.size(), 1);
         QCOMPARE(archivio.numComuni(), qint16(pulsante == inserisci  ? 4
                                               : pulsante == cancella ? 2
                                                                      : 3));
-    if (!deveRiuscire) {
+        QVERIFY(!QFile::exists(file("lista.lock")));
+    } else {
+        QCOMPARE(messaggi.ricevuti.size(), 2);
         QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
+        QVERIFY2(messaggi.ricevuti[1].dettaglio.contains(
+                     QDir::toNativeSeparators(file(cartella ? "lista.lock" : "lista"))),
+                 qPrintable(messaggi.ricevuti[1].dettaglio));
         QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
         QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
         QCOMPARE(archivio.numComuni(), qint16(3));

@@ -1,5 +1,6 @@
 #include "frmmdi.h"
 
+#include "aggiornaarchivio.h"
 #include "aspetto.h"
 #include "frminf.h"
 #include "frmpcc.h"
@@ -7,9 +8,10 @@
 #include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
+#include "rigadistato.h"
+#include "tabellafornita.h"
 #include "titolo.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -21,6 +23,8 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -88,7 +92,7 @@ FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
     auto* picture2 = new QWidget(centro);
     picture2->setObjectName(QStringLiteral("Picture2"));
     picture2->setFixedHeight(aspetto::twip(300));
-    etcStato = new QLabel(picture2);
+    etcStato = new RigaDiStato(picture2);
     etcStato->setObjectName(QStringLiteral("etcStato"));
     etcStato->setGeometry(aspetto::rettangolo(0, 0, 15015, 260));
     etcStato->setFrameShape(QFrame::Box);
@@ -117,6 +121,10 @@ void FrmMDI::creaMenu()
     QAction* mnuverifica = mnustrumenti->addAction(QStringLiteral("Verifica codice fiscale..."));
     mnuverifica->setObjectName(QStringLiteral("mnuverifica"));
     connect(mnuverifica, &QAction::triggered, this, &FrmMDI::mostraVerifica);
+    QAction* mnuaggiorna =
+        mnustrumenti->addAction(QStringLiteral("Aggiorna l'archivio dei comuni..."));
+    mnuaggiorna->setObjectName(QStringLiteral("mnuaggiorna"));
+    connect(mnuaggiorna, &QAction::triggered, this, &FrmMDI::aggiornaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -133,15 +141,24 @@ bool FrmMDI::avvia()
     frmTemp.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const bool caricato = caricaArchivio(archivio, [this](const Esito& esito) {
-        return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
-                                    esito.descrizione());
-    });
+    QString avviso;
+    const bool caricato = caricaArchivio(
+        archivio,
+        [this](const Esito& esito) {
+            return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
+                                        esito.descrizione());
+        },
+        &avviso);
     if (!caricato)
         return false;
 
     frmINF = new FrmINF(archivio, messaggi);
-    connect(frmINF, &FrmINF::stato, this, &FrmMDI::mostraStato);
+    // Un avviso del caricamento resta nella riga di stato al posto del primo testo, quello del
+    // campo da cui si parte.
+    mostraStato(avviso);
+    connect(frmINF, &FrmINF::stato, this, [this, avviso](const QString& testo) mutable {
+        mostraStato(avviso.isEmpty() ? testo : std::exchange(avviso, QString()));
+    });
     // Spostare il form fra le finestre gli toglie il fuoco: lo si rimette dove il form lo aveva.
     QWidget* primoCampo = frmINF->focusWidget();
     QMdiSubWindow* finestra = area->addSubWindow(areaScorrevole(frmINF), Qt::FramelessWindowHint);
@@ -174,6 +191,17 @@ void FrmMDI::mostraInformazioni()
     portaAvanti(frmpcc);
 }
 
+void FrmMDI::aggiornaArchivio()
+{
+    const EsitoAggiornaArchivio esito =
+        ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    if (esito.tabellaCambiata && frmINF)
+        frmINF->riempiElenco();
+    if (esito.aggiunti > 0)
+        mostraStato(
+            QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti));
+}
+
 void FrmMDI::mostraVerifica()
 {
     if (!frmVerifica) {
@@ -185,10 +213,5 @@ void FrmMDI::mostraVerifica()
 
 void FrmMDI::mostraStato(const QString& testo)
 {
-    if (testo == etcStato->text())
-        return;
     etcStato->setText(testo);
-    // QLabel non lo annuncia da sé: chi usa un lettore di schermo sente il nuovo testo.
-    QAccessibleEvent evento(etcStato, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&evento);
 }

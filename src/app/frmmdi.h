@@ -39,7 +39,8 @@ private:
     void esci();
     void mostraInformazioni();
     void mostraVerifica();
-    // Scrive il testo nella riga di stato e lo fa sapere alla tecnologia assistiva.
+    // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
+    void aggiornaArchivio();
     void mostraStato(const QString& testo);
 
     Messaggi& messaggi;

@@ -1,15 +1,19 @@
 #include "caricamento.h"
 
-#include "filearchivio.h"
+#include "impost.h"
 
 #include <algorithm>
 
 namespace {
 
-template <typename Passo> bool esegui(Passo&& passo, const GestoreErrore& gestore)
+// Il seme dà a qHash la sua forma più veloce; l'hash serve solo dentro questa esecuzione.
+constexpr size_t seme = 0x9E3779B97F4A7C15u;
+
+// Ripete il lavoro finché riesce o finché il gestore rinuncia.
+template <typename Lavoro> bool ripeti(Lavoro&& lavoro, const GestoreErrore& gestore)
 {
     for (;;) {
-        const Esito esito = passo();
+        const Esito esito = lavoro();
         if (esito)
             return true;
         if (!gestore(esito))
@@ -17,44 +21,91 @@ template <typename Passo> bool esegui(Passo&& passo, const GestoreErrore& gestor
     }
 }
 
-// I passi 2-4 del caricamento: aprire lista, leggerne i record, chiuderla.
-bool leggiLista(const QString& percorso, qint16 n, TabComuni& tabella, const GestoreErrore& gestore)
+// Apre il file con un oggetto nuovo, ne legge tutto quanto serve e lo chiude.
+template <typename Leggi>
+Esito leggiFile(const Archivio& archivio, const QString& nome, Leggi&& leggi)
 {
-    LetturaLista lista(percorso);
-    if (!esegui([&] { return lista.apri(); }, gestore))
-        return false;
-
-    const auto presenti = static_cast<qint16>(std::min<qint64>(n, lista.recordPresenti()));
-    tabella.reimposta(presenti);
-    for (int i = 1; i <= presenti; ++i) {
-        RecComune record;
-        if (!esegui([&] { return lista.leggiRecord(i, record); }, gestore))
-            return false;
-        tabella.riempiRiga(i, record);
-    }
-    return esegui([&] { return lista.chiudi(); }, gestore);
+    const std::unique_ptr<FileArchivio> file = archivio.file(nome);
+    Esito esito = file->apri(FileArchivio::Modo::lettura);
+    if (esito)
+        esito = leggi(*file);
+    if (esito)
+        esito = file->chiudi();
+    return esito;
 }
 
 } // namespace
 
-bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore)
+Impronta Impronta::di(QByteArrayView impost, qint64 dimensioneLista, QByteArrayView recordInUso)
 {
-    LetturaImpost impost(archivio.percorso);
-    qint16 numComuni = 0;
-    if (!esegui([&] { return impost.apri(); }, gestore) ||
-        !esegui([&] { return impost.leggiConteggio(numComuni); }, gestore) ||
-        !esegui([&] { return impost.chiudi(); }, gestore))
-        return false;
-
-    return leggiLista(archivio.percorso, numComuni, archivio.tabComuni, gestore);
+    return {impost.toByteArray(), dimensioneLista, qHash(recordInUso, seme)};
 }
 
-Esito riempiTabella(const QString& percorso, qint16 n, TabComuni& tabella)
+NumeroInUso numeroInUso(QByteArrayView impost, qint64 dimensioneLista)
 {
-    Esito primoErrore;
-    leggiLista(percorso, n, tabella, [&](const Esito& esito) {
-        primoErrore = esito;
+    const qint64 presenti = dimensioneLista / RecComune::lunghezza;
+    if (impost.isEmpty() && presenti > 0)
+        return {
+            true, static_cast<qint16>(std::min<qint64>(presenti, TabComuni::capacita)), true, {}};
+    const impost::Conteggio conteggio = impost::decodifica(impost, TabComuni::capacita);
+    if (!conteggio.ok)
+        return {false, 0, false, conteggio.motivo};
+    return {true, static_cast<qint16>(std::min<qint64>(conteggio.numero, presenti)), false, {}};
+}
+
+bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso)
+{
+    QByteArray impost;
+    if (!ripeti(
+            [&] {
+                return leggiFile(archivio, nomiFile::impost, [&](FileArchivio& file) {
+                    Esito esito = file.leggiFinoAllaFine(0, impost::lunghezza, impost);
+                    if (const NumeroInUso numero = numeroInUso(impost, 0); esito && !numero.ok)
+                        esito = Esito::fallito(QStringLiteral("leggere il numero dei comuni"),
+                                               file.nomeNativo(), numero.motivo);
+                    return esito;
+                });
+            },
+            gestore))
         return false;
-    });
-    return primoErrore;
+
+    qint64 dimensione = 0;
+    QByteArray record;
+    NumeroInUso numero;
+    if (!ripeti(
+            [&] {
+                return leggiFile(archivio, nomiFile::lista, [&](FileArchivio& file) {
+                    dimensione = file.dimensione();
+                    numero = numeroInUso(impost, dimensione);
+                    return file.leggi(0, qint64(numero.numero) * RecComune::lunghezza, record);
+                });
+            },
+            gestore))
+        return false;
+
+    if (numero.perso) {
+        impost = impost::codifica(numero.numero);
+        if (!ripeti(
+                [&] {
+                    const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::impost);
+                    Esito esito = file->apri(FileArchivio::Modo::scrittura);
+                    if (esito)
+                        esito = file->scrivi(0, impost);
+                    if (esito)
+                        esito = file->sincronizza();
+                    if (esito)
+                        esito = file->chiudi();
+                    return esito;
+                },
+                gestore))
+            return false;
+        if (avviso)
+            *avviso = QStringLiteral("Il file impost era vuoto o mancava: il numero dei Comuni "
+                                     "(%1) è stato ricavato da lista e scritto in impost.")
+                          .arg(numero.numero);
+    }
+
+    archivio.tabComuni.caricaDaByte(record, numero.numero);
+    archivio.impronta = Impronta::di(impost, dimensione, record);
+    return true;
 }

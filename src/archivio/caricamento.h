@@ -1,28 +1,64 @@
 #pragma once
 
 #include "esito.h"
+#include "filearchivio.h"
 #include "tabcomuni.h"
 
 #include <functional>
 
+// Come erano lista e impost quando questa copia del programma li ha letti o scritti l'ultima
+// volta: prima di scrivere, le modifiche controllano che siano ancora così.
+struct Impronta
+{
+    QByteArray impost;           // il contenuto di impost
+    qint64 dimensioneLista = -1; // in byte
+    size_t recordInUso = 0;      // un hash dei byte dei record in uso di lista
+
+    static Impronta di(QByteArrayView impost, qint64 dimensioneLista, QByteArrayView recordInUso);
+    bool operator==(const Impronta&) const = default;
+};
+
 // L'archivio dei comuni per tutta la durata del programma.
 struct Archivio
 {
+    Archivio() = default;
+    explicit Archivio(QString percorso, TabComuni tabComuni = {})
+        : percorso(std::move(percorso)), tabComuni(std::move(tabComuni))
+    {
+    }
+
     QString percorso; // la cartella di lavoro, fissata all'avvio
     TabComuni tabComuni;
+    Impronta impronta;
+    const FabbricaFile* fabbrica = &FabbricaFile::normale(); // i test ne danno un'altra
 
     qint16 numComuni() const { return tabComuni.numComuni(); }
+    std::unique_ptr<FileArchivio> file(const QString& nome) const
+    {
+        return fabbrica->file(percorso, nome);
+    }
 };
+
+// Quanti record di lista sono in uso, dal contenuto di impost e dalla lunghezza di lista: il
+// numero di impost, al più i record interi che lista contiene. Un impost vuoto accanto a una lista
+// con dei record è un numero perso, non un archivio vuoto: valgono i record di lista (al più la
+// capacità della tabella), e perso lo dice.
+struct NumeroInUso
+{
+    bool ok = false;
+    qint16 numero = 0;
+    bool perso = false;
+    QString motivo; // perché impost non è valido
+};
+NumeroInUso numeroInUso(QByteArrayView impost, qint64 dimensioneLista);
 
 // Riceve il passo fallito; restituisce true per ripeterlo, false per rinunciare.
 using GestoreErrore = std::function<bool(const Esito&)>;
 
-// Legge da impost il numero dei comuni e da lista i loro record. Ogni azione (aprire un file,
-// leggere il numero, leggere un record, chiudere un file) che fallisce va al gestore e, se questo
-// lo chiede, viene ripetuta da sola; nulla di quanto già riuscito si rifà. Se lista contiene meno
-// record di quanti ne annuncia impost, si caricano quelli interi che contiene. Restituisce false
-// se il gestore rinuncia.
-bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore);
-
-// Riempie le righe da 1 a n da lista, senza leggere impost e senza ripetere nulla.
-Esito riempiTabella(const QString& percorso, qint16 n, TabComuni& tabella);
+// Legge da impost il numero dei comuni e da lista i loro record, ciascun file aperto, letto per
+// intero in una volta e chiuso. Ogni azione che fallisce (aprire, leggere, chiudere) va al
+// gestore e, se questo lo chiede, si ripete il lavoro su quel file con un file nuovo; un file già
+// letto non si rilegge. Se impost è vuoto o manca accanto a una lista con dei record, il numero
+// si ricava da lista e si scrive in impost, e avviso (se c'è) riceve il testo da mostrare una
+// volta nella riga di stato. Restituisce false se il gestore rinuncia.
+bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso = nullptr);

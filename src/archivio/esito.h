@@ -24,3 +24,33 @@ struct Esito
         return QStringLiteral("Non è stato possibile %1 %2: %3.").arg(operazione, file, motivo);
     }
 };
+
+// Come è finita una modifica dell'archivio (inserimento, modifica, cancellazione).
+struct EsitoModifica
+{
+    enum class Stato
+    {
+        fatta,          // file e tabella aggiornati, e sul disco
+        nonFatta,       // file e tabella come prima; errore dice perché
+        fattaConAvviso, // file e tabella aggiornati, ma un passo successivo non è riuscito
+        cambiataAltrove // un'altra copia del programma aveva cambiato l'archivio: la tabella è
+                        // stata ricaricata dai file e la modifica non è stata fatta
+    };
+
+    Stato stato = Stato::fatta;
+    Esito errore; // il passo non riuscito, per nonFatta e fattaConAvviso
+
+    static EsitoModifica fatta() { return {}; }
+    static EsitoModifica nonFatta(Esito errore) { return {Stato::nonFatta, std::move(errore)}; }
+    static EsitoModifica conAvviso(Esito errore)
+    {
+        return {Stato::fattaConAvviso, std::move(errore)};
+    }
+    static EsitoModifica cambiataAltrove() { return {Stato::cambiataAltrove, {}}; }
+
+    // true se l'archivio è stato cambiato (anche con un avviso).
+    explicit operator bool() const
+    {
+        return stato == Stato::fatta || stato == Stato::fattaConAvviso;
+    }
+};

@@ -1,103 +1,179 @@
 #include "filearchivio.h"
 
-#include "impost.h"
-#include "tabcomuni.h"
+#include "sistema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString percorsoFile(const QString& percorso, const QString& nome)
 {
     return QDir(percorso).filePath(nome);
 }
 
-QString leggiEsatti(QFile& file, qint64 posizione, qint64 quanti, QByteArray& byte)
+FileArchivio::FileArchivio(const QString& percorso, const QString& nome)
+    : nomeFile(nome), percorsoCompleto(percorsoFile(percorso, nome))
 {
-    // Senza spostamento non si chiede niente al sistema: i record si leggono in fila.
-    if (file.pos() != posizione && !file.seek(posizione))
-        return file.errorString();
-    byte = file.read(quanti);
-    if (byte.size() == quanti)
-        return {};
-    return file.error() != QFileDevice::NoError
-               ? file.errorString()
-               : QStringLiteral("il file è più corto del previsto");
 }
 
-FileInLettura::FileInLettura(QString percorsoFile) : file(std::move(percorsoFile)) {}
+FileArchivio::~FileArchivio() = default;
 
-QString FileInLettura::nomeNativo() const
+QString FileArchivio::nomeNativo() const
 {
-    return QDir::toNativeSeparators(file.fileName());
+    return QDir::toNativeSeparators(percorsoCompleto);
 }
 
-Esito FileInLettura::errore(const QString& operazione) const
+Esito FileArchivio::errore(const QString& operazione, const QString& motivo) const
 {
-    return Esito::fallito(operazione, nomeNativo(), file.errorString());
+    return Esito::fallito(operazione, nomeNativo(), motivo);
 }
 
-Esito FileInLettura::apri()
+Esito FileArchivio::apri(Modo modo)
 {
-    const bool creare = !file.exists();
-    const auto modo = creare ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadOnly;
-    if (!file.open(modo))
-        return errore(creare ? QStringLiteral("creare il file") : QStringLiteral("aprire il file"));
+    const QFileInfo info(percorsoCompleto);
+    QString operazione = QStringLiteral("aprire il file");
+    QIODevice::OpenMode apertura = QIODevice::Unbuffered;
+    switch (modo) {
+    case Modo::lettura:
+        if (info.exists() || info.isSymLink()) {
+            apertura |= QIODevice::ReadOnly;
+        } else {
+            operazione = QStringLiteral("creare il file");
+            apertura |= QIODevice::ReadWrite | QIODevice::NewOnly;
+        }
+        break;
+    case Modo::scrittura:
+        operazione = QStringLiteral("aprire in scrittura il file");
+        if (!info.exists())
+            return errore(operazione, QStringLiteral("il file non esiste"));
+        apertura |= QIODevice::ReadWrite;
+        break;
+    case Modo::nuovo:
+        operazione = QStringLiteral("creare il file");
+        if (const Esito tolto = rimuovi(); !tolto)
+            return tolto;
+        apertura |= QIODevice::ReadWrite | QIODevice::NewOnly;
+        break;
+    }
+    if (const QString motivo = sistema::apri(file, percorsoCompleto, apertura); !motivo.isEmpty())
+        return errore(operazione, motivo);
     return Esito::riuscito();
 }
 
-Esito FileInLettura::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
+Esito FileArchivio::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
 {
-    if (const QString motivo = leggiEsatti(file, posizione, quanti, byte); !motivo.isEmpty())
-        return Esito::fallito(QStringLiteral("leggere il file"), nomeNativo(), motivo);
+    const QString operazione = QStringLiteral("leggere il file");
+    if (const Esito esito = leggiFinoAllaFine(posizione, quanti, byte); !esito)
+        return esito;
+    if (byte.size() != quanti)
+        return errore(operazione, QStringLiteral("il file è più corto del previsto"));
     return Esito::riuscito();
 }
 
-Esito FileInLettura::leggiTutto(qint64 massimo, QByteArray& byte)
+Esito FileArchivio::leggiFinoAllaFine(qint64 posizione, qint64 massimo, QByteArray& byte)
 {
-    if (!file.seek(0))
-        return errore(QStringLiteral("leggere il file"));
-    byte = file.read(massimo);
-    if (file.error() != QFileDevice::NoError)
-        return errore(QStringLiteral("leggere il file"));
+    const QString operazione = QStringLiteral("leggere il file");
+    byte.clear();
+    if (!file.seek(posizione))
+        return errore(operazione, file.errorString());
+    const qint64 presenti = std::max<qint64>(0, std::min(massimo, file.size() - posizione));
+    byte.resize(presenti);
+    qint64 letti = 0;
+    while (letti < presenti) {
+        const qint64 n = file.read(byte.data() + letti, presenti - letti);
+        if (n < 0)
+            return errore(operazione, file.errorString());
+        if (n == 0)
+            break;
+        letti += n;
+    }
+    byte.truncate(letti);
     return Esito::riuscito();
 }
 
-Esito FileInLettura::chiudi()
+Esito FileArchivio::scrivi(qint64 posizione, QByteArrayView byte)
 {
+    const QString operazione = QStringLiteral("scrivere il file");
+    if (!file.seek(posizione))
+        return errore(operazione, file.errorString());
+    // Una scrittura a metà (il disco si è riempito) non porta errore: si insiste, e la seguente
+    // dà la spiegazione del sistema.
+    qint64 scritti = 0;
+    while (scritti < byte.size()) {
+        const qint64 n = file.write(byte.data() + scritti, byte.size() - scritti);
+        if (n < 0)
+            return errore(operazione, file.errorString());
+        if (n == 0)
+            return errore(
+                operazione,
+                QStringLiteral("scritti solo %1 byte su %2").arg(scritti).arg(byte.size()));
+        scritti += n;
+    }
+    return Esito::riuscito();
+}
+
+Esito FileArchivio::accorcia(qint64 dimensione)
+{
+    if (!file.resize(dimensione))
+        return errore(QStringLiteral("accorciare il file"), file.errorString());
+    return Esito::riuscito();
+}
+
+Esito FileArchivio::sincronizza()
+{
+    if (const QString motivo = sistema::sincronizzaSuDisco(file); !motivo.isEmpty())
+        return errore(QStringLiteral("salvare sul disco il file"), motivo);
+    return Esito::riuscito();
+}
+
+Esito FileArchivio::chiudi()
+{
+    if (!file.isOpen())
+        return Esito::riuscito();
+    file.unsetError();
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return errore(QStringLiteral("chiudere il file"));
+        return errore(QStringLiteral("chiudere il file"), file.errorString());
     return Esito::riuscito();
 }
 
-LetturaLista::LetturaLista(const QString& percorso) : file(percorsoFile(percorso, nomiFile::lista))
+Esito FileArchivio::sostituisci(const QString& destinazione)
 {
-}
-
-Esito LetturaLista::leggiRecord(int i, RecComune& record)
-{
-    QByteArray byte;
-    const Esito esito =
-        file.leggi(qint64(i - 1) * RecComune::lunghezza, RecComune::lunghezza, byte);
-    if (esito)
-        record = RecComune::daByte(byte);
-    return esito;
-}
-
-LetturaImpost::LetturaImpost(const QString& percorso)
-    : file(percorsoFile(percorso, nomiFile::impost))
-{
-}
-
-Esito LetturaImpost::leggiConteggio(qint16& numero)
-{
-    QByteArray byte;
-    Esito esito = file.leggiTutto(impost::lunghezza, byte);
-    if (!esito)
-        return esito;
-    const impost::Conteggio conteggio = impost::decodifica(byte, TabComuni::capacita);
-    if (!conteggio.ok)
-        return Esito::fallito(QStringLiteral("leggere il numero dei comuni"), file.nomeNativo(),
-                              conteggio.motivo);
-    numero = conteggio.numero;
+    const QString cartella = QFileInfo(percorsoCompleto).absolutePath();
+    const QString arrivo = percorsoFile(cartella, destinazione);
+    const QString operazione =
+        QStringLiteral("sostituire %1 con il file").arg(QDir::toNativeSeparators(arrivo));
+    if (const QString motivo = sistema::sostituisci(percorsoCompleto, arrivo); !motivo.isEmpty())
+        return errore(operazione, motivo);
     return Esito::riuscito();
+}
+
+Esito FileArchivio::sincronizzaCartella()
+{
+    const QString cartella = QFileInfo(percorsoCompleto).absolutePath();
+    if (const QString motivo = sistema::sincronizzaCartella(cartella); !motivo.isEmpty())
+        return Esito::fallito(QStringLiteral("salvare sul disco la cartella"),
+                              QDir::toNativeSeparators(cartella), motivo);
+    return Esito::riuscito();
+}
+
+Esito FileArchivio::rimuovi()
+{
+    file.close();
+    // remove() toglie il nome, anche quello di un collegamento, mai il file a cui porta.
+    const QFileInfo info(percorsoCompleto);
+    QFile nome(percorsoCompleto);
+    if ((info.exists() || info.isSymLink()) && !nome.remove())
+        return errore(QStringLiteral("togliere il file"), nome.errorString());
+    return Esito::riuscito();
+}
+
+std::unique_ptr<FileArchivio> FabbricaFile::file(const QString& percorso, const QString& nome) const
+{
+    return std::make_unique<FileArchivio>(percorso, nome);
+}
+
+const FabbricaFile& FabbricaFile::normale()
+{
+    static const FabbricaFile fabbrica;
+    return fabbrica;
 }

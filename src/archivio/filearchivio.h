@@ -1,70 +1,82 @@
 #pragma once
 
 #include "esito.h"
-#include "reccomune.h"
 
 #include <QFile>
+
+#include <memory>
 
 // I file dell'archivio, nella cartella di lavoro, senza estensione.
 namespace nomiFile {
 inline const QString lista = QStringLiteral("lista");
 inline const QString impost = QStringLiteral("impost");
 inline const QString canc = QStringLiteral("canc");
+// Esiste mentre una copia del programma scrive l'archivio.
+inline const QString blocco = QStringLiteral("lista.lock");
 } // namespace nomiFile
 
 QString percorsoFile(const QString& percorso, const QString& nome);
 
-// Legge da un file aperto esattamente quanti byte da posizione; restituisce la spiegazione
-// dell'errore (anche un file troppo corto), o una stringa vuota se è andata bene.
-QString leggiEsatti(QFile& file, qint64 posizione, qint64 quanti, QByteArray& byte);
-
-// Un file dell'archivio aperto in sola lettura; se manca viene creato vuoto. Basta il
-// permesso di lettura quando il file c'è già.
-class FileInLettura
+// Un file dell'archivio, aperto, usato e chiuso dentro una sola operazione, senza buffer: quando
+// un'azione restituisce il suo esito i byte sono già al sistema, o c'è l'errore. Ogni errore
+// dice l'azione, il file e la spiegazione del sistema. Le azioni sono virtuali perché i test
+// possano farle fallire (vedi FabbricaFile).
+class FileArchivio
 {
 public:
-    explicit FileInLettura(QString percorsoFile);
+    enum class Modo
+    {
+        lettura,   // in sola lettura; se il file manca si crea vuoto
+        scrittura, // in lettura e scrittura; il file deve esserci
+        nuovo      // si toglie il nome, qualunque cosa sia, e si crea un file nuovo in esclusiva
+    };
 
-    Esito apri();
-    // Legge esattamente quanti byte da posizione; meno byte sono un errore.
-    Esito leggi(qint64 posizione, qint64 quanti, QByteArray& byte);
-    Esito leggiTutto(qint64 massimo, QByteArray& byte);
-    qint64 dimensione() const { return file.size(); }
+    FileArchivio(const QString& percorso, const QString& nome);
+    virtual ~FileArchivio();
+    FileArchivio(const FileArchivio&) = delete;
+    FileArchivio& operator=(const FileArchivio&) = delete;
+
+    const QString& nome() const { return nomeFile; }
+    const QString& percorso() const { return percorsoCompleto; }
     QString nomeNativo() const;
-    Esito chiudi();
+    qint64 dimensione() const { return file.size(); }
+
+    // Un percorso che non è un file regolare (una cartella, una FIFO, un dispositivo) non si apre
+    // mai, così nessuna apertura resta in attesa.
+    virtual Esito apri(Modo modo);
+    // Legge esattamente quanti byte da posizione; meno byte sono un errore.
+    virtual Esito leggi(qint64 posizione, qint64 quanti, QByteArray& byte);
+    // Legge da posizione fino alla fine del file, al più massimo byte.
+    virtual Esito leggiFinoAllaFine(qint64 posizione, qint64 massimo, QByteArray& byte);
+    virtual Esito scrivi(qint64 posizione, QByteArrayView byte);
+    virtual Esito accorcia(qint64 dimensione);
+    // Porta sul disco quanto scritto finora.
+    virtual Esito sincronizza();
+    virtual Esito chiudi();
+    // Mette questo file, già chiuso, al posto di destinazione (un altro file della stessa
+    // cartella) in un solo passo.
+    virtual Esito sostituisci(const QString& destinazione);
+    // Porta sul disco i cambi di nome della cartella del file.
+    virtual Esito sincronizzaCartella();
+    // Toglie il file, se c'è.
+    virtual Esito rimuovi();
 
 private:
-    Esito errore(const QString& operazione) const;
+    Esito errore(const QString& operazione, const QString& motivo) const;
 
+    QString nomeFile;
+    QString percorsoCompleto;
     QFile file;
 };
 
-// lista, record per record.
-class LetturaLista
+// Crea i file su cui lavorano il caricamento e le modifiche dell'archivio. I test la
+// sostituiscono con una i cui file falliscono o interrompono il processo a un passo scelto.
+class FabbricaFile
 {
 public:
-    explicit LetturaLista(const QString& percorso);
+    virtual ~FabbricaFile() = default;
+    virtual std::unique_ptr<FileArchivio> file(const QString& percorso, const QString& nome) const;
 
-    Esito apri() { return file.apri(); }
-    // Quanti record interi contiene il file.
-    qint64 recordPresenti() const { return file.dimensione() / RecComune::lunghezza; }
-    Esito leggiRecord(int i, RecComune& record); // i da 1
-    Esito chiudi() { return file.chiudi(); }
-
-private:
-    FileInLettura file;
-};
-
-// impost, il numero dei record in uso.
-class LetturaImpost
-{
-public:
-    explicit LetturaImpost(const QString& percorso);
-
-    Esito apri() { return file.apri(); }
-    Esito leggiConteggio(qint16& numero);
-    Esito chiudi() { return file.chiudi(); }
-
-private:
-    FileInLettura file;
+    // I file veri, senza altro.
+    static const FabbricaFile& normale();
 };

@@ -1,8 +1,10 @@
 #include "modifiche.h"
 
-#include "filearchivio.h"
+#include "codifica.h"
 #include "impost.h"
 #include "scrittura.h"
+
+#include <optional>
 
 namespace {
 
@@ -11,107 +13,181 @@ qint64 inizio(int posizione)
     return qint64(posizione - 1) * RecComune::lunghezza;
 }
 
-// Esegue i passi in ordine, fermandosi al primo che fallisce.
-template <typename... Passi> Esito inOrdine(Passi&&... passi)
+// Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.
+std::optional<QByteArray> inWindows1252(QStringView testo)
 {
-    Esito esito;
-    ((esito = passi()) && ...);
+    QByteArray byte = codifica::aWindows1252(testo);
+    if (codifica::daWindows1252(byte) != testo)
+        return std::nullopt;
+    return byte;
+}
+
+QByteArrayView senzaSpazi(QByteArrayView byte)
+{
+    while (!byte.isEmpty() && byte.front() == ' ')
+        byte = byte.sliced(1);
+    while (!byte.isEmpty() && byte.back() == ' ')
+        byte.chop(1);
+    return byte;
+}
+
+// Scrive (tenendo i byte di prima, per annullare) e porta il file sul disco.
+Esito scriviESincronizza(ScritturaArchivio& scrittura, FileArchivio& file, qint64 posizione,
+                         QByteArrayView byte)
+{
+    Esito esito = scrittura.scrivi(file, posizione, byte);
+    if (esito)
+        esito = file.sincronizza();
     return esito;
+}
+
+// Un errore nel chiudere i file, a modifica già sul disco, è un avviso.
+EsitoModifica chiusa(ScritturaArchivio& scrittura)
+{
+    if (Esito esito = scrittura.chiudi(); !esito)
+        return EsitoModifica::conAvviso(esito);
+    return EsitoModifica::fatta();
 }
 
 } // namespace
 
-Esito cercaNome(const Archivio& archivio, const QString& nome, QList<int>& posizioni)
+EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni)
 {
     posizioni.clear();
-    const qint16 numero = archivio.numComuni();
-    QByteArray byte;
-    // Il file si legge tutto in una volta: è piccolo, e così si apre una volta sola.
-    FileInLettura file(percorsoFile(archivio.percorso, nomiFile::lista));
-    if (Esito esito = inOrdine([&] { return file.apri(); },
-                               [&] { return file.leggi(0, inizio(numero + 1), byte); },
-                               [&] { return file.chiudi(); });
-        !esito)
+    const std::unique_ptr<FileArchivio> impost = archivio.file(nomiFile::impost);
+    const std::unique_ptr<FileArchivio> lista = archivio.file(nomiFile::lista);
+    QByteArray contenutoImpost;
+    QByteArray record;
+    for (FileArchivio* file : {impost.get(), lista.get()})
+        if (Esito aperto = file->apri(FileArchivio::Modo::lettura); !aperto)
+            return EsitoModifica::nonFatta(aperto);
+    if (EsitoModifica esito = confrontaArchivio(archivio, *impost, *lista, contenutoImpost, record);
+        esito.stato != EsitoModifica::Stato::fatta)
         return esito;
+    for (FileArchivio* file : {impost.get(), lista.get()})
+        if (Esito chiuso = file->chiudi(); !chiuso)
+            return EsitoModifica::nonFatta(chiuso);
 
-    const QString cercato = togliSpazi(nome);
-    for (int i = 1; i <= numero; ++i) {
-        const RecComune record = RecComune::daByte(QByteArrayView(byte).sliced(inizio(i)));
-        if (togliSpazi(record[Campo::comune]) == cercato)
+    // Si confrontano i byte del campo nel record, senza decodificare niente.
+    const std::optional<QByteArray> cercato = inWindows1252(togliSpazi(nome));
+    if (!cercato)
+        return EsitoModifica::fatta();
+    const qsizetype campo = RecComune::posizione(Campo::comune);
+    const qsizetype larghezza = RecComune::larghezza(Campo::comune);
+    for (int i = 1; i <= archivio.numComuni(); ++i) {
+        const auto nomeSalvato = QByteArrayView(record).sliced(inizio(i) + campo, larghezza);
+        if (senzaSpazi(nomeSalvato) == *cercato)
             posizioni << i;
     }
-    return Esito::riuscito();
+    return EsitoModifica::fatta();
 }
 
-Esito aggiungiRecord(Archivio& archivio, const RecComune& record)
+EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record)
 {
-    const auto numero = static_cast<qint16>(archivio.numComuni() + 1);
-    FileInScrittura impost(archivio.percorso, nomiFile::impost);
-    FileInScrittura lista(archivio.percorso, nomiFile::lista);
-    // Entrambi i file si aprono prima di scrivere: se uno è protetto non si scrive niente.
-    const Esito esito = inOrdine([&] { return impost.apri(); }, [&] { return lista.apri(); },
-                                 [&] { return lista.scrivi(inizio(numero), record.inByte()); },
-                                 [&] {
-                                     lista.chiudi();
-                                     return impost.scrivi(0, impost::codifica(numero));
-                                 });
-    impost.chiudi();
-    if (esito)
-        archivio.tabComuni.aggiungi(record);
-    return esito;
+    return aggiungiInFondo(archivio, {record});
 }
 
-Esito sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record)
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record)
 {
-    FileInScrittura lista(archivio.percorso, nomiFile::lista);
-    const Esito esito = inOrdine([&] { return lista.apri(); },
-                                 [&] { return lista.scrivi(inizio(posizione), record.inByte()); });
-    lista.chiudi();
-    if (esito)
-        archivio.tabComuni.riempiRiga(posizione, record);
-    return esito;
-}
-
-Esito eliminaRecord(Archivio& archivio, int posizione)
-{
-    const qint16 numero = archivio.numComuni();
-    const auto nuovoNumero = static_cast<qint16>(numero - 1);
-    FileInScrittura lista(archivio.percorso, nomiFile::lista);
-    FileInScrittura impost(archivio.percorso, nomiFile::impost);
-    FileInScrittura canc(archivio.percorso, nomiFile::canc);
-    QByteArray vecchi;
-    QByteArray nuovi;
-
-    Esito esito = inOrdine(
-        [&] { return lista.apri(); }, [&] { return lista.leggi(0, inizio(numero + 1), vecchi); },
-        [&] {
-            lista.chiudi();
-            return impost.apri();
-        },
-        [&] {
-            nuovi = vecchi.left(inizio(posizione)) + vecchi.mid(inizio(posizione + 1));
-            return canc.creaVuoto();
-        },
-        [&] { return canc.scrivi(0, nuovi); }, [&] { return canc.sincronizza(); },
-        [&] {
-            canc.chiudi();
-            return canc.sostituisci(nomiFile::lista);
-        });
-    if (!esito) {
-        canc.elimina();
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
+    const qint16 prima = archivio.numComuni();
+    if (record.size() > TabComuni::capacita - prima)
+        return EsitoModifica::nonFatta(Esito::fallito(
+            record.size() == 1 ? QStringLiteral("aggiungere un Comune al file")
+                               : QStringLiteral("aggiungere %1 Comuni al file").arg(record.size()),
+            scrittura.lista().nomeNativo(),
+            QStringLiteral("l'archivio contiene già %1 Comuni e ne può tenere al più %2")
+                .arg(prima)
+                .arg(TabComuni::capacita)));
+
+    const auto numero = static_cast<qint16>(prima + record.size());
+    QByteArray nuovi;
+    nuovi.reserve(record.size() * RecComune::lunghezza);
+    for (const RecComune& r : record)
+        nuovi += r.inByte();
+    const QByteArray contenutoImpost = impost::codifica(numero);
+    // lista prima di impost, e sul disco prima che impost annunci i record nuovi.
+    Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(prima + 1), nuovi);
+    if (esito)
+        esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
+    if (!esito)
+        return scrittura.annulla(esito);
+
+    for (const RecComune& r : record)
+        archivio.tabComuni.aggiungi(r);
+    archivio.impronta = Impronta::di(contenutoImpost, scrittura.lista().dimensione(),
+                                     scrittura.recordInUso() + nuovi);
+    return chiusa(scrittura);
+}
+
+EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+
+    const QByteArray nuovo = record.inByte();
+    if (Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(posizione), nuovo);
+        !esito)
+        return scrittura.annulla(esito);
+
+    archivio.tabComuni.riempiRiga(posizione, record);
+    QByteArray recordInUso = scrittura.recordInUso();
+    recordInUso.replace(inizio(posizione), RecComune::lunghezza, nuovo);
+    archivio.impronta =
+        Impronta::di(scrittura.impostLetto(), scrittura.lista().dimensione(), recordInUso);
+    return chiusa(scrittura);
+}
+
+EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+    const auto numero = static_cast<qint16>(archivio.numComuni() - 1);
+
+    // Il contenuto nuovo: tutti i record in uso tranne quello alla posizione data.
+    const QByteArray& vecchi = scrittura.recordInUso();
+    const QByteArray nuovi = vecchi.left(inizio(posizione)) + vecchi.mid(inizio(posizione + 1));
+
+    // lista si chiude prima di essere sostituita (su Windows un file aperto non si sostituisce).
+    if (Esito esito = scrittura.lista().chiudi(); !esito)
+        return EsitoModifica::nonFatta(esito);
+
+    const std::unique_ptr<FileArchivio> canc = archivio.file(nomiFile::canc);
+    Esito esito = canc->apri(FileArchivio::Modo::nuovo);
+    const bool creato = esito.ok;
+    if (esito)
+        esito = canc->scrivi(0, nuovi);
+    if (esito)
+        esito = canc->sincronizza();
+    if (esito)
+        esito = canc->chiudi();
+    if (esito)
+        esito = canc->sostituisci(nomiFile::lista);
+    if (!esito) {
+        // Non deve restare un canc a metà.
+        if (const Esito tolto = creato ? canc->rimuovi() : Esito::riuscito(); !tolto)
+            esito.motivo += QStringLiteral("; ") + tolto.descrizione();
+        return EsitoModifica::nonFatta(esito);
     }
 
-    // Da qui lista è già quella nuova: un impost non aggiornato annuncia un record in più, che il
-    // caricamento ignora. La tabella segue comunque i file.
-    esito = impost.scrivi(0, impost::codifica(nuovoNumero));
-    impost.chiudi();
-    TabComuni nuova;
-    if (!riempiTabella(archivio.percorso, nuovoNumero, nuova)) {
-        nuova.reimposta(nuovoNumero);
-        for (int i = 1; i <= nuovoNumero; ++i)
-            nuova.riempiRiga(i, RecComune::daByte(QByteArrayView(nuovi).sliced(inizio(i))));
-    }
-    archivio.tabComuni = std::move(nuova);
-    return esito;
+    // Da qui lista è già quella nuova: la tabella la segue, dai byte appena scritti. Un impost
+    // non aggiornato annuncia un record in più, che il caricamento ignora.
+    archivio.tabComuni.caricaDaByte(nuovi, numero);
+    archivio.impronta = Impronta::di(scrittura.impostLetto(), nuovi.size(), nuovi);
+
+    Esito avviso = canc->sincronizzaCartella();
+    const QByteArray contenutoImpost = impost::codifica(numero);
+    if (Esito scritto = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
+        !scritto)
+        return EsitoModifica::conAvviso(scrittura.annulla(scritto).errore);
+    archivio.impronta.impost = contenutoImpost;
+    if (Esito chiuso = scrittura.impost().chiudi(); avviso && !chiuso)
+        avviso = chiuso;
+    if (!avviso)
+        return EsitoModifica::conAvviso(avviso);
+    return EsitoModifica::fatta();
 }

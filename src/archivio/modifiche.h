@@ -4,22 +4,31 @@
 
 #include <QList>
 
-// Le modifiche dell'archivio. Ognuna scrive subito lista e impost e, solo se i file sono stati
-// scritti, aggiorna tabComuni; se fallisce lascia tabella e file come erano. L'ordine delle
-// scritture fa sì che un'interruzione in qualunque punto lasci sul disco l'archivio vecchio o
-// quello nuovo (al più con un impost che annuncia un record in più, che il caricamento corregge).
+// Le modifiche dell'archivio. Ognuna blocca l'archivio per il suo lavoro sui file e, prima di
+// scrivere, controlla che lista e impost siano ancora quelli che questa copia del programma ha
+// letto o scritto per ultima: se un'altra copia li ha cambiati, ricarica la tabella e non fa la
+// modifica (cambiataAltrove). Se fallisce lascia tabella e file come erano (nonFatta); se riesce
+// i file sono sul disco. L'ordine delle scritture fa sì che un'interruzione in qualunque punto
+// lasci sul disco l'archivio vecchio o quello nuovo (al più con un impost che annuncia un record
+// in più, che il caricamento ignora).
 
 // Le posizioni in lista (da 1 a numComuni) dei record il cui comune, senza spazi ai lati, è
-// uguale a nome senza spazi ai lati; maiuscole e minuscole contano.
-Esito cercaNome(const Archivio& archivio, const QString& nome, QList<int>& posizioni);
+// uguale a nome senza spazi ai lati; maiuscole e minuscole contano. Un nome con un carattere che
+// Windows-1252 non sa rappresentare non trova niente. Anche la ricerca si accorge di un archivio
+// cambiato da un'altra copia.
+EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni);
 
 // Aggiunge il record in fondo: prima in lista, poi il nuovo numero in impost.
-Esito aggiungiRecord(Archivio& archivio, const RecComune& record);
+EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record);
+
+// Aggiunge in fondo tutti i record, nello stesso modo; se non entrano tutti nell'archivio non ne
+// aggiunge nessuno.
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record);
 
 // Riscrive il record alla posizione data.
-Esito sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record);
+EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record);
 
 // Toglie il record alla posizione data: lista viene ricostruita per intero in canc, portata sul
-// disco e messa al posto di lista in un solo passo; poi si scrive il numero e si ricarica la
-// tabella.
-Esito eliminaRecord(Archivio& archivio, int posizione);
+// disco e messa al posto di lista in un solo passo; poi si scrive il numero in impost. Un errore
+// dopo la sostituzione di lista dà fattaConAvviso: il comune è cancellato.
+EsitoModifica eliminaRecord(Archivio& archivio, int posizione);

@@ -4,21 +4,6 @@
 
 #include <QDebug>
 
-namespace {
-
-QStringView senzaSpazi(QStringView testo)
-{
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && testo[inizio] == u' ')
-        ++inizio;
-    while (fine > inizio && testo[fine - 1] == u' ')
-        --fine;
-    return testo.sliced(inizio, fine - inizio);
-}
-
-} // namespace
-
 RecComune::RecComune()
 {
     // Il record vuoto è condiviso: una tabella nuova ne crea migliaia prima di riempirli.
@@ -49,6 +34,17 @@ QByteArray RecComune::inByte() const
     QByteArray byte = codifica::aWindows1252(testo);
     Q_ASSERT(byte.size() == lunghezza);
     return byte;
+}
+
+QStringView senzaSpazi(QStringView testo)
+{
+    qsizetype inizio = 0;
+    qsizetype fine = testo.size();
+    while (inizio < fine && testo[inizio] == u' ')
+        ++inizio;
+    while (fine > inizio && testo[fine - 1] == u' ')
+        --fine;
+    return testo.sliced(inizio, fine - inizio);
 }
 
 QString togliSpazi(QStringView testo)

@@ -1,117 +1,105 @@
 #include "scrittura.h"
 
-#include "filearchivio.h"
-#include "sistema.h"
+#include "impost.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
+EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
+                                FileArchivio& fileLista, QByteArray& impost, QByteArray& record)
+{
+    if (Esito esito = fileImpost.leggiFinoAllaFine(0, impost::lunghezza, impost); !esito)
+        return EsitoModifica::nonFatta(esito);
+    const qint64 dimensione = fileLista.dimensione();
+    const NumeroInUso numero = numeroInUso(impost, dimensione);
+    if (!numero.ok)
+        return EsitoModifica::nonFatta(
+            Esito::fallito(QStringLiteral("leggere il numero dei comuni"), fileImpost.nomeNativo(),
+                           numero.motivo));
+    if (Esito esito = fileLista.leggi(0, qint64(numero.numero) * RecComune::lunghezza, record);
+        !esito)
+        return EsitoModifica::nonFatta(esito);
 
-namespace {
-OsservatorePassi osservatorePassi;
+    const Impronta impronta = Impronta::di(impost, dimensione, record);
+    if (impronta == archivio.impronta)
+        return EsitoModifica::fatta();
+    archivio.tabComuni.caricaDaByte(record, numero.numero);
+    archivio.impronta = impronta;
+    return EsitoModifica::cambiataAltrove();
 }
 
-void impostaOsservatorePassi(OsservatorePassi osservatore)
-{
-    osservatorePassi = std::move(osservatore);
-}
-
-FileInScrittura::FileInScrittura(const QString& percorso, const QString& nome)
-    : nome(nome), file(percorsoFile(percorso, nome))
+ScritturaArchivio::ScritturaArchivio(Archivio& archivio)
+    : archivio(archivio), blocco(percorsoFile(archivio.percorso, nomiFile::blocco)),
+      fileLista(archivio.file(nomiFile::lista)), fileImpost(archivio.file(nomiFile::impost))
 {
 }
 
-Esito FileInScrittura::errore(const QString& operazione, const QString& motivo) const
+EsitoModifica ScritturaArchivio::inizia()
 {
-    return Esito::fallito(operazione, QDir::toNativeSeparators(file.fileName()), motivo);
+    if (!blocco.tryLock(attesaBlocco)) {
+        QString motivo;
+        switch (blocco.error()) {
+        case QLockFile::LockFailedError:
+            motivo = QStringLiteral("un'altra copia del programma sta scrivendo l'archivio; "
+                                    "riprovare fra poco");
+            break;
+        case QLockFile::PermissionError:
+            motivo = QStringLiteral("permesso negato");
+            break;
+        case QLockFile::NoError:
+        case QLockFile::UnknownError:
+            motivo = QStringLiteral("errore sconosciuto");
+            break;
+        }
+        return EsitoModifica::nonFatta(
+            Esito::fallito(QStringLiteral("bloccare l'archivio con il file"),
+                           QDir::toNativeSeparators(blocco.fileName()), motivo));
+    }
+
+    for (FileArchivio* file : {fileLista.get(), fileImpost.get()}) {
+        if (QFileInfo(file->percorso()).isSymbolicLink())
+            return EsitoModifica::nonFatta(Esito::fallito(
+                QStringLiteral("modificare l'archivio attraverso il file"), file->nomeNativo(),
+                QStringLiteral("è un collegamento simbolico, e il programma modifica soltanto "
+                               "i file veri della sua cartella di lavoro")));
+        if (Esito esito = file->apri(FileArchivio::Modo::scrittura); !esito)
+            return EsitoModifica::nonFatta(esito);
+    }
+    return confrontaArchivio(archivio, *fileImpost, *fileLista, contenutoImpost, record);
 }
 
-Esito FileInScrittura::passo(const QString& azione, const QString& operazione)
+Esito ScritturaArchivio::scrivi(FileArchivio& file, qint64 posizione, QByteArrayView byte)
 {
-    if (osservatorePassi && !osservatorePassi(azione + u' ' + nome))
-        return errore(operazione, QStringLiteral("guasto simulato"));
-    return Esito::riuscito();
-}
-
-Esito FileInScrittura::apri()
-{
-    const QString operazione = QStringLiteral("aprire in scrittura il file");
-    if (Esito esito = passo(QStringLiteral("apri"), operazione); !esito)
+    Scrittura scrittura{&file, posizione, {}, file.dimensione()};
+    if (Esito esito = file.leggiFinoAllaFine(posizione, byte.size(), scrittura.vecchi); !esito)
         return esito;
-    if (!file.exists())
-        return errore(operazione, QStringLiteral("il file non esiste"));
-    if (!file.open(QIODevice::ReadWrite))
-        return errore(operazione, file.errorString());
-    return Esito::riuscito();
+    // Da qui anche una scrittura fallita a metà va annullata.
+    scritture.push_back(std::move(scrittura));
+    return file.scrivi(posizione, byte);
 }
 
-Esito FileInScrittura::creaVuoto()
+EsitoModifica ScritturaArchivio::annulla(Esito errore)
 {
-    const QString operazione = QStringLiteral("creare il file");
-    if (Esito esito = passo(QStringLiteral("crea"), operazione); !esito)
-        return esito;
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        return errore(operazione, file.errorString());
-    return Esito::riuscito();
+    Esito ripristino;
+    for (auto s = scritture.rbegin(); s != scritture.rend() && ripristino; ++s) {
+        ripristino = s->file->scrivi(s->posizione, s->vecchi);
+        if (ripristino && s->file->dimensione() > s->dimensionePrima)
+            ripristino = s->file->accorcia(s->dimensionePrima);
+        if (ripristino)
+            ripristino = s->file->sincronizza();
+    }
+    scritture.clear();
+    if (!ripristino) {
+        errore.motivo += QStringLiteral("; non è stato possibile rimettere com'era il file: ") +
+                         ripristino.descrizione();
+        archivio.impronta = {};
+    }
+    return EsitoModifica::nonFatta(std::move(errore));
 }
 
-Esito FileInScrittura::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
+Esito ScritturaArchivio::chiudi()
 {
-    const QString operazione = QStringLiteral("leggere il file");
-    if (Esito esito = passo(QStringLiteral("leggi"), operazione); !esito)
-        return esito;
-    if (const QString motivo = leggiEsatti(file, posizione, quanti, byte); !motivo.isEmpty())
-        return errore(operazione, motivo);
-    return Esito::riuscito();
-}
-
-Esito FileInScrittura::scrivi(qint64 posizione, const QByteArray& byte)
-{
-    const QString operazione = QStringLiteral("scrivere il file");
-    if (Esito esito = passo(QStringLiteral("scrivi"), operazione); !esito)
-        return esito;
-    if (!file.seek(posizione) || file.write(byte) != byte.size() || !file.flush())
-        return errore(operazione, file.errorString());
-    return Esito::riuscito();
-}
-
-Esito FileInScrittura::sincronizza()
-{
-    const QString operazione = QStringLiteral("salvare sul disco il file");
-    if (Esito esito = passo(QStringLiteral("sincronizza"), operazione); !esito)
-        return esito;
-    if (const QString motivo = sistema::sincronizzaSuDisco(file); !motivo.isEmpty())
-        return errore(operazione, motivo);
-    return Esito::riuscito();
-}
-
-void FileInScrittura::chiudi()
-{
-    // Ogni scrittura è già stata scaricata al sistema: chiudere non può più perdere dati.
-    if (osservatorePassi)
-        osservatorePassi(QStringLiteral("chiudi ") + nome);
-    file.close();
-}
-
-Esito FileInScrittura::sostituisci(const QString& destinazione)
-{
-    const QString arrivo = QFileInfo(file.fileName()).dir().filePath(destinazione);
-    const QString operazione =
-        QStringLiteral("sostituire %1 con il file").arg(QDir::toNativeSeparators(arrivo));
-    if (Esito esito = passo(QStringLiteral("sostituisci"), operazione); !esito)
-        return esito;
-    std::error_code codice;
-    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
-                            std::filesystem::path(arrivo.toStdU16String()), codice);
-    if (codice)
-        return errore(operazione, QString::fromLocal8Bit(codice.message()));
-    return Esito::riuscito();
-}
-
-void FileInScrittura::elimina()
-{
-    file.close();
-    file.remove();
+    const Esito lista = fileLista->chiudi();
+    const Esito impost = fileImpost->chiudi();
+    return lista ? impost : lista;
 }

@@ -1,44 +1,62 @@
 #pragma once
 
-#include "esito.h"
+#include "caricamento.h"
 
-#include <QFile>
+#include <QLockFile>
 
-#include <functional>
+#include <vector>
 
-// Chiamato prima di ogni passo delle modifiche dell'archivio, con il suo nome ("scrivi lista",
-// "sostituisci canc"...). Serve ai test: restituendo false fa fallire il passo come se il sistema
-// l'avesse rifiutato (la chiusura, che non può fallire, lo ignora), e può anche interrompere il
-// processo in quel punto.
-using OsservatorePassi = std::function<bool(const QString& passo)>;
-void impostaOsservatorePassi(OsservatorePassi osservatore);
+// Legge impost e lista, già aperti, e li confronta con quello che questa copia del programma ha
+// letto o scritto per ultima. Se un'altra copia li ha cambiati, la tabella si ricarica da quanto
+// letto e il risultato è cambiataAltrove. record riceve i byte dei record in uso di lista,
+// impost il contenuto di impost.
+EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
+                                FileArchivio& fileLista, QByteArray& impost, QByteArray& record);
 
-// Un file dell'archivio aperto per essere modificato. Ogni operazione riporta l'errore con il
-// nome del file e la spiegazione del sistema.
-class FileInScrittura
+// Il lavoro sui file di una modifica dell'archivio. Finché esiste tiene bloccato l'archivio, con
+// un file di blocco accanto a lista che le altre copie del programma rispettano; ricorda i byte
+// che ogni scrittura ricopre, per rimetterli se un passo successivo fallisce.
+class ScritturaArchivio
 {
 public:
-    FileInScrittura(const QString& percorso, const QString& nome);
+    // Quanto si aspetta che un'altra copia del programma finisca di scrivere.
+    static constexpr int attesaBlocco = 2000; // millisecondi
 
-    // Apre in lettura e scrittura un file che deve esistere.
-    Esito apri();
-    // Crea il file, o lo svuota se c'è già.
-    Esito creaVuoto();
-    Esito leggi(qint64 posizione, qint64 quanti, QByteArray& byte);
-    // Scrive e scarica subito al sistema, così ogni errore di scrittura si vede qui.
-    Esito scrivi(qint64 posizione, const QByteArray& byte);
-    // Porta sul disco quanto scritto finora.
-    Esito sincronizza();
-    void chiudi();
-    // Sostituisce il file destinazione con questo, già chiuso, in un solo passo.
-    Esito sostituisci(const QString& destinazione);
-    // Cancella il file, se c'è (per non lasciare un file a metà).
-    void elimina();
+    explicit ScritturaArchivio(Archivio& archivio);
+
+    // Blocca l'archivio, apre in scrittura lista e impost e li confronta (confrontaArchivio).
+    // Rifiuta lista o impost che siano collegamenti simbolici: le modifiche scrivono soltanto i
+    // file veri della cartella di lavoro.
+    EsitoModifica inizia();
+
+    FileArchivio& lista() { return *fileLista; }
+    FileArchivio& impost() { return *fileImpost; }
+    const QByteArray& recordInUso() const { return record; } // letti da inizia
+    const QByteArray& impostLetto() const { return contenutoImpost; }
+
+    // Scrive, dopo aver letto i byte che la scrittura ricopre.
+    Esito scrivi(FileArchivio& file, qint64 posizione, QByteArrayView byte);
+    // Rimette i byte di prima di ogni scrittura, dall'ultima, e li porta sul disco; restituisce
+    // nonFatta con l'errore. Se nemmeno questo riesce lo aggiunge all'errore e dimentica
+    // l'impronta, così la prossima modifica ricarica l'archivio.
+    EsitoModifica annulla(Esito errore);
+    // Chiude lista e impost; il primo errore.
+    Esito chiudi();
 
 private:
-    Esito passo(const QString& azione, const QString& operazione);
-    Esito errore(const QString& operazione, const QString& motivo) const;
+    struct Scrittura
+    {
+        FileArchivio* file;
+        qint64 posizione;
+        QByteArray vecchi;
+        qint64 dimensionePrima;
+    };
 
-    QString nome;
-    QFile file;
+    Archivio& archivio;
+    QLockFile blocco;
+    std::unique_ptr<FileArchivio> fileLista;
+    std::unique_ptr<FileArchivio> fileImpost;
+    QByteArray record;
+    QByteArray contenutoImpost;
+    std::vector<Scrittura> scritture;
 };

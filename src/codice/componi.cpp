@@ -2,6 +2,10 @@
 
 #include "reccomune.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
 namespace {
 
 // Valori delle posizioni dispari secondo il D.M. 23 dicembre 1976: prima le cifre da 0 a 9, poi
@@ -26,23 +30,40 @@ bool cifra(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-struct Lettere
-{
-    QString consonanti;
-    QString vocali;
-};
-
-// La lettera A-Z su cui si regge il carattere (la "È" si regge sulla "E"), o QChar() se non ce
-// n'è una. La scomposizione di Unicode separa la lettera dai segni che la decorano.
-QChar letteraDiBase(char32_t carattere)
+// La lettera A-Z su cui si regge il carattere (la "È" si regge sulla "E"), o 0 se non ce n'è
+// una. La scomposizione di Unicode separa la lettera dai segni che la decorano.
+char16_t letteraDiBaseUnicode(char32_t carattere)
 {
     const QString scomposto =
         QString::fromUcs4(&carattere, 1).normalized(QString::NormalizationForm_D);
     if (scomposto.isEmpty())
-        return {};
+        return 0;
     const QChar base = scomposto.front().toUpper();
-    return letteraAZ(base) ? base : QChar();
+    return letteraAZ(base) ? base.unicode() : 0;
 }
+
+// Le lettere latine di tutti i giorni, accentate e no, si scompongono una volta sola.
+constexpr char32_t primoFuoriTabella = 0x300;
+
+char16_t letteraDiBase(char32_t carattere)
+{
+    static const auto tabella = [] {
+        std::array<char16_t, primoFuoriTabella> lettere{};
+        for (char32_t c = 0; c < primoFuoriTabella; ++c)
+            lettere[c] = letteraDiBaseUnicode(c);
+        return lettere;
+    }();
+    return carattere < primoFuoriTabella ? tabella[carattere] : letteraDiBaseUnicode(carattere);
+}
+
+// Le prime consonanti e vocali di un testo, quante ne servono al codice.
+struct Lettere
+{
+    std::array<char16_t, 4> consonanti{}; // quattro: dicono se il nome salta la seconda
+    std::array<char16_t, 3> vocali{};
+    int numConsonanti = 0;
+    int numVocali = 0;
+};
 
 // Apostrofi, spazi, cifre, trattini e lettere non latine non hanno una lettera di base A-Z e
 // quindi cadono da soli.
@@ -57,29 +78,46 @@ Lettere lettere(QStringView testo)
         } else if (testo[i].isSurrogate()) {
             continue; // metà di una coppia rimasta sola: non è un carattere
         }
-        const QChar base = letteraDiBase(carattere);
-        if (base.isNull())
+        const char16_t base = letteraDiBase(carattere);
+        if (base == 0)
             continue;
-        if (vocali.contains(base))
-            risultato.vocali += base;
-        else
-            risultato.consonanti += base;
+        if (vocali.contains(QChar(base))) {
+            if (risultato.numVocali < int(risultato.vocali.size()))
+                risultato.vocali[risultato.numVocali++] = base;
+        } else if (risultato.numConsonanti < int(risultato.consonanti.size())) {
+            risultato.consonanti[risultato.numConsonanti++] = base;
+        }
+        if (risultato.numConsonanti == int(risultato.consonanti.size()) &&
+            risultato.numVocali == int(risultato.vocali.size()))
+            break;
     }
     return risultato;
 }
 
 // Prima le consonanti, poi le vocali, poi le X se non bastano.
-QString parteCognome(const Lettere& l)
+char16_t* parteCognome(const Lettere& l, char16_t* scrivi)
 {
-    return (l.consonanti + l.vocali + QStringLiteral("XXX")).left(3);
+    const int consonanti = qMin(l.numConsonanti, 3);
+    const int vocali = qMin(l.numVocali, 3 - consonanti);
+    scrivi = std::copy_n(l.consonanti.begin(), consonanti, scrivi);
+    scrivi = std::copy_n(l.vocali.begin(), vocali, scrivi);
+    return std::fill_n(scrivi, 3 - consonanti - vocali, u'X');
 }
 
 // Con quattro o più consonanti il nome salta la seconda.
-QString parteNome(const Lettere& l)
+char16_t* parteNome(const Lettere& l, char16_t* scrivi)
 {
-    if (l.consonanti.size() >= 4)
-        return QString(l.consonanti[0]) + l.consonanti[2] + l.consonanti[3];
-    return parteCognome(l);
+    if (l.numConsonanti < 4)
+        return parteCognome(l, scrivi);
+    *scrivi++ = l.consonanti[0];
+    *scrivi++ = l.consonanti[2];
+    *scrivi++ = l.consonanti[3];
+    return scrivi;
+}
+
+bool soloAscii(QStringView testo)
+{
+    return std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -87,14 +125,39 @@ QString parteNome(const Lettere& l)
 QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
                       int mese, QStringView anno, QStringView codiceLuogo)
 {
-    QString corpo = parteCognome(lettere(cognome)) + parteNome(lettere(nome));
-    corpo += togliSpazi(anno);
-    if (mese >= 1 && mese <= 12)
-        corpo += lettereMese[mese - 1];
-    const bool donna = togliSpazi(sesso).compare(u"F", Qt::CaseInsensitive) == 0;
-    corpo += QStringLiteral("%1").arg(donna ? giorno + 40 : giorno, 2, 10, QLatin1Char('0'));
-    corpo += togliSpazi(codiceLuogo).toUpper();
-    return corpo + carattereControllo(corpo);
+    const QStringView annoScritto = senzaSpazi(anno);
+    const bool conMese = mese >= 1 && mese <= 12;
+    const QStringView sessoScritto = senzaSpazi(sesso);
+    const bool donna = sessoScritto == u"F" || sessoScritto == u"f";
+    const int numeroGiorno = donna ? giorno + 40 : giorno;
+    // Il giorno ha almeno due cifre; un numero negativo ha già il suo segno davanti.
+    std::array<char, 16> cifreGiorno{};
+    const auto fineGiorno = std::to_chars(cifreGiorno.begin(), cifreGiorno.end(), numeroGiorno).ptr;
+    const bool unaCifra = numeroGiorno >= 0 && numeroGiorno <= 9;
+    // Il codice del luogo in maiuscolo: per una lettera fuori dall'ASCII vale la regola di
+    // Unicode, che può anche cambiare il numero dei caratteri.
+    QStringView luogo = senzaSpazi(codiceLuogo);
+    QString luogoMaiuscolo;
+    if (!soloAscii(luogo)) {
+        luogoMaiuscolo = luogo.toString().toUpper();
+        luogo = luogoMaiuscolo;
+    }
+
+    const qsizetype lunghezza = 6 + annoScritto.size() + (conMese ? 1 : 0) + (unaCifra ? 1 : 0) +
+                                (fineGiorno - cifreGiorno.begin()) + luogo.size() + 1;
+    QString codice(lunghezza, Qt::Uninitialized);
+    char16_t* const inizio = reinterpret_cast<char16_t*>(codice.data());
+    char16_t* scrivi = parteNome(lettere(nome), parteCognome(lettere(cognome), inizio));
+    scrivi = std::copy(annoScritto.utf16(), annoScritto.utf16() + annoScritto.size(), scrivi);
+    if (conMese)
+        *scrivi++ = lettereMese[mese - 1].unicode();
+    if (unaCifra)
+        *scrivi++ = u'0';
+    scrivi = std::copy(cifreGiorno.begin(), fineGiorno, scrivi);
+    for (const QChar c : luogo)
+        *scrivi++ = (c >= u'a' && c <= u'z') ? char16_t(c.unicode() - u'a' + u'A') : c.unicode();
+    *scrivi = carattereControllo(QStringView(inizio, scrivi)).unicode();
+    return codice;
 }
 
 QChar carattereControllo(QStringView corpo)

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 const QString nomiMesi[12] = {
@@ -13,18 +15,67 @@ const QString nomiMesi[12] = {
     QStringLiteral("luglio"),  QStringLiteral("agosto"),   QStringLiteral("settembre"),
     QStringLiteral("ottobre"), QStringLiteral("novembre"), QStringLiteral("dicembre")};
 
-QString luogoDaCodice(const QString& codiceCatastale, const TabComuni& tabComuni)
+bool estero(const QString& sigla)
+{
+    return sigla == u"EE";
+}
+
+// Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
+// due ha il codice.
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
     for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (togliSpazi(tabComuni.cella(i, Campo::codiceCatastale)) != codiceCatastale)
-            continue;
-        const QString nome = togliSpazi(tabComuni.cella(i, Campo::comune));
-        const QString sigla = togliSpazi(tabComuni.cella(i, Campo::sigla));
-        if (sigla == u"EE")
-            return nome + QStringLiteral(" (stato estero)");
-        return QStringLiteral("%1 (%2)").arg(nome, sigla);
+        if (togliSpazi(tabComuni.cella(i, Campo::codiceCatastale)) == codiceCatastale)
+            return {togliSpazi(tabComuni.cella(i, Campo::comune)),
+                    togliSpazi(tabComuni.cella(i, Campo::sigla))};
     }
-    return QStringLiteral("non presente in archivio");
+    if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
+        return {noto->comune, noto->sigla};
+    return {};
+}
+
+QString descriviLuogo(const QString& nome, const QString& sigla)
+{
+    if (nome.isEmpty())
+        return QStringLiteral("non presente in archivio");
+    if (estero(sigla))
+        return nome + QStringLiteral(" (stato estero)");
+    return QStringLiteral("%1 (%2)").arg(nome, sigla);
+}
+
+QString dataEstesa(QDate data)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(data.day())
+        .arg(nomiMesi[data.month() - 1])
+        .arg(data.year());
+}
+
+// Fino a quando è valso il luogo e, se in nessuno degli anni possibili esisteva, anche questo.
+QString descriviValidita(const QString& nome, const QString& sigla, const Validita& validita,
+                         const QList<QDate>& nascite)
+{
+    QString testo;
+    if (validita.cessato())
+        testo = (estero(sigla) ? QStringLiteral("stato non più esistente: valido fino al %1")
+                               : QStringLiteral("comune soppresso: valido fino al %1"))
+                    .arg(dataEstesa(validita.al));
+    const bool esisteva = std::any_of(nascite.begin(), nascite.end(),
+                                      [&](QDate nascita) { return validita.comprende(nascita); });
+    if (esisteva)
+        return testo;
+
+    const QString chi =
+        (estero(sigla) ? QStringLiteral("Lo stato %1") : QStringLiteral("Il comune %1")).arg(nome);
+    const QString frase =
+        nascite.size() == 2
+            ? QStringLiteral("%1 non esisteva nel %2 né nel %3.")
+                  .arg(chi)
+                  .arg(nascite[0].year())
+                  .arg(nascite[1].year())
+            : QStringLiteral("%1 non esisteva nel %2.").arg(chi).arg(nascite[0].year());
+    return testo.isEmpty() ? frase : testo + QStringLiteral(". ") + frase;
 }
 
 LetturaCodice rifiuto(QString motivo)
@@ -36,7 +87,8 @@ LetturaCodice rifiuto(QString motivo)
 
 } // namespace
 
-LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, QDate oggi)
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
+                          QDate oggi)
 {
     if (testo.trimmed().isEmpty())
         return {};
@@ -82,7 +134,14 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, QDate o
         anni.size() == 2
             ? QStringLiteral("anno %1: %2 o %3").arg(esito.anno).arg(anni[0]).arg(anni[1])
             : QStringLiteral("anno %1: %2").arg(esito.anno).arg(anni[0]);
-    lettura.luogo = luogoDaCodice(esito.codiceCatastale, tabComuni);
+    const auto [nome, sigla] = luogoDaCodice(esito.codiceCatastale, tabComuni, luoghi);
+    lettura.luogo = descriviLuogo(nome, sigla);
+    if (const auto noto = luoghi.constFind(esito.codiceCatastale); noto != luoghi.cend()) {
+        QList<QDate> nascite;
+        for (const int anno : anni)
+            nascite << QDate(anno, esito.mese, esito.giorno);
+        lettura.validita = descriviValidita(nome, sigla, noto->validita, nascite);
+    }
     lettura.omocodia = esito.omocodice
                            ? QStringLiteral("Omocodice del codice %1.").arg(esito.codiceBase)
                            : QStringLiteral("Non è un omocodice.");

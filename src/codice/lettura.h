@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tabellatsv.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,15 +12,22 @@ class TabComuni;
 struct LetturaCodice
 {
     bool valido = false;
-    QString esito;    // "Codice fiscale valido." o il motivo del rifiuto
-    QString sesso;    // "maschio" o "femmina"
-    QString nascita;  // giorno e mese, come "10 dicembre"
-    QString anno;     // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"
-    QString luogo;    // "ROMA (RM)", "FRANCIA (stato estero)" o "non presente in archivio"
+    QString esito;   // "Codice fiscale valido." o il motivo del rifiuto
+    QString sesso;   // "maschio" o "femmina"
+    QString nascita; // giorno e mese, come "10 dicembre"
+    QString anno;    // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"
+    QString luogo;   // "ROMA (RM)", "FRANCIA (stato estero)" o "non presente in archivio"
+    // Se il luogo è cessato, fino a quando è valso; se in nessuno degli anni possibili esisteva,
+    // lo dice. Vuoto per un luogo in vigore e per uno di cui non si sa la validità.
+    QString validita;
     QString omocodia; // se è un omocodice, di quale codice
 };
 
 // Il secolo si deduce da oggi: un anno del 2000 che non è ancora arrivato non può essere quello
 // di nascita. Un giorno che non esiste nel mese, in nessuno degli anni possibili, rende il codice
 // non valido anche se il carattere di controllo torna: nessun ufficio lo avrebbe rilasciato.
-LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, QDate oggi);
+// Il nome del luogo viene dall'archivio e, se l'archivio non ha il codice, dai luoghi noti, che
+// danno anche la validità; un luogo che non esisteva alla data di nascita non rende il codice non
+// valido, perché il codice resta ben formato.
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
+                          QDate oggi);

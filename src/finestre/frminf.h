@@ -1,5 +1,6 @@
 #pragma once
 
+#include "esito.h"
 #include "reccomune.h"
 
 #include <QColor>
@@ -28,7 +29,8 @@ public:
     // Costruisce i controlli e riempie gli elenchi dall'archivio.
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
-    // Dopo che tabComuni è stata ricaricata per intero: l'elenco dei comuni si rifà da capo.
+    // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
+    // l'elenco dei comuni si rifà da capo, senza nessuna voce scelta.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -60,6 +62,7 @@ private:
     void controllaCodice();
     // Il codice a video appare normale se è quello che i dati danno, in grigio se non lo è più.
     void segnaCodice(const Ricalcolo& ricalcolo);
+    // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
     // I tre pulsanti del riquadro dei comuni.
@@ -72,6 +75,9 @@ private:
     // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
     // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
     int cercaRecord(const QString& nonTrovato, bool ultima);
+    // Dice all'utente com'è finita una modifica dell'archivio e, se un'altra copia del programma
+    // l'aveva cambiato, rifà List1 dalla tabella ricaricata. true se la modifica è stata fatta.
+    bool mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta);
 
     Archivio& archivio;
     Messaggi& messaggi;

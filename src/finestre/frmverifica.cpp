@@ -3,6 +3,7 @@
 #include "aspetto.h"
 #include "caricamento.h"
 #include "lettura.h"
+#include "tabellafornita.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -19,9 +20,9 @@ namespace {
 const QString suggerimento =
     QStringLiteral("Inserire o incollare il codice fiscale da verificare.");
 
-// Sull'azzurro entrambi oltre 4:1 di contrasto.
-const QColor verdeScuro{0, 100, 0};
-const QColor rossoScuro{176, 0, 0};
+// Sull'azzurro entrambi almeno 4,5:1 di contrasto, come un testo.
+const QColor verdeScuro{0, 90, 0};
+const QColor rossoScuro{160, 0, 0};
 
 } // namespace
 
@@ -31,7 +32,8 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
     setObjectName(QStringLiteral("frmVerifica"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Verifica codice fiscale"));
-    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 3855));
+    // Alta quanto le righe dei dati più il pulsante sotto di esse.
+    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 4575));
     setFont(aspetto::sansSerif(8.25));
     aspetto::sfondo(this, aspetto::azzurro);
 
@@ -61,25 +63,31 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
         const char* titolo;
         const char* nomeValore;
         QLabel** valore;
+        int righeDiTesto;
     };
     const Riga righe[] = {
-        {"Label2", "Sesso", "etcSesso", &etcSesso},
-        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita},
-        {"Label4", "Anno di nascita", "etcAnno", &etcAnno},
-        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo},
-        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia},
+        {"Label2", "Sesso", "etcSesso", &etcSesso, 1},
+        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita, 1},
+        {"Label4", "Anno di nascita", "etcAnno", &etcAnno, 1},
+        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo, 1},
+        // Quando è cessato, e se esisteva alla data di nascita: fino a tre righe.
+        {"Label7", "Validità del luogo", "etcValidita", &etcValidita, 3},
+        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia, 1},
     };
     int y = 1320;
     for (const Riga& riga : righe) {
+        const int altezza = 255 + (riga.righeDiTesto - 1) * 180;
         etichetta(this, riga.nomeTitolo, QString::fromUtf8(riga.titolo), 240, y, 1335, 255);
-        *riga.valore = etichetta(this, riga.nomeValore, QString(), 1680, y, 4455, 255);
+        *riga.valore = etichetta(this, riga.nomeValore, QString(), 1680, y, 4455, altezza);
         (*riga.valore)->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        y += 360;
+        (*riga.valore)->setWordWrap(riga.righeDiTesto > 1);
+        (*riga.valore)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        y += altezza + 105;
     }
 
     auto* chiudi = new QPushButton(QStringLiteral("C&hiudi"), this);
     chiudi->setObjectName(QStringLiteral("Command1"));
-    aspetto::colloca(chiudi, 4920, 3240, 1215, 375);
+    aspetto::colloca(chiudi, 4920, y + 120, 1215, 375);
     connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
@@ -107,8 +115,8 @@ void FrmVerifica::closeEvent(QCloseEvent* evento)
 
 void FrmVerifica::mostraLettura()
 {
-    const LetturaCodice lettura =
-        leggiCodice(Text1->text(), archivio.tabComuni, QDate::currentDate());
+    const LetturaCodice lettura = leggiCodice(Text1->text(), archivio.tabComuni,
+                                              tabellaFornita::luoghi(), QDate::currentDate());
     etcEsito->setText(lettura.esito);
     if (lettura.esito.isEmpty()) {
         etcSimbolo->clear();
@@ -125,5 +133,6 @@ void FrmVerifica::mostraLettura()
     etcNascita->setText(lettura.nascita);
     etcAnno->setText(lettura.anno);
     etcLuogo->setText(lettura.luogo);
+    etcValidita->setText(lettura.validita);
     etcOmocodia->setText(lettura.omocodia);
 }

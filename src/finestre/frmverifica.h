@@ -7,7 +7,8 @@ class QLabel;
 class QLineEdit;
 
 // Legge un codice fiscale scritto o incollato dall'utente e ne mostra, mentre lo si scrive, la
-// validità e i dati di nascita. Il luogo si cerca nell'archivio com'è in quel momento.
+// validità e i dati di nascita. Il luogo si cerca nell'archivio com'è in quel momento e, se non
+// c'è, tra i luoghi della tabella fornita, che dicono anche fino a quando il luogo è valso.
 class FrmVerifica : public QWidget
 {
     Q_OBJECT
@@ -36,5 +37,6 @@ private:
     QLabel* etcNascita;
     QLabel* etcAnno;
     QLabel* etcLuogo;
+    QLabel* etcValidita;
     QLabel* etcOmocodia;
 };

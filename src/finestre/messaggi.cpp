@@ -58,3 +58,26 @@ bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)
     box.exec();
     return box.clickedButton() == ok;
 }
+
+bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
+                         const QString& fatta)
+{
+    switch (esito.stato) {
+    case EsitoModifica::Stato::fatta:
+        return true;
+    case EsitoModifica::Stato::fattaConAvviso:
+        messaggi.avviso(fatta + QStringLiteral(", ma l'ultimo passo non è riuscito; l'archivio "
+                                               "resta comunque valido."),
+                        esito.errore.descrizione());
+        return true;
+    case EsitoModifica::Stato::nonFatta:
+        messaggi.avviso(nonFatta, esito.errore.descrizione());
+        return false;
+    case EsitoModifica::Stato::cambiataAltrove:
+        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
+                                       "del programma: l'elenco ora mostra i dati aggiornati e "
+                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
+        return false;
+    }
+    return false;
+}

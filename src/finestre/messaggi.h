@@ -1,5 +1,7 @@
 #pragma once
 
+#include "esito.h"
+
 #include <QString>
 
 class QWidget;
@@ -31,3 +33,9 @@ public:
     bool conferma(const QString& titolo, const QString& testo) override;
     bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
 };
+
+// Dice all'utente com'è andata una modifica dell'archivio: niente se è fatta, altrimenti perché
+// non lo è o che cosa non è riuscito dopo. nonFatta e fatta sono le frasi dei due casi ("Il
+// Comune non è stato inserito.", "Il Comune è stato inserito"). true se l'archivio è cambiato.
+bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
+                         const QString& fatta);

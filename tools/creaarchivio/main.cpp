@@ -6,13 +6,12 @@
 #include "filearchivio.h"
 #include "impost.h"
 #include "reccomune.h"
-#include "tabcomuni.h"
+#include "tabellatsv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -50,29 +49,18 @@ int main(int argc, char* argv[])
     const QString testo = QString::fromUtf8(tabella.readAll());
     tabella.close();
 
+    QList<RecComune> record;
+    if (const QString motivo = leggiTabellaComuni(testo, record); !motivo.isEmpty())
+        return errore(QStringLiteral("%1: %2").arg(argomenti[1], motivo));
     QByteArray lista;
-    int numero = 0;
-    int riga = 0;
-    for (const QString& linea : testo.split(u'\n', Qt::SkipEmptyParts)) {
-        ++riga;
-        const QStringList campi = linea.split(u'\t');
-        if (campi.size() != RecComune::numCampi)
-            return errore(QStringLiteral("riga %1: %2 campi invece di %3")
-                              .arg(riga)
-                              .arg(campi.size())
-                              .arg(RecComune::numCampi));
-        if (++numero > TabComuni::capacita)
-            return errore(QStringLiteral("più di %1 record").arg(TabComuni::capacita));
-        RecComune::Testi testi;
-        std::copy(campi.begin(), campi.end(), testi.begin());
-        lista += RecComune::daTesti(testi).inByte();
-    }
+    for (const RecComune& r : record)
+        lista += r.inByte();
 
     QDir().mkpath(argomenti[2]);
     QString motivo;
     if (!scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista, motivo) ||
         !scrivi(percorsoFile(argomenti[2], nomiFile::impost),
-                impost::codifica(static_cast<qint16>(numero)), motivo))
+                impost::codifica(static_cast<qint16>(record.size())), motivo))
         return errore(motivo);
     return 0;
 }

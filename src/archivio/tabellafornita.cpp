@@ -1,0 +1,48 @@
+#include "tabellafornita.h"
+
+#include <QFile>
+
+namespace {
+
+QString leggiRisorsa(const QString& nome)
+{
+    QFile file(nome);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("%s: %s", qPrintable(nome), qPrintable(file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Le tabelle sono parte del programma: se non si leggono, il programma è stato costruito male.
+void controlla(const QString& nome, const QString& errore)
+{
+    if (!errore.isEmpty())
+        qFatal("%s: %s", qPrintable(nome), qPrintable(errore));
+}
+
+} // namespace
+
+namespace tabellaFornita {
+
+const QList<RecComune>& comuni()
+{
+    static const QList<RecComune> tabella = [] {
+        const QString nome = QStringLiteral(":/dati/comuni.tsv");
+        QList<RecComune> record;
+        controlla(nome, leggiTabellaComuni(leggiRisorsa(nome), record));
+        return record;
+    }();
+    return tabella;
+}
+
+const LuoghiNoti& luoghi()
+{
+    static const LuoghiNoti tabella = [] {
+        const QString nome = QStringLiteral(":/dati/validita.tsv");
+        LuoghiNoti luoghi;
+        controlla(nome, leggiLuoghiNoti(leggiRisorsa(nome), comuni(), luoghi));
+        return luoghi;
+    }();
+    return tabella;
+}
+
+} // namespace tabellaFornita

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "tabellatsv.h"
+
+// La tabella dei comuni e degli stati fornita con il programma, con la validità di ogni luogo:
+// viaggia dentro l'eseguibile e si legge la prima volta che serve.
+namespace tabellaFornita {
+
+const QList<RecComune>& comuni();
+const LuoghiNoti& luoghi();
+
+} // namespace tabellaFornita

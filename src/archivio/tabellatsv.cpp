@@ -1,0 +1,67 @@
+#include "tabellatsv.h"
+
+#include "tabcomuni.h"
+
+namespace {
+
+// Le righe non vuote, ognuna divisa nei suoi campi; numero è il numero di riga da 1.
+template <typename Riga> QString perOgniRiga(QStringView testo, int campi, Riga riga)
+{
+    int numero = 0;
+    for (const QStringView linea : testo.tokenize(u'\n')) {
+        ++numero;
+        if (linea.isEmpty())
+            continue;
+        const QList<QStringView> valori = linea.split(u'\t');
+        if (valori.size() != campi)
+            return QStringLiteral("riga %1: %2 campi invece di %3")
+                .arg(numero)
+                .arg(valori.size())
+                .arg(campi);
+        if (QString errore = riga(valori); !errore.isEmpty())
+            return QStringLiteral("riga %1: %2").arg(numero).arg(errore);
+    }
+    return {};
+}
+
+QDate data(QStringView testo)
+{
+    return QDate::fromString(testo, Qt::ISODate);
+}
+
+} // namespace
+
+QString leggiTabellaComuni(QStringView testo, QList<RecComune>& record)
+{
+    record.clear();
+    return perOgniRiga(testo, RecComune::numCampi, [&](const QList<QStringView>& valori) {
+        if (record.size() == TabComuni::capacita)
+            return QStringLiteral("più di %1 record").arg(TabComuni::capacita);
+        RecComune::Testi testi;
+        std::transform(valori.begin(), valori.end(), testi.begin(),
+                       [](QStringView v) { return v.toString(); });
+        record << RecComune::daTesti(testi);
+        return QString();
+    });
+}
+
+QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, LuoghiNoti& luoghi)
+{
+    luoghi.clear();
+    QHash<QString, const RecComune*> perCodice;
+    for (const RecComune& r : tabella)
+        perCodice.insert(togliSpazi(r[Campo::codiceCatastale]), &r);
+
+    return perOgniRiga(testo, 3, [&](const QList<QStringView>& valori) {
+        const QString codice = valori[0].toString();
+        const RecComune* record = perCodice.value(codice);
+        if (!record)
+            return QStringLiteral("il codice %1 non è nella tabella dei comuni").arg(codice);
+        const Validita validita{data(valori[1]), valori[2].isEmpty() ? QDate() : data(valori[2])};
+        if (!validita.dal.isValid() || (!valori[2].isEmpty() && !validita.al.isValid()))
+            return QStringLiteral("date non valide per il codice %1").arg(codice);
+        luoghi.insert(codice, {togliSpazi((*record)[Campo::comune]),
+                               togliSpazi((*record)[Campo::sigla]), validita});
+        return QString();
+    });
+}

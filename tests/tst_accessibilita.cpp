@@ -1,0 +1,430 @@
+#include "contrasto.h"
+#include "controlli.h"
+#include "fixture.h"
+#include "frmmdi.h"
+#include "messaggifinti.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestAccessibilita : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void controllo_data();
+    void controllo();
+    void nessunControlloFuoriTabella();
+    void rigaDiStato();
+    void lettereAlt_data();
+    void lettereAlt();
+    void menuConAlt_data();
+    void menuConAlt();
+    void lettereSenzaDoppioni();
+    void ordineTab();
+    void bordiContrastati();
+    void scorrimentoFinoAlControllo();
+    void spazioAmpio();
+    void entroLoSpazio_data();
+    void entroLoSpazio();
+    void aperturaEntroLoSchermo();
+
+private:
+    QWidget* form() const { return cerca(frmMDI.get(), u"frmINF"_s); }
+    static QString fuoco()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                           : u"<nessuno>"_s;
+    }
+    // Le interfacce accessibili che si incontrano scendendo dal form, una per controllo.
+    QList<QAccessibleInterface*> controlliAccessibili() const;
+    // Il controllo è tutto dentro la parte visibile dell'area che scorre.
+    bool aVista(const QWidget* controllo) const;
+
+    std::unique_ptr<QTemporaryDir> cartella;
+    QString cartellaPrima;
+    MessaggiFinti messaggi;
+    std::unique_ptr<FrmMDI> frmMDI;
+};
+
+void TestAccessibilita::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(cartella->isValid());
+    cartellaPrima = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cartella->path()));
+    fixture::scrivi(cartella->filePath(u"lista"_s), fixture::roma());
+    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(1));
+    messaggi = MessaggiFinti{};
+
+    frmMDI = std::make_unique<FrmMDI>(messaggi);
+    QVERIFY(frmMDI->avvia());
+    frmMDI->show();
+    QVERIFY(QTest::qWaitForWindowActive(frmMDI.get()));
+    QCOMPARE(fuoco(), u"Text1"_s);
+}
+
+void TestAccessibilita::cleanup()
+{
+    frmMDI.reset();
+    QDir::setCurrent(cartellaPrima);
+}
+
+QList<QAccessibleInterface*> TestAccessibilita::controlliAccessibili() const
+{
+    QList<QAccessibleInterface*> trovati;
+    QSet<QObject*> visti;
+    QList<QAccessibleInterface*> daVedere{QAccessible::queryAccessibleInterface(form())};
+    while (!daVedere.isEmpty()) {
+        QAccessibleInterface* interfaccia = daVedere.takeFirst();
+        if (!interfaccia || !interfaccia->isValid())
+            continue;
+        auto* controllo = qobject_cast<QWidget*>(interfaccia->object());
+        // Le liste aperte delle liste a discesa sono finestre loro, parte dell'elenco.
+        if (controllo && controllo->window() == form()->window() && !visti.contains(controllo)) {
+            visti.insert(controllo);
+            if (controllo->focusPolicy() != Qt::NoFocus)
+                trovati << interfaccia;
+        }
+        for (int i = 0; i < interfaccia->childCount(); ++i)
+            daVedere << interfaccia->child(i);
+    }
+    return trovati;
+}
+
+void TestAccessibilita::controllo_data()
+{
+    QTest::addColumn<QString>("nome"); // l'objectName
+    QTest::addColumn<QString>("nomeAccessibile");
+    QTest::addColumn<int>("ruolo");
+    QTest::addColumn<QString>("descrizione");
+
+    const int testo = QAccessible::EditableText;
+    const int elenco = QAccessible::ComboBox;
+    const int pulsante = QAccessible::Button;
+    auto riga = [](const char* nome, const QString& nomeAccessibile, int ruolo,
+                   const QString& descrizione) {
+        QTest::newRow(nome) << QString::fromLatin1(nome) << nomeAccessibile << ruolo << descrizione;
+    };
+    // Le descrizioni dei campi sono i testi della riga di stato.
+    riga("Text1", u"Cognome"_s, testo,
+         u"Inserire il cognome della persona di cui si vuole conoscere il codice fiscale."_s);
+    riga("Text2", u"Nome"_s, testo,
+         u"Inserire il nome della persona di cui si vuole conoscere il codice fiscale."_s);
+    riga("Combo1", u"Sesso"_s, elenco,
+         u"Indicare il sesso (maschile o femminile) della persona di cui si vuole conoscere il "
+         "codice fiscale."_s);
+    riga("Text3", u"Giorno di nascita"_s, testo,
+         u"Inserire il giorno di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale."_s);
+    riga("Text4", u"Mese di nascita"_s, testo,
+         u"Inserire il numero del mese di nascita della persona di cui si vuole conoscere il "
+         "codice fiscale."_s);
+    riga("Text5", u"Anno di nascita"_s, testo,
+         u"Inserire le ultime due cifre dell'anno di nascita della persona di cui si vuole "
+         "conoscere il codice fiscale."_s);
+    riga("Combo2", u"Provincia di nascita"_s, elenco,
+         u"Indicare la provincia di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale. Per i nati all'estero indicare la sigla EE."_s);
+    riga("Combo3", u"Comune di nascita"_s, elenco,
+         u"Indicare il Comune di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale. Per i nati all'estero indicare la nazione."_s);
+    riga("Text15", u"Codice fiscale"_s, testo,
+         u"Il codice fiscale calcolato dai dati della persona, pronto da copiare."_s);
+    riga("List1", u"Elenco dei Comuni"_s, QAccessible::List,
+         u"Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."_s);
+    riga("Text6", u"Comune"_s, testo, u"Inserire il nome della città."_s);
+    riga("Text7", u"Provincia"_s, testo, u"Inserire la provincia a cui appartiene la cittadina."_s);
+    riga("Text8", u"Sigla provincia"_s, testo,
+         u"Inserire la sigla della provincia (massimo 2 lettere)."_s);
+    riga("Text9", u"Regione"_s, testo, u"Inserire la regione a cui appartiene la cittadina."_s);
+    riga("Text10", u"CAP"_s, testo, u"Inserire il Codice di Avviamento Postale del Comune."_s);
+    riga("Text11", u"Prefisso telefonico"_s, testo,
+         u"Inserire il prefisso telefonico della città."_s);
+    riga("Text12", u"Numero di abitanti"_s, testo, u"Inserire il numero di abitanti del Comune."_s);
+    riga("Text13", u"Codice ISTAT"_s, testo, u"Inserire il codice ISTAT.."_s);
+    riga("Text14", u"Codice catastale"_s, testo, u"Inserire il codice catastale del Comune."_s);
+    riga("Command1", u"Cancella Comune"_s, pulsante,
+         u"Toglie dall'archivio il Comune con il nome scritto nel riquadro."_s);
+    riga("Command2", u"Modifica Comune"_s, pulsante,
+         u"Salva nell'archivio i dati del riquadro per il Comune con quel nome."_s);
+    riga("Command3", u"Inserisci nuovo Comune"_s, pulsante,
+         u"Aggiunge all'archivio un Comune con i dati del riquadro."_s);
+}
+
+void TestAccessibilita::controllo()
+{
+    QFETCH(QString, nome);
+
+    QList<QAccessibleInterface*> trovati;
+    for (QAccessibleInterface* interfaccia : controlliAccessibili())
+        if (interfaccia->object()->objectName() == nome)
+            trovati << interfaccia;
+    QCOMPARE(trovati.size(), 1);
+    QTEST(trovati[0]->text(QAccessible::Name), "nomeAccessibile");
+    QTEST(int(trovati[0]->role()), "ruolo");
+    QTEST(trovati[0]->text(QAccessible::Description), "descrizione");
+}
+
+void TestAccessibilita::nessunControlloFuoriTabella()
+{
+    // Ogni controllo che prende il fuoco è nella tabella di controllo_data().
+    QStringList nomi;
+    for (QAccessibleInterface* interfaccia : controlliAccessibili())
+        nomi << interfaccia->object()->objectName();
+    nomi.sort();
+    QStringList attesi;
+    for (const char* nome :
+         {"Text1",  "Text2",  "Combo1", "Text3",    "Text4",    "Text5",   "Combo2", "Combo3",
+          "Text15", "List1",  "Text6",  "Text7",    "Text8",    "Text9",   "Text10", "Text11",
+          "Text12", "Text13", "Text14", "Command1", "Command2", "Command3"})
+        attesi << QString::fromLatin1(nome);
+    attesi.sort();
+    QCOMPARE(nomi, attesi);
+}
+
+void TestAccessibilita::rigaDiStato()
+{
+    // Una barra di stato, che il lettore di schermo sa trovare, con il testo di ora come nome.
+    auto* etcStato = cerca<QLabel>(frmMDI.get(), u"etcStato"_s);
+    QAccessibleInterface* interfaccia = QAccessible::queryAccessibleInterface(etcStato);
+    QVERIFY(interfaccia);
+    QCOMPARE(interfaccia->role(), QAccessible::StatusBar);
+    QCOMPARE(interfaccia->text(QAccessible::Name),
+             u"Inserire il cognome della persona di cui si vuole conoscere il codice fiscale."_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(interfaccia->text(QAccessible::Name),
+             u"Inserire il nome della persona di cui si vuole conoscere il codice fiscale."_s);
+    // Fra i figli della finestra principale, dove la si cerca.
+    QAccessibleInterface* finestra = QAccessible::queryAccessibleInterface(frmMDI.get());
+    QList<QAccessibleInterface*> daVedere{finestra};
+    bool trovata = false;
+    while (!daVedere.isEmpty() && !trovata) {
+        QAccessibleInterface* i = daVedere.takeFirst();
+        trovata = i->role() == QAccessible::StatusBar && i->object() == etcStato;
+        for (int n = 0; n < i->childCount(); ++n)
+            daVedere << i->child(n);
+    }
+    QVERIFY(trovata);
+}
+
+void TestAccessibilita::lettereAlt_data()
+{
+    QTest::addColumn<char>("lettera");
+    QTest::addColumn<QString>("destinazione");
+
+    const std::pair<char, const char*> lettere[] = {
+        {'C', "Text1"}, {'N', "Text2"},  {'E', "Combo1"}, {'G', "Text3"},
+        {'M', "Text4"}, {'A', "Text5"},  {'P', "Combo2"}, {'O', "Combo3"},
+        {'D', "List1"}, {'U', "Text6"},  {'V', "Text7"},  {'I', "Text8"},
+        {'R', "Text9"}, {'L', "Text11"}, {'B', "Text12"}, {'T', "Text14"},
+    };
+    for (const auto& [lettera, destinazione] : lettere)
+        QTest::newRow(destinazione) << lettera << QString::fromLatin1(destinazione);
+}
+
+void TestAccessibilita::lettereAlt()
+{
+    QFETCH(char, lettera);
+    QFETCH(QString, destinazione);
+
+    // Si parte da un campo lontano, perché il tasto non trovi il fuoco già al suo posto.
+    cerca(form(), destinazione == u"Text13"_s ? u"Text1"_s : u"Text13"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), lettera, Qt::AltModifier);
+    QCOMPARE(fuoco(), destinazione);
+}
+
+void TestAccessibilita::menuConAlt_data()
+{
+    QTest::addColumn<Qt::Key>("tasto");
+    QTest::addColumn<QString>("menu");
+
+    QTest::newRow("File") << Qt::Key_F << u"mnuf"_s;
+    QTest::newRow("Strumenti") << Qt::Key_S << u"mnustrumenti"_s;
+    QTest::newRow("?") << Qt::Key_Question << u"mnucosa"_s;
+}
+
+void TestAccessibilita::menuConAlt()
+{
+    QFETCH(Qt::Key, tasto);
+    QFETCH(QString, menu);
+
+    auto* aperto = cerca<QMenu>(frmMDI.get(), menu);
+    QVERIFY(!aperto->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), tasto, Qt::AltModifier);
+    QTRY_VERIFY(aperto->isVisible());
+    QTest::keyClick(aperto, Qt::Key_Escape);
+    QTRY_VERIFY(!aperto->isVisible());
+}
+
+void TestAccessibilita::lettereSenzaDoppioni()
+{
+    // Una lettera usata due volte non porterebbe da nessuna parte al primo colpo.
+    QStringList lettere;
+    for (QAction* menu : frmMDI->menuBar()->actions())
+        lettere << QKeySequence::mnemonic(menu->text()).toString();
+    for (const QLabel* etichetta : form()->findChildren<QLabel*>()) {
+        if (!etichetta->buddy())
+            continue;
+        const QKeySequence lettera = QKeySequence::mnemonic(etichetta->text());
+        if (!lettera.isEmpty())
+            lettere << lettera.toString();
+    }
+    QCOMPARE(lettere.size(), 19); // tre menu, sedici etichette: CAP e Codice ISTAT non ne hanno
+    QStringList senzaDoppioni = lettere;
+    senzaDoppioni.removeDuplicates();
+    QCOMPARE(senzaDoppioni.size(), lettere.size());
+}
+
+void TestAccessibilita::ordineTab()
+{
+    const QStringList attesi = {
+        u"Text2"_s,    u"Combo1"_s,   u"Text3"_s,  u"Text4"_s,  u"Text5"_s,  u"Combo2"_s,
+        u"Combo3"_s,   u"Text15"_s,   u"Text6"_s,  u"Text7"_s,  u"Text8"_s,  u"Text9"_s,
+        u"Text10"_s,   u"Text11"_s,   u"Text12"_s, u"Text13"_s, u"Text14"_s, u"Command1"_s,
+        u"Command2"_s, u"Command3"_s, u"List1"_s,  u"Text1"_s,
+    };
+    QStringList visitati;
+    for (qsizetype i = 0; i < attesi.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visitati << fuoco();
+    }
+    QCOMPARE(visitati, attesi);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(fuoco(), u"List1"_s);
+}
+
+void TestAccessibilita::bordiContrastati()
+{
+    const QColor sfondo = form()->palette().color(QPalette::Window);
+    QList<QWidget*> campi;
+    for (QLineEdit* campo : form()->findChildren<QLineEdit*>())
+        campi << campo;
+    for (QComboBox* elenco : form()->findChildren<QComboBox*>())
+        campi << elenco;
+    QCOMPARE(campi.size(), 18);
+    for (QWidget* campo : campi) {
+        const QImage immagine = campo->grab().toImage();
+        const int x = immagine.width() / 2;
+        const int y = immagine.height() / 2;
+        // A metà di ogni lato, dove gli angoli arrotondati non arrivano.
+        for (const QPoint punto : {QPoint(0, y), QPoint(immagine.width() - 1, y), QPoint(x, 0),
+                                   QPoint(x, immagine.height() - 1)}) {
+            const QColor bordo = immagine.pixelColor(punto);
+            QVERIFY2(contrasto(bordo, sfondo) >= 3.0,
+                     qPrintable(u"%1 a (%2,%3): %4, contrasto %5"_s.arg(campo->objectName())
+                                    .arg(punto.x())
+                                    .arg(punto.y())
+                                    .arg(bordo.name())
+                                    .arg(contrasto(bordo, sfondo))));
+        }
+    }
+}
+
+bool TestAccessibilita::aVista(const QWidget* controllo) const
+{
+    auto* scorrimento = cerca<QScrollArea>(frmMDI.get(), u"scorrimento"_s);
+    const QWidget* vista = scorrimento->viewport();
+    const QRect posto(controllo->mapTo(vista, QPoint(0, 0)), controllo->size());
+    return vista->rect().contains(posto);
+}
+
+void TestAccessibilita::scorrimentoFinoAlControllo()
+{
+    frmMDI->resize(700, 400);
+    auto* command3 = cerca(form(), u"Command3"_s);
+    auto* text1 = cerca(form(), u"Text1"_s);
+    QTRY_VERIFY(!aVista(command3));
+    QVERIFY(aVista(text1));
+
+    // Con Tab, come farebbe l'utente, fino al pulsante in fondo al riquadro.
+    for (int i = 0; i < 30 && fuoco() != u"Command3"_s; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(fuoco(), u"Command3"_s);
+    QVERIFY(aVista(command3));
+    QVERIFY(!aVista(text1));
+
+    // Anche il fuoco che arriva senza Tab porta il controllo a vista.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(fuoco(), u"Text1"_s);
+    QVERIFY(aVista(text1));
+}
+
+void TestAccessibilita::spazioAmpio()
+{
+    frmMDI->resize(1400, 900);
+    auto* scorrimento = cerca<QScrollArea>(frmMDI.get(), u"scorrimento"_s);
+    QTRY_VERIFY(!scorrimento->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!scorrimento->verticalScrollBar()->isVisible());
+    QCOMPARE(form()->size(), scorrimento->viewport()->size());
+    // I controlli al loro posto in twip (15 per pixel), dall'angolo in alto a sinistra.
+    QCOMPARE(form()->mapTo(scorrimento->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(cerca(form(), u"Frame3"_s)->pos(), QPoint(9600 / 15, 240 / 15));
+    for (const char* nome : {"Text1", "Command3", "Label12"})
+        QVERIFY2(aVista(cerca(form(), QString::fromLatin1(nome))), nome);
+}
+
+void TestAccessibilita::entroLoSpazio_data()
+{
+    QTest::addColumn<QRect>("voluto");
+    QTest::addColumn<QRect>("spazio");
+    QTest::addColumn<QMargins>("cornice");
+    QTest::addColumn<QRect>("atteso");
+
+    const QRect voluto(7, 47, 1011, 716);
+    const QMargins cornice(4, 30, 4, 4);
+    QTest::newRow("ci sta") << voluto << QRect(0, 0, 1920, 1040) << cornice << voluto;
+    // 1366 x 768 al 125%, meno la barra delle applicazioni.
+    QTest::newRow("portatile al 125%")
+        << voluto << QRect(0, 0, 1093, 574) << cornice << QRect(7, 30, 1011, 540);
+    QTest::newRow("più stretto e più basso")
+        << voluto << QRect(0, 0, 640, 480) << cornice << QRect(4, 30, 632, 446);
+    QTest::newRow("spazio che non parte da zero")
+        << voluto << QRect(100, 60, 800, 600) << cornice << QRect(104, 90, 792, 566);
+    QTest::newRow("a destra, ma largo abbastanza")
+        << QRect(900, 47, 400, 300) << QRect(0, 0, 1024, 700) << cornice
+        << QRect(620, 47, 400, 300);
+}
+
+void TestAccessibilita::entroLoSpazio()
+{
+    QFETCH(QRect, voluto);
+    QFETCH(QRect, spazio);
+    QFETCH(QMargins, cornice);
+    QTEST(::entroLoSpazio(voluto, spazio, cornice), "atteso");
+}
+
+void TestAccessibilita::aperturaEntroLoSchermo()
+{
+    // Lo schermo finto di Qt misura 800 x 600: meno della finestra voluta.
+    FrmMDI nuova(messaggi);
+    const QRect spazio = nuova.screen()->availableGeometry();
+    QVERIFY(spazio.width() < 1011 || spazio.height() < 716);
+    QVERIFY2(
+        spazio.contains(nuova.geometry()),
+        qPrintable(
+            u"%1,%2 %3x%4"_s.arg(nuova.x()).arg(nuova.y()).arg(nuova.width()).arg(nuova.height())));
+    QVERIFY(nuova.width() <= spazio.width() && nuova.height() < spazio.height());
+}
+
+QTEST_MAIN(TestAccessibilita)
+#include "tst_accessibilita.moc"

@@ -1,0 +1,156 @@
+#include "elencocomuni.h"
+#include "tabcomuni.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestElencoComuni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ordineIniziale();
+    void unaRigaPerVolta_data();
+    void unaRigaPerVolta();
+    void ricarica();
+};
+
+namespace {
+
+RecComune comune(const QString& nome, const QString& sigla)
+{
+    RecComune::Testi testi;
+    testi[static_cast<int>(Campo::comune)] = nome;
+    testi[static_cast<int>(Campo::sigla)] = sigla;
+    return RecComune::daTesti(testi);
+}
+
+// Nome e sigla di ogni voce, nell'ordine dell'elenco, dalla riga che la voce dice di essere.
+QStringList voci(const ModelloComuni& modello, const TabComuni& tab)
+{
+    QStringList testi;
+    for (int r = 0; r < modello.rowCount(); ++r) {
+        const QModelIndex voce = modello.index(r);
+        const int riga = voce.data(ModelloComuni::ruoloRiga).toInt();
+        const QString nome = voce.data().toString();
+        if (nome != tab.cella(riga, Campo::comune))
+            return {QStringLiteral("la voce %1 non è la riga %2").arg(r).arg(riga)};
+        testi << togliSpazi(nome) + u'/' + tab.cella(riga, Campo::sigla).toString();
+    }
+    return testi;
+}
+
+void riempi(TabComuni& tab, const QList<RecComune>& righe)
+{
+    QByteArray byte;
+    for (const RecComune& r : righe)
+        byte += r.inByte();
+    tab.caricaDaByte(byte, static_cast<qint16>(righe.size()));
+}
+
+const QList<RecComune> iniziali = {comune("ROMA", "RM"), comune("CALLIANO", "AT"),
+                                   comune("TORINO", "TO"), comune("CALLIANO", "TN"),
+                                   comune("asti", "AT")};
+
+} // namespace
+
+void TestElencoComuni::ordineIniziale()
+{
+    TabComuni tab;
+    riempi(tab, iniziali);
+    ModelloComuni modello(tab);
+    QAbstractItemModelTester controllo(&modello,
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Per testo, maiuscole distinte (le minuscole dopo), a parità di nome nell'ordine di lista.
+    QCOMPARE(voci(modello, tab),
+             (QStringList{"CALLIANO/AT", "CALLIANO/TN", "ROMA/RM", "TORINO/TO", "asti/AT"}));
+    QCOMPARE(modello.righe(), (std::vector<int>{2, 4, 1, 3, 5}));
+}
+
+void TestElencoComuni::unaRigaPerVolta_data()
+{
+    QTest::addColumn<QStringList>(
+        "passi"); // "+NOME/SIGLA" aggiunge in fondo, "-n" toglie la riga n
+    QTest::addColumn<QStringList>("atteso");
+
+    QTest::newRow("un nome nuovo in mezzo")
+        << QStringList{"+MILANO/MI"} << QStringList{"CALLIANO/AT", "CALLIANO/TN", "MILANO/MI",
+                                                    "ROMA/RM",     "TORINO/TO",   "asti/AT"};
+    QTest::newRow("un omonimo va dopo quelli che c'erano")
+        << QStringList{"+CALLIANO/XX"} << QStringList{"CALLIANO/AT", "CALLIANO/TN", "CALLIANO/XX",
+                                                      "ROMA/RM",     "TORINO/TO",   "asti/AT"};
+    QTest::newRow("in testa e in coda")
+        << QStringList{"+ABANO/PD", "+zeta/ZZ"}
+        << QStringList{"ABANO/PD",  "CALLIANO/AT", "CALLIANO/TN", "ROMA/RM",
+                       "TORINO/TO", "asti/AT",     "zeta/ZZ"};
+    QTest::newRow("tolta la prima riga, le altre salgono")
+        << QStringList{"-1"} << QStringList{"CALLIANO/AT", "CALLIANO/TN", "TORINO/TO", "asti/AT"};
+    QTest::newRow("tolto il primo di due omonimi")
+        << QStringList{"-2"} << QStringList{"CALLIANO/TN", "ROMA/RM", "TORINO/TO", "asti/AT"};
+    QTest::newRow("tolta l'ultima riga")
+        << QStringList{"-5"} << QStringList{"CALLIANO/AT", "CALLIANO/TN", "ROMA/RM", "TORINO/TO"};
+    QTest::newRow("aggiunte e tolte in fila")
+        << QStringList{"+MILANO/MI", "-3", "+CALLIANO/YY", "-1", "-2"}
+        << QStringList{"CALLIANO/AT", "CALLIANO/YY", "MILANO/MI", "asti/AT"};
+    QTest::newRow("fino a vuoto e di nuovo uno")
+        << QStringList{"-1", "-1", "-1", "-1", "-1", "+ROMA/RM"} << QStringList{"ROMA/RM"};
+}
+
+void TestElencoComuni::unaRigaPerVolta()
+{
+    QFETCH(QStringList, passi);
+    QFETCH(QStringList, atteso);
+
+    TabComuni tab;
+    QList<RecComune> righe = iniziali;
+    riempi(tab, righe);
+    ModelloComuni modello(tab);
+    QAbstractItemModelTester controllo(&modello,
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy rifatto(&modello, &QAbstractItemModel::modelReset);
+    QSignalSpy inserite(&modello, &QAbstractItemModel::rowsInserted);
+    QSignalSpy tolte(&modello, &QAbstractItemModel::rowsRemoved);
+
+    for (const QString& passo : passi) {
+        inserite.clear();
+        tolte.clear();
+        if (passo.startsWith(u'+')) {
+            const QStringList parti = passo.mid(1).split(u'/');
+            righe << comune(parti[0], parti[1]);
+            tab.aggiungi(righe.last());
+            modello.rigaAggiunta();
+            QCOMPARE(inserite.size(), 1);
+            QCOMPARE(tolte.size(), 0);
+            QCOMPARE(inserite[0][1], inserite[0][2]); // una voce sola
+        } else {
+            const int riga = passo.mid(1).toInt();
+            righe.removeAt(riga - 1);
+            riempi(tab, righe);
+            modello.rigaTolta(riga);
+            QCOMPARE(tolte.size(), 1);
+            QCOMPARE(inserite.size(), 0);
+            QCOMPARE(tolte[0][1], tolte[0][2]);
+        }
+        // Sempre lo stesso elenco che si avrebbe rifacendolo da capo.
+        const ModelloComuni daCapo(tab);
+        QCOMPARE(modello.righe(), daCapo.righe());
+    }
+    QCOMPARE(rifatto.size(), 0);
+    QCOMPARE(voci(modello, tab), atteso);
+}
+
+void TestElencoComuni::ricarica()
+{
+    TabComuni tab;
+    riempi(tab, iniziali);
+    ModelloComuni modello(tab);
+    QSignalSpy rifatto(&modello, &QAbstractItemModel::modelReset);
+    riempi(tab, {comune("TORINO", "TO"), comune("ASTI", "AT")});
+    modello.ricarica();
+    QCOMPARE(rifatto.size(), 1);
+    QCOMPARE(voci(modello, tab), (QStringList{"ASTI/AT", "TORINO/TO"}));
+}
+
+QTEST_MAIN(TestElencoComuni)
+#include "tst_elencocomuni.moc"
