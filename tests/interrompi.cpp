@@ -2,8 +2,9 @@
 // chiudere niente, all'inizio del passo numero n (da 1); scrive su stdout i passi che incontra e,
 // se la modifica non riesce, su stderr il suo errore.
 //
-//     interrompi cartella aggiungi|sostituisci|elimina [n]
+//     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [n]
 
+#include "aggiornamento.h"
 #include "caricamento.h"
 #include "guasti.h"
 #include "modifiche.h"
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
 
     const RecComune nuovo =
         RecComune::daTesti({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+    const RecComune secondo = RecComune::daTesti(
+        {"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
     EsitoModifica esito;
     if (operazione == u"aggiungi")
         esito = aggiungiRecord(archivio, nuovo);
@@ -46,6 +49,8 @@ int main(int argc, char* argv[])
         esito = sostituisciRecord(archivio, 2, nuovo);
     else if (operazione == u"elimina")
         esito = eliminaRecord(archivio, 2);
+    else if (operazione == u"aggiorna")
+        esito = aggiungiInFondo(archivio, {nuovo, secondo});
     else
         return 2;
     if (esito.stato != EsitoModifica::Stato::fatta)

@@ -69,8 +69,8 @@ void TestArchivioFornito::ogniRecordBenFormato()
     int esteri = 0;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        const QByteArray nomeRecord = r[Campo::comune].toString().toUtf8();
-        const char* nome = nomeRecord.constData();
+        const QByteArray testoNome = r[Campo::comune].toString().toLocal8Bit();
+        const char* nome = testoNome.constData();
         QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(), nome);
         QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), nome);
         QVERIFY(!togliSpazi(r[Campo::comune]).isEmpty());

@@ -34,6 +34,8 @@ private:
 namespace {
 const QByteArray nuovo =
     fixture::record({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
+const QByteArray secondo =
+    fixture::record({"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
 const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
 } // namespace
 
@@ -53,7 +55,8 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
     processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
     if (!processo.waitForFinished(20000))
         return {-1, {}};
-    const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput());
+    // Su Windows le righe di interrompi finiscono in CRLF.
+    const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput()).remove(u'\r');
     return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
             uscita.split(u'\n', Qt::SkipEmptyParts)};
 }
@@ -78,6 +81,9 @@ void TestInterruzione::ogniPasso_data()
                                  << "scrivi impost" << vecchio + nuovo;
     QTest::newRow("modifica") << "sostituisci"
                               << "scrivi lista" << fixture::roma() + nuovo + fixture::callianoTn();
+    QTest::newRow("aggiornamento con la tabella fornita")
+        << "aggiorna"
+        << "scrivi impost" << vecchio + nuovo + secondo;
     QTest::newRow("cancellazione") << "elimina"
                                    << "sostituisci canc" << fixture::roma() + fixture::callianoTn();
 }

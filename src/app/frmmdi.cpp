@@ -194,11 +194,9 @@ void FrmMDI::mostraInformazioni()
 
 void FrmMDI::aggiornaArchivio()
 {
-    const EsitoAggiornamento esito =
+    const EsitoAggiornaArchivio esito =
         ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
-    if (esito.aggiunti == 0 && !esito.ricaricata)
-        return;
-    if (frmINF)
+    if (esito.tabellaCambiata && frmINF)
         frmINF->riempiElenco();
     if (esito.aggiunti > 0)
         mostraStato(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "caricamento.h"
+#include "modifiche.h"
 
 #include <QList>
 

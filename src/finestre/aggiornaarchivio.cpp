@@ -2,7 +2,6 @@
 
 #include "aggiornamento.h"
 #include "messaggi.h"
-#include "modifiche.h"
 
 namespace {
 
@@ -13,8 +12,8 @@ QString luoghi(qsizetype n)
 
 } // namespace
 
-EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
-                                    Messaggi& messaggi)
+EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
+                                       Messaggi& messaggi)
 {
     const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
     const qsizetype quanti = aggiornamento.daAggiungere.size();
@@ -24,11 +23,9 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
         return {};
     }
     if (!aggiornamento.entra()) {
-        messaggi.avviso(QStringLiteral("Mancano %1, ma nell'archivio c'è posto solo per altri %2: "
-                                       "ne resterebbero fuori %3. Non è stato aggiunto nessun "
-                                       "luogo.")
-                            .arg(luoghi(quanti))
-                            .arg(aggiornamento.postiLiberi)
+        messaggi.avviso(QStringLiteral("Mancano %1, ma nell'archivio c'è posto solo per %2: ne "
+                                       "resterebbero fuori %3. Non è stato aggiunto nessun luogo.")
+                            .arg(luoghi(quanti), luoghi(aggiornamento.postiLiberi))
                             .arg(aggiornamento.esclusi()));
         return {};
     }
@@ -40,8 +37,9 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
         return {};
 
     const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    const bool aggiunti = mostraEsitoModifica(
+    const bool aggiornato = mostraEsitoModifica(
         messaggi, esito, QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
         QStringLiteral("L'archivio dei comuni è stato aggiornato"));
-    return {aggiunti ? int(quanti) : 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
+    return {aggiornato ? int(quanti) : 0,
+            aggiornato || esito.stato == EsitoModifica::Stato::cambiataAltrove};
 }

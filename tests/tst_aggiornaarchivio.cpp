@@ -1,0 +1,191 @@
+#include "aggiornaarchivio.h"
+#include "controlli.h"
+#include "fixture.h"
+#include "frmmdi.h"
+#include "guasti.h"
+#include "messaggifinti.h"
+#include "tabellafornita.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// "Strumenti" > "Aggiorna l'archivio dei comuni..." dalla finestra principale, come la usa
+// l'utente: la conferma, i rifiuti, gli errori e l'elenco dei comuni rifatto.
+class TestAggiornaArchivio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void confermato();
+    void rifiutato();
+    void giaAggiornato();
+    void oltreLaCapienza();
+    void erroreDiScrittura();
+
+private:
+    // Scrive l'archivio e avvia il programma nella cartella.
+    void avvia(const QByteArray& lista);
+    void aggiorna() { cerca<QAction>(frmMDI.get(), u"mnuaggiorna"_s)->trigger(); }
+    int voci() const { return cerca<QListView>(frmMDI.get(), u"List1"_s)->model()->rowCount(); }
+    QByteArray file(const QString& nome) const { return fixture::leggi(cartella->filePath(nome)); }
+
+    std::unique_ptr<QTemporaryDir> cartella;
+    QString cartellaPrima;
+    MessaggiFinti messaggi;
+    std::unique_ptr<FrmMDI> frmMDI;
+};
+
+namespace {
+
+// Le righe della tabella fornita, contate dal suo file.
+int righeFornite()
+{
+    return int(fixture::leggi(QStringLiteral(DATI_SORGENTE "/comuni.tsv")).count('\n'));
+}
+
+// ROMA c'è già con lo stesso nome e codice; CALLIANO ha il nome di prima del 2022; il terzo è
+// dell'utente.
+const QByteArray treComuni =
+    fixture::roma() + fixture::callianoAt() +
+    fixture::record({"", "CASCINA DEL PONTE", "MI", "MILANO", "LOMBARDIA", "", "", "F205", ""});
+
+} // namespace
+
+void TestAggiornaArchivio::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(cartella->isValid());
+    cartellaPrima = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cartella->path()));
+    messaggi = MessaggiFinti{};
+}
+
+void TestAggiornaArchivio::cleanup()
+{
+    frmMDI.reset();
+    QDir::setCurrent(cartellaPrima);
+}
+
+void TestAggiornaArchivio::avvia(const QByteArray& lista)
+{
+    fixture::scrivi(cartella->filePath(u"lista"_s), lista);
+    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(qint16(lista.size() / 87)));
+    frmMDI = std::make_unique<FrmMDI>(messaggi);
+    QVERIFY(frmMDI->avvia());
+    QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
+void TestAggiornaArchivio::confermato()
+{
+    avvia(treComuni);
+    QCOMPARE(voci(), 3);
+    aggiorna();
+
+    const int aggiunti = righeFornite() - 1; // tutto tranne ROMA
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti[0].titolo, u"Conferma di aggiornamento"_s);
+    QCOMPARE(messaggi.ricevuti[0].testo,
+             u"Sei sicuro di voler aggiornare l'archivio aggiungendo %1 luoghi? Nessun Comune già "
+             "presente verrà modificato o tolto."_s.arg(aggiunti));
+
+    QCOMPARE(voci(), 3 + aggiunti);
+    QCOMPARE(file(u"lista"_s).left(treComuni.size()), treComuni);
+    QCOMPARE(file(u"lista"_s).size(), (3 + aggiunti) * 87);
+    QCOMPARE(file(u"impost"_s), fixture::impost(qint16(3 + aggiunti)));
+    QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),
+             u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(aggiunti));
+}
+
+void TestAggiornaArchivio::rifiutato()
+{
+    avvia(treComuni);
+    messaggi.risposte = {false};
+    aggiorna();
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::conferma);
+    QCOMPARE(voci(), 3);
+    QCOMPARE(file(u"lista"_s), treComuni);
+    QCOMPARE(file(u"impost"_s), fixture::impost(3));
+}
+
+void TestAggiornaArchivio::giaAggiornato()
+{
+    avvia(treComuni);
+    aggiorna();
+    const QByteArray lista = file(u"lista"_s);
+    messaggi.ricevuti.clear();
+
+    aggiorna();
+    QCOMPARE(messaggi.testi(), (QStringList{u"L'archivio dei comuni è già aggiornato: ha tutti i "
+                                            "luoghi della tabella fornita con il programma."_s}));
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::avviso);
+    QCOMPARE(file(u"lista"_s), lista);
+}
+
+void TestAggiornaArchivio::oltreLaCapienza()
+{
+    // 8999 record dell'utente: c'è posto per uno solo.
+    QByteArray lista = treComuni;
+    for (int i = lista.size() / 87; i < 8999; ++i)
+        lista += fixture::record(
+            {"", "PROVA " + QByteArray::number(i), "XX", "PROVA", "PROVA", "", "", "X000", ""});
+    avvia(lista);
+    aggiorna();
+
+    const int mancanti = righeFornite() - 1;
+    QCOMPARE(
+        messaggi.testi(),
+        (QStringList{u"Mancano %1 luoghi, ma nell'archivio c'è posto solo per 1 luogo: "
+                     "ne resterebbero fuori %2. Non è stato aggiunto nessun luogo."_s.arg(mancanti)
+                         .arg(mancanti - 1)}));
+    QCOMPARE(voci(), 8999);
+    QCOMPARE(file(u"lista"_s), lista);
+    QCOMPARE(file(u"impost"_s), fixture::impost(8999));
+}
+
+// Senza finestra: l'archivio ha una fabbrica di file che fa fallire la scrittura di lista.
+void TestAggiornaArchivio::erroreDiScrittura()
+{
+    fixture::scrivi(cartella->filePath(u"lista"_s), treComuni);
+    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(3));
+    Archivio archivio(cartella->path());
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    FabbricaOsservata fabbrica;
+    // Solo la prima scrittura di lista fallisce, a metà: la seconda rimette i byte di prima.
+    bool fallita = false;
+    fabbrica.osservatore = [&](const QString& passo) {
+        if (passo != u"scrivi lista" || fallita)
+            return true;
+        fallita = true;
+        return false;
+    };
+    archivio.fabbrica = &fabbrica;
+    const TabComuni prima = archivio.tabComuni;
+
+    const EsitoAggiornaArchivio esito =
+        aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    QCOMPARE(esito.aggiunti, 0);
+    QVERIFY(!esito.tabellaCambiata);
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QCOMPARE(messaggi.ricevuti[1].tipo, MessaggiFinti::Tipo::avviso);
+    QCOMPARE(messaggi.ricevuti[1].testo, u"L'archivio dei comuni non è stato aggiornato."_s);
+    QCOMPARE(messaggi.ricevuti[1].dettaglio,
+             u"Non è stato possibile eseguire il passo sul file %1: guasto simulato."_s.arg(
+                 QDir::toNativeSeparators(cartella->filePath(u"lista"_s))));
+    QVERIFY(archivio.tabComuni == prima);
+    QCOMPARE(file(u"lista"_s), treComuni);
+    QCOMPARE(file(u"impost"_s), fixture::impost(3));
+}
+
+QTEST_MAIN(TestAggiornaArchivio)
+#include "tst_aggiornaarchivio.moc"

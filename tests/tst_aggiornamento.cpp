@@ -1,0 +1,283 @@
+#include "aggiornamento.h"
+#include "fixture.h"
+#include "guasti.h"
+#include "tabellafornita.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// L'aggiornamento di un archivio con la tabella fornita: un archivio fatto della tabella del
+// 2020, con un comune aggiunto e uno modificato dall'utente.
+class TestAggiornamento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void archivioDel2020();
+    void secondoAggiornamentoVuoto();
+    void capienza_data();
+    void capienza();
+    void guastoAOgniPasso();
+
+private:
+    Archivio carica() const;
+
+    QTemporaryDir cartella;
+    QByteArray listaVecchia;
+    QList<QByteArray> righeFornite; // i record della tabella fornita, byte per byte
+    QSet<QString> chiaviVecchie;
+};
+
+namespace {
+
+// Le righe di una tabella di testo, divise in campi.
+QList<QStringList> righe(const QString& testo)
+{
+    QList<QStringList> elenco;
+    for (const QString& linea : testo.split(u'\n', Qt::SkipEmptyParts))
+        elenco << linea.split(u'\t');
+    return elenco;
+}
+
+// Un record di lista dai campi di una riga di tabella; tutti i caratteri delle tabelle stanno
+// in Latin-1, che per loro coincide con Windows-1252.
+QByteArray recordDaRiga(const QStringList& campi)
+{
+    QList<QByteArray> byte;
+    for (const QString& campo : campi)
+        byte << campo.toLatin1();
+    return fixture::record(byte);
+}
+
+// Codice catastale e nome come li confronta l'aggiornamento: il nome tagliato ai suoi 30
+// caratteri, senza spazi ai lati.
+QString chiave(const QStringList& campi)
+{
+    return campi[7] + u'\t' + campi[1].left(30).trimmed();
+}
+
+QString testoDi(const QString& percorso)
+{
+    return QString::fromUtf8(fixture::leggi(percorso));
+}
+
+const QStringList aggiuntoDallUtente{u""_s,          u"CASCINA DEL PONTE"_s,
+                                     u"MI"_s,        u"MILANO"_s,
+                                     u"LOMBARDIA"_s, u"02"_s,
+                                     u"20121"_s,     u"F205"_s,
+                                     u"12"_s};
+const QStringList romaModificata{u"058091"_s, u"ROMA"_s,  u"RM"_s,   u"ROMA"_s,   u"LAZIO"_s,
+                                 u"06"_s,     u"00199"_s, u"H501"_s, u"2800000"_s};
+
+} // namespace
+
+void TestAggiornamento::initTestCase()
+{
+    QVERIFY(cartella.isValid());
+    const QList<QStringList> del2020 = righe(testoDi(QStringLiteral(DATI_TEST "/comuni-2020.tsv")));
+    QCOMPARE(del2020.size(), 8120);
+    for (const QStringList& campi : del2020) {
+        // ROMA com'è stata corretta dall'utente: stesso nome e codice, altri dati.
+        const QStringList& usati = campi[7] == u"H501" ? romaModificata : campi;
+        listaVecchia += recordDaRiga(usati);
+        chiaviVecchie.insert(chiave(usati));
+    }
+    listaVecchia += recordDaRiga(aggiuntoDallUtente);
+    chiaviVecchie.insert(chiave(aggiuntoDallUtente));
+
+    for (const QStringList& campi : righe(testoDi(QStringLiteral(DATI_SORGENTE "/comuni.tsv"))))
+        righeFornite << recordDaRiga(campi);
+}
+
+void TestAggiornamento::init()
+{
+    fixture::scrivi(cartella.filePath(u"lista"_s), listaVecchia);
+    fixture::scrivi(cartella.filePath(u"impost"_s),
+                    fixture::impost(qint16(listaVecchia.size() / 87)));
+}
+
+Archivio TestAggiornamento::carica() const
+{
+    Archivio archivio(cartella.path());
+    if (!caricaArchivio(archivio, [](const Esito& esito) {
+            qWarning() << esito.descrizione();
+            return false;
+        }))
+        qFatal("archivio non caricato");
+    return archivio;
+}
+
+void TestAggiornamento::archivioDel2020()
+{
+    Archivio archivio = carica();
+    const int prima = archivio.numComuni();
+    QCOMPARE(prima, 8121);
+
+    // Attesi: le righe fornite il cui codice e nome non ci sono già, nell'ordine della tabella.
+    QByteArray attesi;
+    int quanti = 0;
+    QSet<QString> viste = chiaviVecchie;
+    const QList<QStringList> fornite = righe(testoDi(QStringLiteral(DATI_SORGENTE "/comuni.tsv")));
+    for (qsizetype i = 0; i < fornite.size(); ++i) {
+        if (viste.contains(chiave(fornite[i])))
+            continue;
+        viste.insert(chiave(fornite[i]));
+        attesi += righeFornite[i];
+        ++quanti;
+    }
+    // I comuni cessati e quelli nuovi o rinominati, e gli stati cessati.
+    QVERIFY2(quanti > 560 + 6 + 7, qPrintable(QString::number(quanti)));
+
+    const Aggiornamento aggiornamento =
+        preparaAggiornamento(archivio.tabComuni, tabellaFornita::comuni());
+    QCOMPARE(aggiornamento.daAggiungere.size(), quanti);
+    QCOMPARE(aggiornamento.postiLiberi, 9000 - prima);
+    QVERIFY(aggiornamento.entra());
+    QCOMPARE(aggiornamento.esclusi(), 0);
+
+    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
+    QVERIFY2(esito.stato == EsitoModifica::Stato::fatta, qPrintable(esito.errore.descrizione()));
+
+    // I record di prima, compresi i due dell'utente, restano byte per byte; i nuovi vengono dopo.
+    const QByteArray lista = fixture::leggi(cartella.filePath(u"lista"_s));
+    QCOMPARE(lista.left(listaVecchia.size()), listaVecchia);
+    QCOMPARE(lista.mid(listaVecchia.size()), attesi);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)),
+             fixture::impost(qint16(prima + quanti)));
+    QCOMPARE(archivio.numComuni(), prima + quanti);
+    QCOMPARE(carica().tabComuni, archivio.tabComuni);
+
+    // Il vecchio CALLIANO resta accanto al nuovo nome; il SOVIZZO del 2020 accanto ai due di oggi.
+    for (const char* atteso : {"CALLIANO MONFERRATO", "SOVIZZO (FINO AL 2024)",
+                               "ROSSANO (FINO AL 2018)", "URSS (FINO AL 1992)", "MISILISCEMI"})
+        QVERIFY2(lista.mid(listaVecchia.size()).contains(atteso), atteso);
+    QVERIFY(!lista.mid(listaVecchia.size()).contains("CALLIANO                      AT"));
+}
+
+void TestAggiornamento::secondoAggiornamentoVuoto()
+{
+    Archivio archivio = carica();
+    QVERIFY(aggiungiInFondo(
+        archivio, preparaAggiornamento(archivio.tabComuni, tabellaFornita::comuni()).daAggiungere));
+    const Aggiornamento ancora = preparaAggiornamento(carica().tabComuni, tabellaFornita::comuni());
+    QVERIFY(ancora.daAggiungere.isEmpty());
+    QVERIFY(ancora.entra());
+}
+
+void TestAggiornamento::capienza_data()
+{
+    QTest::addColumn<int>("oltre"); // quanti luoghi in più di quelli che entrano
+
+    QTest::newRow("posto esatto") << 0;
+    QTest::newRow("uno di troppo") << 1;
+    QTest::newRow("molti di troppo") << 200;
+}
+
+void TestAggiornamento::capienza()
+{
+    QFETCH(int, oltre);
+
+    const int mancanti =
+        int(preparaAggiornamento(carica().tabComuni, tabellaFornita::comuni()).daAggiungere.size());
+    // Record dell'utente che riempiono l'archivio fino a lasciare posto per mancanti - oltre.
+    const int riempitivi = 9000 - mancanti + oltre - int(listaVecchia.size() / 87);
+    QByteArray lista = listaVecchia;
+    for (int i = 0; i < riempitivi; ++i)
+        lista += fixture::record(
+            {"", "PROVA " + QByteArray::number(i), "XX", "PROVA", "PROVA", "", "", "X000", ""});
+    const QByteArray impost = fixture::impost(qint16(lista.size() / 87));
+    fixture::scrivi(cartella.filePath(u"lista"_s), lista);
+    fixture::scrivi(cartella.filePath(u"impost"_s), impost);
+
+    Archivio archivio = carica();
+    const Aggiornamento aggiornamento =
+        preparaAggiornamento(archivio.tabComuni, tabellaFornita::comuni());
+    QCOMPARE(aggiornamento.daAggiungere.size(), mancanti);
+    QCOMPARE(aggiornamento.postiLiberi, mancanti - oltre);
+    QCOMPARE(aggiornamento.entra(), oltre == 0);
+    QCOMPARE(aggiornamento.esclusi(), oltre);
+
+    const TabComuni prima = archivio.tabComuni;
+    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
+    QCOMPARE(esito.stato,
+             oltre == 0 ? EsitoModifica::Stato::fatta : EsitoModifica::Stato::nonFatta);
+    if (oltre == 0) {
+        QCOMPARE(archivio.numComuni(), 9000);
+        QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), fixture::impost(9000));
+        return;
+    }
+    // Oltre la capienza non si scrive niente.
+    QCOMPARE(esito.errore.file, QDir::toNativeSeparators(cartella.filePath(u"lista"_s)));
+    QVERIFY2(esito.errore.motivo.contains(u"9000"), qPrintable(esito.errore.descrizione()));
+    QCOMPARE(archivio.tabComuni, prima);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), lista);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impost);
+}
+
+// Ogni passo sui file, uno alla volta, fallisce: o l'aggiornamento non è fatto e tabella e file
+// sono byte per byte quelli di prima, o è fatto con un avviso e l'archivio è quello nuovo.
+void TestAggiornamento::guastoAOgniPasso()
+{
+    const QList<RecComune> due{
+        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
+        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+    const QByteArray nuovi =
+        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
+        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+    const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
+    const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
+
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.osservatore = [&](const QString& passo) {
+        passi << passo;
+        return true;
+    };
+    {
+        Archivio archivio = carica();
+        archivio.fabbrica = &fabbrica;
+        QCOMPARE(aggiungiInFondo(archivio, due).stato, EsitoModifica::Stato::fatta);
+    }
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.contains(u"scrivi impost"_s) &&
+                 tuttiIPassi.contains(u"sincronizza lista"_s),
+             qPrintable(tuttiIPassi.join(u", ")));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
+
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString& passo = tuttiIPassi[guasto];
+        init();
+        Archivio archivio = carica();
+        const TabComuni prima = archivio.tabComuni;
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        const EsitoModifica esito = aggiungiInFondo(archivio, due);
+        QVERIFY2(contati > guasto, qPrintable(passo));
+        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
+        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
+        QCOMPARE(esito.errore.file,
+                 QDir::toNativeSeparators(cartella.filePath(passo.section(u' ', 1))));
+        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+            QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+            QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
+            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
+            QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
+            continue;
+        }
+        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
+                 qPrintable(passo));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAggiornamento)
+#include "tst_aggiornamento.moc"
