@@ -95,7 +95,9 @@ compilaQt() {
 percorsoWindows() { local p="${1//\//\\}"; echo "Z:$p"; }
 cartellaDi() { dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")"; }
 ambienteWine() {
-    export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Wine mette Documenti e Desktop nella cartella di casa: una sua, accanto al prefisso.
+    export WINEPREFIX="$1" HOME="$1-casa" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$HOME"
     export WINEPATH="$(percorsoWindows "$qt/bin");$(percorsoWindows "$(cartellaDi libstdc++-6.dll)");$(percorsoWindows "$(cartellaDi libwinpthread-1.dll)")"
     export WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1
     export WINEQT_QPA_FONTDIR="$(percorsoWindows "$radice/build-windows/caratteri")"
@@ -126,13 +128,12 @@ provaInstallatore() {
     installatore=$(ls "$uscita"/CodiceFiscale-*-setup.exe)
     (
         ambienteWine "$uscita/wine-installazione"
-        rm -rf "$WINEPREFIX"
+        rm -rf "$WINEPREFIX" "$HOME"
+        mkdir -p "$HOME"
         wine wineboot --init >/dev/null 2>&1
         local utente="$WINEPREFIX/drive_c/users/$(id -un)"
         local programma="$utente/AppData/Local/Programs/CodiceFiscale"
-        local lavoro
-        lavoro=$(wine cmd /c echo '%USERPROFILE%' 2>/dev/null | tr -d '\r')
-        lavoro="$(winepath -u "$lavoro" 2>/dev/null)"
+        local documenti="$utente/Documents"
         errore() { echo "installatore: $1" >&2; exit 1; }
         wine "$installatore" /S
         wineserver -w
@@ -141,11 +142,11 @@ provaInstallatore() {
             disinstalla.exe; do
             [ -f "$programma/$f" ] || errore "manca $f"
         done
-        local documenti
-        documenti=$(find "$utente" -maxdepth 1 -type d \( -name Documents -o -name 'My Documents' \) | head -1)
         cmp -s "$uscita/archivio-fornito/lista" "$documenti/CodiceFiscale/lista" ||
             errore "l'archivio fornito non è nella cartella di lavoro"
-        find "$utente" -name 'Codice Fiscale.lnk' | grep -q . || errore "mancano i collegamenti"
+        [ -f "$utente/Desktop/Codice Fiscale.lnk" ] || errore "manca il collegamento sul desktop"
+        [ -f "$utente/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Codice Fiscale.lnk" ] ||
+            errore "manca il collegamento nel menu Start"
         # Un archivio dell'utente resta com'è, anche se manca una delle due parti.
         printf 'mio' >"$documenti/CodiceFiscale/lista"
         rm "$documenti/CodiceFiscale/impost"
@@ -158,7 +159,7 @@ provaInstallatore() {
         [ ! -e "$programma/codicefiscale.exe" ] || errore "la disinstallazione ha lasciato il programma"
         [ "$(cat "$documenti/CodiceFiscale/lista")" = mio ] || errore "la disinstallazione ha toccato l'archivio"
         wineserver -k || true
-        rm -rf "$WINEPREFIX"
+        rm -rf "$WINEPREFIX" "$HOME"
     )
     echo "Installatore provato: installa, non sovrascrive l'archivio, disinstalla lasciandolo"
 }
@@ -169,8 +170,7 @@ provaInstallatore
 # anche da utente senza privilegi, con un suo prefisso di Wine e una copia di quello che serve in
 # una cartella che quell'utente può leggere.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
-    nobody=/tmp/codicefiscale-wine-nobody
-    rm -rf "$nobody"
+    nobody=$(mktemp -d /tmp/codicefiscale-wine-nobody.XXXXXX)
     mkdir -p "$nobody/qt/bin" "$nobody/qt/plugins/platforms" "$nobody/prefisso"
     cp -a "$uscita/caratteri" "$nobody/"
     cp "$qt"/bin/Qt6{Core,Gui,Widgets,Test}.dll "$nobody/qt/bin/"

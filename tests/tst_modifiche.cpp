@@ -563,8 +563,9 @@ void TestModifiche::fileInSolaLettura()
     const auto lettura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     const QString protetto = cartella ? this->cartella->path() : file("lista");
     QVERIFY(QFile::setPermissions(protetto, lettura));
-    const bool rispettati = fixture::permessiRispettati(this->cartella->path()) ||
-                            !QFileInfo(file("lista")).isWritable();
+    // Chiesto al sistema e non agli attributi del file: Wine da amministratore scrive anche in un
+    // file che dice di sola lettura.
+    const bool rispettati = fixture::permessiRispettati(this->cartella->path());
     if (!rispettati || QFileInfo(file("lista")).isWritable() != cartella) {
         QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
         QSKIP("l'utente amministratore non è fermato dai permessi");
@@ -575,15 +576,29 @@ void TestModifiche::fileInSolaLettura()
     QFile::setPermissions(protetto, lettura | QFileDevice::WriteOwner);
 
     // In una cartella protetta non si crea il file di blocco, e senza blocco non si scrive
-    // niente; con lista protetta non la si apre in scrittura.
-    QCOMPARE(messaggi.ricevuti.size(), 2);
-    QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
-    QVERIFY2(messaggi.ricevuti[1].dettaglio.contains(
-                 QDir::toNativeSeparators(file(cartella ? "lista.lock" : "lista"))),
-             qPrintable(messaggi.ricevuti[1].dettaglio));
-    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
-    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
-    QCOMPARE(archivio.numComuni(), qint16(3));
+    // niente; con lista protetta non la si apre in scrittura. Su Windows la sola lettura di una
+    // cartella non impedisce di crearvi file: lì le modifiche riescono.
+#ifdef Q_OS_WIN
+    const bool deveRiuscire = cartella;
+#else
+    const bool deveRiuscire = false;
+#endif
+    if (deveRiuscire) {
+        QCOMPARE(messaggi.ricevuti.size(), 1);
+        QCOMPARE(archivio.numComuni(), qint16(pulsante == inserisci  ? 4
+                                              : pulsante == cancella ? 2
+                                                                     : 3));
+        QVERIFY(!QFile::exists(file("lista.lock")));
+    } else {
+        QCOMPARE(messaggi.ricevuti.size(), 2);
+        QCOMPARE(messaggi.ricevuti[1].tipo, Tipo::avviso);
+        QVERIFY2(messaggi.ricevuti[1].dettaglio.contains(
+                     QDir::toNativeSeparators(file(cartella ? "lista.lock" : "lista"))),
+                 qPrintable(messaggi.ricevuti[1].dettaglio));
+        QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+        QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+        QCOMPARE(archivio.numComuni(), qint16(3));
+    }
     QVERIFY(!QFile::exists(file("canc")));
 }
 
