@@ -8,8 +8,8 @@
 class TabComuni;
 
 // Dal comune e dalla sigla, a tutta larghezza, alla prima riga della tabella che li ha.
-// Tiene solo numeri di riga: la tabella lo avvisa di ogni cambiamento, prima o dopo averlo
-// fatto come dice ciascuna funzione.
+// Tiene solo numeri di riga, senza copiare i testi: la tabella lo avvisa di ogni cambiamento,
+// prima o dopo averlo fatto come dice ciascuna funzione.
 class IndiceComuni
 {
 public:
