@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "frmmdi.h"
 #include "messaggifinti.h"
+#include "programma.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -59,8 +59,7 @@ private:
     }
     static void confrontaDati(QWidget* w, const QStringList& attesi);
 
-    std::unique_ptr<QTemporaryDir> cartella;
-    QString cartellaPrima;
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
     std::unique_ptr<FrmMDI> frmMDI;
 };
@@ -80,25 +79,16 @@ QStringList datiVuoti()
 
 void TestFrmVerifica::init()
 {
-    cartella = std::make_unique<QTemporaryDir>();
-    QVERIFY(cartella->isValid());
-    cartellaPrima = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(cartella->path()));
-    fixture::scrivi(cartella->filePath(u"lista"_s), fixture::roma());
-    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(1));
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
     messaggi = MessaggiFinti{};
-
-    frmMDI = std::make_unique<FrmMDI>(messaggi);
-    QVERIFY(frmMDI->avvia());
-    QVERIFY(messaggi.ricevuti.isEmpty());
-    frmMDI->show();
-    QVERIFY(QTest::qWaitForWindowActive(frmMDI.get()));
+    avviaEMostra(fixture::roma(), messaggi, frmMDI);
 }
 
 void TestFrmVerifica::cleanup()
 {
     frmMDI.reset();
-    QDir::setCurrent(cartellaPrima);
+    cartella.reset();
 }
 
 QWidget* TestFrmVerifica::apri()
