@@ -40,9 +40,11 @@ quint32 segnoDi(size_t hash)
 
 size_t IndiceComuni::hash(QStringView comune, QStringView sigla)
 {
-    const std::hash<std::u16string_view> hashTesto;
-    const size_t h = hashTesto(vista(comune));
-    return h ^ (hashTesto(vista(sigla)) + size_t(0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2));
+    // La sigla ha due caratteri: si mescola a mano, senza un'altra chiamata.
+    size_t h = std::hash<std::u16string_view>()(vista(comune));
+    for (const QChar c : sigla)
+        h = (h ^ c.unicode()) * size_t(0x100000001B3ull);
+    return h;
 }
 
 size_t IndiceComuni::posto(const TabComuni& tab, QStringView comune, QStringView sigla) const
