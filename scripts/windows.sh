@@ -187,8 +187,9 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
             WINEPATH="$(percorsoWindows "$nobody/qt/bin")"
             WINEQT_QPA_FONTDIR="$(percorsoWindows "$nobody/caratteri")"
             cd "$nobody"
-            setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$nobody" \
-                wine "$nobody/$t.exe" -silent
+            comeNobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$nobody")
+            "${comeNobody[@]}" wine "$nobody/$t.exe" -silent
+            "${comeNobody[@]}" wineserver -w
         )
     done
     rm -rf "$nobody"
