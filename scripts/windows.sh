@@ -188,6 +188,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
             WINEQT_QPA_FONTDIR="$(percorsoWindows "$nobody/caratteri")"
             cd "$nobody"
             comeNobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$nobody")
+            "${comeNobody[@]}" wine wineboot --init >/dev/null 2>&1
             "${comeNobody[@]}" wine "$nobody/$t.exe" -silent
             "${comeNobody[@]}" wineserver -w
         )
@@ -196,8 +197,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
 fi
 
 echo "== test sotto Wine"
+# Il server di Wine e i suoi servizi partono prima, lontano dalle uscite dei test: se li avviasse
+# il primo test, CTest aspetterebbe la loro fine per chiuderlo.
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1
 esito=0
 ctest --test-dir "$uscita" --output-on-failure -j"$lavori" 2>&1 | tee "$uscita/test.log" || esito=$?
+wineserver -k
 # Il riepilogo di CTest ("N% tests passed, F tests failed out of T") come ultima riga.
 sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' "$uscita/test.log" |
     { read -r falliti totale && echo "Windows: $((totale - falliti)) passed, $falliti failed"; } ||
