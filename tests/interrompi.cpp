@@ -4,7 +4,6 @@
 //
 //     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [n]
 
-#include "aggiornamento.h"
 #include "caricamento.h"
 #include "guasti.h"
 #include "modifiche.h"

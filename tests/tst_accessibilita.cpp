@@ -39,6 +39,7 @@ private slots:
     void menuConAlt_data();
     void menuConAlt();
     void lettereSenzaDoppioni();
+    void guidaDelleLettere();
     void ordineTab();
     void bordiContrastati();
     void scorrimentoFinoAlControllo();
@@ -292,6 +293,25 @@ void TestAccessibilita::lettereSenzaDoppioni()
     QStringList senzaDoppioni = lettere;
     senzaDoppioni.removeDuplicates();
     QCOMPARE(senzaDoppioni.size(), lettere.size());
+}
+
+void TestAccessibilita::guidaDelleLettere()
+{
+    // La guida rapida dice ogni lettera delle etichette e dei menu, e sta tutta nel riquadro.
+    auto* frame3 = cerca(form(), u"Frame3"_s);
+    QString guida;
+    for (const QLabel* etichetta : frame3->findChildren<QLabel*>()) {
+        guida += etichetta->text() + u'\n';
+        QVERIFY2(frame3->rect().contains(etichetta->geometry()),
+                 qPrintable(etichetta->objectName()));
+    }
+    for (const QLabel* etichetta : form()->findChildren<QLabel*>()) {
+        const QString lettera = QKeySequence::mnemonic(etichetta->text()).toString();
+        if (etichetta->buddy() && !lettera.isEmpty())
+            QVERIFY2(guida.contains(u' ' + lettera.back() + u' '), qPrintable(lettera));
+    }
+    for (QAction* menu : frmMDI->menuBar()->actions())
+        QVERIFY(guida.contains(QKeySequence::mnemonic(menu->text()).toString()));
 }
 
 void TestAccessibilita::ordineTab()

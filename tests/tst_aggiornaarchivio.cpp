@@ -172,10 +172,9 @@ void TestAggiornaArchivio::erroreDiScrittura()
     archivio.fabbrica = &fabbrica;
     const TabComuni prima = archivio.tabComuni;
 
-    const EsitoAggiornaArchivio esito =
-        aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
+    const EsitoAggiornamento esito = aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
     QCOMPARE(esito.aggiunti, 0);
-    QVERIFY(!esito.tabellaCambiata);
+    QVERIFY(!esito.ricaricata);
     QCOMPARE(messaggi.ricevuti.size(), 2);
     QCOMPARE(messaggi.ricevuti[1].tipo, MessaggiFinti::Tipo::avviso);
     QCOMPARE(messaggi.ricevuti[1].testo, u"L'archivio dei comuni non è stato aggiornato."_s);

@@ -1,6 +1,7 @@
 #include "aggiornamento.h"
 #include "fixture.h"
 #include "guasti.h"
+#include "modifiche.h"
 #include "tabellafornita.h"
 
 #include <QSet>

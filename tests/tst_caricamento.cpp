@@ -2,6 +2,7 @@
 #include "filearchivio.h"
 #include "fixture.h"
 #include "guasti.h"
+#include "modifiche.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,8 @@ private slots:
     void ogniPassoRipetutoConFileNuovo();
     void conteggioNonValido_data();
     void conteggioNonValido();
+    void ricercaDelNome_data();
+    void ricercaDelNome();
     void recordDaTesti_data();
     void recordDaTesti();
 
@@ -283,6 +286,39 @@ void TestCaricamento::conteggioNonValido()
     QCOMPARE(errori[0].file, QDir::toNativeSeparators(file("impost")));
     QVERIFY2(errori[0].motivo.contains(motivo), qPrintable(errori[0].motivo));
     QCOMPARE(fixture::leggi(file("impost")), impost);
+}
+
+void TestCaricamento::ricercaDelNome_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QList<int>>("posizioni");
+    QTest::newRow("esatto") << "ROMA" << QList<int>{1};
+    QTest::newRow("spazi ai lati del nome scritto") << "  ROMA " << QList<int>{1};
+    QTest::newRow("spazi iniziali nel campo salvato") << "SAN MARCO" << QList<int>{2};
+    QTest::newRow("omonimi, tutti") << "CALLIANO" << QList<int>{3, 5};
+    QTest::newRow("minuscole") << "roma" << QList<int>{};
+    QTest::newRow("accento in Windows-1252") << "CANTÙ" << QList<int>{4};
+    QTest::newRow("carattere fuori da Windows-1252") << "CANTŮ" << QList<int>{};
+    QTest::newRow("punto interrogativo non è un jolly") << "CANT?" << QList<int>{};
+    QTest::newRow("trenta caratteri") << QString(30, u'Z') << QList<int>{6};
+    QTest::newRow("più di trenta") << QString(31, u'Z') << QList<int>{};
+    QTest::newRow("record oltre il numero") << "OLTRE" << QList<int>{};
+}
+
+void TestCaricamento::ricercaDelNome()
+{
+    QFETCH(QString, nome);
+    QFETCH(QList<int>, posizioni);
+    const QByteArray lista = fixture::roma() + fixture::record({"", "  SAN MARCO"}) +
+                             fixture::callianoAt() + fixture::record({"", "CANT\xD9"}) +
+                             fixture::callianoTn() + fixture::record({"", QByteArray(30, 'Z')}) +
+                             fixture::record({"", "OLTRE"});
+    fixture::scrivi(file("lista"), lista);
+    fixture::scrivi(file("impost"), fixture::impost(6));
+    Archivio archivio = carica();
+    QList<int> trovate{99};
+    QCOMPARE(cercaNome(archivio, nome, trovate).stato, EsitoModifica::Stato::fatta);
+    QCOMPARE(trovate, posizioni);
 }
 
 void TestCaricamento::recordDaTesti_data()

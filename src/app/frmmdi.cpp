@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -193,9 +194,11 @@ void FrmMDI::mostraInformazioni()
 
 void FrmMDI::aggiornaArchivio()
 {
-    const EsitoAggiornaArchivio esito =
+    const EsitoAggiornamento esito =
         ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
-    if (esito.tabellaCambiata && frmINF)
+    if (esito.aggiunti == 0 && !esito.ricaricata)
+        return;
+    if (frmINF)
         frmINF->riempiElenco();
     if (esito.aggiunti > 0)
         mostraStato(

@@ -8,7 +8,8 @@ namespace codifica {
 
 QString daWindows1252(QByteArrayView byte);
 
-// Un carattere che Windows-1252 non sa rappresentare diventa "?".
+// Un carattere che Windows-1252 non sa rappresentare diventa "?", uno per carattere: anche una
+// coppia di surrogati, o un surrogato rimasto solo.
 QByteArray aWindows1252(QStringView testo);
 
 } // namespace codifica

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString percorsoFile(const QString& percorso, const QString& nome)
 {
     return QDir(percorso).filePath(nome);
@@ -62,7 +64,7 @@ Esito FileArchivio::apri(Modo modo)
 Esito FileArchivio::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
 {
     const QString operazione = QStringLiteral("leggere il file");
-    if (const Esito esito = leggiFinoAllaFine(posizione, quanti, byte); !esito)
+    if (const Esito esito = leggiDa(posizione, quanti, byte); !esito)
         return esito;
     if (byte.size() != quanti)
         return errore(operazione, QStringLiteral("il file è più corto del previsto"));
@@ -70,6 +72,11 @@ Esito FileArchivio::leggi(qint64 posizione, qint64 quanti, QByteArray& byte)
 }
 
 Esito FileArchivio::leggiFinoAllaFine(qint64 posizione, qint64 massimo, QByteArray& byte)
+{
+    return leggiDa(posizione, massimo, byte);
+}
+
+Esito FileArchivio::leggiDa(qint64 posizione, qint64 massimo, QByteArray& byte)
 {
     const QString operazione = QStringLiteral("leggere il file");
     byte.clear();

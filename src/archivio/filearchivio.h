@@ -63,6 +63,7 @@ public:
 
 private:
     Esito errore(const QString& operazione, const QString& motivo) const;
+    Esito leggiDa(qint64 posizione, qint64 massimo, QByteArray& byte);
 
     QString nomeFile;
     QString percorsoCompleto;

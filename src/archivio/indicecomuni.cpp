@@ -2,9 +2,9 @@
 
 #include "tabcomuni.h"
 
-#include <QHashFunctions>
-
 #include <bit>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -18,20 +18,47 @@ QStringView siglaDi(const TabComuni& tab, int riga)
     return tab.cella(riga, Campo::sigla);
 }
 
+std::u16string_view vista(QStringView testo)
+{
+    return {testo.utf16(), size_t(testo.size())};
+}
+
+constexpr quint32 bitRiga = 0xFFFF;
+
+int rigaDi(quint32 posto)
+{
+    return int(posto & bitRiga);
+}
+
+// I bit alti dello hash, che il posto non usa: due chiavi con un segno diverso non si confrontano.
+quint32 segnoDi(size_t hash)
+{
+    return quint32(hash >> (8 * sizeof(size_t) - 16)) << 16;
+}
+
 } // namespace
 
 size_t IndiceComuni::hash(QStringView comune, QStringView sigla)
 {
-    return qHash(sigla, qHash(comune, 0));
+    const std::hash<std::u16string_view> hashTesto;
+    const size_t h = hashTesto(vista(comune));
+    return h ^ (hashTesto(vista(sigla)) + size_t(0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2));
 }
 
 size_t IndiceComuni::posto(const TabComuni& tab, QStringView comune, QStringView sigla) const
 {
     // Indirizzamento aperto con scansione lineare.
-    for (size_t p = hash(comune, sigla) & maschera();; p = (p + 1) & maschera()) {
-        const int riga = posti[p];
-        if (riga == 0 || (comuneDi(tab, riga) == comune && siglaDi(tab, riga) == sigla))
+    const size_t h = hash(comune, sigla);
+    const quint32 segno = segnoDi(h);
+    for (size_t p = h & maschera();; p = (p + 1) & maschera()) {
+        const quint32 posto = posti[p];
+        if (posto == 0)
             return p;
+        if ((posto & ~bitRiga) == segno) {
+            const int riga = rigaDi(posto);
+            if (comuneDi(tab, riga) == comune && siglaDi(tab, riga) == sigla)
+                return p;
+        }
     }
 }
 
@@ -40,9 +67,14 @@ size_t IndiceComuni::postoDellaRiga(const TabComuni& tab, int riga) const
     return posto(tab, comuneDi(tab, riga), siglaDi(tab, riga));
 }
 
+void IndiceComuni::metti(const TabComuni& tab, size_t posto, int riga)
+{
+    posti[posto] = segnoDi(hash(comuneDi(tab, riga), siglaDi(tab, riga))) | quint32(riga);
+}
+
 int IndiceComuni::trova(const TabComuni& tab, QStringView comune, QStringView sigla) const
 {
-    return posti.empty() ? 0 : posti[posto(tab, comune, sigla)];
+    return posti.empty() ? 0 : rigaDi(posti[posto(tab, comune, sigla)]);
 }
 
 void IndiceComuni::ricostruisci(const TabComuni& tab)
@@ -50,9 +82,9 @@ void IndiceComuni::ricostruisci(const TabComuni& tab)
     // Con metà dei posti liberi una ricerca ne guarda in media uno o due.
     posti.assign(std::bit_ceil(size_t(2 * tab.numComuni() + 2)), 0);
     for (int riga = 1; riga <= tab.numComuni(); ++riga) {
-        qint16& p = posti[postoDellaRiga(tab, riga)];
-        if (p == 0)
-            p = static_cast<qint16>(riga);
+        const size_t p = postoDellaRiga(tab, riga);
+        if (posti[p] == 0)
+            metti(tab, p, riga);
     }
 }
 
@@ -62,21 +94,21 @@ void IndiceComuni::aggiunta(const TabComuni& tab, int riga)
         ricostruisci(tab);
         return;
     }
-    qint16& p = posti[postoDellaRiga(tab, riga)];
-    if (p == 0)
-        p = static_cast<qint16>(riga);
+    const size_t p = postoDellaRiga(tab, riga);
+    if (posti[p] == 0)
+        metti(tab, p, riga);
 }
 
 void IndiceComuni::lascia(const TabComuni& tab, int riga)
 {
     const size_t p = postoDellaRiga(tab, riga);
-    if (posti[p] != riga)
+    if (rigaDi(posti[p]) != riga)
         return;
     const QStringView comune = comuneDi(tab, riga);
     const QStringView sigla = siglaDi(tab, riga);
     for (int altra = riga + 1; altra <= tab.numComuni(); ++altra) {
         if (comuneDi(tab, altra) == comune && siglaDi(tab, altra) == sigla) {
-            posti[p] = static_cast<qint16>(altra);
+            metti(tab, p, altra);
             return;
         }
     }
@@ -85,9 +117,9 @@ void IndiceComuni::lascia(const TabComuni& tab, int riga)
 
 void IndiceComuni::prendi(const TabComuni& tab, int riga)
 {
-    qint16& p = posti[postoDellaRiga(tab, riga)];
-    if (p == 0 || p > riga)
-        p = static_cast<qint16>(riga);
+    const size_t p = postoDellaRiga(tab, riga);
+    if (posti[p] == 0 || rigaDi(posti[p]) > riga)
+        metti(tab, p, riga);
 }
 
 void IndiceComuni::libera(const TabComuni& tab, size_t posto)
@@ -96,7 +128,7 @@ void IndiceComuni::libera(const TabComuni& tab, size_t posto)
     // fra quello a cui tendono e quello dove sono, così nessuna ricerca si ferma prima del tempo.
     size_t vuoto = posto;
     for (size_t p = (vuoto + 1) & maschera(); posti[p] != 0; p = (p + 1) & maschera()) {
-        const int riga = posti[p];
+        const int riga = rigaDi(posti[p]);
         const size_t casa = hash(comuneDi(tab, riga), siglaDi(tab, riga)) & maschera();
         if (((p - casa) & maschera()) >= ((p - vuoto) & maschera())) {
             posti[vuoto] = posti[p];

@@ -8,8 +8,8 @@
 class TabComuni;
 
 // Dal comune e dalla sigla, a tutta larghezza, alla prima riga della tabella che li ha.
-// Tiene solo numeri di riga: la tabella lo avvisa di ogni cambiamento, prima o dopo averlo
-// fatto come dice ciascuna funzione.
+// Tiene solo numeri di riga, senza copiare i testi: la tabella lo avvisa di ogni cambiamento,
+// prima o dopo averlo fatto come dice ciascuna funzione.
 class IndiceComuni
 {
 public:
@@ -30,7 +30,10 @@ private:
     // Il posto della chiave, o il primo posto libero dove andrebbe.
     size_t posto(const TabComuni& tab, QStringView comune, QStringView sigla) const;
     size_t postoDellaRiga(const TabComuni& tab, int riga) const;
+    void metti(const TabComuni& tab, size_t posto, int riga);
     void libera(const TabComuni& tab, size_t posto);
 
-    std::vector<qint16> posti; // numeri di riga, 0 per un posto libero; almeno metà liberi
+    // Per ogni posto il numero di riga nei 16 bit bassi e i 16 bit alti dello hash della sua
+    // chiave negli altri; 0 per un posto libero. Almeno metà dei posti sono liberi.
+    std::vector<quint32> posti;
 };

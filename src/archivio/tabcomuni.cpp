@@ -11,11 +11,9 @@ qsizetype inizio(int i)
 
 } // namespace
 
-QStringView TabComuni::testoRiga(int i) const
+void TabComuni::fuoriTabella(int i) const
 {
-    if (i < 1 || i > numComuni())
-        qFatal("TabComuni: riga %d fuori dalle %d della tabella", i, int(numComuni()));
-    return QStringView(testo).sliced(inizio(i), RecComune::lunghezza);
+    qFatal("TabComuni: riga %d fuori dalle %d della tabella", i, int(numComuni()));
 }
 
 void TabComuni::reimposta(qint16 n)

@@ -28,7 +28,7 @@ public:
 
     // Porta la tabella a n righe vuote, da riempire con riempiRiga.
     void reimposta(qint16 n);
-    // Le righe da 1 a n dai primi n record di byte, come stanno in lista.
+    // Le righe da 1 a n dai primi n record di byte (almeno n * 87 byte), come stanno in lista.
     void caricaDaByte(QByteArrayView byte, qint16 n);
     void riempiRiga(int i, const RecComune& record);
     void aggiungi(const RecComune& record);
@@ -36,7 +36,14 @@ public:
     bool operator==(const TabComuni& altra) const { return testo == altra.testo; }
 
 private:
-    QStringView testoRiga(int i) const;
+    QStringView testoRiga(int i) const
+    {
+        if (i < 1 || i > numComuni())
+            fuoriTabella(i);
+        return QStringView(testo).sliced(qsizetype(i - 1) * RecComune::lunghezza,
+                                         RecComune::lunghezza);
+    }
+    [[noreturn]] void fuoriTabella(int i) const;
 
     QString testo;
     IndiceComuni indice;

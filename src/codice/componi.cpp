@@ -19,8 +19,6 @@ constexpr int valoriDispari[36] = {
 };
 // clang-format on
 
-constexpr QStringView vocali = u"AEIOU";
-
 bool letteraAZ(QChar c)
 {
     return c >= u'A' && c <= u'Z';
@@ -44,16 +42,24 @@ char16_t letteraDiBaseUnicode(char32_t carattere)
 
 // Le lettere latine di tutti i giorni, accentate e no, si scompongono una volta sola.
 constexpr char32_t primoFuoriTabella = 0x300;
+using TabellaLettere = std::array<char16_t, primoFuoriTabella>;
 
-char16_t letteraDiBase(char32_t carattere)
+const TabellaLettere& tabellaLettere()
 {
-    static const auto tabella = [] {
-        std::array<char16_t, primoFuoriTabella> lettere{};
+    static const TabellaLettere tabella = [] {
+        TabellaLettere lettere{};
         for (char32_t c = 0; c < primoFuoriTabella; ++c)
             lettere[c] = letteraDiBaseUnicode(c);
         return lettere;
     }();
-    return carattere < primoFuoriTabella ? tabella[carattere] : letteraDiBaseUnicode(carattere);
+    return tabella;
+}
+
+bool vocale(char16_t lettera)
+{
+    constexpr quint32 bitVocali = 1u << (u'A' - u'A') | 1u << (u'E' - u'A') | 1u << (u'I' - u'A') |
+                                  1u << (u'O' - u'A') | 1u << (u'U' - u'A');
+    return (bitVocali >> (lettera - u'A')) & 1u;
 }
 
 // Le prime consonanti e vocali di un testo, quante ne servono al codice.
@@ -69,6 +75,7 @@ struct Lettere
 // quindi cadono da soli.
 Lettere lettere(QStringView testo)
 {
+    const TabellaLettere& tabella = tabellaLettere();
     Lettere risultato;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         char32_t carattere = testo[i].unicode();
@@ -78,10 +85,11 @@ Lettere lettere(QStringView testo)
         } else if (testo[i].isSurrogate()) {
             continue; // metà di una coppia rimasta sola: non è un carattere
         }
-        const char16_t base = letteraDiBase(carattere);
+        const char16_t base =
+            carattere < primoFuoriTabella ? tabella[carattere] : letteraDiBaseUnicode(carattere);
         if (base == 0)
             continue;
-        if (vocali.contains(QChar(base))) {
+        if (vocale(base)) {
             if (risultato.numVocali < int(risultato.vocali.size()))
                 risultato.vocali[risultato.numVocali++] = base;
         } else if (risultato.numConsonanti < int(risultato.consonanti.size())) {
@@ -128,7 +136,8 @@ QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, 
     const QStringView annoScritto = senzaSpazi(anno);
     const bool conMese = mese >= 1 && mese <= 12;
     const QStringView sessoScritto = senzaSpazi(sesso);
-    const bool donna = sessoScritto == u"F" || sessoScritto == u"f";
+    const bool donna =
+        sessoScritto.size() == 1 && (sessoScritto.front() == u'F' || sessoScritto.front() == u'f');
     const int numeroGiorno = donna ? giorno + 40 : giorno;
     // Il giorno ha almeno due cifre; un numero negativo ha già il suo segno davanti.
     std::array<char, 16> cifreGiorno{};

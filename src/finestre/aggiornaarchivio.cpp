@@ -2,6 +2,7 @@
 
 #include "aggiornamento.h"
 #include "messaggi.h"
+#include "modifiche.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ QString luoghi(qsizetype n)
 
 } // namespace
 
-EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
-                                       Messaggi& messaggi)
+EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
+                                    Messaggi& messaggi)
 {
     const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
     const qsizetype quanti = aggiornamento.daAggiungere.size();
@@ -37,9 +38,8 @@ EsitoAggiornaArchivio aggiornaArchivio(Archivio& archivio, const QList<RecComune
         return {};
 
     const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    const bool aggiornato = mostraEsitoModifica(
+    const bool aggiunti = mostraEsitoModifica(
         messaggi, esito, QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
         QStringLiteral("L'archivio dei comuni è stato aggiornato"));
-    return {aggiornato ? int(quanti) : 0,
-            aggiornato || esito.stato == EsitoModifica::Stato::cambiataAltrove};
+    return {aggiunti ? int(quanti) : 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
 }
