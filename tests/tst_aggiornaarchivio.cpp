@@ -149,13 +149,7 @@ void TestAggiornaArchivio::erroreDiScrittura()
     QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
     FabbricaOsservata fabbrica;
     // Solo la prima scrittura di lista fallisce, a metà: la seconda rimette i byte di prima.
-    bool fallita = false;
-    fabbrica.osservatore = [&](const QString& passo) {
-        if (passo != u"scrivi lista" || fallita)
-            return true;
-        fallita = true;
-        return false;
-    };
+    fabbrica.falliscaUnaVolta(u"scrivi lista"_s);
     archivio.fabbrica = &fabbrica;
     const TabComuni prima = archivio.tabComuni;
 
