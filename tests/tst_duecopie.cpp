@@ -1,6 +1,7 @@
 #include "caricamento.h"
 #include "fixture.h"
 #include "modifiche.h"
+#include "riletto.h"
 #include "scrittura.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,6 @@ private:
     // La stessa operazione sui record, per sapere che cosa deve esserci alla fine.
     static void applica(QList<QByteArray>& record, const Richiesta& richiesta);
     static RecComune recordDi(const QString& nome);
-    static QByteArray byte(const TabComuni& tabella);
 
     std::unique_ptr<QTemporaryDir> cartella;
 };
@@ -74,14 +74,6 @@ Archivio TestDueCopie::carica() const
 RecComune TestDueCopie::recordDi(const QString& nome)
 {
     return RecComune::daTesti({"", nome, "XX", "NUOVA", "NUOVA", "", "", "", ""});
-}
-
-QByteArray TestDueCopie::byte(const TabComuni& tabella)
-{
-    QByteArray byte;
-    for (int i = 1; i <= tabella.numComuni(); ++i)
-        byte += tabella.riga(i).inByte();
-    return byte;
 }
 
 EsitoModifica TestDueCopie::scrivi(Archivio& archivio, const Richiesta& richiesta, int posizione)
@@ -182,8 +174,8 @@ void TestDueCopie::ogniCoppia()
     QList<QByteArray> attesi = iniziali;
     applica(attesi, primaCopia);
     applica(attesi, secondaCopia);
-    QCOMPARE(byte(b.tabComuni), attesi.join());
-    QCOMPARE(byte(carica().tabComuni), attesi.join());
+    QCOMPARE(byteDellaTabella(b.tabComuni), attesi.join());
+    QCOMPARE(byteDellaTabella(carica().tabComuni), attesi.join());
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(qint16(attesi.size())));
     QVERIFY(!QFile::exists(file("canc")));
 }

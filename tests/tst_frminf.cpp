@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "frminf.h"
 #include "messaggifinti.h"
+#include "riletto.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -115,10 +116,7 @@ void TestFrmINF::cleanup()
 // I file dell'archivio seguono la tabella, perché i pulsanti del riquadro possano lavorare.
 void TestFrmINF::creaForm()
 {
-    QByteArray lista;
-    for (int i = 1; i <= archivio.numComuni(); ++i)
-        lista += archivio.tabComuni.riga(i).inByte();
-    fixture::scrivi(cartella->filePath("lista"), lista);
+    fixture::scrivi(cartella->filePath("lista"), byteDellaTabella(archivio.tabComuni));
     fixture::scrivi(cartella->filePath("impost"), fixture::impost(archivio.numComuni()));
     // Come all'avvio: l'archivio si legge dai file, così le modifiche li trovano come li ha letti.
     QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));

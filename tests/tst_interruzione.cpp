@@ -1,5 +1,6 @@
 #include "caricamento.h"
 #include "fixture.h"
+#include "riletto.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,7 +29,6 @@ private:
     static Esecuzione esegui(const QString& cartella, const QString& operazione,
                              const QString& numeroPasso);
     static void prepara(const QString& cartella);
-    static QByteArray ricarica(const QString& cartella);
 };
 
 namespace {
@@ -61,17 +61,6 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
             uscita.split(u'\n', Qt::SkipEmptyParts)};
 }
 
-QByteArray TestInterruzione::ricarica(const QString& cartella)
-{
-    Archivio archivio{cartella, {}};
-    if (!caricaArchivio(archivio, [](const Esito&) { return false; }))
-        return QByteArray("<non caricato>");
-    QByteArray byte;
-    for (int i = 1; i <= archivio.numComuni(); ++i)
-        byte += archivio.tabComuni.riga(i).inByte();
-    return byte;
-}
-
 void TestInterruzione::ogniPasso_data()
 {
     QTest::addColumn<QString>("operazione");
@@ -98,7 +87,7 @@ void TestInterruzione::ogniPasso()
     prepara(completa.path());
     const Esecuzione intera = esegui(completa.path(), operazione, QString());
     QCOMPARE(intera.uscita, 0);
-    QCOMPARE(ricarica(completa.path()), dopo);
+    QCOMPARE(recordRiletti(completa.path()), dopo);
     QVERIFY2(intera.passi.contains(passoDecisivo), qPrintable(intera.passi.join(", ")));
     QVERIFY(intera.passi.size() >= 3);
 
@@ -112,7 +101,7 @@ void TestInterruzione::ogniPasso()
         // Il processo è morto all'inizio del passo: fino al passo decisivo compreso non è
         // cambiato niente; dopo, la modifica è già tutta sul disco.
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
-        QVERIFY2(ricarica(cartella.path()) == atteso, qPrintable(passo));
+        QVERIFY2(recordRiletti(cartella.path()) == atteso, qPrintable(passo));
         // Il blocco lasciato dal processo morto non ferma la modifica seguente.
         QCOMPARE(esegui(cartella.path(), operazione, QString()).uscita, 0);
     }

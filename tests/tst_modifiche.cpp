@@ -5,6 +5,7 @@
 #include "guasti.h"
 #include "messaggifinti.h"
 #include "modifiche.h"
+#include "riletto.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -84,8 +85,6 @@ private:
     void premi(Pulsante pulsante);
     void scegliNellElenco(const QString& nome, int quale);
     QStringList elenco() const;
-    // I record in uso dell'archivio della cartella, ricaricato da capo.
-    QByteArray ricaricato() const;
 
     std::unique_ptr<QTemporaryDir> cartella;
     Archivio archivio;
@@ -149,17 +148,6 @@ QStringList TestModifiche::elenco() const
     for (const QString& voce : vociDellElenco(controllo<QListView>("List1")))
         nomi << voce.trimmed();
     return nomi;
-}
-
-QByteArray TestModifiche::ricaricato() const
-{
-    Archivio nuovo{cartella->path(), {}};
-    if (!caricaArchivio(nuovo, [](const Esito&) { return false; }))
-        return "<non caricato>";
-    QByteArray byte;
-    for (int i = 1; i <= nuovo.numComuni(); ++i)
-        byte += nuovo.tabComuni.riga(i).inByte();
-    return byte;
 }
 
 void TestModifiche::controlliDelPannello_data()
@@ -421,7 +409,7 @@ void TestModifiche::passoFallito()
     compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
     premi(Pulsante(pulsante));
     QCOMPARE(messaggi.ricevuti.size(), 1);
-    QCOMPARE(ricaricato(), listaDopo);
+    QCOMPARE(recordRiletti(cartella->path()), listaDopo);
     const QStringList tuttiIPassi = passi;
     QVERIFY2(tuttiIPassi.size() >= 8, qPrintable(tuttiIPassi.join(", ")));
 
@@ -449,7 +437,7 @@ void TestModifiche::passoFallito()
         QVERIFY2(!QFile::exists(this->file("canc")), qPrintable(passo));
 
         if (errore.testo.contains(", ma l'ultimo passo non è riuscito")) {
-            QVERIFY2(ricaricato() == listaDopo, qPrintable(passo));
+            QVERIFY2(recordRiletti(cartella->path()) == listaDopo, qPrintable(passo));
             QCOMPARE(archivio.numComuni(), qint16(listaDopo.size() / 87));
             for (int i = 1; i <= archivio.numComuni(); ++i)
                 QCOMPARE(archivio.tabComuni.riga(i).inByte(), listaDopo.mid((i - 1) * 87, 87));
@@ -532,7 +520,7 @@ void TestModifiche::altraCopia()
     // Ripetuta, l'operazione si fa sui dati nuovi, senza perdere BETA.
     premi(Pulsante(pulsante));
     QCOMPARE(messaggi.ricevuti.size(), 3);
-    const QByteArray dopo = ricaricato();
+    const QByteArray dopo = recordRiletti(cartella->path());
     QVERIFY(dopo.contains(beta));
     QCOMPARE(dopo.size() / 87, pulsante == inserisci ? 5 : pulsante == modifica ? 4 : 3);
     QCOMPARE(elenco().size(), dopo.size() / 87);

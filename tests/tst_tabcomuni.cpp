@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "riletto.h"
 #include "tabcomuni.h"
 
 #include <QTest>
@@ -37,16 +38,6 @@ int primaCercandoTutte(const TabComuni& tab, QStringView comune, QStringView sig
             return i;
     }
     return 0;
-}
-
-QByteArray byteDellaTabella(const TabComuni& tab, int salvo = 0)
-{
-    QByteArray byte;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        if (i != salvo)
-            byte += tab.riga(i).inByte();
-    }
-    return byte;
 }
 
 } // namespace
