@@ -48,9 +48,9 @@ abilitaSorgenti() {
 }
 
 # Qt per Windows: Core, Gui, Widgets e Test, con le piattaforme "windows" e "offscreen", senza i
-# moduli che il programma non usa e con le librerie di terze parti incluse nei sorgenti. Con
-# opengl spento va spento anche dynamicgl, e con direct2d spento directwrite3: Qt 6.4.2 non lo fa
-# da sé. tabletevent è spento perché i sorgenti di Debian non hanno wintab.
+# moduli che il programma non usa e con le librerie di terze parti incluse nei sorgenti. Qt 6.4.2
+# non spegne da sé dynamicgl quando opengl è spento, né directwrite3 quando manca direct2d: li si
+# spegne qui. tabletevent è spento perché i sorgenti di Debian non hanno wintab.
 opzioniQt=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF
     -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
@@ -72,7 +72,8 @@ compilaQt() {
     rm -rf "$sorgenti" "$cache/compilazione-qt" "$qt"
     mkdir -p "$sorgenti"
     echo "== sorgenti di Qt $versioneQt"
-    (cd "$sorgenti" && apt-get source -qq "qt6-base=$versioneQt" >/dev/null 2>&1)
+    (cd "$sorgenti" && apt-get source -qq "qt6-base=$versioneQt") >"$cache/sorgenti-qt.log" 2>&1 ||
+        { tail -20 "$cache/sorgenti-qt.log" >&2; exit 1; }
     local cartella
     cartella=$(find "$sorgenti" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
     echo "== compilazione di Qt per Windows in $qt (una volta sola)"
@@ -88,7 +89,6 @@ compilaQt() {
     rm -rf "$sorgenti" "$cache/compilazione-qt"
     echo "Qt per Windows compilato in $((SECONDS - inizio)) s"
 }
-
 
 # Wine senza schermo, con un prefisso tutto suo dentro build-windows. Wine toglie dall'ambiente di
 # Windows le variabili che cominciano con QT_: WINEQT_xxx diventa QT_xxx.
@@ -188,6 +188,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
             WINEQT_QPA_FONTDIR="$(percorsoWindows "$nobody/caratteri")"
             cd "$nobody"
             comeNobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$nobody")
+            "${comeNobody[@]}" wine wineboot --init >/dev/null 2>&1
             "${comeNobody[@]}" wine "$nobody/$t.exe" -silent
             "${comeNobody[@]}" wineserver -w
         )
@@ -196,8 +197,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
 fi
 
 echo "== test sotto Wine"
+# Il server di Wine e i suoi servizi partono prima, lontano dalle uscite dei test: se li avviasse
+# il primo test, CTest aspetterebbe la loro fine per chiuderlo.
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1
 esito=0
 ctest --test-dir "$uscita" --output-on-failure -j"$lavori" 2>&1 | tee "$uscita/test.log" || esito=$?
+wineserver -k
 # Il riepilogo di CTest ("N% tests passed, F tests failed out of T") come ultima riga.
 sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' "$uscita/test.log" |
     { read -r falliti totale && echo "Windows: $((totale - falliti)) passed, $falliti failed"; } ||
