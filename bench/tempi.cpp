@@ -391,8 +391,9 @@ void eliminazione(benchmark::State& stato)
 }
 
 // Il pavimento della cancellazione, sugli stessi file: canc scritto con i record rimasti,
-// portato sul disco e messo al posto di lista, poi il nuovo numero in impost.
-void pavimentoEliminazione(benchmark::State& stato)
+// portato sul disco e messo al posto di lista, poi il nuovo numero in impost. Con sincronizza,
+// anche il cambio di nome e impost vanno sul disco, come li porta la cancellazione.
+void pavimentoEliminazione(benchmark::State& stato, bool sincronizza)
 {
     const CartellaDiProva cartella(pieno);
     const QByteArray rimasti = cartella.byteLista().sliced(RecComune::lunghezza);
@@ -407,9 +408,12 @@ void pavimentoEliminazione(benchmark::State& stato)
         file.close();
         std::error_code errore;
         std::filesystem::rename(canc, lista, errore);
+        riuscito = riuscito && !errore &&
+                   (!sincronizza || sistema::sincronizzaCartella(cartella.percorso()).isEmpty());
         QFile impost(cartella.file(nomiFile::impost));
-        riuscito = riuscito && !errore && impost.open(QIODevice::ReadWrite) &&
-                   impost.write(numero) == numero.size() && impost.flush();
+        riuscito = riuscito && impost.open(QIODevice::ReadWrite) &&
+                   impost.write(numero) == numero.size() &&
+                   (sincronizza ? sistema::sincronizzaSuDisco(impost).isEmpty() : impost.flush());
         impost.close();
         bool ripristinato = false;
         fuoriTempo(stato, [&] { ripristinato = cartella.ripristina(); });
@@ -488,6 +492,7 @@ const Misura misure[] = {
     {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
     {"componiCodice", "pavimento/16_caratteri_e_controllo"},
     {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost"},
+    {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost_e_sync_di_tutto"},
     {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
     {"aggiungiRecord/su_8999", "pavimento/record_e_impost"},
 };
@@ -523,7 +528,7 @@ public:
     void Finalize() override
     {
         std::FILE* uscita = stdout;
-        std::fprintf(uscita, "\n%-30s %11s   %-36s %11s %9s\n", "misura", "tempo", "pavimento",
+        std::fprintf(uscita, "\n%-30s %11s   %-50s %11s %9s\n", "misura", "tempo", "pavimento",
                      "tempo", "rapporto");
         for (const Misura& misura : misure) {
             const auto tempo = secondi.find(misura.nome);
@@ -535,14 +540,14 @@ public:
                 continue;
             }
             const double rapporto = tempo->second / base->second;
-            std::fprintf(uscita, "%-30s %11s   %-36s %11s %8.*fx\n", misura.nome,
+            std::fprintf(uscita, "%-30s %11s   %-50s %11s %8.*fx\n", misura.nome,
                          leggibile(tempo->second).c_str(), misura.pavimento,
                          leggibile(base->second).c_str(), rapporto < 10 ? 2 : 0, rapporto);
         }
         const auto piena = byte.find(memoria.nome);
         const auto vuota = byte.find(memoria.pavimento);
         if (piena != byte.end() && vuota != byte.end() && piena->second > 0 && vuota->second > 0)
-            std::fprintf(uscita, "%-30s %8.1f MB   %-36s %8.1f MB %+7.1f MB\n",
+            std::fprintf(uscita, "%-30s %8.1f MB   %-50s %8.1f MB %+7.1f MB\n",
                          "memoria residente, 9000", piena->second / 1e6, "memoria residente, vuoto",
                          vuota->second / 1e6, (piena->second - vuota->second) / 1e6);
         std::fflush(uscita);
@@ -611,7 +616,12 @@ int main(int argc, char* argv[])
     registra("componiCodice", composizione, benchmark::kNanosecond);
     registra("pavimento/16_caratteri_e_controllo", pavimentoComposizione, benchmark::kNanosecond);
     registra("eliminaRecord/primo_di_9000", eliminazione, benchmark::kMicrosecond);
-    registra("pavimento/canc_sync_rename_impost", pavimentoEliminazione, benchmark::kMicrosecond);
+    registra(
+        "pavimento/canc_sync_rename_impost",
+        [](benchmark::State& s) { pavimentoEliminazione(s, false); }, benchmark::kMicrosecond);
+    registra(
+        "pavimento/canc_sync_rename_impost_e_sync_di_tutto",
+        [](benchmark::State& s) { pavimentoEliminazione(s, true); }, benchmark::kMicrosecond);
     registra("cercaNome/ultimo_di_9000", ricercaNome, benchmark::kMicrosecond);
     registra("pavimento/nomi_confrontati_sul_posto", pavimentoRicercaNome, benchmark::kMicrosecond);
     registra("aggiungiRecord/su_8999", inserimento, benchmark::kMicrosecond);

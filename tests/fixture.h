@@ -1,12 +1,14 @@
 #pragma once
 
-// Byte dei file dell'archivio scritti a mano dai test, senza passare dal codice del programma.
+// Byte dei file dell'archivio scritti a mano dai test, senza passare dal codice del programma, e
+// le cartelle in cui scriverli.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace fixture {
@@ -62,6 +64,31 @@ inline QByteArray callianoTn()
     return record(
         {"022035", "CALLIANO", "TN", "TRENTO", "TRENTINO-ALTO", "0464", "38060", "B419", "2030"});
 }
+
+// Una cartella temporanea che resta la cartella di lavoro finché esiste; poi torna quella di prima
+// e la cartella si toglie.
+class CartellaDiLavoro
+{
+public:
+    CartellaDiLavoro()
+        : prima(QDir::currentPath()),
+          entrata(cartella.isValid() && QDir::setCurrent(cartella.path()))
+    {
+    }
+    ~CartellaDiLavoro() { QDir::setCurrent(prima); }
+    CartellaDiLavoro(const CartellaDiLavoro&) = delete;
+    CartellaDiLavoro& operator=(const CartellaDiLavoro&) = delete;
+
+    // Creata e diventata la cartella di lavoro.
+    bool valida() const { return entrata; }
+    QString path() const { return cartella.path(); }
+    QString filePath(const QString& nome) const { return cartella.filePath(nome); }
+
+private:
+    QTemporaryDir cartella;
+    QString prima;
+    bool entrata;
+};
 
 // I permessi di sola lettura non fermano l'amministratore: i test che ne dipendono lo dicono.
 inline bool permessiRispettati(const QString& cartella)

@@ -5,6 +5,8 @@
 
 #include "filearchivio.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class FabbricaOsservata : public FabbricaFile
@@ -14,6 +16,25 @@ public:
     // fallisce scrive prima metà dei suoi byte, come su un disco che si riempie; una chiusura
     // che fallisce chiude comunque il file.
     std::function<bool(const QString& passo)> osservatore;
+
+    // Un osservatore che annota ogni passo in passi, senza farne fallire nessuno.
+    void annotaIn(QStringList& passi)
+    {
+        osservatore = [&passi](const QString& passo) {
+            passi << passo;
+            return true;
+        };
+    }
+    // Un osservatore che fa fallire il passo dato solo la prima volta che arriva.
+    void falliscaUnaVolta(const QString& passo)
+    {
+        osservatore = [passo, fallito = false](const QString& arrivato) mutable {
+            if (fallito || arrivato != passo)
+                return true;
+            fallito = true;
+            return false;
+        };
+    }
 
     std::unique_ptr<FileArchivio> file(const QString& percorso, const QString& nome) const override;
 };

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "frmmdi.h"
 #include "messaggifinti.h"
+#include "programma.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -60,33 +60,24 @@ private:
     // Il controllo è tutto dentro la parte visibile dell'area che scorre.
     bool aVista(const QWidget* controllo) const;
 
-    std::unique_ptr<QTemporaryDir> cartella;
-    QString cartellaPrima;
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
     std::unique_ptr<FrmMDI> frmMDI;
 };
 
 void TestAccessibilita::init()
 {
-    cartella = std::make_unique<QTemporaryDir>();
-    QVERIFY(cartella->isValid());
-    cartellaPrima = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(cartella->path()));
-    fixture::scrivi(cartella->filePath(u"lista"_s), fixture::roma());
-    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(1));
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
     messaggi = MessaggiFinti{};
-
-    frmMDI = std::make_unique<FrmMDI>(messaggi);
-    QVERIFY(frmMDI->avvia());
-    frmMDI->show();
-    QVERIFY(QTest::qWaitForWindowActive(frmMDI.get()));
+    avviaEMostra(fixture::roma(), messaggi, frmMDI);
     QCOMPARE(fuoco(), u"Text1"_s);
 }
 
 void TestAccessibilita::cleanup()
 {
     frmMDI.reset();
-    QDir::setCurrent(cartellaPrima);
+    cartella.reset();
 }
 
 QList<QAccessibleInterface*> TestAccessibilita::controlliAccessibili() const

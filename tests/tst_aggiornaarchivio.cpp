@@ -4,12 +4,12 @@
 #include "frmmdi.h"
 #include "guasti.h"
 #include "messaggifinti.h"
+#include "programma.h"
 #include "tabellafornita.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,14 +32,12 @@ private slots:
     void erroreDiScrittura();
 
 private:
-    // Scrive l'archivio e avvia il programma nella cartella.
-    void avvia(const QByteArray& lista);
+    void avvia(const QByteArray& lista) { avviaSu(lista, messaggi, frmMDI); }
     void aggiorna() { cerca<QAction>(frmMDI.get(), u"mnuaggiorna"_s)->trigger(); }
     int voci() const { return cerca<QListView>(frmMDI.get(), u"List1"_s)->model()->rowCount(); }
     QByteArray file(const QString& nome) const { return fixture::leggi(cartella->filePath(nome)); }
 
-    std::unique_ptr<QTemporaryDir> cartella;
-    QString cartellaPrima;
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
     std::unique_ptr<FrmMDI> frmMDI;
 };
@@ -62,26 +60,15 @@ const QByteArray treComuni =
 
 void TestAggiornaArchivio::init()
 {
-    cartella = std::make_unique<QTemporaryDir>();
-    QVERIFY(cartella->isValid());
-    cartellaPrima = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(cartella->path()));
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
     messaggi = MessaggiFinti{};
 }
 
 void TestAggiornaArchivio::cleanup()
 {
     frmMDI.reset();
-    QDir::setCurrent(cartellaPrima);
-}
-
-void TestAggiornaArchivio::avvia(const QByteArray& lista)
-{
-    fixture::scrivi(cartella->filePath(u"lista"_s), lista);
-    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(qint16(lista.size() / 87)));
-    frmMDI = std::make_unique<FrmMDI>(messaggi);
-    QVERIFY(frmMDI->avvia());
-    QVERIFY(messaggi.ricevuti.isEmpty());
+    cartella.reset();
 }
 
 void TestAggiornaArchivio::confermato()
@@ -162,13 +149,7 @@ void TestAggiornaArchivio::erroreDiScrittura()
     QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
     FabbricaOsservata fabbrica;
     // Solo la prima scrittura di lista fallisce, a metà: la seconda rimette i byte di prima.
-    bool fallita = false;
-    fabbrica.osservatore = [&](const QString& passo) {
-        if (passo != u"scrivi lista" || fallita)
-            return true;
-        fallita = true;
-        return false;
-    };
+    fabbrica.falliscaUnaVolta(u"scrivi lista"_s);
     archivio.fabbrica = &fabbrica;
     const TabComuni prima = archivio.tabComuni;
 

@@ -235,10 +235,7 @@ void TestAggiornamento::guastoAOgniPasso()
 
     FabbricaOsservata fabbrica;
     QStringList passi;
-    fabbrica.osservatore = [&](const QString& passo) {
-        passi << passo;
-        return true;
-    };
+    fabbrica.annotaIn(passi);
     {
         Archivio archivio = carica();
         archivio.fabbrica = &fabbrica;

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestAvvio : public QObject
@@ -34,22 +33,20 @@ private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
     QString file(const QString& nome) const { return cartella->filePath(nome); }
 
-    std::unique_ptr<QTemporaryDir> cartella;
-    QString cartellaPrima;
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
 };
 
 void TestAvvio::init()
 {
-    cartella = std::make_unique<QTemporaryDir>();
-    cartellaPrima = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(cartella->path()));
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
     messaggi = MessaggiFinti{};
 }
 
 void TestAvvio::cleanup()
 {
-    QDir::setCurrent(cartellaPrima);
+    cartella.reset();
 }
 
 void TestAvvio::cartellaVuota()

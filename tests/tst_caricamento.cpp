@@ -221,10 +221,7 @@ void TestCaricamento::ogniPassoRipetutoConFileNuovo()
     const QByteArray lista = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
     FabbricaOsservata fabbrica;
     QStringList passi;
-    fabbrica.osservatore = [&](const QString& passo) {
-        passi << passo;
-        return true;
-    };
+    fabbrica.annotaIn(passi);
     fixture::scrivi(file("lista"), lista);
     fixture::scrivi(file("impost"), impost);
     Archivio archivio{cartella->path()};

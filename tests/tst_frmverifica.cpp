@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "frmmdi.h"
 #include "messaggifinti.h"
+#include "programma.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -58,9 +58,10 @@ private:
         return label ? label->text() : u"<manca %1>"_s.arg(QString::fromLatin1(nome));
     }
     static void confrontaDati(QWidget* w, const QStringList& attesi);
+    // Ctrl+A e il testo nuovo al posto del vecchio; un testo vuoto cancella con Backspace.
+    static void riscrivi(QLineEdit* campo, const QString& testo);
 
-    std::unique_ptr<QTemporaryDir> cartella;
-    QString cartellaPrima;
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
     std::unique_ptr<FrmMDI> frmMDI;
 };
@@ -80,25 +81,16 @@ QStringList datiVuoti()
 
 void TestFrmVerifica::init()
 {
-    cartella = std::make_unique<QTemporaryDir>();
-    QVERIFY(cartella->isValid());
-    cartellaPrima = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(cartella->path()));
-    fixture::scrivi(cartella->filePath(u"lista"_s), fixture::roma());
-    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(1));
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
     messaggi = MessaggiFinti{};
-
-    frmMDI = std::make_unique<FrmMDI>(messaggi);
-    QVERIFY(frmMDI->avvia());
-    QVERIFY(messaggi.ricevuti.isEmpty());
-    frmMDI->show();
-    QVERIFY(QTest::qWaitForWindowActive(frmMDI.get()));
+    avviaEMostra(fixture::roma(), messaggi, frmMDI);
 }
 
 void TestFrmVerifica::cleanup()
 {
     frmMDI.reset();
-    QDir::setCurrent(cartellaPrima);
+    cartella.reset();
 }
 
 QWidget* TestFrmVerifica::apri()
@@ -120,6 +112,15 @@ void TestFrmVerifica::confrontaDati(QWidget* w, const QStringList& attesi)
     QCOMPARE(attesi.size(), std::size(etichetteDati));
     for (qsizetype i = 0; i < attesi.size(); ++i)
         QCOMPARE(testo(w, etichetteDati[i]), attesi[i]);
+}
+
+void TestFrmVerifica::riscrivi(QLineEdit* campo, const QString& testo)
+{
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    if (testo.isEmpty())
+        QTest::keyClick(campo, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(campo, testo);
 }
 
 void TestFrmVerifica::menu()
@@ -161,13 +162,13 @@ void TestFrmVerifica::unaSolaFinestra()
     confrontaDati(primo, datiVuoti());
 
     // Chiesta di nuovo, torna davanti la stessa, con quanto vi si era scritto.
-    QTest::keyClicks(primo->findChild<QLineEdit*>(u"Text1"_s), "RSSMRA");
+    QTest::keyClicks(cerca<QLineEdit>(primo, u"Text1"_s), "RSSMRA");
     frmMDI->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), frmMDI.get());
     etcStato->clear();
     QCOMPARE(apri(), primo);
     QCOMPARE(frmMDI->findChildren<QWidget*>(u"frmVerifica"_s).size(), 1);
-    QCOMPARE(primo->findChild<QLineEdit*>(u"Text1"_s)->text(), u"RSSMRA"_s);
+    QCOMPARE(cerca<QLineEdit>(primo, u"Text1"_s)->text(), u"RSSMRA"_s);
     QCOMPARE(QApplication::focusWidget()->objectName(), u"Text1"_s);
     QCOMPARE(etcStato->text(), suggerimento);
 }
@@ -176,14 +177,14 @@ void TestFrmVerifica::riapertaDopoLaChiusura()
 {
     QWidget* primo = apri();
     QVERIFY(primo);
-    QTest::keyClicks(primo->findChild<QLineEdit*>(u"Text1"_s), "RSSMRA");
+    QTest::keyClicks(cerca<QLineEdit>(primo, u"Text1"_s), "RSSMRA");
     primo->close();
     QTRY_VERIFY(frmMDI->findChildren<QWidget*>(u"frmVerifica"_s).isEmpty());
 
     QWidget* secondo = apri();
     QVERIFY(secondo);
     QCOMPARE(frmMDI->findChildren<QWidget*>(u"frmVerifica"_s).size(), 1);
-    QCOMPARE(secondo->findChild<QLineEdit*>(u"Text1"_s)->text(), QString());
+    QCOMPARE(cerca<QLineEdit>(secondo, u"Text1"_s)->text(), QString());
 }
 
 void TestFrmVerifica::incolla_data()
@@ -230,8 +231,7 @@ void TestFrmVerifica::incolla()
 
     QWidget* w = apri();
     QVERIFY(w);
-    auto* text1 = w->findChild<QLineEdit*>(u"Text1"_s);
-    QVERIFY(text1);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
     QGuiApplication::clipboard()->setText(appunti);
     QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(text1->text(), appunti);
@@ -260,8 +260,7 @@ void TestFrmVerifica::digita()
 
     QWidget* w = apri();
     QVERIFY(w);
-    auto* text1 = w->findChild<QLineEdit*>(u"Text1"_s);
-    QVERIFY(text1);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
     // Il giudizio segue ogni tasto.
     for (qsizetype i = 0; i < tasti.size(); ++i) {
         QTest::keyClick(text1, tasti.at(i).toLatin1());
@@ -288,17 +287,12 @@ void TestFrmVerifica::svuota()
 
     QWidget* w = apri();
     QVERIFY(w);
-    auto* text1 = w->findChild<QLineEdit*>(u"Text1"_s);
-    QVERIFY(text1);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
     QTest::keyClicks(text1, "RSSMRA85T10H501O");
     QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
     QCOMPARE(testo(w, "etcLuogo"), u"ROMA (RM)"_s);
 
-    QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
-    if (sostituto.isEmpty())
-        QTest::keyClick(text1, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(text1, sostituto);
+    riscrivi(text1, sostituto);
     QCOMPARE(text1->text(), sostituto);
     QCOMPARE(testo(w, "etcEsito"), QString());
     confrontaDati(w, datiVuoti());
@@ -387,11 +381,7 @@ void TestFrmVerifica::segnoDelGiudizio()
     auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
     // Prima un codice dell'altro esito, perché il segno debba cambiare davvero.
     QTest::keyClicks(text1, segno == u"✓" ? "X" : "RSSMRA85T10H501O");
-    QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
-    if (codice.isEmpty())
-        QTest::keyClick(text1, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(text1, codice);
+    riscrivi(text1, codice);
 
     auto* etcSimbolo = cerca<QLabel>(w, u"etcSimbolo"_s);
     QCOMPARE(etcSimbolo->text(), segno);
@@ -464,8 +454,7 @@ void TestFrmVerifica::validitaDelLuogo()
 
     QWidget* w = apri();
     QVERIFY(w);
-    auto* text1 = w->findChild<QLineEdit*>(u"Text1"_s);
-    QVERIFY(text1);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
     QTest::keyClicks(text1, codice);
     // Il codice resta ben formato anche se il luogo allora non esisteva.
     QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);

@@ -416,10 +416,7 @@ void TestModifiche::passoFallito()
     QFETCH(QByteArray, listaDopo);
     FabbricaOsservata fabbrica;
     QStringList passi;
-    fabbrica.osservatore = [&](const QString& passo) {
-        passi << passo;
-        return true;
-    };
+    fabbrica.annotaIn(passi);
     archivio.fabbrica = &fabbrica;
     compila({"CALLIANO", "NUOVA", "XX", "NUOVA"});
     premi(Pulsante(pulsante));
@@ -475,12 +472,7 @@ void TestModifiche::cancellazioneSenzaNumeroAggiornato()
     // lista è già stata sostituita quando impost non si lascia scrivere: il comune è cancellato,
     // l'utente lo sa, e il prossimo caricamento trova l'archivio nuovo.
     FabbricaOsservata fabbrica;
-    bool fallito = false;
-    fabbrica.osservatore = [&](const QString& passo) {
-        const bool riesce = fallito || passo != u"scrivi impost";
-        fallito = fallito || !riesce;
-        return riesce;
-    };
+    fabbrica.falliscaUnaVolta(QStringLiteral("scrivi impost"));
     archivio.fabbrica = &fabbrica;
     compila({"CALLIANO", "ASTI", "AT", "PIEMONTE"});
     premi(cancella);

@@ -90,11 +90,7 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
                     const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::impost);
                     Esito esito = file->apri(FileArchivio::Modo::scrittura);
                     if (esito)
-                        esito = file->scrivi(0, impost);
-                    if (esito)
-                        esito = file->sincronizza();
-                    if (esito)
-                        esito = file->chiudi();
+                        esito = file->scriviTuttoEChiudi(impost);
                     return esito;
                 },
                 gestore))

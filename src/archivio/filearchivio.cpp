@@ -143,6 +143,16 @@ Esito FileArchivio::chiudi()
     return Esito::riuscito();
 }
 
+Esito FileArchivio::scriviTuttoEChiudi(QByteArrayView byte)
+{
+    Esito esito = scrivi(0, byte);
+    if (esito)
+        esito = sincronizza();
+    if (esito)
+        esito = chiudi();
+    return esito;
+}
+
 Esito FileArchivio::sostituisci(const QString& destinazione)
 {
     const QString cartella = QFileInfo(percorsoCompleto).absolutePath();

@@ -61,6 +61,10 @@ public:
     // Toglie il file, se c'è.
     virtual Esito rimuovi();
 
+    // Il file aperto riceve byte dall'inizio, va sul disco e si chiude: il primo passo che
+    // fallisce ferma gli altri.
+    Esito scriviTuttoEChiudi(QByteArrayView byte);
+
 private:
     Esito errore(const QString& operazione, const QString& motivo) const;
     Esito leggiDa(qint64 posizione, qint64 massimo, QByteArray& byte);

@@ -40,12 +40,15 @@ quint32 segnoDi(size_t hash)
 
 size_t IndiceComuni::hash(QStringView comune, QStringView sigla)
 {
-    const std::hash<std::u16string_view> hashTesto;
-    const size_t h = hashTesto(vista(comune));
-    return h ^ (hashTesto(vista(sigla)) + size_t(0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2));
+    // La sigla ha due caratteri: si mescola a mano, senza un'altra chiamata.
+    size_t h = std::hash<std::u16string_view>()(vista(comune));
+    for (const QChar c : sigla)
+        h = (h ^ c.unicode()) * size_t(0x100000001B3ull);
+    return h;
 }
 
-size_t IndiceComuni::posto(const TabComuni& tab, QStringView comune, QStringView sigla) const
+IndiceComuni::Trovato IndiceComuni::cerca(const TabComuni& tab, QStringView comune,
+                                          QStringView sigla) const
 {
     // Indirizzamento aperto con scansione lineare.
     const size_t h = hash(comune, sigla);
@@ -53,28 +56,33 @@ size_t IndiceComuni::posto(const TabComuni& tab, QStringView comune, QStringView
     for (size_t p = h & maschera();; p = (p + 1) & maschera()) {
         const quint32 posto = posti[p];
         if (posto == 0)
-            return p;
+            return {p, segno};
         if ((posto & ~bitRiga) == segno) {
             const int riga = rigaDi(posto);
             if (comuneDi(tab, riga) == comune && siglaDi(tab, riga) == sigla)
-                return p;
+                return {p, segno};
         }
     }
 }
 
-size_t IndiceComuni::postoDellaRiga(const TabComuni& tab, int riga) const
+IndiceComuni::Trovato IndiceComuni::cercaRiga(const TabComuni& tab, int riga) const
 {
-    return posto(tab, comuneDi(tab, riga), siglaDi(tab, riga));
+    return cerca(tab, comuneDi(tab, riga), siglaDi(tab, riga));
 }
 
-void IndiceComuni::metti(const TabComuni& tab, size_t posto, int riga)
+int IndiceComuni::rigaIn(const Trovato& trovato) const
 {
-    posti[posto] = segnoDi(hash(comuneDi(tab, riga), siglaDi(tab, riga))) | quint32(riga);
+    return rigaDi(posti[trovato.posto]);
+}
+
+void IndiceComuni::metti(const Trovato& trovato, int riga)
+{
+    posti[trovato.posto] = trovato.segno | quint32(riga);
 }
 
 int IndiceComuni::trova(const TabComuni& tab, QStringView comune, QStringView sigla) const
 {
-    return posti.empty() ? 0 : rigaDi(posti[posto(tab, comune, sigla)]);
+    return posti.empty() ? 0 : rigaIn(cerca(tab, comune, sigla));
 }
 
 void IndiceComuni::ricostruisci(const TabComuni& tab)
@@ -82,9 +90,9 @@ void IndiceComuni::ricostruisci(const TabComuni& tab)
     // Con metà dei posti liberi una ricerca ne guarda in media uno o due.
     posti.assign(std::bit_ceil(size_t(2 * tab.numComuni() + 2)), 0);
     for (int riga = 1; riga <= tab.numComuni(); ++riga) {
-        const size_t p = postoDellaRiga(tab, riga);
-        if (posti[p] == 0)
-            metti(tab, p, riga);
+        const Trovato trovato = cercaRiga(tab, riga);
+        if (rigaIn(trovato) == 0)
+            metti(trovato, riga);
     }
 }
 
@@ -94,32 +102,32 @@ void IndiceComuni::aggiunta(const TabComuni& tab, int riga)
         ricostruisci(tab);
         return;
     }
-    const size_t p = postoDellaRiga(tab, riga);
-    if (posti[p] == 0)
-        metti(tab, p, riga);
+    const Trovato trovato = cercaRiga(tab, riga);
+    if (rigaIn(trovato) == 0)
+        metti(trovato, riga);
 }
 
 void IndiceComuni::lascia(const TabComuni& tab, int riga)
 {
-    const size_t p = postoDellaRiga(tab, riga);
-    if (rigaDi(posti[p]) != riga)
+    const Trovato trovato = cercaRiga(tab, riga);
+    if (rigaIn(trovato) != riga)
         return;
     const QStringView comune = comuneDi(tab, riga);
     const QStringView sigla = siglaDi(tab, riga);
     for (int altra = riga + 1; altra <= tab.numComuni(); ++altra) {
         if (comuneDi(tab, altra) == comune && siglaDi(tab, altra) == sigla) {
-            metti(tab, p, altra);
+            metti(trovato, altra);
             return;
         }
     }
-    libera(tab, p);
+    libera(tab, trovato.posto);
 }
 
 void IndiceComuni::prendi(const TabComuni& tab, int riga)
 {
-    const size_t p = postoDellaRiga(tab, riga);
-    if (posti[p] == 0 || rigaDi(posti[p]) > riga)
-        metti(tab, p, riga);
+    const Trovato trovato = cercaRiga(tab, riga);
+    if (rigaIn(trovato) == 0 || rigaIn(trovato) > riga)
+        metti(trovato, riga);
 }
 
 void IndiceComuni::libera(const TabComuni& tab, size_t posto)

@@ -27,10 +27,16 @@ public:
 private:
     static size_t hash(QStringView comune, QStringView sigla);
     size_t maschera() const { return posti.size() - 1; }
-    // Il posto della chiave, o il primo posto libero dove andrebbe.
-    size_t posto(const TabComuni& tab, QStringView comune, QStringView sigla) const;
-    size_t postoDellaRiga(const TabComuni& tab, int riga) const;
-    void metti(const TabComuni& tab, size_t posto, int riga);
+    // Il posto della chiave, o il primo posto libero dove andrebbe, e il segno della chiave.
+    struct Trovato
+    {
+        size_t posto;
+        quint32 segno;
+    };
+    Trovato cerca(const TabComuni& tab, QStringView comune, QStringView sigla) const;
+    Trovato cercaRiga(const TabComuni& tab, int riga) const; // la chiave della riga
+    int rigaIn(const Trovato& trovato) const;                // 0 se il posto è libero
+    void metti(const Trovato& trovato, int riga);
     void libera(const TabComuni& tab, size_t posto);
 
     // Per ogni posto il numero di riga nei 16 bit bassi e i 16 bit alti dello hash della sua

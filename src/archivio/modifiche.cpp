@@ -160,11 +160,7 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     Esito esito = canc->apri(FileArchivio::Modo::nuovo);
     const bool creato = esito.ok;
     if (esito)
-        esito = canc->scrivi(0, nuovi);
-    if (esito)
-        esito = canc->sincronizza();
-    if (esito)
-        esito = canc->chiudi();
+        esito = canc->scriviTuttoEChiudi(nuovi);
     if (esito)
         esito = canc->sostituisci(nomiFile::lista);
     if (!esito) {

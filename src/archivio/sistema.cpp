@@ -75,7 +75,7 @@ QString sincronizzaCartella(const QString&)
 qint64 memoriaResidente()
 {
     PROCESS_MEMORY_COUNTERS contatori{};
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
         return -1;
     return qint64(contatori.WorkingSetSize);
 }
