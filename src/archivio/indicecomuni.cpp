@@ -80,9 +80,11 @@ void IndiceComuni::metti(const Trovato& trovato, int riga)
     posti[trovato.posto] = trovato.segno | quint32(riga);
 }
 
-int IndiceComuni::trova(const TabComuni& tab, QStringView comune, QStringView sigla) const
+int IndiceComuni::trova(const TabComuni& tab, QStringView comune, QStringView sigla)
 {
-    return posti.empty() ? 0 : rigaIn(cerca(tab, comune, sigla));
+    if (posti.empty())
+        ricostruisci(tab);
+    return rigaIn(cerca(tab, comune, sigla));
 }
 
 void IndiceComuni::ricostruisci(const TabComuni& tab)
@@ -98,6 +100,8 @@ void IndiceComuni::ricostruisci(const TabComuni& tab)
 
 void IndiceComuni::aggiunta(const TabComuni& tab, int riga)
 {
+    if (posti.empty())
+        return;
     if (size_t(2 * tab.numComuni()) >= posti.size()) {
         ricostruisci(tab);
         return;
@@ -109,6 +113,8 @@ void IndiceComuni::aggiunta(const TabComuni& tab, int riga)
 
 void IndiceComuni::lascia(const TabComuni& tab, int riga)
 {
+    if (posti.empty())
+        return;
     const Trovato trovato = cercaRiga(tab, riga);
     if (rigaIn(trovato) != riga)
         return;
@@ -125,6 +131,8 @@ void IndiceComuni::lascia(const TabComuni& tab, int riga)
 
 void IndiceComuni::prendi(const TabComuni& tab, int riga)
 {
+    if (posti.empty())
+        return;
     const Trovato trovato = cercaRiga(tab, riga);
     if (rigaIn(trovato) == 0 || rigaIn(trovato) > riga)
         metti(trovato, riga);

@@ -9,14 +9,15 @@ class TabComuni;
 
 // Dal comune e dalla sigla, a tutta larghezza, alla prima riga della tabella che li ha.
 // Tiene solo numeri di riga, senza copiare i testi: la tabella lo avvisa di ogni cambiamento,
-// prima o dopo averlo fatto come dice ciascuna funzione.
+// prima o dopo averlo fatto come dice ciascuna funzione. Dopo che la tabella è stata riempita
+// per intero si rifà alla prima ricerca, non prima: l'avvio non lo aspetta.
 class IndiceComuni
 {
 public:
-    int trova(const TabComuni& tab, QStringView comune, QStringView sigla) const; // 0 se manca
+    int trova(const TabComuni& tab, QStringView comune, QStringView sigla); // 0 se manca
 
     // Dopo che la tabella è stata riempita o svuotata per intero.
-    void ricostruisci(const TabComuni& tab);
+    void daRifare() { posti.clear(); }
     // Dopo che la riga è stata aggiunta in fondo.
     void aggiunta(const TabComuni& tab, int riga);
     // Prima che la riga cambi comune o sigla: se era la prima, il suo posto passa alla successiva.
@@ -27,6 +28,7 @@ public:
     void tolta(int riga);
 
 private:
+    void ricostruisci(const TabComuni& tab);
     static size_t hash(QStringView comune, QStringView sigla);
     size_t maschera() const { return posti.size() - 1; }
     // Il posto della chiave, o il primo posto libero dove andrebbe, e il segno della chiave.
@@ -42,6 +44,7 @@ private:
     void libera(const TabComuni& tab, size_t posto);
 
     // Per ogni posto il numero di riga nei 16 bit bassi e i 16 bit alti dello hash della sua
-    // chiave negli altri; 0 per un posto libero. Almeno metà dei posti sono liberi.
+    // chiave negli altri; 0 per un posto libero. Almeno metà dei posti sono liberi. Vuoto finché
+    // l'indice è da rifare.
     std::vector<quint32> posti;
 };

@@ -19,14 +19,14 @@ void TabComuni::fuoriTabella(int i) const
 void TabComuni::reimposta(qint16 n)
 {
     testo = QString(inizio(n + 1), u' ');
-    indice.ricostruisci(*this);
+    indice.daRifare();
 }
 
 void TabComuni::caricaDaByte(QByteArrayView byte, qint16 n)
 {
     Q_ASSERT(byte.size() >= inizio(n + 1));
     testo = codifica::daWindows1252(byte.first(inizio(n + 1)));
-    indice.ricostruisci(*this);
+    indice.daRifare();
 }
 
 void TabComuni::riempiRiga(int i, const RecComune& record)

@@ -48,5 +48,5 @@ private:
     [[noreturn]] void fuoriTabella(int i) const;
 
     QString testo;
-    IndiceComuni indice;
+    mutable IndiceComuni indice; // si rifà alla prima ricerca
 };
