@@ -5,12 +5,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 class TestElencoComuni : public QObject
 {
     Q_OBJECT
 
 private slots:
     void ordineIniziale();
+    void ordineComeQString_data();
+    void ordineComeQString();
     void unaRigaPerVolta_data();
     void unaRigaPerVolta();
     void ricarica();
@@ -66,6 +72,58 @@ void TestElencoComuni::ordineIniziale()
     QCOMPARE(voci(modello, tab),
              (QStringList{"CALLIANO/AT", "CALLIANO/TN", "ROMA/RM", "TORINO/TO", "asti/AT"}));
     QCOMPARE(modello.righe(), (std::vector<int>{2, 4, 1, 3, 5}));
+}
+
+void TestElencoComuni::ordineComeQString_data()
+{
+    QTest::addColumn<QStringList>("nomi");
+    QTest::newRow("un prefisso comune a tutti")
+        << QStringList{"SAN MARTINO", "SAN MARCO", "SAN MARTINO", "SAN MARCELLO", "SAN MARCO"};
+    QTest::newRow("uguali nei primi caratteri dopo il prefisso")
+        << QStringList{"SAN PIETRO IN CASALE", "SAN PIETRO IN CARIANO", "SAN PIETRO",
+                       "SAN PIETRO IN CASALE", "SANTA"};
+    QTest::newRow("tutti uguali") << QStringList{"ROMA", "ROMA", "ROMA"};
+    QTest::newRow("tutti uguali a tutta larghezza")
+        << QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"};
+    QTest::newRow("diversi solo nell'ultimo carattere")
+        << QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCE", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"};
+    QTest::newRow("caratteri oltre 0xFF, accenti, minuscole")
+        << QStringList{"\u20ACURO", "\u00FFA",     "ZETA",   "\u0152UVRE", "\u0160IBENIK",
+                       "zeta",      "\u00C8 NATO", "E NATO", "\u00E8"};
+    QTest::newRow("una riga") << QStringList{"ROMA"};
+
+    // Molti nomi da poche lettere, con lunghi tratti uguali: tante chiavi uguali da risolvere.
+    QStringList molti;
+    const QString lettere = QStringLiteral("AB \u00C8\u20AC");
+    quint32 seme = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        QString nome = QStringLiteral("COMUNE ");
+        for (int c = 0; c < 12; ++c) {
+            seme = seme * 1103515245u + 12345u;
+            nome += lettere[int((seme >> 16) % quint32(lettere.size()))];
+        }
+        molti << nome;
+    }
+    QTest::newRow("3000 nomi generati") << molti;
+}
+
+void TestElencoComuni::ordineComeQString()
+{
+    QFETCH(QStringList, nomi);
+    QList<RecComune> righe;
+    for (const QString& nome : nomi)
+        righe << comune(nome, QStringLiteral("XX"));
+    TabComuni tab;
+    riempi(tab, righe);
+    const ModelloComuni modello(tab);
+
+    // L'ordine atteso, con il confronto di QString sui nomi a tutta larghezza.
+    std::vector<int> attese(static_cast<size_t>(nomi.size()));
+    std::iota(attese.begin(), attese.end(), 1);
+    std::stable_sort(attese.begin(), attese.end(), [&righe](int a, int b) {
+        return righe[a - 1][Campo::comune].toString() < righe[b - 1][Campo::comune].toString();
+    });
+    QCOMPARE(modello.righe(), attese);
 }
 
 void TestElencoComuni::unaRigaPerVolta_data()

@@ -205,8 +205,12 @@ void TestTabComuni::indice()
             const int riga = parole[1].toInt();
             nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
                              tab.cella(riga, Campo::sigla).toString()});
-            const auto numero = static_cast<qint16>(tab.numComuni() - 1);
-            tab.caricaDaByte(byteDellaTabella(tab, riga), numero);
+            // Togliere la riga dà la stessa tabella che ricaricarla dai byte senza quel record.
+            TabComuni ricaricata;
+            ricaricata.caricaDaByte(byteDellaTabella(tab, riga),
+                                    static_cast<qint16>(tab.numComuni() - 1));
+            tab.togli(riga);
+            QCOMPARE(tab, ricaricata);
         } else if (azione == u"aggiorna") {
             TabComuni nuova;
             nuova.reimposta(tab.numComuni());

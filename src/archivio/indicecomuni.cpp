@@ -130,6 +130,15 @@ void IndiceComuni::prendi(const TabComuni& tab, int riga)
         metti(trovato, riga);
 }
 
+void IndiceComuni::tolta(int riga)
+{
+    // Il numero di riga sta nei bit bassi: si scala senza toccare il segno.
+    for (quint32& posto : posti) {
+        if (rigaDi(posto) > riga)
+            --posto;
+    }
+}
+
 void IndiceComuni::libera(const TabComuni& tab, size_t posto)
 {
     // Le chiavi che seguono senza un posto libero in mezzo risalgono se il posto liberato sta

@@ -23,6 +23,8 @@ public:
     void lascia(const TabComuni& tab, int riga);
     // Dopo che la riga ha preso il comune e la sigla nuovi.
     void prendi(const TabComuni& tab, int riga);
+    // Dopo che la riga, già lasciata, è stata tolta e quelle dopo sono salite di un posto.
+    void tolta(int riga);
 
 private:
     static size_t hash(QStringView comune, QStringView sigla);

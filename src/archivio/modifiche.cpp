@@ -149,8 +149,10 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     const auto numero = static_cast<qint16>(archivio.numComuni() - 1);
 
     // Il contenuto nuovo: tutti i record in uso tranne quello alla posizione data.
-    const QByteArray& vecchi = scrittura.recordInUso();
-    const QByteArray nuovi = vecchi.left(inizio(posizione)) + vecchi.mid(inizio(posizione + 1));
+    const QByteArrayView vecchi = scrittura.recordInUso();
+    QByteArray nuovi;
+    nuovi.reserve(vecchi.size() - RecComune::lunghezza);
+    nuovi.append(vecchi.first(inizio(posizione))).append(vecchi.sliced(inizio(posizione + 1)));
 
     // lista si chiude prima di essere sostituita (su Windows un file aperto non si sostituisce).
     if (Esito esito = scrittura.lista().chiudi(); !esito)
@@ -170,9 +172,9 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
         return EsitoModifica::nonFatta(esito);
     }
 
-    // Da qui lista è già quella nuova: la tabella la segue, dai byte appena scritti. Un impost
+    // Da qui lista è già quella nuova: la tabella la segue togliendo la stessa riga. Un impost
     // non aggiornato annuncia un record in più, che il caricamento ignora.
-    archivio.tabComuni.caricaDaByte(nuovi, numero);
+    archivio.tabComuni.togli(posizione);
     archivio.impronta = Impronta::di(scrittura.impostLetto(), nuovi.size(), nuovi);
 
     Esito avviso = canc->sincronizzaCartella();

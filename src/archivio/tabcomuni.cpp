@@ -47,3 +47,10 @@ void TabComuni::aggiungi(const RecComune& record)
     testo += record.inTesto();
     indice.aggiunta(*this, numComuni());
 }
+
+void TabComuni::togli(int i)
+{
+    indice.lascia(*this, i);
+    testo.remove(inizio(i), RecComune::lunghezza);
+    indice.tolta(i);
+}

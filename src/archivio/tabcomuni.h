@@ -32,6 +32,8 @@ public:
     void caricaDaByte(QByteArrayView byte, qint16 n);
     void riempiRiga(int i, const RecComune& record);
     void aggiungi(const RecComune& record);
+    // Toglie la riga i: quelle dopo salgono di un posto.
+    void togli(int i);
 
     bool operator==(const TabComuni& altra) const { return testo == altra.testo; }
 

@@ -5,7 +5,39 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+struct Voce
+{
+    quint64 chiave;
+    int riga;
+};
+
+// Ordina le voci per chiave senza cambiare l'ordine di quelle con la stessa chiave: una passata
+// per ogni byte della chiave, dal più basso, saltando i byte uguali in tutte le voci.
+void ordinaPerChiave(std::vector<Voce>& voci)
+{
+    std::vector<Voce> appoggio(voci.size());
+    for (int spostamento = 0; spostamento < 64; spostamento += 8) {
+        std::array<size_t, 256> posti{};
+        for (const Voce& voce : voci)
+            ++posti[(voce.chiave >> spostamento) & 0xFF];
+        if (std::find(posti.begin(), posti.end(), voci.size()) != posti.end())
+            continue;
+        size_t prossimo = 0;
+        for (size_t& posto : posti)
+            posto = std::exchange(prossimo, prossimo + posto);
+        for (const Voce& voce : voci)
+            appoggio[posti[(voce.chiave >> spostamento) & 0xFF]++] = voce;
+        voci.swap(appoggio);
+    }
+}
+
+} // namespace
 
 ModelloComuni::ModelloComuni(const TabComuni& tabComuni, QObject* genitore)
     : QAbstractListModel(genitore), tab(tabComuni)
@@ -37,12 +69,46 @@ QVariant ModelloComuni::data(const QModelIndex& indice, int ruolo) const
 
 void ModelloComuni::ricarica()
 {
+    // I nomi si confrontano a tutta larghezza, carattere per carattere come fa QString. Si salta
+    // il prefisso che hanno tutti; dei quattro caratteri che seguono si fa un numero di 64 bit,
+    // il primo nei bit alti, così quasi ogni confronto è fra due numeri, e solo a parità di
+    // numero si guarda il resto del nome.
+    constexpr size_t larghezza = RecComune::larghezza(Campo::comune);
+    const size_t numero = static_cast<size_t>(tab.numComuni());
+    std::vector<const char16_t*> nomi(numero);
+    for (size_t i = 0; i < numero; ++i)
+        nomi[i] = tab.cella(int(i + 1), Campo::comune).utf16();
+    size_t prefisso = larghezza;
+    for (const char16_t* nome : nomi)
+        prefisso = size_t(std::mismatch(nome, nome + prefisso, nomi.front()).first - nome);
+    const size_t resto = std::min(prefisso + 4, larghezza);
+    std::vector<Voce> voci(numero);
+    for (size_t i = 0; i < numero; ++i) {
+        quint64 chiave = 0;
+        for (size_t c = prefisso; c < prefisso + 4; ++c)
+            chiave = chiave << 16 | (c < larghezza ? nomi[i][c] : 0);
+        voci[i] = {chiave, int(i + 1)};
+    }
+    ordinaPerChiave(voci);
+    for (auto inizio = voci.begin(); inizio != voci.end();) {
+        const auto fine = std::find_if(inizio, voci.end(), [inizio](const Voce& voce) {
+            return voce.chiave != inizio->chiave;
+        });
+        if (fine - inizio > 1)
+            std::sort(inizio, fine, [&](const Voce& a, const Voce& b) {
+                const auto x = std::u16string_view(nomi[static_cast<size_t>(a.riga - 1)] + resto,
+                                                   larghezza - resto);
+                const auto y = std::u16string_view(nomi[static_cast<size_t>(b.riga - 1)] + resto,
+                                                   larghezza - resto);
+                return x != y ? x < y : a.riga < b.riga;
+            });
+        inizio = fine;
+    }
+
     beginResetModel();
-    righeInOrdine.resize(static_cast<size_t>(tab.numComuni()));
-    std::iota(righeInOrdine.begin(), righeInOrdine.end(), 1);
-    std::stable_sort(righeInOrdine.begin(), righeInOrdine.end(), [this](int a, int b) {
-        return tab.cella(a, Campo::comune) < tab.cella(b, Campo::comune);
-    });
+    righeInOrdine.resize(numero);
+    std::transform(voci.begin(), voci.end(), righeInOrdine.begin(),
+                   [](const Voce& voce) { return voce.riga; });
     endResetModel();
 }
 

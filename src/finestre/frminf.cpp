@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 using aspetto::colloca;
@@ -341,18 +342,17 @@ void FrmINF::riempiSesso()
 
 void FrmINF::riempiProvince()
 {
-    // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: ordinati i numeri, quelli
-    // uguali stanno vicini e l'ordine è quello del testo.
+    // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: si raccolgono i numeri
+    // diversi, poche decine, e ordinati i numeri l'ordine è quello del testo.
     const TabComuni& tab = archivio.tabComuni;
-    std::vector<quint32> sigle;
-    sigle.reserve(static_cast<size_t>(tab.numComuni()));
+    std::unordered_set<quint32> diverse;
     for (int i = 1; i <= tab.numComuni(); ++i) {
         const QStringView sigla = tab.cella(i, Campo::sigla);
         Q_ASSERT(sigla.size() == 2);
-        sigle.push_back(quint32(sigla[0].unicode()) << 16 | sigla[1].unicode());
+        diverse.insert(quint32(sigla[0].unicode()) << 16 | sigla[1].unicode());
     }
+    std::vector<quint32> sigle(diverse.begin(), diverse.end());
     std::sort(sigle.begin(), sigle.end());
-    sigle.erase(std::unique(sigle.begin(), sigle.end()), sigle.end());
 
     const QSignalBlocker blocco(Combo2);
     Combo2->clear();
