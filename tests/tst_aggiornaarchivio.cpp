@@ -26,6 +26,7 @@ private slots:
     void init();
     void cleanup();
     void confermato();
+    void avvisoDopoLaConferma();
     void rifiutato();
     void giaAggiornato();
     void oltreLaCapienza();
@@ -91,6 +92,22 @@ void TestAggiornaArchivio::confermato()
     QCOMPARE(file(u"impost"_s), fixture::impost(qint16(3 + aggiunti)));
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),
              u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(aggiunti));
+}
+
+// Chiusa la conferma il fuoco torna nella finestra principale, e il campo che lo riprende non
+// copre il resoconto dell'aggiornamento con il suo testo.
+void TestAggiornaArchivio::avvisoDopoLaConferma()
+{
+    avviaEMostra(treComuni, messaggi, frmMDI);
+    aggiorna();
+    QWidget conferma;
+    conferma.show();
+    QVERIFY(QTest::qWaitForWindowActive(&conferma));
+    conferma.close();
+    frmMDI->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMDI.get()));
+    QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),
+             u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(righeFornite() - 1));
 }
 
 void TestAggiornaArchivio::rifiutato()

@@ -156,9 +156,10 @@ bool FrmMDI::avvia()
     frmINF = new FrmINF(archivio, messaggi);
     // Un avviso del caricamento resta nella riga di stato al posto del primo testo, quello del
     // campo da cui si parte.
-    mostraStato(avviso);
-    connect(frmINF, &FrmINF::stato, this, [this, avviso](const QString& testo) mutable {
-        mostraStato(avviso.isEmpty() ? testo : std::exchange(avviso, QString()));
+    mostraResoconto(avviso);
+    connect(frmINF, &FrmINF::stato, this, [this](const QString& testo) {
+        mostraStato(resocontoInAttesa.isEmpty() ? testo
+                                                : std::exchange(resocontoInAttesa, QString()));
     });
     // Spostare il form fra le finestre gli toglie il fuoco: lo si rimette dove il form lo aveva.
     QWidget* primoCampo = frmINF->focusWidget();
@@ -201,7 +202,7 @@ void FrmMDI::aggiornaArchivio()
     if (frmINF)
         frmINF->riempiElenco();
     if (esito.aggiunti > 0)
-        mostraStato(
+        mostraResoconto(
             QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti));
 }
 
@@ -217,4 +218,10 @@ void FrmMDI::mostraVerifica()
 void FrmMDI::mostraStato(const QString& testo)
 {
     etcStato->setText(testo);
+}
+
+void FrmMDI::mostraResoconto(const QString& testo)
+{
+    resocontoInAttesa = testo;
+    mostraStato(testo);
 }

@@ -42,12 +42,16 @@ private:
     // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
     void aggiornaArchivio();
     void mostraStato(const QString& testo);
+    // Mostra un resoconto che resta al posto del prossimo testo del form: quello del campo che
+    // riprende il fuoco quando si chiude la finestra di messaggio o si torna alla finestra.
+    void mostraResoconto(const QString& testo);
 
     Messaggi& messaggi;
     Archivio archivio;
     QMdiArea* area;
     QLabel* etcStato;
     FrmINF* frmINF = nullptr;
+    QString resocontoInAttesa;
     QPointer<FrmPcc> frmpcc;
     QPointer<FrmVerifica> frmVerifica;
 };
