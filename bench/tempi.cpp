@@ -107,6 +107,18 @@ private:
     int numero;
 };
 
+// Tutta lista in una lettura, come fanno i pavimenti; false, con la misura fermata, se non si apre.
+bool leggiLista(benchmark::State& stato, const CartellaDiProva& cartella, QByteArray& byte)
+{
+    QFile file(cartella.file(nomiFile::lista));
+    if (!file.open(QIODevice::ReadOnly)) {
+        stato.SkipWithError("lista non si apre");
+        return false;
+    }
+    byte = file.readAll();
+    return true;
+}
+
 // Un errore qualunque ferma la misura: nessuna finestra deve comparire.
 class MessaggiMuti : public Messaggi
 {
@@ -217,13 +229,9 @@ void pavimentoCaricamento(benchmark::State& stato)
         tabella[b] = carattere.size() == 1 ? carattere[0].unicode() : char16_t(b);
     }
     for (auto _ : stato) {
-        QFile file(cartella.file(nomiFile::lista));
-        if (!file.open(QIODevice::ReadOnly)) {
-            stato.SkipWithError("lista non si apre");
+        QByteArray byte;
+        if (!leggiLista(stato, cartella, byte))
             break;
-        }
-        const QByteArray byte = file.readAll();
-        file.close();
         QString testo(byte.size(), Qt::Uninitialized);
         char16_t* scrivi = reinterpret_cast<char16_t*>(testo.data());
         for (const char b : byte)
@@ -458,13 +466,9 @@ void pavimentoRicercaNome(benchmark::State& stato)
     const QByteArray cercato = cartella.byteLista().sliced(
         qsizetype(pieno - 1) * RecComune::lunghezza + inizioNome, larghezzaNome);
     for (auto _ : stato) {
-        QFile file(cartella.file(nomiFile::lista));
-        if (!file.open(QIODevice::ReadOnly)) {
-            stato.SkipWithError("lista non si apre");
+        QByteArray byte;
+        if (!leggiLista(stato, cartella, byte))
             break;
-        }
-        const QByteArray byte = file.readAll();
-        file.close();
         QList<int> posizioni;
         for (int i = 0; i < pieno; ++i) {
             const char* nome = byte.constData() + qsizetype(i) * RecComune::lunghezza + inizioNome;
