@@ -128,9 +128,13 @@ public:
     bool erroreAvvio(const QString&, const QString&) override { return false; }
 };
 
-bool carica(Archivio& archivio)
+// L'archivio dai file; se non si carica, la misura si ferma.
+bool carica(benchmark::State& stato, Archivio& archivio)
 {
-    return caricaArchivio(archivio, [](const Esito&) { return false; });
+    if (caricaArchivio(archivio, [](const Esito&) { return false; }))
+        return true;
+    stato.SkipWithError("caricamento fallito");
+    return false;
 }
 
 // Quello che si fa fuori tempo in mezzo a una misura.
@@ -208,8 +212,10 @@ void caricamento(benchmark::State& stato)
         // Si misura solo il caricamento: la tabella nasce vuota e muore fuori tempo.
         std::unique_ptr<Archivio> archivio;
         fuoriTempo(stato, [&] { archivio.reset(new Archivio{cartella.percorso(), {}}); });
-        if (!carica(*archivio) || archivio->numComuni() != pieno) {
-            stato.SkipWithError("caricamento fallito");
+        if (!carica(stato, *archivio))
+            break;
+        if (archivio->numComuni() != pieno) {
+            stato.SkipWithError("caricamento incompleto");
             break;
         }
         benchmark::DoNotOptimize(archivio->tabComuni);
@@ -329,10 +335,8 @@ void inserimento(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno - 1);
     Archivio archivio{cartella.percorso(), {}};
-    if (!carica(archivio)) {
-        stato.SkipWithError("caricamento fallito");
+    if (!carica(stato, archivio))
         return;
-    }
     // Con la tabella torna anche l'impronta dei file, che ripristina() rimette uguali.
     const Archivio prima = archivio;
     const RecComune nuovo = RecComune::daByte(recordDiProva(pieno));
@@ -379,10 +383,8 @@ void eliminazione(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno);
     Archivio archivio{cartella.percorso(), {}};
-    if (!carica(archivio)) {
-        stato.SkipWithError("caricamento fallito");
+    if (!carica(stato, archivio))
         return;
-    }
     const Archivio prima = archivio;
     for (auto _ : stato) {
         const EsitoModifica esito = eliminaRecord(archivio, 1);
@@ -442,10 +444,8 @@ void ricercaNome(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno);
     Archivio archivio{cartella.percorso(), {}};
-    if (!carica(archivio)) {
-        stato.SkipWithError("caricamento fallito");
+    if (!carica(stato, archivio))
         return;
-    }
     const QString nome = nomeUltimo(archivio.tabComuni);
     QList<int> posizioni;
     for (auto _ : stato) {
