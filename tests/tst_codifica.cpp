@@ -11,6 +11,8 @@ class TestCodifica : public QObject
 
 private slots:
     void tuttiIByte();
+    void testoLungo_data();
+    void testoLungo();
     void lettereAccentate_data();
     void lettereAccentate();
     void carattereNonRappresentabile_data();
@@ -34,6 +36,34 @@ void TestCodifica::tuttiIByte()
         QCOMPARE(testo, QString(QChar(atteso)));
         QCOMPARE(codifica::aWindows1252(testo), byte);
     }
+}
+
+// Un testo lungo come lista, con i byte da 0x80 a 0x9F sparsi in punti diversi, anche in fondo e
+// a cavallo di ogni multiplo di 64.
+void TestCodifica::testoLungo_data()
+{
+    QTest::addColumn<QList<int>>("posti");
+    QTest::newRow("nessuno") << QList<int>{};
+    QTest::newRow("primo byte") << QList<int>{0};
+    QTest::newRow("intorno a 64") << QList<int>{63, 64};
+    QTest::newRow("intorno a 128, due di fila") << QList<int>{126, 127, 128, 129};
+    QTest::newRow("ultimo byte") << QList<int>{200};
+    QTest::newRow("sparsi") << QList<int>{5, 70, 71, 150, 199};
+}
+
+void TestCodifica::testoLungo()
+{
+    QFETCH(QList<int>, posti);
+    QByteArray byte;
+    QString atteso;
+    for (int i = 0; i < 201; ++i) {
+        // Lettere, cifre e lettere accentate da 0xA0 in su, ma mai un byte da 0x80 a 0x9F.
+        const int b = posti.contains(i) ? 0x80 + (i % 32) : (i % 3 ? 'A' + i % 26 : 0xC0 + i % 64);
+        byte.append(char(b));
+        atteso.append(QChar((b >= 0x80 && b < 0xA0) ? tabella80[b - 0x80] : char16_t(b)));
+    }
+    QCOMPARE(codifica::daWindows1252(byte), atteso);
+    QCOMPARE(codifica::daWindows1252(QByteArrayView(byte).sliced(1)), atteso.sliced(1));
 }
 
 void TestCodifica::lettereAccentate_data()

@@ -1,8 +1,12 @@
+#include "aspetto.h"
 #include "elencocomuni.h"
 #include "tabcomuni.h"
 
 #include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <algorithm>
@@ -20,6 +24,8 @@ private slots:
     void unaRigaPerVolta_data();
     void unaRigaPerVolta();
     void ricarica();
+    void disegnoComeQuelloNormale_data();
+    void disegnoComeQuelloNormale();
 };
 
 namespace {
@@ -208,6 +214,88 @@ void TestElencoComuni::ricarica()
     modello.ricarica();
     QCOMPARE(rifatto.size(), 1);
     QCOMPARE(voci(modello, tab), (QStringList{"ASTI/AT", "TORINO/TO"}));
+}
+
+void TestElencoComuni::disegnoComeQuelloNormale_data()
+{
+    QTest::addColumn<QString>("stato");
+    QTest::newRow("nessuna voce scelta") << "riposo";
+    QTest::newRow("una voce scelta, col fuoco") << "scelta";
+    QTest::newRow("finestra non attiva, voce scelta") << "inattiva";
+    QTest::newRow("elenco disattivato") << "disattivato";
+    QTest::newRow("a metà dell'elenco, voci tagliate in alto e in basso") << "scorso";
+    QTest::newRow("mouse sopra una voce") << "mouse";
+}
+
+// Le voci disegnate dall'elenco sono, punto per punto, quelle del disegno normale delle voci:
+// nomi corti e lunghi fino ai 30 caratteri (accorciati con i puntini), accenti, minuscole,
+// apostrofi, un nome fatto solo di spazi, nei vari stati dell'elenco.
+void TestElencoComuni::disegnoComeQuelloNormale()
+{
+    QFETCH(QString, stato);
+    QList<RecComune> righe;
+    const QStringList nomi = {"ROMA",
+                              "ABBAZIA (FINO AL 1947)",
+                              "ACQUARICA DEL C (FINO AL 2019)",
+                              "SAN GIORGIO DELLA RICHINVELDA",
+                              "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                              "WWWWWWWWWWWWWWWWWWWW",
+                              "FORL\u00CC",
+                              "SANT'ANGELO",
+                              "\u00C8 NATO QUI",
+                              "citt\u00E0 minuscola",
+                              "",
+                              "A",
+                              "\u20AC \u0152 \u0160 \u2122"};
+    for (int volta = 0; volta < 4; ++volta) {
+        for (const QString& nome : nomi)
+            righe << comune(volta ? nome + QString::number(volta) : nome, QStringLiteral("XX"));
+    }
+    TabComuni tab;
+    riempi(tab, righe);
+    ModelloComuni modello(tab);
+    ElencoComuni elenco(&modello);
+    elenco.setFont(aspetto::sansSerif(8.25));
+    // Tutte le voci in vista, tranne quando si scorre; un colore del testo diverso per ogni stato
+    // della finestra, e diverso da quello delle scritte fuori dall'elenco.
+    elenco.resize(aspetto::twip(3255), stato == "scorso" ? 300 : 800);
+    QPalette colori = elenco.palette();
+    colori.setColor(QPalette::Active, QPalette::Text, QColor(0, 0, 0));
+    colori.setColor(QPalette::Inactive, QPalette::Text, QColor(0, 0, 160));
+    colori.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    colori.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    elenco.setPalette(colori);
+    // Con un altro stile l'elenco lascia ogni voce al disegno normale.
+    if (elenco.style()->name() != QLatin1String("fusion"))
+        QSKIP("l'elenco disegna da sé le voci solo con lo stile Fusion");
+    elenco.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elenco));
+    elenco.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elenco));
+    QWidget altraFinestra;
+    if (stato == "inattiva") {
+        altraFinestra.show();
+        altraFinestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&altraFinestra));
+        QVERIFY(!elenco.isActiveWindow());
+    }
+    if (stato == "scelta" || stato == "inattiva") {
+        elenco.setFocus();
+        elenco.setCurrentIndex(modello.index(3));
+    }
+    if (stato == "disattivato")
+        elenco.setEnabled(false);
+    if (stato == "scorso")
+        elenco.verticalScrollBar()->setValue(elenco.verticalScrollBar()->maximum() / 2 + 3);
+    if (stato == "mouse")
+        QTest::mouseMove(elenco.viewport(), elenco.visualRect(modello.index(2)).center());
+
+    const QImage disegno = elenco.viewport()->grab().toImage();
+    QStyledItemDelegate normale;
+    elenco.setItemDelegate(&normale);
+    const QImage atteso = elenco.viewport()->grab().toImage();
+    QCOMPARE(disegno.size(), atteso.size());
+    QVERIFY(disegno == atteso);
 }
 
 QTEST_MAIN(TestElencoComuni)

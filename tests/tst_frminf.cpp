@@ -53,6 +53,8 @@ private slots:
     void cleanup();
     void archivioVuoto();
     void elenchiAllApertura();
+    void sigleDelleProvince_data();
+    void sigleDelleProvince();
     void sceltaProvincia();
     void sceltaNellElenco_data();
     void sceltaNellElenco();
@@ -261,6 +263,30 @@ void TestFrmINF::elenchiAllApertura()
     QCOMPARE(controllo<QLineEdit>("Text6")->maxLength(), 30);
     QCOMPARE(controllo<QLineEdit>("Text8")->maxLength(), 2);
     QCOMPARE(controllo<QLineEdit>("Text1")->maxLength(), 50);
+}
+
+// Ogni sigla una volta sola, nell'ordine del testo, anche quelle con lettere fuori dall'ASCII.
+void TestFrmINF::sigleDelleProvince_data()
+{
+    QTest::addColumn<QStringList>("sigle");
+    QTest::addColumn<QStringList>("attese");
+    QTest::newRow("fuori ordine e ripetute")
+        << QStringList{"TO", "AT", "RM", "AT", "TO", "AG"} << QStringList{"AG", "AT", "RM", "TO"};
+    QTest::newRow("lettere accentate, cifre, minuscole, spazio")
+        << QStringList{"ÀB", "AZ", "BÀ", "A1", "ÀB", "ab", "E ", "BÀ"}
+        << QStringList{"A1", "AZ", "BÀ", "E ", "ab", "ÀB"};
+    QTest::newRow("una sola") << QStringList{"ÈE"} << QStringList{"ÈE"};
+}
+
+void TestFrmINF::sigleDelleProvince()
+{
+    QFETCH(QStringList, sigle);
+    QFETCH(QStringList, attese);
+    archivio = Archivio{cartella->path(), {}};
+    for (int i = 0; i < sigle.size(); ++i)
+        archivio.tabComuni.aggiungi(comune({"", QStringLiteral("COMUNE %1").arg(i), sigle[i]}));
+    creaForm();
+    QCOMPARE(voci(controllo<QComboBox>("Combo2")), attese);
 }
 
 void TestFrmINF::sceltaProvincia()

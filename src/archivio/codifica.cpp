@@ -1,5 +1,6 @@
 #include "codifica.h"
 
+#include <algorithm>
 #include <array>
 
 namespace codifica {
@@ -38,10 +39,22 @@ constexpr char inByte(char16_t carattere)
 
 QString daWindows1252(QByteArrayView byte)
 {
-    QString testo(byte.size(), Qt::Uninitialized);
-    char16_t* scrivi = reinterpret_cast<char16_t*>(testo.data());
-    for (const char b : byte)
-        *scrivi++ = daByte[static_cast<unsigned char>(b)];
+    // Fuori da 0x80-0x9F è Latin-1, che Qt allarga a blocchi; poi, un blocco alla volta, se ne
+    // cercano i byte di quell'intervallo, e solo dove ce n'è uno si ripassa il blocco con la
+    // tabella.
+    QString testo = QString::fromLatin1(byte);
+    char16_t* caratteri = reinterpret_cast<char16_t*>(testo.data());
+    constexpr qsizetype blocco = 64;
+    for (qsizetype inizio = 0; inizio < byte.size(); inizio += blocco) {
+        const qsizetype fine = std::min(byte.size(), inizio + blocco);
+        unsigned char daTabella = 0;
+        for (qsizetype i = inizio; i < fine; ++i)
+            daTabella |= (static_cast<unsigned char>(byte[i]) & 0xE0) == 0x80;
+        if (daTabella) {
+            for (qsizetype i = inizio; i < fine; ++i)
+                caratteri[i] = daByte[static_cast<unsigned char>(byte[i])];
+        }
+    }
     return testo;
 }
 

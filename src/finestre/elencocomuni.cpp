@@ -1,5 +1,6 @@
 #include "elencocomuni.h"
 
+#include "disegnonomi.h"
 #include "tabcomuni.h"
 
 #include <QMouseEvent>
@@ -149,6 +150,7 @@ void ModelloComuni::rigaTolta(int riga)
 ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListView(genitore)
 {
     setModel(modello);
+    setItemDelegate(new DisegnoNomi(this));
     // Righe tutte alte uguale: la vista non misura il testo di ognuno dei 9000 comuni.
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
