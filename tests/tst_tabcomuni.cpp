@@ -16,6 +16,7 @@ private slots:
     void indice_data();
     void indice();
     void indiceChiedeLaTuttaLarghezza();
+    void sigle();
 };
 
 namespace {
@@ -253,6 +254,33 @@ void TestTabComuni::indiceChiedeLaTuttaLarghezza()
     QCOMPARE(tab.primaRiga(u"ROMA", u"RM"), 0);
     QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROMA"), Campo::comune), u"RM "), 0);
     QCOMPARE(tab.primaRiga({}, {}), 0);
+}
+
+// Le sigle diverse, in ordine di testo: dai byte caricati (anche quelli da 0x80 a 0x9F) e dopo
+// ogni modifica della tabella.
+void TestTabComuni::sigle()
+{
+    const QByteArray byte = recordDi("ROMA", "RM", "H501") + recordDi("ASTI", "AT", "A479") +
+                            recordDi("EURO", "\x80X", "Z999") + recordDi("TIVOLI", "RM", "L182") +
+                            recordDi("FORL\xCC", "F\xCC", "D704") + recordDi("ALBA", "CN", "A124") +
+                            recordDi("CALLIANO", "AT", "B418");
+    TabComuni tab;
+    tab.caricaDaByte(byte, 6);
+    QCOMPARE(tab.sigle(), (QStringList{"AT", "CN", "F\u00CC", "RM", "\u20ACX"}));
+
+    tab.aggiungi(RecComune::daByte(byte.sliced(6 * 87)));
+    tab.aggiungi(RecComune::daByte(recordDi("BARI", "BA", "A662")));
+    QCOMPARE(tab.sigle(), (QStringList{"AT", "BA", "CN", "F\u00CC", "RM", "\u20ACX"}));
+    tab.riempiRiga(6, RecComune::daByte(recordDi("ALBA", "AL", "A124")));
+    QCOMPARE(tab.sigle(), (QStringList{"AL", "AT", "BA", "F\u00CC", "RM", "\u20ACX"}));
+    tab.togli(3);
+    tab.togli(1);
+    QCOMPARE(tab.sigle(), (QStringList{"AL", "AT", "BA", "F\u00CC", "RM"}));
+    tab.togli(2);
+    QCOMPARE(tab.sigle(), (QStringList{"AL", "AT", "BA", "F\u00CC"}));
+
+    tab.caricaDaByte({}, 0);
+    QCOMPARE(tab.sigle(), QStringList{});
 }
 
 QTEST_APPLESS_MAIN(TestTabComuni)

@@ -58,6 +58,11 @@ QString daWindows1252(QByteArrayView byte)
     return testo;
 }
 
+char16_t daWindows1252(char byte)
+{
+    return daByte[static_cast<unsigned char>(byte)];
+}
+
 QByteArray aWindows1252(QStringView testo)
 {
     QByteArray risultato(testo.size(), Qt::Uninitialized);

@@ -7,6 +7,7 @@
 namespace codifica {
 
 QString daWindows1252(QByteArrayView byte);
+char16_t daWindows1252(char byte);
 
 // Un carattere che Windows-1252 non sa rappresentare diventa "?", uno per carattere: anche una
 // coppia di surrogati, o un surrogato rimasto solo.

@@ -3,6 +3,11 @@
 #include "indicecomuni.h"
 #include "reccomune.h"
 
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
 // L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, tutte in un solo
 // testo di 87 caratteri per riga, con l'indice della prima riga di ogni comune e sigla.
 class TabComuni
@@ -26,6 +31,8 @@ public:
         return indice.trova(*this, comune, sigla);
     }
 
+    // Le sigle diverse delle righe, ciascuna una volta, in ordine di testo.
+    QStringList sigle() const;
     // Porta la tabella a n righe vuote, da riempire con riempiRiga.
     void reimposta(qint16 n);
     // Le righe da 1 a n dai primi n record di byte (almeno n * 87 byte), come stanno in lista.
@@ -49,4 +56,7 @@ private:
 
     QString testo;
     mutable IndiceComuni indice; // si rifà alla prima ricerca
+    // Raccolte dai byte al caricamento, mentre sono ancora a portata di mano; dopo un
+    // cambiamento si rifanno alla prima richiesta.
+    mutable std::optional<std::vector<quint32>> sigleDiverse;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -80,8 +81,11 @@ void ModelloComuni::ricarica()
     for (size_t i = 0; i < numero; ++i)
         nomi[i] = tab.cella(int(i + 1), Campo::comune).utf16();
     size_t prefisso = larghezza;
-    for (const char16_t* nome : nomi)
-        prefisso = size_t(std::mismatch(nome, nome + prefisso, nomi.front()).first - nome);
+    for (const char16_t* nome : nomi) {
+        // Quasi sempre il prefisso è tutto uguale, e basta confrontarlo in blocco.
+        if (std::memcmp(nome, nomi.front(), prefisso * sizeof(char16_t)) != 0)
+            prefisso = size_t(std::mismatch(nome, nome + prefisso, nomi.front()).first - nome);
+    }
     const size_t resto = std::min(prefisso + 4, larghezza);
     std::vector<Voce> voci(numero);
     for (size_t i = 0; i < numero; ++i) {

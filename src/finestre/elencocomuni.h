@@ -21,6 +21,15 @@ public:
     explicit ModelloComuni(const TabComuni& tabComuni, QObject* genitore = nullptr);
 
     int rowCount(const QModelIndex& genitore = {}) const override;
+    // Come quello di QAbstractListModel, senza le sue chiamate virtuali: la vista lo chiede per
+    // ognuna delle 9000 voci a ogni impaginazione.
+    QModelIndex index(int voce, int colonna = 0, const QModelIndex& genitore = {}) const override
+    {
+        return voce >= 0 && size_t(voce) < righeInOrdine.size() && colonna == 0 &&
+                       !genitore.isValid()
+                   ? createIndex(voce, 0)
+                   : QModelIndex();
+    }
     QVariant data(const QModelIndex& indice, int ruolo) const override;
 
     // Le righe di tabComuni nell'ordine delle voci.

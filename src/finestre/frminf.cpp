@@ -19,7 +19,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <bitset>
 #include <vector>
 
 using aspetto::colloca;
@@ -342,35 +341,9 @@ void FrmINF::riempiSesso()
 
 void FrmINF::riempiProvince()
 {
-    // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: ordinati i numeri, l'ordine
-    // è quello del testo. Le sigle di due caratteri ASCII, cioè quasi tutte, si segnano in una
-    // mappa di bit, le altre si raccolgono a parte.
-    const TabComuni& tab = archivio.tabComuni;
-    std::bitset<128 * 128> ascii;
-    std::vector<quint32> sigle;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QStringView sigla = tab.cella(i, Campo::sigla);
-        Q_ASSERT(sigla.size() == 2);
-        const char16_t prima = sigla[0].unicode();
-        const char16_t seconda = sigla[1].unicode();
-        if (prima < 128 && seconda < 128)
-            ascii.set(size_t(prima) * 128 + seconda);
-        else
-            sigle.push_back(quint32(prima) << 16 | seconda);
-    }
-    for (size_t posto = 0; posto < ascii.size(); ++posto) {
-        if (ascii.test(posto))
-            sigle.push_back(quint32(posto / 128) << 16 | quint32(posto % 128));
-    }
-    std::sort(sigle.begin(), sigle.end());
-    sigle.erase(std::unique(sigle.begin(), sigle.end()), sigle.end());
-
     const QSignalBlocker blocco(Combo2);
     Combo2->clear();
-    for (const quint32 sigla : sigle) {
-        const QChar lettere[] = {QChar(char16_t(sigla >> 16)), QChar(char16_t(sigla & 0xFFFF))};
-        Combo2->addItem(QString(lettere, 2));
-    }
+    Combo2->addItems(archivio.tabComuni.sigle());
     Combo2->setCurrentIndex(-1);
 }
 
