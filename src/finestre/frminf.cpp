@@ -18,9 +18,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <algorithm>
-#include <vector>
-
 using aspetto::colloca;
 using aspetto::etichetta;
 using aspetto::insegna;
