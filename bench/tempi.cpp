@@ -278,7 +278,7 @@ void decisione(benchmark::State& stato, int numero)
     const DatiPersona dati = datiUltimaRiga(tabella);
     const QString atteso =
         componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
-                      tabella.cella(tabella.numComuni(), Campo::codiceCatastale));
+                      tabella.cella(tabella.numComuni(), Campo::codiceCatastale).toString());
     for (auto _ : stato) {
         const Ricalcolo ricalcolo = calcolaCodice(dati, tabella);
         if (ricalcolo.testo != atteso) {
@@ -437,7 +437,7 @@ void pavimentoEliminazione(benchmark::State& stato, bool sincronizza)
 // Il nome dell'ultimo record, che nessun altro ha: la ricerca guarda tutta lista.
 QString nomeUltimo(const TabComuni& tabella)
 {
-    return togliSpazi(tabella.cella(tabella.numComuni(), Campo::comune));
+    return tabella.campo(tabella.numComuni(), Campo::comune);
 }
 
 void ricercaNome(benchmark::State& stato)

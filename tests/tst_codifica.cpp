@@ -19,6 +19,7 @@ private slots:
     void carattereNonRappresentabile();
     void comeLaLibreriaOgniByte();
     void comeLaLibreriaOgniCarattere();
+    void ordineDeiByte();
 };
 
 // Windows-1252 tra 0x80 e 0x9F; i cinque byte che non assegna restano i controlli C1 omonimi.
@@ -35,6 +36,8 @@ void TestCodifica::tuttiIByte()
         const QString testo = codifica::daWindows1252(byte);
         QCOMPARE(testo, QString(QChar(atteso)));
         QCOMPARE(codifica::aWindows1252(testo), byte);
+        QCOMPARE(codifica::aWindows1252(QChar(atteso)), std::optional<char>(char(b)));
+        QCOMPARE(codifica::soloSeRappresentabile(testo), std::optional<QByteArray>(byte));
     }
 }
 
@@ -84,6 +87,7 @@ void TestCodifica::lettereAccentate()
     QFETCH(QByteArray, byte);
     QCOMPARE(codifica::aWindows1252(testo), byte);
     QCOMPARE(codifica::daWindows1252(byte), testo);
+    QCOMPARE(codifica::soloSeRappresentabile(testo), std::optional<QByteArray>(byte));
 }
 
 void TestCodifica::carattereNonRappresentabile_data()
@@ -109,6 +113,8 @@ void TestCodifica::carattereNonRappresentabile()
     QFETCH(QString, testo);
     QFETCH(QByteArray, byte);
     QCOMPARE(codifica::aWindows1252(testo), byte);
+    // Chi vuole il testo esatto non riceve niente, anche se il testo ha caratteri buoni.
+    QCOMPARE(codifica::soloSeRappresentabile(testo), std::nullopt);
 
     // Nel record il carattere diventa "?" già in memoria e occupa un solo byte.
     RecComune::Testi testi;
@@ -159,6 +165,22 @@ void TestCodifica::comeLaLibreriaOgniCarattere()
             QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(punto), 4, 16, QLatin1Char('0'))));
     }
     QCOMPARE(accettati, 256);
+}
+
+// I posti dei byte: byte per byte lo stesso ordine che QString dà ai loro caratteri.
+void TestCodifica::ordineDeiByte()
+{
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const auto carattere = [](int byte) {
+                return byte >= 0x80 && byte < 0xA0 ? QString(QChar(tabella80[byte - 0x80]))
+                                                   : QString(QChar(char16_t(byte)));
+            };
+            if ((codifica::ordine(char(a)) < codifica::ordine(char(b))) !=
+                (carattere(a) < carattere(b)))
+                QFAIL(qPrintable(QStringLiteral("byte %1 e %2").arg(a).arg(b)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCodifica)

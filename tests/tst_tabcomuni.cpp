@@ -2,6 +2,7 @@
 #include "riletto.h"
 #include "tabcomuni.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 // La tabella in memoria: le righe tratte dai byte di lista e l'indice della prima riga di ogni
@@ -16,6 +17,8 @@ private slots:
     void indice_data();
     void indice();
     void indiceChiedeLaTuttaLarghezza();
+    void celle_data();
+    void celle();
     void sigle();
 };
 
@@ -196,7 +199,7 @@ void TestTabComuni::indice()
             nominati.append({parole[1], parole[2]});
         } else if (azione == u"modifica") {
             const int riga = parole[1].toInt();
-            nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
+            nominati.append({tab.cella(riga, Campo::comune).toString().trimmed(),
                              tab.cella(riga, Campo::sigla).toString()});
             tab.riempiRiga(riga,
                            RecComune::daByte(recordDi(parole[2].toLatin1(), parole[3].toLatin1(),
@@ -204,7 +207,7 @@ void TestTabComuni::indice()
             nominati.append({parole[2], parole[3]});
         } else if (azione == u"elimina") {
             const int riga = parole[1].toInt();
-            nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
+            nominati.append({tab.cella(riga, Campo::comune).toString().trimmed(),
                              tab.cella(riga, Campo::sigla).toString()});
             // Togliere la riga dà la stessa tabella che ricaricarla dai byte senza quel record.
             TabComuni ricaricata;
@@ -227,7 +230,7 @@ void TestTabComuni::indice()
             nominati.append({parole[2] + parole[1], parole[3]}); // il primo che non c'è
         } else if (azione == u"rinomina") {
             for (int riga = parole[1].toInt(); riga <= parole[2].toInt(); ++riga) {
-                nominati.append({tab.cella(riga, Campo::comune).trimmed().toString(),
+                nominati.append({tab.cella(riga, Campo::comune).toString().trimmed(),
                                  tab.cella(riga, Campo::sigla).toString()});
                 const QByteArray nome = parole[3].toLatin1() + QByteArray::number(riga);
                 tab.riempiRiga(riga, RecComune::daByte(recordDi(nome, parole[4].toLatin1(), "L1")));
@@ -254,6 +257,86 @@ void TestTabComuni::indiceChiedeLaTuttaLarghezza()
     QCOMPARE(tab.primaRiga(u"ROMA", u"RM"), 0);
     QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROMA"), Campo::comune), u"RM "), 0);
     QCOMPARE(tab.primaRiga({}, {}), 0);
+}
+
+// Le celle e la ricerca dopo ogni passo, con e senza byte da 0x80 a 0x9F, da soli o in mezzo,
+// caricati o portati da una modifica. Ogni passo: "+NOME" aggiunge in fondo, "-n" toglie la riga
+// n, "=n NOME" dà alla riga n un altro nome; i nomi sono byte di Windows-1252.
+void TestTabComuni::celle_data()
+{
+    QTest::addColumn<QList<QByteArray>>("caricati");
+    QTest::addColumn<QList<QByteArray>>("passi");
+    QTest::newRow("solo Latin-1") << QList<QByteArray>{"ROMA", "FORL\xCC"}
+                                  << QList<QByteArray>{"+ASTI", "=1 TIVOLI", "-2"};
+    QTest::newRow("caricati con l'euro")
+        << QList<QByteArray>{"ROMA", "\x80URO", "FORL\xCC"}
+        << QList<QByteArray>{"+ASTI", "=1 S\x8AIBENIK", "-2", "+BARI"};
+    QTest::newRow("l'euro aggiunto dopo")
+        << QList<QByteArray>{"ROMA", "FORL\xCC"} << QList<QByteArray>{"+\x80URO", "+TIVOLI", "-1"};
+    QTest::newRow("l'apostrofo curvo da una modifica")
+        << QList<QByteArray>{"ROMA", "FORL\xCC", "ASTI"}
+        << QList<QByteArray>{"=2 SANT\x92"
+                             "ANNA",
+                             "+BARI", "=2 SANT'ANNA"};
+    QTest::newRow("tolta la sola riga con l'euro")
+        << QList<QByteArray>{"\x80URO", "ROMA"} << QList<QByteArray>{"-1", "+BARI", "=1 ROM?"};
+    QTest::newRow("da una tabella vuota")
+        << QList<QByteArray>{} << QList<QByteArray>{"+\x9FZ", "+ROMA", "-1", "-1"};
+}
+
+void TestTabComuni::celle()
+{
+    QFETCH(QList<QByteArray>, caricati);
+    QFETCH(QList<QByteArray>, passi);
+
+    QList<QByteArray> attesi; // i record che la tabella deve avere
+    for (const QByteArray& nome : caricati)
+        attesi << recordDi(nome, "XX", "L1");
+    TabComuni tab;
+    tab.caricaDaByte(attesi.join(), static_cast<qint16>(attesi.size()));
+    // Il convertitore della libreria dice che cosa valgono i byte.
+    QStringDecoder libreria("windows-1252");
+    if (!libreria.isValid())
+        QSKIP("questa Qt non ha un convertitore Windows-1252 da confrontare");
+
+    for (const QByteArray& passo : QList<QByteArray>{"carica"} + passi) {
+        if (passo.startsWith('+')) {
+            attesi << recordDi(passo.sliced(1), "XX", "L1");
+            tab.aggiungi(RecComune::daByte(attesi.back()));
+        } else if (passo.startsWith('-')) {
+            const int riga = passo.sliced(1).toInt();
+            attesi.removeAt(riga - 1);
+            tab.togli(riga);
+        } else if (passo.startsWith('=')) {
+            const qsizetype spazio = passo.indexOf(' ');
+            const int riga = passo.sliced(1, spazio - 1).toInt();
+            attesi[riga - 1] = recordDi(passo.sliced(spazio + 1), "XX", "L1");
+            tab.riempiRiga(riga, RecComune::daByte(attesi[riga - 1]));
+        }
+
+        QCOMPARE(tab.numComuni(), attesi.size());
+        for (int i = 1; i <= tab.numComuni(); ++i) {
+            const QByteArray& record = attesi[i - 1];
+            QCOMPARE(tab.riga(i).inByte(), record);
+            for (int c = 0; c < RecComune::numCampi; ++c) {
+                const auto campo = static_cast<Campo>(c);
+                const QString atteso = libreria(
+                    record.sliced(RecComune::posizione(campo), RecComune::larghezza(campo)));
+                QVERIFY2(tab.cella(i, campo) == atteso,
+                         qPrintable(passo + " riga " + QByteArray::number(i)));
+                QCOMPARE(tab.campo(i, campo), atteso.trimmed());
+            }
+            // Il codice ISTAT è uguale per tutti: i primi 38 byte sono quelli di nome e sigla.
+            int prima = 1;
+            while (attesi[prima - 1].first(38) != record.first(38))
+                ++prima;
+            QCOMPARE(tab.primaRiga(QString(libreria(record.sliced(6, 30))), u"XX"), prima);
+        }
+    }
+    // Un nome che Windows-1252 non sa scrivere non è quello che il file tiene con un "?".
+    tab.aggiungi(RecComune::daByte(recordDi("ROM?", "XX", "L1")));
+    QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROM\u0100"), Campo::comune), u"XX"), 0);
+    QVERIFY(tab.primaRiga(largo(QStringLiteral("ROM?"), Campo::comune), u"XX") > 0);
 }
 
 // Le sigle diverse, in ordine di testo: dai byte caricati (anche quelli da 0x80 a 0x9F) e dopo

@@ -101,7 +101,7 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
                           .arg(numero.numero);
     }
 
-    archivio.tabComuni.caricaDaByte(record, numero.numero);
     archivio.impronta = Impronta::di(impost, dimensione, record);
+    archivio.tabComuni.caricaDaByte(std::move(record), numero.numero);
     return true;
 }

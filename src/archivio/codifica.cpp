@@ -21,10 +21,24 @@ constexpr std::array<char16_t, 256> daByte = [] {
     return tabella;
 }();
 
-constexpr char sostituto = '?';
+// Ogni byte dà un carattere diverso: i posti sono i numeri da 0 a 255.
+constexpr std::array<quint8, 256> posti = [] {
+    std::array<quint8, 256> tabella{};
+    for (int b = 0; b < 256; ++b) {
+        int prima = 0;
+        for (const char16_t altro : daByte)
+            prima += altro < daByte[b];
+        tabella[b] = quint8(prima);
+    }
+    return tabella;
+}();
 
-// Il byte che rappresenta il carattere, o il sostituto.
-constexpr char inByte(char16_t carattere)
+constexpr bool fra80e9F(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xE0) == 0x80;
+}
+
+constexpr std::optional<char> inByte(char16_t carattere)
 {
     if (carattere < 0x80 || (carattere >= 0xA0 && carattere <= 0xFF))
         return static_cast<char>(carattere);
@@ -32,7 +46,7 @@ constexpr char inByte(char16_t carattere)
         if (da80a9F[i] == carattere)
             return static_cast<char>(0x80 + i);
     }
-    return sostituto;
+    return std::nullopt;
 }
 
 } // namespace
@@ -47,10 +61,7 @@ QString daWindows1252(QByteArrayView byte)
     constexpr qsizetype blocco = 64;
     for (qsizetype inizio = 0; inizio < byte.size(); inizio += blocco) {
         const qsizetype fine = std::min(byte.size(), inizio + blocco);
-        unsigned char daTabella = 0;
-        for (qsizetype i = inizio; i < fine; ++i)
-            daTabella |= (static_cast<unsigned char>(byte[i]) & 0xE0) == 0x80;
-        if (daTabella) {
+        if (!comeLatin1(byte.sliced(inizio, fine - inizio))) {
             for (qsizetype i = inizio; i < fine; ++i)
                 caratteri[i] = daByte[static_cast<unsigned char>(byte[i])];
         }
@@ -63,6 +74,20 @@ char16_t daWindows1252(char byte)
     return daByte[static_cast<unsigned char>(byte)];
 }
 
+bool comeLatin1(QByteArrayView byte)
+{
+    // Senza uscite a metà il ciclo si fa a blocchi di byte alla volta.
+    unsigned char trovati = 0;
+    for (const char b : byte)
+        trovati |= fra80e9F(b);
+    return !trovati;
+}
+
+quint8 ordine(char byte)
+{
+    return posti[static_cast<unsigned char>(byte)];
+}
+
 QByteArray aWindows1252(QStringView testo)
 {
     QByteArray risultato(testo.size(), Qt::Uninitialized);
@@ -72,10 +97,27 @@ QByteArray aWindows1252(QStringView testo)
         // Una coppia di surrogati è un solo carattere, fuori dalla tabella: un solo sostituto.
         if (carattere.isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
             ++i;
-        *scrivi++ = inByte(carattere.unicode());
+        *scrivi++ = inByte(carattere.unicode()).value_or('?');
     }
     risultato.truncate(scrivi - risultato.constData());
     return risultato;
+}
+
+std::optional<char> aWindows1252(QChar carattere)
+{
+    return inByte(carattere.unicode());
+}
+
+std::optional<QByteArray> soloSeRappresentabile(QStringView testo)
+{
+    QByteArray byte(testo.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const std::optional<char> b = inByte(testo[i].unicode());
+        if (!b)
+            return std::nullopt;
+        byte[i] = *b;
+    }
+    return byte;
 }
 
 } // namespace codifica

@@ -3,14 +3,27 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // I file dell'archivio tengono il testo in Windows-1252, un byte per carattere.
 namespace codifica {
 
 QString daWindows1252(QByteArrayView byte);
 char16_t daWindows1252(char byte);
 
+// Nessun byte fra 0x80 e 0x9F: fuori da lì Windows-1252 è Latin-1, e i byte si leggono come tali.
+bool comeLatin1(QByteArrayView byte);
+
+// Il posto del carattere del byte fra i 256 di Windows-1252 in ordine di Unicode: due testi si
+// confrontano byte per byte sui posti come i loro caratteri.
+quint8 ordine(char byte);
+
 // Un carattere che Windows-1252 non sa rappresentare diventa "?", uno per carattere: anche una
 // coppia di surrogati, o un surrogato rimasto solo.
 QByteArray aWindows1252(QStringView testo);
+// Il byte del carattere, o niente se Windows-1252 non lo rappresenta.
+std::optional<char> aWindows1252(QChar carattere);
+// Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.
+std::optional<QByteArray> soloSeRappresentabile(QStringView testo);
 
 } // namespace codifica

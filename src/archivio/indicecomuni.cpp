@@ -1,26 +1,41 @@
 #include "indicecomuni.h"
 
+#include "codifica.h"
 #include "tabcomuni.h"
 
+#include <array>
 #include <bit>
 #include <functional>
 #include <string_view>
 
 namespace {
 
-QStringView comuneDi(const TabComuni& tab, int riga)
+constexpr qsizetype larghezzaComune = RecComune::larghezza(Campo::comune);
+constexpr qsizetype larghezzaSigla = RecComune::larghezza(Campo::sigla);
+
+QByteArrayView comuneDi(const TabComuni& tab, int riga)
 {
-    return tab.cella(riga, Campo::comune);
+    return tab.byteCella(riga, Campo::comune);
 }
 
-QStringView siglaDi(const TabComuni& tab, int riga)
+QByteArrayView siglaDi(const TabComuni& tab, int riga)
 {
-    return tab.cella(riga, Campo::sigla);
+    return tab.byteCella(riga, Campo::sigla);
 }
 
-std::u16string_view vista(QStringView testo)
+// I byte del testo in Windows-1252; false se non è lungo quanto byte o se un carattere non vi si
+// può rappresentare, e allora nessuna riga lo ha.
+template <size_t N> bool inByte(QStringView testo, std::array<char, N>& byte)
 {
-    return {testo.utf16(), size_t(testo.size())};
+    if (testo.size() != qsizetype(N))
+        return false;
+    for (size_t i = 0; i < N; ++i) {
+        const std::optional<char> b = codifica::aWindows1252(testo[qsizetype(i)]);
+        if (!b)
+            return false;
+        byte[i] = *b;
+    }
+    return true;
 }
 
 constexpr quint32 bitRiga = 0xFFFF;
@@ -38,17 +53,18 @@ quint32 segnoDi(size_t hash)
 
 } // namespace
 
-size_t IndiceComuni::hash(QStringView comune, QStringView sigla)
+size_t IndiceComuni::hash(QByteArrayView comune, QByteArrayView sigla)
 {
-    // La sigla ha due caratteri: si mescola a mano, senza un'altra chiamata.
-    size_t h = std::hash<std::u16string_view>()(vista(comune));
-    for (const QChar c : sigla)
-        h = (h ^ c.unicode()) * size_t(0x100000001B3ull);
+    // La sigla ha due byte: si mescola a mano, senza un'altra chiamata.
+    size_t h =
+        std::hash<std::string_view>()(std::string_view(comune.data(), size_t(comune.size())));
+    for (const char c : sigla)
+        h = (h ^ static_cast<unsigned char>(c)) * size_t(0x100000001B3ull);
     return h;
 }
 
-IndiceComuni::Trovato IndiceComuni::cerca(const TabComuni& tab, QStringView comune,
-                                          QStringView sigla) const
+IndiceComuni::Trovato IndiceComuni::cerca(const TabComuni& tab, QByteArrayView comune,
+                                          QByteArrayView sigla) const
 {
     // Indirizzamento aperto con scansione lineare.
     const size_t h = hash(comune, sigla);
@@ -82,9 +98,14 @@ void IndiceComuni::metti(const Trovato& trovato, int riga)
 
 int IndiceComuni::trova(const TabComuni& tab, QStringView comune, QStringView sigla)
 {
+    std::array<char, larghezzaComune> byteComune;
+    std::array<char, larghezzaSigla> byteSigla;
+    if (!inByte(comune, byteComune) || !inByte(sigla, byteSigla))
+        return 0;
     if (posti.empty())
         ricostruisci(tab);
-    return rigaIn(cerca(tab, comune, sigla));
+    return rigaIn(cerca(tab, QByteArrayView(byteComune.data(), larghezzaComune),
+                        QByteArrayView(byteSigla.data(), larghezzaSigla)));
 }
 
 void IndiceComuni::ricostruisci(const TabComuni& tab)
@@ -118,8 +139,8 @@ void IndiceComuni::lascia(const TabComuni& tab, int riga)
     const Trovato trovato = cercaRiga(tab, riga);
     if (rigaIn(trovato) != riga)
         return;
-    const QStringView comune = comuneDi(tab, riga);
-    const QStringView sigla = siglaDi(tab, riga);
+    const QByteArrayView comune = comuneDi(tab, riga);
+    const QByteArrayView sigla = siglaDi(tab, riga);
     for (int altra = riga + 1; altra <= tab.numComuni(); ++altra) {
         if (comuneDi(tab, altra) == comune && siglaDi(tab, altra) == sigla) {
             metti(trovato, altra);

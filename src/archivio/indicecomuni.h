@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -8,9 +9,10 @@
 class TabComuni;
 
 // Dal comune e dalla sigla, a tutta larghezza, alla prima riga della tabella che li ha.
-// Tiene solo numeri di riga, senza copiare i testi: la tabella lo avvisa di ogni cambiamento,
-// prima o dopo averlo fatto come dice ciascuna funzione. Dopo che la tabella è stata riempita
-// per intero si rifà alla prima ricerca, non prima: l'avvio non lo aspetta.
+// Tiene solo numeri di riga, senza copiare i testi, e confronta i byte dei campi: la tabella lo
+// avvisa di ogni cambiamento, prima o dopo averlo fatto come dice ciascuna funzione. Dopo che la
+// tabella è stata riempita per intero si rifà alla prima ricerca, non prima: l'avvio non lo
+// aspetta.
 class IndiceComuni
 {
 public:
@@ -29,7 +31,7 @@ public:
 
 private:
     void ricostruisci(const TabComuni& tab);
-    static size_t hash(QStringView comune, QStringView sigla);
+    static size_t hash(QByteArrayView comune, QByteArrayView sigla);
     size_t maschera() const { return posti.size() - 1; }
     // Il posto della chiave, o il primo posto libero dove andrebbe, e il segno della chiave.
     struct Trovato
@@ -37,7 +39,7 @@ private:
         size_t posto;
         quint32 segno;
     };
-    Trovato cerca(const TabComuni& tab, QStringView comune, QStringView sigla) const;
+    Trovato cerca(const TabComuni& tab, QByteArrayView comune, QByteArrayView sigla) const;
     Trovato cercaRiga(const TabComuni& tab, int riga) const; // la chiave della riga
     int rigaIn(const Trovato& trovato) const;                // 0 se il posto è libero
     void metti(const Trovato& trovato, int riga);

@@ -4,31 +4,11 @@
 #include "impost.h"
 #include "scrittura.h"
 
-#include <optional>
-
 namespace {
 
 qint64 inizio(int posizione)
 {
     return qint64(posizione - 1) * RecComune::lunghezza;
-}
-
-// Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.
-std::optional<QByteArray> inWindows1252(QStringView testo)
-{
-    QByteArray byte = codifica::aWindows1252(testo);
-    if (codifica::daWindows1252(byte) != testo)
-        return std::nullopt;
-    return byte;
-}
-
-QByteArrayView senzaSpazi(QByteArrayView byte)
-{
-    while (!byte.isEmpty() && byte.front() == ' ')
-        byte = byte.sliced(1);
-    while (!byte.isEmpty() && byte.back() == ' ')
-        byte.chop(1);
-    return byte;
 }
 
 // Scrive (tenendo i byte di prima, per annullare) e porta il file sul disco.
@@ -69,7 +49,7 @@ EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& pos
             return EsitoModifica::nonFatta(chiuso);
 
     // Si confrontano i byte del campo nel record, senza decodificare niente.
-    const std::optional<QByteArray> cercato = inWindows1252(togliSpazi(nome));
+    const std::optional<QByteArray> cercato = codifica::soloSeRappresentabile(senzaSpazi(nome));
     if (!cercato)
         return EsitoModifica::fatta();
     const qsizetype campo = RecComune::posizione(Campo::comune);

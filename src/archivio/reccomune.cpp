@@ -47,6 +47,15 @@ QStringView senzaSpazi(QStringView testo)
     return testo.sliced(inizio, fine - inizio);
 }
 
+QByteArrayView senzaSpazi(QByteArrayView byte)
+{
+    while (!byte.isEmpty() && byte.front() == ' ')
+        byte = byte.sliced(1);
+    while (!byte.isEmpty() && byte.back() == ' ')
+        byte.chop(1);
+    return byte;
+}
+
 QString togliSpazi(QStringView testo)
 {
     return senzaSpazi(testo).toString();

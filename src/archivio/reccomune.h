@@ -79,5 +79,6 @@ private:
 // Toglie gli spazi iniziali e finali, e soltanto gli spazi.
 QString togliSpazi(QStringView testo);
 QStringView senzaSpazi(QStringView testo); // lo stesso, senza copiare
+QByteArrayView senzaSpazi(QByteArrayView byte);
 
 QDebug operator<<(QDebug debug, const RecComune& record);

@@ -14,13 +14,16 @@ qsizetype inizio(int i)
 
 // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: ordinati i numeri, l'ordine è
 // quello del testo. Le sigle di due caratteri ASCII, cioè quasi tutte, si segnano in una mappa
-// di bit, le altre si raccolgono a parte. sigla(i) dà i due caratteri della riga i.
-template <typename Sigla> std::vector<quint32> raccogliSigle(int righe, Sigla&& sigla)
+// di bit, le altre si raccolgono a parte.
+std::vector<quint32> raccogliSigle(QByteArrayView byte)
 {
+    static_assert(RecComune::larghezza(Campo::sigla) == 2);
     std::bitset<128 * 128> ascii;
     std::vector<quint32> sigle;
-    for (int i = 1; i <= righe; ++i) {
-        const auto [prima, seconda] = sigla(i);
+    for (qsizetype i = RecComune::posizione(Campo::sigla); i < byte.size();
+         i += RecComune::lunghezza) {
+        const char16_t prima = codifica::daWindows1252(byte[i]);
+        const char16_t seconda = codifica::daWindows1252(byte[i + 1]);
         if (prima < 128 && seconda < 128)
             ascii.set(size_t(prima) * 128 + seconda);
         else
@@ -42,14 +45,31 @@ void TabComuni::fuoriTabella(int i) const
     qFatal("TabComuni: riga %d fuori dalle %d della tabella", i, int(numComuni()));
 }
 
+QStringView TabComuni::testoCella(int i, Campo campo) const
+{
+    return QStringView(testo).sliced(byteCella(i, campo).data() - byte.constData(),
+                                     RecComune::larghezza(campo));
+}
+
+QAnyStringView TabComuni::cella(int i, Campo campo) const
+{
+    if (conTesto)
+        return testoCella(i, campo);
+    const QByteArrayView celle = byteCella(i, campo);
+    return QLatin1StringView(celle.data(), celle.size());
+}
+
+QString TabComuni::campo(int i, Campo campo) const
+{
+    if (conTesto)
+        return togliSpazi(testoCella(i, campo));
+    return QString::fromLatin1(senzaSpazi(byteCella(i, campo)));
+}
+
 QStringList TabComuni::sigle() const
 {
-    if (!sigleDiverse) {
-        sigleDiverse = raccogliSigle(numComuni(), [this](int i) {
-            const QStringView sigla = cella(i, Campo::sigla);
-            return std::pair{sigla[0].unicode(), sigla[1].unicode()};
-        });
-    }
+    if (!sigleDiverse)
+        sigleDiverse = raccogliSigle(byte);
     QStringList testi;
     testi.reserve(qsizetype(sigleDiverse->size()));
     for (const quint32 sigla : *sigleDiverse) {
@@ -59,52 +79,74 @@ QStringList TabComuni::sigle() const
     return testi;
 }
 
+void TabComuni::cambiati(qsizetype da, qsizetype quanti)
+{
+    sigleDiverse.reset();
+    const QByteArrayView nuovi = QByteArrayView(byte).sliced(da, quanti);
+    if (conTesto) {
+        testo.resize(byte.size());
+        const QString caratteri = codifica::daWindows1252(nuovi);
+        std::copy(caratteri.cbegin(), caratteri.cend(), testo.begin() + da);
+    } else if (!codifica::comeLatin1(nuovi)) {
+        testo = codifica::daWindows1252(byte);
+        conTesto = true;
+    }
+}
+
 void TabComuni::reimposta(qint16 n)
 {
-    testo = QString(inizio(n + 1), u' ');
+    byte = QByteArray(inizio(n + 1), ' ');
+    testo.clear();
+    conTesto = false;
     indice.daRifare();
     sigleDiverse.reset();
 }
 
-void TabComuni::caricaDaByte(QByteArrayView byte, qint16 n)
+void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
 {
-    Q_ASSERT(byte.size() >= inizio(n + 1));
-    testo = codifica::daWindows1252(byte.first(inizio(n + 1)));
+    Q_ASSERT(byteLetti.size() >= inizio(n + 1));
+    if (byteLetti.size() != inizio(n + 1))
+        byteLetti = byteLetti.first(inizio(n + 1));
+    byte = std::move(byteLetti);
+    testo.clear();
+    conTesto = false;
     indice.daRifare();
-    static_assert(RecComune::larghezza(Campo::sigla) == 2);
-    constexpr qsizetype posizione = RecComune::posizione(Campo::sigla);
-    sigleDiverse = raccogliSigle(n, [byte](int i) {
-        const qsizetype inizioSigla = inizio(i) + posizione;
-        return std::pair{codifica::daWindows1252(byte[inizioSigla]),
-                         codifica::daWindows1252(byte[inizioSigla + 1])};
-    });
+    cambiati(0, byte.size());
+    // Raccolte ora, mentre i byte sono ancora a portata di mano.
+    sigleDiverse = raccogliSigle(byte);
 }
 
 void TabComuni::riempiRiga(int i, const RecComune& record)
 {
-    const bool stessaChiave = record[Campo::comune] == cella(i, Campo::comune) &&
-                              record[Campo::sigla] == cella(i, Campo::sigla);
+    const QByteArray nuovo = record.inByte();
+    const QByteArrayView chiave = QByteArrayView(nuovo).sliced(
+        RecComune::posizione(Campo::comune),
+        RecComune::larghezza(Campo::comune) + RecComune::larghezza(Campo::sigla));
+    const bool stessaChiave =
+        chiave == byteRiga(i).sliced(RecComune::posizione(Campo::comune), chiave.size());
     if (!stessaChiave)
         indice.lascia(*this, i);
-    testo.replace(inizio(i), RecComune::lunghezza, record.inTesto().constData(),
-                  RecComune::lunghezza);
+    byte.replace(inizio(i), RecComune::lunghezza, nuovo);
+    cambiati(inizio(i), RecComune::lunghezza);
     if (!stessaChiave)
         indice.prendi(*this, i);
-    sigleDiverse.reset();
 }
 
 void TabComuni::aggiungi(const RecComune& record)
 {
     Q_ASSERT(numComuni() < capacita);
-    testo += record.inTesto();
+    const qsizetype prima = byte.size();
+    byte += record.inByte();
+    cambiati(prima, RecComune::lunghezza);
     indice.aggiunta(*this, numComuni());
-    sigleDiverse.reset();
 }
 
 void TabComuni::togli(int i)
 {
     indice.lascia(*this, i);
-    testo.remove(inizio(i), RecComune::lunghezza);
+    byte.remove(inizio(i), RecComune::lunghezza);
+    if (conTesto)
+        testo.remove(inizio(i), RecComune::lunghezza);
     indice.tolta(i);
     sigleDiverse.reset();
 }

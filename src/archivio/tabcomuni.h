@@ -3,26 +3,31 @@
 #include "indicecomuni.h"
 #include "reccomune.h"
 
+#include <QAnyStringView>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
 
-// L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, tutte in un solo
-// testo di 87 caratteri per riga, con l'indice della prima riga di ogni comune e sigla.
+// L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, nei loro byte di
+// Windows-1252 come stanno su disco, con l'indice della prima riga di ogni comune e sigla.
 class TabComuni
 {
 public:
     static constexpr int capacita = 9000;
 
-    qint16 numComuni() const { return static_cast<qint16>(testo.size() / RecComune::lunghezza); }
+    qint16 numComuni() const { return static_cast<qint16>(byte.size() / RecComune::lunghezza); }
 
     // i da 1 a numComuni
-    RecComune riga(int i) const { return RecComune(testoRiga(i).toString()); }
-    // Vale fino al prossimo cambiamento della tabella.
-    QStringView cella(int i, Campo campo) const
+    RecComune riga(int i) const { return RecComune::daByte(byteRiga(i)); }
+    // Il campo a tutta larghezza; vale fino al prossimo cambiamento della tabella.
+    QAnyStringView cella(int i, Campo campo) const;
+    // Lo stesso senza gli spazi ai lati.
+    QString campo(int i, Campo campo) const;
+    // I byte del campo, come in lista; valgono fino al prossimo cambiamento della tabella.
+    QByteArrayView byteCella(int i, Campo campo) const
     {
-        return testoRiga(i).sliced(RecComune::posizione(campo), RecComune::larghezza(campo));
+        return byteRiga(i).sliced(RecComune::posizione(campo), RecComune::larghezza(campo));
     }
 
     // La prima riga con questo comune e questa sigla, a tutta larghezza; 0 se non c'è.
@@ -36,27 +41,33 @@ public:
     // Porta la tabella a n righe vuote, da riempire con riempiRiga.
     void reimposta(qint16 n);
     // Le righe da 1 a n dai primi n record di byte (almeno n * 87 byte), come stanno in lista.
-    void caricaDaByte(QByteArrayView byte, qint16 n);
+    // Se byte ha proprio quei record, la tabella li tiene senza copiarli.
+    void caricaDaByte(QByteArray byte, qint16 n);
     void riempiRiga(int i, const RecComune& record);
     void aggiungi(const RecComune& record);
     // Toglie la riga i: quelle dopo salgono di un posto.
     void togli(int i);
 
-    bool operator==(const TabComuni& altra) const { return testo == altra.testo; }
+    bool operator==(const TabComuni& altra) const { return byte == altra.byte; }
 
 private:
-    QStringView testoRiga(int i) const
+    QByteArrayView byteRiga(int i) const
     {
         if (i < 1 || i > numComuni())
             fuoriTabella(i);
-        return QStringView(testo).sliced(qsizetype(i - 1) * RecComune::lunghezza,
-                                         RecComune::lunghezza);
+        return QByteArrayView(byte).sliced(qsizetype(i - 1) * RecComune::lunghezza,
+                                           RecComune::lunghezza);
     }
     [[noreturn]] void fuoriTabella(int i) const;
+    QStringView testoCella(int i, Campo campo) const; // solo con conTesto
+    // Dopo che quanti byte da da in poi sono cambiati o si sono aggiunti in fondo.
+    void cambiati(qsizetype da, qsizetype quanti);
 
+    QByteArray byte;
+    // Finché nessun byte sta fra 0x80 e 0x9F le celle si leggono dai byte come Latin-1; da quando
+    // ce n'è uno, da questo testo, un carattere per byte, che segue ogni cambiamento.
     QString testo;
-    mutable IndiceComuni indice; // si rifà alla prima ricerca
-    // Raccolte dai byte al caricamento, mentre sono ancora a portata di mano; dopo un
-    // cambiamento si rifanno alla prima richiesta.
-    mutable std::optional<std::vector<quint32>> sigleDiverse;
+    bool conTesto = false;
+    mutable IndiceComuni indice;                              // si rifà alla prima ricerca
+    mutable std::optional<std::vector<quint32>> sigleDiverse; // si rifanno alla prima richiesta
 };

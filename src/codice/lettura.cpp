@@ -26,9 +26,8 @@ std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
     for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (togliSpazi(tabComuni.cella(i, Campo::codiceCatastale)) == codiceCatastale)
-            return {togliSpazi(tabComuni.cella(i, Campo::comune)),
-                    togliSpazi(tabComuni.cella(i, Campo::sigla))};
+        if (tabComuni.campo(i, Campo::codiceCatastale) == codiceCatastale)
+            return {tabComuni.campo(i, Campo::comune), tabComuni.campo(i, Campo::sigla)};
     }
     if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
         return {noto->comune, noto->sigla};

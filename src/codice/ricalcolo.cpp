@@ -30,10 +30,10 @@ QString erroreData(int giorno, int mese)
 }
 
 // Il codice catastale della prima riga con il comune e la sigla scelti; nullo se non c'è.
-QStringView codiceLuogo(const DatiPersona& dati, const TabComuni& tab)
+QString codiceLuogo(const DatiPersona& dati, const TabComuni& tab)
 {
     const int riga = tab.primaRiga(dati.comune, dati.sigla);
-    return riga ? tab.cella(riga, Campo::codiceCatastale) : QStringView();
+    return riga ? tab.cella(riga, Campo::codiceCatastale).toString() : QString();
 }
 
 } // namespace
@@ -62,7 +62,7 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
     if (giorno == 0 || mese == 0)
         return {};
 
-    const QStringView luogo = codiceLuogo(dati, tabComuni);
+    const QString luogo = codiceLuogo(dati, tabComuni);
     if (luogo.isNull())
         return {};
     return {Ricalcolo::Azione::codice,

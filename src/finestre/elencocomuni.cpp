@@ -1,5 +1,6 @@
 #include "elencocomuni.h"
 
+#include "codifica.h"
 #include "disegnonomi.h"
 #include "tabcomuni.h"
 
@@ -7,36 +8,41 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <string_view>
 #include <utility>
 
 namespace {
 
-struct Voce
-{
-    quint64 chiave;
-    int riga;
-};
+constexpr int bitRiga = 16;
+constexpr quint64 maschera = (quint64(1) << bitRiga) - 1;
+static_assert(TabComuni::capacita <= maschera);
 
-// Ordina le voci per chiave senza cambiare l'ordine di quelle con la stessa chiave: una passata
-// per ogni byte della chiave, dal più basso, saltando i byte uguali in tutte le voci.
-void ordinaPerChiave(std::vector<Voce>& voci)
+// Ordina le voci, ognuna la chiave nei bit alti e la riga nei 16 bassi, per chiave, senza
+// cambiare l'ordine di quelle con la stessa chiave: una passata per ogni byte della chiave, dal
+// più basso, saltando i byte uguali in tutte le voci.
+void ordinaPerChiave(std::vector<quint64>& voci)
 {
-    std::vector<Voce> appoggio(voci.size());
-    for (int spostamento = 0; spostamento < 64; spostamento += 8) {
+    std::vector<quint64> appoggio(voci.size());
+    for (int spostamento = bitRiga; spostamento < 64; spostamento += 8) {
         std::array<size_t, 256> posti{};
-        for (const Voce& voce : voci)
-            ++posti[(voce.chiave >> spostamento) & 0xFF];
+        for (const quint64 voce : voci)
+            ++posti[(voce >> spostamento) & 0xFF];
         if (std::find(posti.begin(), posti.end(), voci.size()) != posti.end())
             continue;
         size_t prossimo = 0;
         for (size_t& posto : posti)
             posto = std::exchange(prossimo, prossimo + posto);
-        for (const Voce& voce : voci)
-            appoggio[posti[(voce.chiave >> spostamento) & 0xFF]++] = voce;
+        for (const quint64 voce : voci)
+            appoggio[posti[(voce >> spostamento) & 0xFF]++] = voce;
         voci.swap(appoggio);
     }
+}
+
+// I nomi come li confronta QString, carattere per carattere.
+bool primaDi(QByteArrayView a, QByteArrayView b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return codifica::ordine(x) < codifica::ordine(y);
+    });
 }
 
 } // namespace
@@ -71,49 +77,50 @@ QVariant ModelloComuni::data(const QModelIndex& indice, int ruolo) const
 
 void ModelloComuni::ricarica()
 {
-    // I nomi si confrontano a tutta larghezza, carattere per carattere come fa QString. Si salta
-    // il prefisso che hanno tutti; dei quattro caratteri che seguono si fa un numero di 64 bit,
-    // il primo nei bit alti, così quasi ogni confronto è fra due numeri, e solo a parità di
-    // numero si guarda il resto del nome.
-    constexpr size_t larghezza = RecComune::larghezza(Campo::comune);
-    const size_t numero = static_cast<size_t>(tab.numComuni());
-    std::vector<const char16_t*> nomi(numero);
-    for (size_t i = 0; i < numero; ++i)
-        nomi[i] = tab.cella(int(i + 1), Campo::comune).utf16();
-    size_t prefisso = larghezza;
-    for (const char16_t* nome : nomi) {
+    // I nomi si confrontano a tutta larghezza, sui posti dei loro byte (vedi codifica::ordine).
+    // Si salta il prefisso che hanno tutti; dei sei byte che seguono si fa la chiave di un numero
+    // di 64 bit, il primo nei bit alti e la riga nei 16 più bassi, così quasi ogni confronto è fra
+    // due numeri, e solo a parità di chiave si guarda il resto del nome.
+    constexpr qsizetype larghezza = RecComune::larghezza(Campo::comune);
+    constexpr qsizetype byteChiave = (64 - bitRiga) / 8;
+    const int numero = tab.numComuni();
+    const auto nome = [this](int riga) { return tab.byteCella(riga, Campo::comune); };
+    qsizetype prefisso = numero ? larghezza : 0;
+    for (int riga = 2; riga <= numero && prefisso; ++riga) {
         // Quasi sempre il prefisso è tutto uguale, e basta confrontarlo in blocco.
-        if (std::memcmp(nome, nomi.front(), prefisso * sizeof(char16_t)) != 0)
-            prefisso = size_t(std::mismatch(nome, nome + prefisso, nomi.front()).first - nome);
+        const QByteArrayView primo = nome(1).first(prefisso);
+        const QByteArrayView questo = nome(riga).first(prefisso);
+        if (questo != primo)
+            prefisso =
+                std::mismatch(questo.begin(), questo.end(), primo.begin()).first - questo.begin();
     }
-    const size_t resto = std::min(prefisso + 4, larghezza);
-    std::vector<Voce> voci(numero);
-    for (size_t i = 0; i < numero; ++i) {
+    const qsizetype resto = std::min(prefisso + byteChiave, larghezza);
+    std::vector<quint64> voci(static_cast<size_t>(numero));
+    for (int riga = 1; riga <= numero; ++riga) {
+        const QByteArrayView n = nome(riga);
         quint64 chiave = 0;
-        for (size_t c = prefisso; c < prefisso + 4; ++c)
-            chiave = chiave << 16 | (c < larghezza ? nomi[i][c] : 0);
-        voci[i] = {chiave, int(i + 1)};
+        for (qsizetype c = prefisso; c < prefisso + byteChiave; ++c)
+            chiave = chiave << 8 | (c < larghezza ? codifica::ordine(n[c]) : 0);
+        voci[size_t(riga - 1)] = chiave << bitRiga | quint64(riga);
     }
     ordinaPerChiave(voci);
     for (auto inizio = voci.begin(); inizio != voci.end();) {
-        const auto fine = std::find_if(inizio, voci.end(), [inizio](const Voce& voce) {
-            return voce.chiave != inizio->chiave;
+        const auto fine = std::find_if(inizio, voci.end(), [inizio](quint64 voce) {
+            return voce >> bitRiga != *inizio >> bitRiga;
         });
         if (fine - inizio > 1)
-            std::sort(inizio, fine, [&](const Voce& a, const Voce& b) {
-                const auto x = std::u16string_view(nomi[static_cast<size_t>(a.riga - 1)] + resto,
-                                                   larghezza - resto);
-                const auto y = std::u16string_view(nomi[static_cast<size_t>(b.riga - 1)] + resto,
-                                                   larghezza - resto);
-                return x != y ? x < y : a.riga < b.riga;
+            std::sort(inizio, fine, [&](quint64 a, quint64 b) {
+                const QByteArrayView x = nome(int(a & maschera)).sliced(resto);
+                const QByteArrayView y = nome(int(b & maschera)).sliced(resto);
+                return x != y ? primaDi(x, y) : a < b;
             });
         inizio = fine;
     }
 
     beginResetModel();
-    righeInOrdine.resize(numero);
+    righeInOrdine.resize(static_cast<size_t>(numero));
     std::transform(voci.begin(), voci.end(), righeInOrdine.begin(),
-                   [](const Voce& voce) { return voce.riga; });
+                   [](quint64 voce) { return int(voce & maschera); });
     endResetModel();
 }
 
@@ -122,10 +129,11 @@ void ModelloComuni::rigaAggiunta()
     const int riga = tab.numComuni();
     Q_ASSERT(righeInOrdine.size() + 1 == static_cast<size_t>(riga));
     // Dopo tutti i comuni con lo stesso nome: la nuova riga è l'ultima di lista.
-    const auto nome = tab.cella(riga, Campo::comune);
-    const auto dove = std::upper_bound(
-        righeInOrdine.begin(), righeInOrdine.end(), nome,
-        [this](const auto& n, int altra) { return n < tab.cella(altra, Campo::comune); });
+    const QByteArrayView nome = tab.byteCella(riga, Campo::comune);
+    const auto dove = std::upper_bound(righeInOrdine.begin(), righeInOrdine.end(), nome,
+                                       [this](QByteArrayView n, int altra) {
+                                           return primaDi(n, tab.byteCella(altra, Campo::comune));
+                                       });
     const int voce = static_cast<int>(dove - righeInOrdine.begin());
     beginInsertRows({}, voce, voce);
     righeInOrdine.insert(dove, riga);
