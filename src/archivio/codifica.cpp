@@ -38,17 +38,6 @@ constexpr bool fra80e9F(char byte)
     return (static_cast<unsigned char>(byte) & 0xE0) == 0x80;
 }
 
-constexpr std::optional<char> inByte(char16_t carattere)
-{
-    if (carattere < 0x80 || (carattere >= 0xA0 && carattere <= 0xFF))
-        return static_cast<char>(carattere);
-    for (int i = 0; i < int(da80a9F.size()); ++i) {
-        if (da80a9F[i] == carattere)
-            return static_cast<char>(0x80 + i);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QString daWindows1252(QByteArrayView byte)
@@ -97,22 +86,26 @@ QByteArray aWindows1252(QStringView testo)
         // Una coppia di surrogati è un solo carattere, fuori dalla tabella: un solo sostituto.
         if (carattere.isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
             ++i;
-        *scrivi++ = inByte(carattere.unicode()).value_or('?');
+        *scrivi++ = aWindows1252(carattere).value_or('?');
     }
     risultato.truncate(scrivi - risultato.constData());
     return risultato;
 }
 
-std::optional<char> aWindows1252(QChar carattere)
+std::optional<char> aWindows1252Fra80e9F(char16_t carattere)
 {
-    return inByte(carattere.unicode());
+    for (int i = 0; i < int(da80a9F.size()); ++i) {
+        if (da80a9F[i] == carattere)
+            return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
 }
 
 std::optional<QByteArray> soloSeRappresentabile(QStringView testo)
 {
     QByteArray byte(testo.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < testo.size(); ++i) {
-        const std::optional<char> b = inByte(testo[i].unicode());
+        const std::optional<char> b = aWindows1252(testo[i]);
         if (!b)
             return std::nullopt;
         byte[i] = *b;

@@ -21,8 +21,16 @@ quint8 ordine(char byte);
 // Un carattere che Windows-1252 non sa rappresentare diventa "?", uno per carattere: anche una
 // coppia di surrogati, o un surrogato rimasto solo.
 QByteArray aWindows1252(QStringView testo);
+// Il byte fra 0x80 e 0x9F che rappresenta il carattere, o niente.
+std::optional<char> aWindows1252Fra80e9F(char16_t carattere);
 // Il byte del carattere, o niente se Windows-1252 non lo rappresenta.
-std::optional<char> aWindows1252(QChar carattere);
+inline std::optional<char> aWindows1252(QChar carattere)
+{
+    const char16_t c = carattere.unicode();
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) // lo stesso che in Latin-1
+        return static_cast<char>(c);
+    return aWindows1252Fra80e9F(c);
+}
 // Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.
 std::optional<QByteArray> soloSeRappresentabile(QStringView testo);
 

@@ -112,12 +112,12 @@ void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
     conTesto = false;
     indice.daRifare();
     cambiati(0, byte.size());
-    // Raccolte ora, mentre i byte sono ancora a portata di mano.
-    sigleDiverse = raccogliSigle(byte);
 }
 
 void TabComuni::riempiRiga(int i, const RecComune& record)
 {
+    static_assert(RecComune::posizione(Campo::sigla) ==
+                  RecComune::posizione(Campo::comune) + RecComune::larghezza(Campo::comune));
     const QByteArray nuovo = record.inByte();
     const QByteArrayView chiave = QByteArrayView(nuovo).sliced(
         RecComune::posizione(Campo::comune),

@@ -1,7 +1,11 @@
 #include "ricalcolo.h"
 
+#include "codifica.h"
 #include "componi.h"
 #include "tabcomuni.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,11 +33,18 @@ QString erroreData(int giorno, int mese)
     return {};
 }
 
-// Il codice catastale della prima riga con il comune e la sigla scelti; nullo se non c'è.
-QString codiceLuogo(const DatiPersona& dati, const TabComuni& tab)
+using CodiceLuogo = std::array<char16_t, RecComune::larghezza(Campo::codiceCatastale)>;
+
+// Il codice catastale della prima riga con il comune e la sigla scelti; false se non c'è.
+bool codiceLuogo(const DatiPersona& dati, const TabComuni& tab, CodiceLuogo& codice)
 {
     const int riga = tab.primaRiga(dati.comune, dati.sigla);
-    return riga ? tab.cella(riga, Campo::codiceCatastale).toString() : QString();
+    if (!riga)
+        return false;
+    const QByteArrayView byte = tab.byteCella(riga, Campo::codiceCatastale);
+    std::transform(byte.begin(), byte.end(), codice.begin(),
+                   [](char b) { return codifica::daWindows1252(b); });
+    return true;
 }
 
 } // namespace
@@ -62,9 +73,10 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
     if (giorno == 0 || mese == 0)
         return {};
 
-    const QString luogo = codiceLuogo(dati, tabComuni);
-    if (luogo.isNull())
+    CodiceLuogo luogo;
+    if (!codiceLuogo(dati, tabComuni, luogo))
         return {};
     return {Ricalcolo::Azione::codice,
-            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, luogo)};
+            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
+                          QStringView(luogo.data(), qsizetype(luogo.size())))};
 }
