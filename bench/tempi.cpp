@@ -24,12 +24,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,33 +147,73 @@ template <typename Azione> void fuoriTempo(benchmark::State& stato, Azione&& azi
     stato.ResumeTiming();
 }
 
-// Tutto il processo, dal lancio alla prima pittura della finestra principale, e la sua memoria
-// residente in quel momento.
-void avvioProcesso(benchmark::State& stato, int numero)
+// Un lancio del programma nella cartella, fino alla prima pittura della finestra principale: il
+// tempo in secondi e la memoria residente in byte, o niente se non ci arriva.
+std::optional<std::pair<double, qint64>> lancioFinoAllaPittura(const CartellaDiProva& cartella)
 {
-    const CartellaDiProva cartella(numero);
-    qint64 memoria = -1;
-    for (auto _ : stato) {
-        QProcess processo;
-        processo.setWorkingDirectory(cartella.percorso());
-        QElapsedTimer tempo;
-        tempo.start();
-        processo.start(QStringLiteral(PRIMA_PITTURA), {});
-        while (!processo.canReadLine() && processo.waitForReadyRead(10000)) {
-        }
-        const qint64 nanosecondi = tempo.nsecsElapsed();
-        const QList<QByteArray> riga = processo.readLine().trimmed().split(' ');
-        processo.waitForFinished();
-        if (riga.size() != 2 || riga[0] != "dipinto" || processo.exitCode() != 0) {
-            // Le sue righe d'errore si mostrano solo qui: altrimenti coprirebbero le misure.
-            std::fprintf(stderr, "%s", processo.readAllStandardError().constData());
-            stato.SkipWithError("il programma non è arrivato alla prima pittura");
-            break;
-        }
-        memoria = riga[1].toLongLong();
-        stato.SetIterationTime(double(nanosecondi) / 1e9);
+    QProcess processo;
+    processo.setWorkingDirectory(cartella.percorso());
+    QElapsedTimer tempo;
+    tempo.start();
+    processo.start(QStringLiteral(PRIMA_PITTURA), {});
+    while (!processo.canReadLine() && processo.waitForReadyRead(10000)) {
     }
-    stato.counters["memoria"] = double(memoria);
+    const qint64 nanosecondi = tempo.nsecsElapsed();
+    const QList<QByteArray> riga = processo.readLine().trimmed().split(' ');
+    processo.waitForFinished();
+    if (riga.size() != 2 || riga[0] != "dipinto" || processo.exitCode() != 0) {
+        // Le sue righe d'errore si mostrano solo qui: altrimenti coprirebbero le misure.
+        std::fprintf(stderr, "%s", processo.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return std::pair{double(nanosecondi) / 1e9, riga[1].toLongLong()};
+}
+
+double mediana(std::vector<double> valori)
+{
+    std::sort(valori.begin(), valori.end());
+    const size_t meta = valori.size() / 2;
+    return valori.size() % 2 ? valori[meta] : (valori[meta - 1] + valori[meta]) / 2;
+}
+
+// Tutto il processo, dal lancio alla prima pittura della finestra principale, con l'archivio
+// vuoto e con quello pieno, a turno: il rumore della macchina, che qui sposta un avvio di
+// diversi millisecondi da un momento all'altro, tocca i due allo stesso modo. Per ciascuno la
+// mediana dei tempi e la memoria residente alla prima pittura, nei contatori "tempo <nome>" e
+// "memoria <nome>".
+void avvioProcesso(benchmark::State& stato)
+{
+    constexpr int turni = 40;
+    const CartellaDiProva vuota(0);
+    const CartellaDiProva piena(pieno);
+    struct Caso
+    {
+        const char* nome;
+        const CartellaDiProva& cartella;
+        std::vector<double> tempi;
+        qint64 memoria = -1;
+    };
+    std::array<Caso, 2> casi{Caso{"avvio_processo/archivio_vuoto", vuota, {}},
+                             Caso{"avvio_processo/9000_comuni", piena, {}}};
+    for (auto _ : stato) {
+        for (int turno = 0; turno < turni; ++turno) {
+            // Ogni turno comincia da un caso diverso: nessuno dei due parte sempre per primo.
+            for (int k = 0; k < 2; ++k) {
+                Caso& caso = casi[size_t((turno + k) % 2)];
+                const auto lancio = lancioFinoAllaPittura(caso.cartella);
+                if (!lancio) {
+                    stato.SkipWithError("il programma non è arrivato alla prima pittura");
+                    return;
+                }
+                caso.tempi.push_back(lancio->first);
+                caso.memoria = lancio->second;
+            }
+        }
+    }
+    for (const Caso& caso : casi) {
+        stato.counters[std::string("tempo ") + caso.nome] = mediana(caso.tempi);
+        stato.counters[std::string("memoria ") + caso.nome] = double(caso.memoria);
+    }
 }
 
 // La finestra principale creata, caricata e mostrata nel processo della misura.
@@ -520,12 +562,15 @@ public:
                                     : corsa.aggregate_name == "median";
             if (!valida || corsa.error_occurred)
                 continue;
-            const std::string& nome = corsa.run_name.function_name;
-            secondi[nome] =
+            secondi[corsa.run_name.function_name] =
                 corsa.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(corsa.time_unit);
-            if (const auto contatore = corsa.counters.find("memoria");
-                contatore != corsa.counters.end())
-                byte[nome] = contatore->second;
+            // Una misura che ne fa più d'una le dà nei contatori.
+            for (const auto& [contatore, valore] : corsa.counters) {
+                if (contatore.starts_with("tempo "))
+                    secondi[contatore.substr(6)] = valore;
+                else if (contatore.starts_with("memoria "))
+                    byte[contatore.substr(8)] = valore;
+            }
         }
     }
 
@@ -596,14 +641,10 @@ int main(int argc, char* argv[])
     const auto registra = [](const char* nome, auto funzione, benchmark::TimeUnit unita) {
         return benchmark::RegisterBenchmark(nome, funzione)->Unit(unita)->UseRealTime();
     };
-    const auto processo = [](const char* nome, int numero) {
-        benchmark::RegisterBenchmark(nome,
-                                     [numero](benchmark::State& s) { avvioProcesso(s, numero); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
-    };
-    processo("avvio_processo/archivio_vuoto", 0);
-    processo("avvio_processo/9000_comuni", pieno);
+    benchmark::RegisterBenchmark("avvio_processo", avvioProcesso)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     registra(
         "avvio/archivio_vuoto", [](benchmark::State& s) { avvio(s, 0); }, benchmark::kMillisecond);
     registra(
