@@ -101,15 +101,31 @@ std::optional<char> aWindows1252Fra80e9F(char16_t carattere)
     return std::nullopt;
 }
 
-std::optional<QByteArray> soloSeRappresentabile(QStringView testo)
+bool aWindows1252Esatto(QStringView testo, char* byte)
 {
-    QByteArray byte(testo.size(), Qt::Uninitialized);
+    // Quasi sempre ogni carattere ha il byte del suo numero: un ciclo senza salti li prova tutti.
+    unsigned altri = 0;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const unsigned c = testo[i].unicode();
+        altri |= unsigned(c > 0xFF) | unsigned(c - 0x80 < 0x20);
+        byte[i] = static_cast<char>(c);
+    }
+    if (!altri)
+        return true;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         const std::optional<char> b = aWindows1252(testo[i]);
         if (!b)
-            return std::nullopt;
+            return false;
         byte[i] = *b;
     }
+    return true;
+}
+
+std::optional<QByteArray> soloSeRappresentabile(QStringView testo)
+{
+    QByteArray byte(testo.size(), Qt::Uninitialized);
+    if (!aWindows1252Esatto(testo, byte.data()))
+        return std::nullopt;
     return byte;
 }
 

@@ -31,6 +31,8 @@ inline std::optional<char> aWindows1252(QChar carattere)
         return static_cast<char>(c);
     return aWindows1252Fra80e9F(c);
 }
+// Scrive in byte i testo.size() byte del testo; false se un carattere non vi si può rappresentare.
+bool aWindows1252Esatto(QStringView testo, char* byte);
 // Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.
 std::optional<QByteArray> soloSeRappresentabile(QStringView testo);
 

@@ -27,24 +27,7 @@ QByteArrayView siglaDi(const TabComuni& tab, int riga)
 // può rappresentare, e allora nessuna riga lo ha.
 template <size_t N> bool inByte(QStringView testo, std::array<char, N>& byte)
 {
-    if (testo.size() != qsizetype(N))
-        return false;
-    // Quasi sempre ogni carattere ha il byte del suo numero: un ciclo senza salti li prova tutti.
-    unsigned altri = 0;
-    for (size_t i = 0; i < N; ++i) {
-        const unsigned c = testo[qsizetype(i)].unicode();
-        altri |= unsigned(c > 0xFF) | unsigned(c - 0x80 < 0x20);
-        byte[i] = static_cast<char>(c);
-    }
-    if (!altri)
-        return true;
-    for (size_t i = 0; i < N; ++i) {
-        const std::optional<char> b = codifica::aWindows1252(testo[qsizetype(i)]);
-        if (!b)
-            return false;
-        byte[i] = *b;
-    }
-    return true;
+    return testo.size() == qsizetype(N) && codifica::aWindows1252Esatto(testo, byte.data());
 }
 
 constexpr quint32 bitRiga = 0xFFFF;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <vector>
 
 namespace {
 
@@ -68,11 +69,10 @@ QString TabComuni::campo(int i, Campo campo) const
 
 QStringList TabComuni::sigle() const
 {
-    if (!sigleDiverse)
-        sigleDiverse = raccogliSigle(byte);
+    const std::vector<quint32> diverse = raccogliSigle(byte);
     QStringList testi;
-    testi.reserve(qsizetype(sigleDiverse->size()));
-    for (const quint32 sigla : *sigleDiverse) {
+    testi.reserve(qsizetype(diverse.size()));
+    for (const quint32 sigla : diverse) {
         const QChar lettere[] = {QChar(char16_t(sigla >> 16)), QChar(char16_t(sigla & 0xFFFF))};
         testi << QString(lettere, 2);
     }
@@ -81,7 +81,6 @@ QStringList TabComuni::sigle() const
 
 void TabComuni::cambiati(qsizetype da, qsizetype quanti)
 {
-    sigleDiverse.reset();
     const QByteArrayView nuovi = QByteArrayView(byte).sliced(da, quanti);
     if (conTesto) {
         testo.resize(byte.size());
@@ -99,7 +98,6 @@ void TabComuni::reimposta(qint16 n)
     testo.clear();
     conTesto = false;
     indice.daRifare();
-    sigleDiverse.reset();
 }
 
 void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
@@ -148,5 +146,4 @@ void TabComuni::togli(int i)
     if (conTesto)
         testo.remove(inizio(i), RecComune::lunghezza);
     indice.tolta(i);
-    sigleDiverse.reset();
 }

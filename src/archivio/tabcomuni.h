@@ -6,9 +6,6 @@
 #include <QAnyStringView>
 #include <QStringList>
 
-#include <optional>
-#include <vector>
-
 // L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, nei loro byte di
 // Windows-1252 come stanno su disco, con l'indice della prima riga di ogni comune e sigla.
 class TabComuni
@@ -68,6 +65,5 @@ private:
     // ce n'è uno, da questo testo, un carattere per byte, che segue ogni cambiamento.
     QString testo;
     bool conTesto = false;
-    mutable IndiceComuni indice;                              // si rifà alla prima ricerca
-    mutable std::optional<std::vector<quint32>> sigleDiverse; // si rifanno alla prima richiesta
+    mutable IndiceComuni indice; // si rifà alla prima ricerca
 };
