@@ -19,7 +19,8 @@ class MessaggiMuti : public Messaggi
 {
 public:
     void avviso(const QString&, const QString&) override {}
-    bool conferma(const QString&, const QString&) override { return true; }
+    bool conferma(const QString&, const QString&, Predefinito) override { return true; }
+    void informa(const QString&) override {}
     bool erroreAvvio(const QString&, const QString&) override { return false; }
 };
 

@@ -132,7 +132,9 @@ void TestAggiornaArchivio::giaAggiornato()
     aggiorna();
     QCOMPARE(messaggi.testi(), (QStringList{u"L'archivio dei comuni è già aggiornato: ha tutti i "
                                             "luoghi della tabella fornita con il programma."_s}));
-    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::avviso);
+    // Non rifiuta niente: è un'informazione, non un avviso.
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::informazione);
+    QCOMPARE(messaggi.ricevuti[0].titolo, u"Informazione"_s);
     QCOMPARE(file(u"lista"_s), lista);
 }
 

@@ -171,7 +171,7 @@ ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListVie
     // voce scelta, che cambia con un clic o con un tasto.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& scelte) {
-                if (!scelte.isEmpty())
+                if (!scelte.isEmpty() && !sceltaDelProgramma)
                     emit scelta(scelte.indexes().constFirst());
             });
     // Un clic sulla voce già scelta non cambia la scelta, ma la rifà.
@@ -179,6 +179,20 @@ ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListVie
         if (giaSceltaAlClic && selectionModel()->isSelected(voce))
             emit scelta(voce);
     });
+}
+
+void ElencoComuni::mostraRiga(int riga)
+{
+    const auto* modello = static_cast<const ModelloComuni*>(model());
+    const std::vector<int>& righe = modello->righe();
+    const auto dove = std::find(righe.begin(), righe.end(), riga);
+    if (dove == righe.end())
+        return;
+    const QModelIndex voce = modello->index(static_cast<int>(dove - righe.begin()));
+    sceltaDelProgramma = true;
+    selectionModel()->setCurrentIndex(voce, QItemSelectionModel::ClearAndSelect);
+    sceltaDelProgramma = false;
+    scrollTo(voce);
 }
 
 void ElencoComuni::mousePressEvent(QMouseEvent* evento)

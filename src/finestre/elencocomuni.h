@@ -56,6 +56,10 @@ class ElencoComuni : public QListView
 public:
     explicit ElencoComuni(ModelloComuni* modello, QWidget* genitore = nullptr);
 
+    // Porta a vista e fa scelta la voce della riga di tabComuni, senza che valga come una scelta
+    // dell'utente: niente segnale.
+    void mostraRiga(int riga);
+
 signals:
     void scelta(const QModelIndex& voce);
 
@@ -65,4 +69,5 @@ protected:
 
 private:
     bool giaSceltaAlClic = false; // la voce sotto l'ultimo clic era già quella scelta
+    bool sceltaDelProgramma = false; // mostraRiga sta cambiando la voce scelta
 };

@@ -3,12 +3,13 @@
 #include "esito.h"
 #include "reccomune.h"
 
-#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
 struct Archivio;
 struct Ricalcolo;
+class CampoCodice;
 class ElencoComuni;
 class ListaScelta;
 class Messaggi;
@@ -49,6 +50,7 @@ private:
     void impostaOrdineTab();
 
     void riempiSesso();
+    // Le sigle di tabComuni in Combo2, con la stessa provincia scelta di prima.
     void riempiProvince();
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
@@ -60,18 +62,29 @@ private:
     // Dopo un cambiamento che non ricalcola (un'altra provincia, l'archivio modificato): dice
     // soltanto se il codice a video è ancora quello dei dati.
     void controllaCodice();
-    // Il codice a video appare normale se è quello che i dati danno, in grigio se non lo è più.
+    // Il codice a video appare normale se è quello che i dati danno, superato se non lo è più.
     void segnaCodice(const Ricalcolo& ricalcolo);
+    // La domanda prima di copiare un codice superato.
+    bool confermaCopiaCodice();
     // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
-    // I tre pulsanti del riquadro dei comuni.
+    // I quattro pulsanti del riquadro dei comuni.
+    void nuovoComune();
     void inserisciComune();
     void modificaComune();
     void cancellaComune();
     // Il primo controllo del riquadro che non va, con il suo messaggio; vuoto se va tutto bene.
     QString controllaPannello(const QString& senzaNome) const;
     RecComune recordDalPannello() const;
+    // Il riquadro mostra il comune di nome dato: i suoi campi valgono da qui come copiati da
+    // quel comune, finché l'utente non li scrive.
+    void ricordaCopiati(const QString& nome);
+    // I campi propri di un comune (non quelli della sua provincia) che hanno ancora il valore
+    // copiato dal comune scelto per ultimo: per la domanda prima di un inserimento.
+    QStringList campiCopiati() const;
+    // Dopo un inserimento o una modifica: il nome a vista e scelto in List1, la sigla in Combo2.
+    void mostraComune(int riga);
     // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
     // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
     int cercaRecord(const QString& nonTrovato, bool ultima);
@@ -103,7 +116,7 @@ private:
     QLineEdit* Text5;
     ListaScelta* Combo2;
     ListaScelta* Combo3;
-    QLineEdit* Text15;
+    CampoCodice* Text15;
 
     QLineEdit* Text6;
     QLineEdit* Text7;
@@ -117,10 +130,11 @@ private:
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
+    QPushButton* Command4;
 
     int rigaScelta = 0;           // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
-    QColor coloreCodice;          // il colore del codice che vale
-    bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso del codice superato
+    QString nomeCopiato;          // il comune da cui vengono i valori di copiati
+    QHash<const QLineEdit*, QString> copiati; // i campi non ancora scritti dall'utente
 };
