@@ -160,6 +160,8 @@ void TestAccessibilita::controllo_data()
          u"Salva nell'archivio i dati del riquadro per il Comune con quel nome."_s);
     riga("Command3", u"Inserisci nuovo Comune"_s, pulsante,
          u"Aggiunge all'archivio un Comune con i dati del riquadro."_s);
+    riga("Command4", u"Nuovo Comune"_s, pulsante,
+         u"Svuota il riquadro per scrivere i dati di un Comune nuovo."_s);
 }
 
 void TestAccessibilita::controllo()
@@ -187,7 +189,7 @@ void TestAccessibilita::nessunControlloFuoriTabella()
     for (const char* nome :
          {"Text1",  "Text2",  "Combo1", "Text3",    "Text4",    "Text5",   "Combo2", "Combo3",
           "Text15", "List1",  "Text6",  "Text7",    "Text8",    "Text9",   "Text10", "Text11",
-          "Text12", "Text13", "Text14", "Command1", "Command2", "Command3"})
+          "Text12", "Text13", "Text14", "Command1", "Command2", "Command3", "Command4"})
         attesi << QString::fromLatin1(nome);
     attesi.sort();
     QCOMPARE(nomi, attesi);
@@ -226,11 +228,13 @@ void TestAccessibilita::lettereAlt_data()
     const std::pair<char, const char*> lettere[] = {
         {'C', "Text1"}, {'N', "Text2"},  {'E', "Combo1"}, {'G', "Text3"},
         {'M', "Text4"}, {'A', "Text5"},  {'P', "Combo2"}, {'O', "Combo3"},
-        {'D', "List1"}, {'U', "Text6"},  {'V', "Text7"},  {'I', "Text8"},
+        {'D', "List1"}, {'U', "Text6"},  {'I', "Text8"},
         {'R', "Text9"}, {'L', "Text11"}, {'B', "Text12"}, {'T', "Text14"},
     };
     for (const auto& [lettera, destinazione] : lettere)
         QTest::newRow(destinazione) << lettera << QString::fromLatin1(destinazione);
+    // Il pulsante «Nuovo Comune» svuota il riquadro e porta al nome.
+    QTest::newRow("Command4") << 'V' << u"Text6"_s;
 }
 
 void TestAccessibilita::lettereAlt()
@@ -241,7 +245,8 @@ void TestAccessibilita::lettereAlt()
     // Si parte da un campo lontano, perché il tasto non trovi il fuoco già al suo posto.
     cerca(form(), destinazione == u"Text13"_s ? u"Text1"_s : u"Text13"_s)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), lettera, Qt::AltModifier);
-    QCOMPARE(fuoco(), destinazione);
+    // Un pulsante si preme da sé dopo un attimo, per farsi vedere premuto.
+    QTRY_COMPARE(fuoco(), destinazione);
 }
 
 void TestAccessibilita::menuConAlt_data()
@@ -280,7 +285,14 @@ void TestAccessibilita::lettereSenzaDoppioni()
         if (!lettera.isEmpty())
             lettere << lettera.toString();
     }
-    QCOMPARE(lettere.size(), 19); // tre menu, sedici etichette: CAP e Codice ISTAT non ne hanno
+    for (const QPushButton* pulsante : form()->findChildren<QPushButton*>()) {
+        const QKeySequence lettera = QKeySequence::mnemonic(pulsante->text());
+        if (!lettera.isEmpty())
+            lettere << lettera.toString();
+    }
+    // Tre menu, quindici etichette (CAP, Provincia e Codice ISTAT del riquadro non ne hanno: le
+    // lettere delle loro parole sono già prese) e «Nuovo Comune».
+    QCOMPARE(lettere.size(), 19);
     QStringList senzaDoppioni = lettere;
     senzaDoppioni.removeDuplicates();
     QCOMPARE(senzaDoppioni.size(), lettere.size());
@@ -311,7 +323,7 @@ void TestAccessibilita::ordineTab()
         u"Text2"_s,    u"Combo1"_s,   u"Text3"_s,  u"Text4"_s,  u"Text5"_s,  u"Combo2"_s,
         u"Combo3"_s,   u"Text15"_s,   u"Text6"_s,  u"Text7"_s,  u"Text8"_s,  u"Text9"_s,
         u"Text10"_s,   u"Text11"_s,   u"Text12"_s, u"Text13"_s, u"Text14"_s, u"Command1"_s,
-        u"Command2"_s, u"Command3"_s, u"List1"_s,  u"Text1"_s,
+        u"Command2"_s, u"Command4"_s, u"Command3"_s, u"List1"_s, u"Text1"_s,
     };
     QStringList visitati;
     for (qsizetype i = 0; i < attesi.size(); ++i) {
