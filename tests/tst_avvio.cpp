@@ -173,10 +173,10 @@ void TestAvvio::informazioniVersioneEData()
     // La versione è quella del progetto CMake, non un testo scritto a parte nella finestra.
     QVERIFY(QStringLiteral(VERSIONE_ATTESA).contains(QRegularExpression("^\\d+\\.\\d+")));
     QCOMPARE(cerca<QLabel>(frmpcc, "Label3")->text(), QStringLiteral("Versione " VERSIONE_ATTESA));
-    // La data è un giorno scritto per esteso, come la legge un utente.
+    // La data è un giorno scritto per esteso, come la legge un utente: il primo del mese «1º».
     QVERIFY2(QStringLiteral(DATA_DATI_ATTESA)
                  .contains(QRegularExpression(
-                     "^[1-9]\\d? (gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
+                     "^(1º|[2-9]|[12]\\d|3[01]) (gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
                      "settembre|ottobre|novembre|dicembre) (19|20)\\d\\d$")),
              DATA_DATI_ATTESA);
     QCOMPARE(cerca<QLabel>(frmpcc, "Label4")->text(),
