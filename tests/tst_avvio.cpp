@@ -176,7 +176,8 @@ void TestAvvio::informazioniVersioneEData()
     // La data è un giorno scritto per esteso, come la legge un utente: il primo del mese «1º».
     QVERIFY2(QStringLiteral(DATA_DATI_ATTESA)
                  .contains(QRegularExpression(
-                     "^(1º|[2-9]|[12]\\d|3[01]) (gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
+                     "^(1º|[2-9]|[12]\\d|3[01]) "
+                     "(gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
                      "settembre|ottobre|novembre|dicembre) (19|20)\\d\\d$")),
              DATA_DATI_ATTESA);
     QCOMPARE(cerca<QLabel>(frmpcc, "Label4")->text(),

@@ -8,11 +8,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -530,15 +530,18 @@ void TestFrmINF::codiceSuperato_data()
 
     const QString roma = QStringLiteral("RSSMRA85T10H501O");
     const QString giorno = QStringLiteral("Il giorno non è corretto.");
-    QTest::newRow("altra provincia") << "altra provincia" << roma << QStringList{} << avvisoSuperato;
+    QTest::newRow("altra provincia")
+        << "altra provincia" << roma << QStringList{} << avvisoSuperato;
     QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{} << avvisoSuperato;
     QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{} << avvisoSuperato;
     QTest::newRow("giorno 35") << "giorno 3, poi 5"
                                << "RSSMRA85T03H501T" << QStringList{giorno} << avvisoSuperato;
     QTest::newRow("mese 0") << "mese 0" << roma << QStringList{} << avvisoSuperato;
-    QTest::newRow("giorno 32 con mese 0") << "mese 0, giorno 32" << roma << QStringList{giorno} << avvisoSuperato;
-    QTest::newRow("codice ritoccato a mano") << "codice ritoccato a mano"
-                                             << "RSSMRA85T10H501" << QStringList{} << avvisoSuperato;
+    QTest::newRow("giorno 32 con mese 0")
+        << "mese 0, giorno 32" << roma << QStringList{giorno} << avvisoSuperato;
+    QTest::newRow("codice ritoccato a mano")
+        << "codice ritoccato a mano"
+        << "RSSMRA85T10H501" << QStringList{} << avvisoSuperato;
     QTest::newRow("codice catastale modificato")
         << "codice catastale modificato" << roma << QStringList{"Conferma di modifica"}
         << avvisoSuperato;

@@ -194,19 +194,16 @@ void TestFrmVerifica::incolla_data()
     QTest::addColumn<QStringList>("dati"); // sesso, nascita, anno, luogo, omocodia
 
     const QString valido = u"Codice fiscale valido."_s;
-    QTest::newRow("minuscole tra spazi")
-        << u" rssmra85t10h501o "_s << valido
-        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s, u"ROMA (RM)"_s,
-                       u"Non è un omocodice."_s};
+    QTest::newRow("minuscole tra spazi") << u" rssmra85t10h501o "_s << valido
+                                         << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+                                                        u"ROMA (RM)"_s, u"Non è un omocodice."_s};
     // M al posto dell'1 finale: la somma passa da 118 a 136, resto 6: G.
-    QTest::newRow("a gruppi con spazi")
-        << u"RSS MRA 85T10 H501O"_s << valido
-        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s, u"ROMA (RM)"_s,
-                       u"Non è un omocodice."_s};
-    QTest::newRow("a gruppi con trattini")
-        << u"rss-mra-85t10-h501o"_s << valido
-        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s, u"ROMA (RM)"_s,
-                       u"Non è un omocodice."_s};
+    QTest::newRow("a gruppi con spazi") << u"RSS MRA 85T10 H501O"_s << valido
+                                        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+                                                       u"ROMA (RM)"_s, u"Non è un omocodice."_s};
+    QTest::newRow("a gruppi con trattini") << u"rss-mra-85t10-h501o"_s << valido
+                                           << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+                                                          u"ROMA (RM)"_s, u"Non è un omocodice."_s};
     QTest::newRow("a gruppi, un carattere in meno")
         << u"RSS MRA 85T10 H501"_s << u"Il codice deve avere 16 caratteri: ne ha 15."_s
         << datiVuoti();

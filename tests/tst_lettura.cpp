@@ -74,8 +74,8 @@ void TestLettura::lettura_data()
     QTest::addColumn<QString>("luogo");
     QTest::addColumn<QString>("omocodia");
 
-    valido("uomo a Roma", u"RSSMRA85T10H501O"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"1985"_s, u"ROMA (RM)"_s, nonOmocodice);
+    valido("uomo a Roma", u"RSSMRA85T10H501O"_s, oggi, u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+           u"ROMA (RM)"_s, nonOmocodice);
     // Il primo del mese si scrive «1º».
     valido("nato il primo del mese", u"RSSMRA85A01H501Z"_s, oggi, u"maschio"_s, u"1º gennaio"_s,
            u"1985"_s, u"ROMA (RM)"_s, nonOmocodice);
@@ -94,8 +94,7 @@ void TestLettura::lettura_data()
            u"1985"_s, u"ROMA (RM)"_s, u"Omocodice del codice RSSMRA85T10H501O."_s);
     // In posizione 15 L al posto di 0: dispari 63 - 1 + 4 = 66, pari 62; 128, resto 24: Y.
     valido("omocodice su stato estero", u"RSSMRA85T10Z11LY"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"1985"_s, u"FRANCIA (stato estero)"_s,
-           u"Omocodice del codice RSSMRA85T10Z110V."_s);
+           u"1985"_s, u"FRANCIA (stato estero)"_s, u"Omocodice del codice RSSMRA85T10Z110V."_s);
     // U al posto di 8 (dispari 16 invece di 19), R al posto di 5 (pari 17 invece di 5):
     // 72 + 55 = 127, resto 23: X.
     valido("omocodice sull'anno", u"RSSMRAURT10H501X"_s, oggi, u"maschio"_s, u"10 dicembre"_s,

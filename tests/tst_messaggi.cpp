@@ -109,8 +109,7 @@ void TestMessaggi::finestra()
     else if (tipo == u"conferma")
         ottenuta = messaggi.conferma(titolo, QStringLiteral("Testo"));
     else if (tipo == u"cautela")
-        ottenuta =
-            messaggi.conferma(titolo, QStringLiteral("Testo"), Messaggi::Predefinito::no);
+        ottenuta = messaggi.conferma(titolo, QStringLiteral("Testo"), Messaggi::Predefinito::no);
     else if (tipo == u"informa")
         messaggi.informa(QStringLiteral("Testo"));
     else
@@ -128,7 +127,8 @@ void TestMessaggi::finestra()
     QCOMPARE(vista.predefinito, predefinito);
     QCOMPARE(ottenuta, risposta);
     // Il titolo ci sta con i pulsanti della cornice accanto, per quanto breve sia il testo.
-    QVERIFY2(vista.larghezza >= larghezzaMinimaMessaggio(titolo), qPrintable(QString::number(vista.larghezza)));
+    QVERIFY2(vista.larghezza >= larghezzaMinimaMessaggio(titolo),
+             qPrintable(QString::number(vista.larghezza)));
     QVERIFY(larghezzaMinimaMessaggio(titolo) >
             QFontMetrics(QApplication::font()).horizontalAdvance(titolo) + 100);
 }

@@ -422,8 +422,8 @@ void TestModifiche::datiCopiatiAllInserimento_data()
                {"058999", "PAESE NUOVO", "RM", "ROMA", "LAZIO", "06", "", "Z999", "2748109"});
     // Lo stesso valore scritto di nuovo è scelto dall'utente; la provincia si tiene di proposito.
     QTest::newRow("tutti i dati propri scritti")
-        << QStringList{"Text6=PAESE NUOVO", "Text10=00118", "Text11=", "Text12=5", "Text13=",
-                       "Text14=Z999"}
+        << QStringList{"Text6=PAESE NUOVO", "Text10=00118", "Text11=",
+                       "Text12=5",          "Text13=",      "Text14=Z999"}
         << QString() << true
         << fixture::record({"", "PAESE NUOVO", "RM", "ROMA", "LAZIO", "", "00118", "Z999", "5"});
 }
@@ -451,7 +451,8 @@ void TestModifiche::datiCopiatiAllInserimento()
     if (!domanda.isEmpty())
         attese << domanda;
     if (risposta)
-        attese << QStringLiteral("Sei sicuro di voler modificare la lista inserendo questo Comune?");
+        attese << QStringLiteral(
+            "Sei sicuro di voler modificare la lista inserendo questo Comune?");
     QCOMPARE(messaggi.testi(), attese);
     if (!domanda.isEmpty()) {
         QCOMPARE(messaggi.ricevuti[0].titolo, QStringLiteral("Conferma di inserimento"));
@@ -471,7 +472,8 @@ void TestModifiche::dopoOgniPulsante_data()
                                << "PAESE NUOVO";
     QTest::newRow("modifica") << int(modifica) << "Comune CALLIANO modificato."
                               << "CALLIANO";
-    QTest::newRow("cancella") << int(cancella) << "Comune CALLIANO cancellato." << "";
+    QTest::newRow("cancella") << int(cancella) << "Comune CALLIANO cancellato."
+                              << "";
 }
 
 void TestModifiche::dopoOgniPulsante()

@@ -15,6 +15,9 @@ class QMdiArea;
 // Il rettangolo voluto di una finestra, rimpicciolito e poi spostato quanto basta perché con la
 // sua cornice stia nello spazio dato.
 QRect entroLoSpazio(const QRect& voluto, const QRect& spazio, const QMargins& cornice);
+// L'interno della finestra principale all'apertura: fuori, cornice compresa, la misura voluta al
+// posto voluto, entro lo spazio disponibile dello schermo (la barra delle applicazioni esclusa).
+QRect aperturaFinestra(const QRect& disponibile, const QMargins& cornice);
 
 // La finestra principale: contiene la finestra di lavoro, la riga di stato e i menu, e all'avvio
 // carica l'archivio.

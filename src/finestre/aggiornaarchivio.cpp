@@ -20,7 +20,7 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
     const qsizetype quanti = aggiornamento.daAggiungere.size();
     if (quanti == 0) {
         messaggi.informa(QStringLiteral("L'archivio dei comuni è già aggiornato: ha tutti i luoghi "
-                                       "della tabella fornita con il programma."));
+                                        "della tabella fornita con il programma."));
         return {};
     }
     if (!aggiornamento.entra()) {

@@ -68,6 +68,6 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex& genitore, int primo, int ultimo) override;
 
 private:
-    bool giaSceltaAlClic = false; // la voce sotto l'ultimo clic era già quella scelta
+    bool giaSceltaAlClic = false;    // la voce sotto l'ultimo clic era già quella scelta
     bool sceltaDelProgramma = false; // mostraRiga sta cambiando la voce scelta
 };

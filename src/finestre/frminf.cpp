@@ -117,20 +117,22 @@ void FrmINF::creaCalcolo()
     Label6 = insegna(f, "Label6", titoloProgramma, aspetto::verde, aspetto::arialBlack(27.75), 240,
                      1080, 5415, 1695);
 
+    // La colonna dei campi e il giorno un poco più a destra della misura originale: le
+    // etichette più lunghe ("Cognome", "Provincia", "Giorno") altrimenti toccano il loro campo.
     etichetta(f, "Label1", QStringLiteral("&Cognome"), 240, 2880, 855, 255);
-    Text1 = casella(f, "Text1", 960, 2880, 4695, 285, 50);
+    Text1 = casella(f, "Text1", 1020, 2880, 4635, 285, 50);
     etichetta(f, "Label3", QStringLiteral("&Nome"), 240, 3240, 855, 255);
-    Text2 = casella(f, "Text2", 960, 3240, 4695, 285, 50);
+    Text2 = casella(f, "Text2", 1020, 3240, 4635, 285, 50);
     etichetta(f, "Label4", QStringLiteral("S&esso"), 240, 3720, 495, 255);
-    Combo1 = crea<ListaScelta>(f, "Combo1", 960, 3720, 615, 315);
+    Combo1 = crea<ListaScelta>(f, "Combo1", 1020, 3720, 615, 315);
     etichetta(f, "Label9", QStringLiteral("Data di nascita: &Giorno"), 1680, 3720, 1695, 255);
-    Text3 = casella(f, "Text3", 3360, 3720, 375, 285, 2, Qt::AlignRight);
+    Text3 = casella(f, "Text3", 3420, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label10", QStringLiteral("&Mese"), 3840, 3720, 495, 255);
     Text4 = casella(f, "Text4", 4320, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label11", QStringLiteral("&Anno"), 4800, 3720, 495, 255);
     Text5 = casella(f, "Text5", 5280, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label5", QStringLiteral("&Provincia"), 240, 4200, 735, 255);
-    Combo2 = crea<ListaScelta>(f, "Combo2", 960, 4200, 735, 315);
+    Combo2 = crea<ListaScelta>(f, "Combo2", 1020, 4200, 735, 315);
     etichetta(f, "Label8", QStringLiteral("C&omune"), 2040, 4200, 615, 255);
     Combo3 = crea<ListaScelta>(f, "Combo3", 2760, 4200, 2895, 315);
     Text15 = crea<CampoCodice>(f, "Text15", 240, 4680, 5415, 375);
@@ -224,10 +226,11 @@ void FrmINF::creaGuida()
          QStringLiteral("Scegliere la provincia EE: l'elenco dei comuni mostra allora gli stati "
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
         {QStringLiteral("Tutto con la tastiera"),
-         QStringLiteral("Invio passa al campo seguente, con le frecce su e giù ci si sposta "
-                        "tra i campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
-                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
-                        "del mese e dell'anno si scrivono solo cifre.")},
+         QStringLiteral(
+             "Invio passa al campo seguente, con le frecce su e giù ci si sposta "
+             "tra i campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
+             "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+             "del mese e dell'anno si scrivono solo cifre.")},
         {QStringLiteral("Le lettere con Alt"),
          QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
                         "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
@@ -333,9 +336,10 @@ void FrmINF::descriviControlli()
 void FrmINF::impostaOrdineTab()
 {
     // Solo i controlli che prendono dati o comandi: l'icona e le etichette restano fuori.
-    const QList<QWidget*> ordine = {
-        Text1, Text2, Combo1, Text3,  Text4,  Text5,  Combo2, Combo3,   Text15,   Text6,    Text7,
-        Text8, Text9, Text10, Text11, Text12, Text13, Text14, Command1, Command2, Command4, Command3, List1};
+    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
+                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
+                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
+                                    Command1, Command2, Command4, Command3, List1};
     for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
 }
@@ -402,9 +406,9 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
 
     // Senza gli spazi che li portano alla larghezza di lista, che restano nei file.
     const std::pair<QLineEdit*, Campo> campi[] = {
-        {Text6, Campo::comune},        {Text7, Campo::provincia},    {Text8, Campo::sigla},
-        {Text9, Campo::regione},       {Text10, Campo::cap},         {Text11, Campo::prefisso},
-        {Text12, Campo::abitanti},     {Text13, Campo::codiceIstat}, {Text14, Campo::codiceCatastale},
+        {Text6, Campo::comune},    {Text7, Campo::provincia},    {Text8, Campo::sigla},
+        {Text9, Campo::regione},   {Text10, Campo::cap},         {Text11, Campo::prefisso},
+        {Text12, Campo::abitanti}, {Text13, Campo::codiceIstat}, {Text14, Campo::codiceCatastale},
     };
     for (const auto& [campo, c] : campi)
         campo->setText(togliSpazi(record[c].toString()));
@@ -443,9 +447,8 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
                                                  ricalcolo.testo == codice);
     // Il motivo più preciso, quando c'è: il comune scelto è stato cancellato dall'archivio.
     const QString comune = Combo3->currentText();
-    const bool comuneTolto =
-        superato && !comune.isEmpty() &&
-        archivio.tabComuni.primaRiga(comune, Combo2->currentText()) == 0;
+    const bool comuneTolto = superato && !comune.isEmpty() &&
+                             archivio.tabComuni.primaRiga(comune, Combo2->currentText()) == 0;
     const QString avviso = comuneTolto ? avvisoComuneTolto : avvisoCodiceSuperato;
     if (superato != Text15->superato())
         Text15->segnaSuperato(superato);
@@ -576,8 +579,8 @@ void FrmINF::ricordaCopiati(const QString& nome)
 {
     nomeCopiato = togliSpazi(nome);
     copiati.clear();
-    for (const QLineEdit* campo : {Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13,
-                                   Text14})
+    for (const QLineEdit* campo :
+         {Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13, Text14})
         copiati.insert(campo, campo->text());
 }
 

@@ -21,8 +21,8 @@ void prepara(QMessageBox& box, const QString& titolo, const QString& testo,
     // QMessageBox si fa largo quanto il testo, non quanto il titolo: un titolo lungo su un testo
     // breve verrebbe tagliato dal gestore delle finestre, che vi aggiunge i suoi pulsanti.
     if (auto* griglia = qobject_cast<QGridLayout*>(box.layout()))
-        griglia->addItem(new QSpacerItem(larghezzaMinimaMessaggio(titolo), 0),
-                         griglia->rowCount(), 0, 1, griglia->columnCount());
+        griglia->addItem(new QSpacerItem(larghezzaMinimaMessaggio(titolo), 0), griglia->rowCount(),
+                         0, 1, griglia->columnCount());
 }
 
 QPushButton* pulsanteOk(QMessageBox& box)
