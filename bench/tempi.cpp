@@ -217,6 +217,74 @@ void avvioProcesso(benchmark::State& stato)
     }
 }
 
+// Un lancio con --esci: il tempo in secondi da quando la finestra principale se ne va, dopo
+// «Esci», alla fine del processo; niente se non ci arriva.
+std::optional<double> lancioFinoAllUscita(const CartellaDiProva& cartella)
+{
+    QProcess processo;
+    processo.setWorkingDirectory(cartella.percorso());
+    processo.start(QStringLiteral(PRIMA_PITTURA), {QStringLiteral("--esci")});
+    QElapsedTimer tempo;
+    QByteArray ultima;
+    while (ultima != "chiusa") {
+        if (!processo.canReadLine() && !processo.waitForReadyRead(10000))
+            break;
+        while (processo.canReadLine() && ultima != "chiusa")
+            ultima = processo.readLine().trimmed();
+    }
+    tempo.start();
+    const bool finito = processo.waitForFinished(10000);
+    const qint64 nanosecondi = tempo.nsecsElapsed();
+    if (ultima != "chiusa" || !finito || processo.exitCode() != 0) {
+        std::fprintf(stderr, "%s", processo.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return double(nanosecondi) / 1e9;
+}
+
+// La fine di tutto il processo dopo «Esci», con l'archivio vuoto e con quello pieno, a turno
+// come per l'avvio. Un processo che vive più di 100 ms dopo la chiusura della finestra è un
+// errore della misura: l'utente lo vedrebbe ancora fra i processi, e un nuovo avvio troverebbe
+// l'archivio ancora in uso.
+void fineProcesso(benchmark::State& stato)
+{
+    constexpr int turni = 15;
+    constexpr double limite = 0.100;
+    const CartellaDiProva vuota(0);
+    const CartellaDiProva piena(pieno);
+    struct Caso
+    {
+        const char* nome;
+        const CartellaDiProva& cartella;
+        std::vector<double> tempi;
+    };
+    std::array<Caso, 2> casi{Caso{"fine_processo/archivio_vuoto", vuota, {}},
+                             Caso{"fine_processo/9000_comuni", piena, {}}};
+    for (auto _ : stato) {
+        for (int turno = 0; turno < turni; ++turno) {
+            for (int k = 0; k < 2; ++k) {
+                Caso& caso = casi[size_t((turno + k) % 2)];
+                const auto uscita = lancioFinoAllUscita(caso.cartella);
+                if (!uscita) {
+                    stato.SkipWithError("il programma non si è chiuso con «Esci»");
+                    return;
+                }
+                caso.tempi.push_back(*uscita);
+            }
+        }
+    }
+    for (const Caso& caso : casi) {
+        const double tempo = mediana(caso.tempi);
+        stato.counters[std::string("tempo ") + caso.nome] = tempo;
+        stato.counters[std::string("massimo ") + caso.nome] =
+            *std::max_element(caso.tempi.begin(), caso.tempi.end());
+        if (tempo > limite) {
+            stato.SkipWithError("il processo vive più di 100 ms dopo la chiusura della finestra");
+            return;
+        }
+    }
+}
+
 // La finestra principale creata, caricata e mostrata nel processo della misura.
 void avvio(benchmark::State& stato, int numero)
 {
@@ -534,6 +602,7 @@ struct Misura
 const Misura misure[] = {
     {"caricaArchivio/9000", "pavimento/lettura_e_tabella_256"},
     {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"},
+    {"fine_processo/9000_comuni", "fine_processo/archivio_vuoto"},
     {"avvio/9000_comuni", "avvio/archivio_vuoto"},
     {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10"},
     {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
@@ -643,6 +712,10 @@ int main(int argc, char* argv[])
         return benchmark::RegisterBenchmark(nome, funzione)->Unit(unita)->UseRealTime();
     };
     benchmark::RegisterBenchmark("avvio_processo", avvioProcesso)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("fine_processo", fineProcesso)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();
