@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,6 +30,7 @@ private slots:
     void informazioniUnaSolaVolta();
     void informazioniVersioneEData();
     void esciChiudeAncheLeInformazioni();
+    void licenzaEFontiDeiDati();
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
@@ -201,6 +204,34 @@ void TestAvvio::esciChiudeAncheLeInformazioni()
     frmMDI.findChild<QAction*>("mnufesci")->trigger();
     QVERIFY(!frmMDI.isVisible());
     QVERIFY(!finestra("frmpcc"));
+}
+
+void TestAvvio::licenzaEFontiDeiDati()
+{
+    FrmMDI frmMDI(messaggi);
+    QVERIFY(frmMDI.avvia());
+    frmMDI.show();
+    frmMDI.findChild<QAction*>("mnuinf")->trigger();
+    QWidget* frmpcc = finestra("frmpcc");
+    QVERIFY(frmpcc);
+    QTest::mouseClick(cerca<QPushButton>(frmpcc, "Command2"), Qt::LeftButton);
+    QWidget* licenza = finestra("frmLicenza");
+    QVERIFY(licenza);
+
+    // Gli stessi testi del pacchetto Debian e dell'installatore: la licenza, poi le fonti.
+    auto leggi = [](const char* nome) {
+        QFile file(QStringLiteral(SORGENTI "/") + QLatin1String(nome));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString testo = cerca<QPlainTextEdit>(licenza, "Text1")->toPlainText();
+    // Il campo di testo mostra lo spazio non separabile come uno spazio.
+    const QString atteso = leggi("LICENSE") + "\n\n" + leggi("data/NOTICE.md");
+    QCOMPARE(testo, QString(atteso).replace(QChar::Nbsp, u' '));
+    QVERIFY(testo.startsWith("MIT License"));
+    QVERIFY(testo.contains("rilasciati con licenza CC BY 4.0"));
+
+    frmMDI.findChild<QAction*>("mnufesci")->trigger();
+    QVERIFY(!finestra("frmLicenza"));
 }
 
 QTEST_MAIN(TestAvvio)
