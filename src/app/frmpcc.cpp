@@ -77,6 +77,13 @@ QString FrmPcc::testoLicenzaEFonti()
            leggiTesto(QStringLiteral(":/testi/data/NOTICE.md"));
 }
 
+void FrmPcc::hideEvent(QHideEvent* evento)
+{
+    if (licenza)
+        licenza->close();
+    QDialog::hideEvent(evento);
+}
+
 void FrmPcc::mostraLicenza()
 {
     if (!licenza) {

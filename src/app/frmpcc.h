@@ -19,6 +19,10 @@ public:
     // La licenza e le fonti dei dati, come le portano i pacchetti.
     static QString testoLicenzaEFonti();
 
+protected:
+    // I testi se ne vanno con la finestra.
+    void hideEvent(QHideEvent* evento) override;
+
 private:
     void mostraLicenza();
 
