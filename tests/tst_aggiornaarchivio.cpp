@@ -8,6 +8,7 @@
 #include "tabellafornita.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -92,6 +93,15 @@ void TestAggiornaArchivio::confermato()
     QCOMPARE(file(u"impost"_s), fixture::impost(qint16(3 + aggiunti)));
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),
              u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(aggiunti));
+    // Le province dei luoghi aggiunti sono subito fra quelle da scegliere, in ordine.
+    auto* combo2 = cerca<QComboBox>(frmMDI.get(), u"Combo2"_s);
+    QStringList sigle;
+    for (int i = 0; i < combo2->count(); ++i)
+        sigle << combo2->itemText(i);
+    QVERIFY(sigle.contains(u"EE"_s) && sigle.contains(u"TO"_s) && sigle.contains(u"PL"_s));
+    QStringList inOrdine = sigle;
+    inOrdine.sort();
+    QCOMPARE(sigle, inOrdine);
 }
 
 // Chiusa la conferma il fuoco torna nella finestra principale, e il campo che lo riprende non

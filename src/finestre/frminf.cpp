@@ -379,6 +379,7 @@ void FrmINF::riempiElenco()
 {
     rigaScelta = 0;
     comuni->ricarica();
+    riempiProvince();
     controllaCodice();
 }
 
