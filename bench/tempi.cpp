@@ -177,6 +177,24 @@ double mediana(std::vector<double> valori)
     return valori.size() % 2 ? valori[meta] : (valori[meta - 1] + valori[meta]) / 2;
 }
 
+// Lancia il programma turni volte nella cartella vuota e altrettante in quella piena, a turno:
+// ogni turno comincia da un caso diverso, così nessuno dei due parte sempre per primo e il
+// rumore della macchina tocca i due allo stesso modo. lancio(caso, cartella), con il caso 0 per
+// la vuota e 1 per la piena, dice se è riuscito; al primo che non riesce si ferma con false.
+template <typename Lancio>
+bool aTurni(int turni, const CartellaDiProva& vuota, const CartellaDiProva& piena, Lancio&& lancio)
+{
+    const CartellaDiProva* cartelle[] = {&vuota, &piena};
+    for (int turno = 0; turno < turni; ++turno) {
+        for (int k = 0; k < 2; ++k) {
+            const size_t caso = size_t((turno + k) % 2);
+            if (!lancio(caso, *cartelle[caso]))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Tutto il processo, dal lancio alla prima pittura della finestra principale, con l'archivio
 // vuoto e con quello pieno, a turno: il rumore della macchina, che qui sposta un avvio di
 // diversi millisecondi da un momento all'altro, tocca i due allo stesso modo. Per ciascuno la
@@ -190,25 +208,23 @@ void avvioProcesso(benchmark::State& stato)
     struct Caso
     {
         const char* nome;
-        const CartellaDiProva& cartella;
         std::vector<double> tempi;
         qint64 memoria = -1;
     };
-    std::array<Caso, 2> casi{Caso{"avvio_processo/archivio_vuoto", vuota, {}},
-                             Caso{"avvio_processo/9000_comuni", piena, {}}};
+    std::array<Caso, 2> casi{Caso{"avvio_processo/archivio_vuoto", {}},
+                             Caso{"avvio_processo/9000_comuni", {}}};
     for (auto _ : stato) {
-        for (int turno = 0; turno < turni; ++turno) {
-            // Ogni turno comincia da un caso diverso: nessuno dei due parte sempre per primo.
-            for (int k = 0; k < 2; ++k) {
-                Caso& caso = casi[size_t((turno + k) % 2)];
-                const auto lancio = lancioFinoAllaPittura(caso.cartella);
-                if (!lancio) {
-                    stato.SkipWithError("il programma non è arrivato alla prima pittura");
-                    return;
-                }
-                caso.tempi.push_back(lancio->first);
-                caso.memoria = lancio->second;
+        const bool riusciti = aTurni(turni, vuota, piena, [&](size_t k, const CartellaDiProva& c) {
+            const auto lancio = lancioFinoAllaPittura(c);
+            if (lancio) {
+                casi[k].tempi.push_back(lancio->first);
+                casi[k].memoria = lancio->second;
             }
+            return lancio.has_value();
+        });
+        if (!riusciti) {
+            stato.SkipWithError("il programma non è arrivato alla prima pittura");
+            return;
         }
     }
     for (const Caso& caso : casi) {
@@ -255,22 +271,20 @@ void fineProcesso(benchmark::State& stato)
     struct Caso
     {
         const char* nome;
-        const CartellaDiProva& cartella;
         std::vector<double> tempi;
     };
-    std::array<Caso, 2> casi{Caso{"fine_processo/archivio_vuoto", vuota, {}},
-                             Caso{"fine_processo/9000_comuni", piena, {}}};
+    std::array<Caso, 2> casi{Caso{"fine_processo/archivio_vuoto", {}},
+                             Caso{"fine_processo/9000_comuni", {}}};
     for (auto _ : stato) {
-        for (int turno = 0; turno < turni; ++turno) {
-            for (int k = 0; k < 2; ++k) {
-                Caso& caso = casi[size_t((turno + k) % 2)];
-                const auto uscita = lancioFinoAllUscita(caso.cartella);
-                if (!uscita) {
-                    stato.SkipWithError("il programma non si è chiuso con «Esci»");
-                    return;
-                }
-                caso.tempi.push_back(*uscita);
-            }
+        const bool riusciti = aTurni(turni, vuota, piena, [&](size_t k, const CartellaDiProva& c) {
+            const auto uscita = lancioFinoAllUscita(c);
+            if (uscita)
+                casi[k].tempi.push_back(*uscita);
+            return uscita.has_value();
+        });
+        if (!riusciti) {
+            stato.SkipWithError("il programma non si è chiuso con «Esci»");
+            return;
         }
     }
     for (const Caso& caso : casi) {

@@ -31,7 +31,8 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni si rifà da capo, senza nessuna voce scelta, e le sigle di Combo2 con esso.
+    // l'elenco dei comuni si rifà da capo, senza nessuna voce scelta, e le sigle di Combo2 con
+    // esso.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
