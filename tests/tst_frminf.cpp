@@ -62,7 +62,7 @@ private slots:
     void sceltaProvincia();
     void sceltaNellElenco_data();
     void sceltaNellElenco();
-    void siglaAssenteDalleProvince();
+    void siglaNuovaDopoIlRiempimento();
     void codiceScrittoTastoPerTasto();
     void codiceAllaSceltaNellElenco();
     void giornoImpossibileMentreSiScrive();
@@ -349,15 +349,21 @@ void TestFrmINF::sceltaNellElenco()
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(nome));
 }
 
-void TestFrmINF::siglaAssenteDalleProvince()
+// Una tabella cambiata tutta insieme porta con sé le sue sigle: il comune di una provincia nuova,
+// scelto nell'elenco, si mostra con la sua provincia come gli altri.
+void TestFrmINF::siglaNuovaDopoIlRiempimento()
 {
     creaForm();
     clicNellElenco("ROMA");
     archivio.tabComuni.aggiungi(comune({"999001", "NUOVO", "ZZ", "NUOVA", "NUOVA"}));
     form->riempiElenco();
+    QCOMPARE(voci(controllo<QComboBox>("Combo2")),
+             (QStringList{"AT", "EE", "RM", "TN", "TO", "ZZ"}));
+    QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), QStringLiteral("RM"));
     clicNellElenco("NUOVO");
-    QCOMPARE(controllo<QComboBox>("Combo2")->currentIndex(), -1);
-    QCOMPARE(controllo<QComboBox>("Combo3")->count(), 0);
+    QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), QStringLiteral("ZZ"));
+    QCOMPARE(voci(controllo<QComboBox>("Combo3")), QStringList{largo("NUOVO")});
+    QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo("NUOVO"));
     QCOMPARE(controllo<QLineEdit>("Text8")->text(), QStringLiteral("ZZ"));
 }
 
