@@ -60,7 +60,7 @@ bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)
 }
 
 bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
-                         const QString& fatta)
+                         const QString& fatta, const QString& dopoRicarica)
 {
     switch (esito.stato) {
     case EsitoModifica::Stato::fatta:
@@ -76,7 +76,15 @@ bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const Q
     case EsitoModifica::Stato::cambiataAltrove:
         messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
                                        "del programma: l'elenco ora mostra i dati aggiornati e "
-                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
+                                       "l'operazione non è stata fatta. Ripeterla, se serve."),
+                        dopoRicarica);
+        return false;
+    case EsitoModifica::Stato::ricaricata:
+        // Dopo un errore di cui l'utente sa già, e non per un'altra copia.
+        messaggi.avviso(QStringLiteral("L'archivio non è come questa copia lo ha lasciato: "
+                                       "ricaricato. L'elenco ora mostra i dati dei file e "
+                                       "l'operazione non è stata fatta. Ripeterla, se serve."),
+                        dopoRicarica);
         return false;
     }
     return false;
