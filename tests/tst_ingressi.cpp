@@ -171,10 +171,10 @@ void TestIngressi::archivio()
     // Nessun caso riscrive i file, tranne un impost che dice zero (vuoto, di tipo 0 o con il
     // numero 0) accanto a dei record, che riceve il loro numero nel primo record.
     const QByteArray zero(2, '\0');
-    const bool diceZero =
-        impost.isEmpty() ||
-        (impost.size() >= 4 && (impost.first(2) == zero ||
-                                (impost.first(2) == QByteArray("\2\0", 2) && impost.sliced(2, 2) == zero)));
+    const bool diceZero = impost.isEmpty() ||
+                          (impost.size() >= 4 &&
+                           (impost.first(2) == zero || (impost.first(2) == QByteArray("\2\0", 2) &&
+                                                        impost.sliced(2, 2) == zero)));
     const bool numeroPerso = diceZero && lista.size() >= 87;
     QCOMPARE(fixture::leggi(file("impost")),
              numeroPerso ? fixture::impost(qint16(lista.size() / 87)) + impost.mid(4) : impost);

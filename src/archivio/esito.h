@@ -35,9 +35,9 @@ struct EsitoModifica
 {
     enum class Stato
     {
-        fatta,          // file e tabella aggiornati, e sul disco
-        nonFatta,       // file e tabella come prima; errore dice perché
-        fattaConAvviso, // file e tabella aggiornati, ma un passo successivo non è riuscito
+        fatta,           // file e tabella aggiornati, e sul disco
+        nonFatta,        // file e tabella come prima; errore dice perché
+        fattaConAvviso,  // file e tabella aggiornati, ma un passo successivo non è riuscito
         cambiataAltrove, // un'altra copia del programma aveva cambiato l'archivio: la tabella
                          // è stata ricaricata dai file e la modifica non è stata fatta
         ricaricata // i file erano incerti da quando una modifica di questa copia non è riuscita a

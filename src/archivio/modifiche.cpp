@@ -39,7 +39,8 @@ EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& pos
     QByteArray contenutoImpost;
     QByteArray record;
     for (FileArchivio* file : {impost.get(), lista.get()})
-        // Un file che non c'è più non si crea: la cartella di lavoro non è più quella dell'archivio.
+        // Un file che non c'è più non si crea: la cartella di lavoro non è più quella
+        // dell'archivio.
         if (Esito aperto = file->apri(FileArchivio::Modo::esistente); !aperto)
             return EsitoModifica::nonFatta(aperto);
     if (EsitoModifica esito = confrontaArchivio(archivio, *impost, *lista, contenutoImpost, record);

@@ -122,7 +122,8 @@ EsitoModifica ScritturaArchivio::annulla(Esito errore)
     }
     scritture.clear();
     if (!ripristino) {
-        errore.motivo += QStringLiteral("; poi, rimettendo com'erano i file, ") + ripristino.inciso();
+        errore.motivo +=
+            QStringLiteral("; poi, rimettendo com'erano i file, ") + ripristino.inciso();
         archivio.impronta = Impronta::sconosciuta();
     }
     return EsitoModifica::nonFatta(std::move(errore));

@@ -29,7 +29,8 @@ QString sincronizzaCartella(const QString& cartella);
 
 // Il blocco di un file preso con il sistema operativo (flock su POSIX, un'apertura esclusiva su
 // Windows): lo tiene un solo oggetto alla volta, in qualunque processo, e finisce con l'oggetto o
-// con il processo, così un programma caduto non lascia mai un blocco. Nel file non si scrive niente.
+// con il processo, così un programma caduto non lascia mai un blocco. Nel file non si scrive
+// niente.
 class BloccoFile
 {
 public:
