@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
 
 #include <filesystem>
@@ -13,18 +14,20 @@ namespace {
 // Quanto si aspetta fra un tentativo di prendere il blocco e il seguente.
 constexpr int intervalloBlocco = 50; // millisecondi
 
-// Gli altri nomi del file (collegamenti fisici), fuori da un canc rimasto che lo condivide: quello
-// la cancellazione lo toglie comunque, senza toccare il file.
-std::uintmax_t altriNomi(const QString& percorso, const QString& canc)
+// Gli altri nomi del file (collegamenti fisici), fuori da quelli della cartella di lavoro che il
+// programma toglie comunque senza toccare il file: un canc rimasto e il file di blocco.
+std::uintmax_t altriNomi(const QString& percorso, const QStringList& daTogliere)
 {
     namespace fs = std::filesystem;
     const fs::path file(percorso.toStdU16String());
     std::error_code errore;
-    const std::uintmax_t nomi = fs::hard_link_count(file, errore);
+    std::uintmax_t nomi = fs::hard_link_count(file, errore);
     if (errore || nomi <= 1)
         return 0;
-    const bool anchCanc = fs::equivalent(file, fs::path(canc.toStdU16String()), errore);
-    return nomi - 1 - (anchCanc && !errore ? 1 : 0);
+    for (const QString& nome : daTogliere)
+        if (fs::equivalent(file, fs::path(nome.toStdU16String()), errore) && !errore)
+            --nomi;
+    return nomi - 1;
 }
 
 } // namespace
@@ -81,14 +84,15 @@ EsitoModifica ScritturaArchivio::inizia()
         return EsitoModifica::nonFatta(esito);
 
     const QString operazione = QStringLiteral("modificare l'archivio attraverso il file");
-    const QString canc = percorsoFile(archivio.percorso, nomiFile::canc);
+    const QStringList daTogliere = {percorsoFile(archivio.percorso, nomiFile::canc),
+                                    fileBlocco->percorso()};
     for (FileArchivio* file : {fileLista.get(), fileImpost.get()}) {
         if (QFileInfo(file->percorso()).isSymbolicLink())
             return EsitoModifica::nonFatta(Esito::fallito(
                 operazione, file->nomeNativo(),
                 QStringLiteral("è un collegamento simbolico, e il programma modifica soltanto "
                                "i file veri della sua cartella di lavoro")));
-        if (const std::uintmax_t altri = altriNomi(file->percorso(), canc); altri > 0)
+        if (const std::uintmax_t altri = altriNomi(file->percorso(), daTogliere); altri > 0)
             return EsitoModifica::nonFatta(Esito::fallito(
                 operazione, file->nomeNativo(),
                 QStringLiteral("il file ha %1 nomi (collegamento fisico), e il programma "
