@@ -54,11 +54,21 @@ QList<Campo> campiDiversi(const RecComune& a, const RecComune& b)
     return diversi;
 }
 
+// I campi del record come testi, come li mostra il riquadro.
+RecComune::Testi testiDi(const RecComune& record)
+{
+    RecComune::Testi testi;
+    for (const Campo campo : tuttiICampi)
+        testi[static_cast<size_t>(campo)] = record[campo].toString();
+    return testi;
+}
+
 } // namespace
 
 QList<Campo> campiDiversi(const RecComune& record, const RecComune::Testi& testi)
 {
-    return campiDiversi(record, RecComune::daTesti(testi));
+    // Entrambi come li scriverebbe una modifica: gli spazi ai lati non fanno un campo cambiato.
+    return campiDiversi(RecComune::daTesti(testiDi(record)), RecComune::daTesti(testi));
 }
 
 QString SceltaComune::Ritrovata::descrizione(const RecComune& riga) const
@@ -151,11 +161,8 @@ SceltaComune::Ritrovata SceltaComune::ritrova(const TabComuni& tab,
 
 RecComune SceltaComune::daScrivere(const TabComuni& tab, const RecComune::Testi& pannello) const
 {
-    // I campi che l'utente non ha toccato restano byte per byte quelli della riga.
-    QByteArray byte = tab.riga(rigaScelta).inByte();
-    const QByteArray scritti = RecComune::daTesti(pannello).inByte();
+    RecComune::Testi testi = testiDi(tab.riga(rigaScelta));
     for (const Campo campo : campiDiversi(letto, pannello))
-        byte.replace(RecComune::posizione(campo), RecComune::larghezza(campo),
-                     scritti.sliced(RecComune::posizione(campo), RecComune::larghezza(campo)));
-    return RecComune::daByte(byte);
+        testi[static_cast<size_t>(campo)] = pannello[static_cast<size_t>(campo)];
+    return RecComune::daTesti(testi);
 }

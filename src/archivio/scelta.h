@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// I campi in cui i testi, messi in un record come li scrive una modifica (RecComune::daTesti),
-// differiscono da record; nell'ordine dei campi.
+// I campi in cui i testi differiscono da record, entrambi messi in un record come li scrive una
+// modifica (RecComune::daTesti); nell'ordine dei campi.
 QList<Campo> campiDiversi(const RecComune& record, const RecComune::Testi& testi);
 
 // Il comune scelto nell'elenco, tenuto come il record stesso, nei byte in cui questa copia del
@@ -49,8 +49,8 @@ public:
     // i testi del riquadro, nell'ordine dei campi. Il record ritrovato diventa quello letto.
     Ritrovata ritrova(const TabComuni& tab, const RecComune::Testi& pannello);
 
-    // Il record da scrivere per una modifica della riga scelta: la riga della tabella con i soli
-    // campi che l'utente ha cambiato rispetto al record letto.
+    // Il record da scrivere per una modifica della riga scelta: i testi della riga della tabella,
+    // tranne i campi che l'utente ha cambiato rispetto al record letto, che prende dal pannello.
     RecComune daScrivere(const TabComuni& tab, const RecComune::Testi& pannello) const;
 
 private:
