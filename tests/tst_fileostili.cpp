@@ -234,10 +234,13 @@ void TestFileOstili::ogniCaso_data()
             QTest::addRow("lista.lock %s, %s", tipo, operazioni[o])
                 << "lista.lock" << tipo << "" << operazioni[o] << "fatta" << dopo[o] << impostDopo
                 << intatto << false;
+#ifndef Q_OS_WIN
+        // Su Windows il blocco tiene il file aperto in esclusiva, e così anche lista.
         QTest::addRow("lista.lock collegamento fisico a lista, %s", operazioni[o])
             << "lista.lock"
             << "fisico"
             << "lista" << operazioni[o] << "fatta" << dopo[o] << impostDopo << intatto << false;
+#endif
         QTest::addRow("lista.lock.rmlock FIFO accanto a un blocco abbandonato, %s", operazioni[o])
             << "lista.lock.rmlock"
             << "fifo"
@@ -345,8 +348,16 @@ void TestFileOstili::ogniCaso()
     if (atteso == EsitoModifica::Stato::nonFatta)
         QVERIFY2(risultato.errore.descrizione().contains(QDir::toNativeSeparators(file(nome))),
                  qPrintable(risultato.errore.descrizione()));
-    if (esito != u"fatta" && esito != u"rifiutata")
+    if (esito != u"fatta" && esito != u"rifiutata") {
+#ifdef Q_OS_WIN
+        // Le spiegazioni sono quelle di Windows, e Wine dà ai file di Linux i tipi di Windows:
+        // basta che il motivo ci sia e che nomini il file, se lo nomina qui.
+        QVERIFY(!risultato.errore.motivo.isEmpty());
+        QCOMPARE(risultato.errore.motivo.startsWith(nome + u' '), esito.startsWith(nome + u' '));
+#else
         QCOMPARE(risultato.errore.motivo, esito);
+#endif
+    }
     QVERIFY(!QFileInfo::exists(file("lista.lock")) || nome == u"lista.lock");
 
     QCOMPARE(fixture::leggi(file("lista")), lista);

@@ -95,7 +95,7 @@ BloccoFile::Presa BloccoFile::prendi(const QString& percorso, QString& motivo)
     // Nessuna condivisione: finché questa apertura vive, ogni altra fallisce. Chiusa la maniglia
     // (anche dal sistema, alla fine del processo) il file si toglie da sé.
     const HANDLE file = CreateFileW(
-        nome, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+        nome, GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD codice = GetLastError();
