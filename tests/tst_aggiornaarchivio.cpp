@@ -1,5 +1,6 @@
 #include "aggiornaarchivio.h"
 #include "controlli.h"
+#include "elencocomuni.h"
 #include "fixture.h"
 #include "frmmdi.h"
 #include "guasti.h"
@@ -226,6 +227,11 @@ void TestAggiornaArchivio::sceltaDopoLAggiornamento()
                    quale);
     aggiorna();
     QCOMPARE(voci(), righeFornite());
+    // L'elenco rifatto mostra scelta la stessa voce.
+    const QModelIndexList scelte =
+        cerca<QListView>(frmMDI.get(), u"List1"_s)->selectionModel()->selectedIndexes();
+    QCOMPARE(scelte.size(), 1);
+    QCOMPARE(scelte[0].data(ModelloComuni::ruoloRiga).toInt(), quale + 1);
 
     if (pulsante == u"Command2") {
         auto* abitanti = cerca<QLineEdit>(frmMDI.get(), u"Text12"_s);

@@ -606,6 +606,12 @@ void TestModifiche::altraCopiaCambiaIlScelto()
     QCOMPARE(controllo<QLineEdit>("Text10")->text().trimmed(), cap);
     QCOMPARE(controllo<QLineEdit>("Text12")->text().trimmed(), abitanti);
     QCOMPARE(controllo<QLineEdit>("Text6")->text().trimmed(), QStringLiteral("ROMA"));
+    // Nell'elenco rifatto è scelto il comune ritrovato, o nessuno.
+    const QModelIndexList scelte =
+        controllo<QListView>("List1")->selectionModel()->selectedIndexes();
+    QCOMPARE(scelte.size(), romaDellAltra.isNull() ? 0 : 1);
+    if (!scelte.isEmpty())
+        QCOMPARE(scelte[0].data().toString().trimmed(), QStringLiteral("ROMA"));
 
     premi(Pulsante(pulsante));
     if (romaDellAltra.isNull()) {

@@ -5,6 +5,7 @@
 #include "tabcomuni.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
@@ -124,6 +125,13 @@ void ModelloComuni::ricarica()
     endResetModel();
 }
 
+QModelIndex ModelloComuni::voceDi(int riga) const
+{
+    const auto dove = std::find(righeInOrdine.begin(), righeInOrdine.end(), riga);
+    return dove == righeInOrdine.end() ? QModelIndex()
+                                       : index(static_cast<int>(dove - righeInOrdine.begin()));
+}
+
 void ModelloComuni::rigaAggiunta()
 {
     const int riga = tab.numComuni();
@@ -171,7 +179,7 @@ ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListVie
     // voce scelta, che cambia con un clic o con un tasto.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& scelte) {
-                if (!scelte.isEmpty())
+                if (!scelte.isEmpty() && !sceltaDelProgramma)
                     emit scelta(scelte.indexes().constFirst());
             });
     // Un clic sulla voce già scelta non cambia la scelta, ma la rifà.
@@ -179,6 +187,17 @@ ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListVie
         if (giaSceltaAlClic && selectionModel()->isSelected(voce))
             emit scelta(voce);
     });
+}
+
+void ElencoComuni::mostraScelta(const QModelIndex& voce)
+{
+    const QScopedValueRollback<bool> delProgramma(sceltaDelProgramma, true);
+    if (!voce.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(voce, QItemSelectionModel::ClearAndSelect);
+    scrollTo(voce);
 }
 
 void ElencoComuni::mousePressEvent(QMouseEvent* evento)

@@ -373,6 +373,7 @@ QString FrmINF::ricaricaElenco()
     comuni->ricarica();
     const SceltaComune::Ritrovata ritrovata =
         scelta.ritrova(archivio.tabComuni, testiDelPannello());
+    List1->mostraScelta(comuni->voceDi(scelta.riga()));
     if (ritrovata.persa)
         return ritrovata.descrizione({});
     const RecComune record = scelta.riga() ? archivio.tabComuni.riga(scelta.riga()) : RecComune();

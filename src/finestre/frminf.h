@@ -31,8 +31,8 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni si rifà da capo, senza nessuna voce scelta, ma il comune scelto resta
-    // quello (vedi ricaricaElenco); se c'è da dirne qualcosa, lo dice un messaggio.
+    // l'elenco dei comuni si rifà da capo, e il comune scelto resta quello (vedi ricaricaElenco);
+    // se c'è da dirne qualcosa, lo dice un messaggio.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
