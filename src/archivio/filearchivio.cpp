@@ -110,8 +110,8 @@ Esito FileArchivio::scrivi(qint64 posizione, QByteArrayView byte)
 {
     // Oltre il limite di lunghezza dei file la scrittura deve dare il suo errore, perché i byte di
     // prima si possano rimettere, e non terminare il processo a metà.
-    static const bool senzaSegnale = (sistema::scritturaOltreIlLimiteComeErrore(), true);
-    Q_UNUSED(senzaSegnale);
+    [[maybe_unused]] static const bool senzaSegnale =
+        (sistema::scritturaOltreIlLimiteComeErrore(), true);
     const QString operazione = QStringLiteral("scrivere il file");
     if (!file.seek(posizione))
         return errore(operazione, file.errorString());
