@@ -79,15 +79,15 @@ QString SceltaComune::Ritrovata::descrizione(const RecComune& riga) const
                               "non se ne sceglie uno nell'elenco.");
     QStringList frasi;
     if (!dallArchivio.isEmpty())
-        frasi << QStringLiteral("Il Comune scelto è stato cambiato da un'altra copia del "
-                                "programma; il riquadro ne mostra i dati nuovi: %1.")
+        frasi << QStringLiteral("Il Comune scelto è cambiato nell'archivio; il riquadro ne "
+                                "mostra i dati nuovi: %1.")
                      .arg(campiConValori(dallArchivio, riga));
     if (!tenuti.isEmpty()) {
         QStringList voci;
         for (const Campo campo : tenuti)
             voci << QStringLiteral("%1 (nell'archivio «%2»)")
                         .arg(nomeCampo(campo), togliSpazi(riga[campo]));
-        frasi << QStringLiteral("Cambiati anche dall'altra copia, restano come scritti qui: %1.")
+        frasi << QStringLiteral("Cambiati anche nell'archivio, restano come scritti qui: %1.")
                      .arg(voci.join(QStringLiteral(", ")));
     }
     return frasi.join(u' ');

@@ -26,8 +26,8 @@ public:
     struct Ritrovata
     {
         bool persa = false;        // il record non c'è più nella tabella ricaricata
-        QList<Campo> dallArchivio; // cambiati altrove e non dall'utente: vanno presi dalla riga
-        QList<Campo> tenuti; // cambiati altrove e anche dall'utente: resta il testo dell'utente
+        QList<Campo> dallArchivio; // cambiati nei file e non dall'utente: vanno presi dalla riga
+        QList<Campo> tenuti; // cambiati nei file e anche dall'utente: resta il testo dell'utente
 
         // Che cosa dirne all'utente; vuoto se non c'è niente da dire. riga è il record ritrovato.
         QString descrizione(const RecComune& riga) const;
