@@ -24,7 +24,10 @@ vero() { # descrizione comando...
     fi
 }
 
-cpack -G DEB -B "$prova/uscita" --config "$compilazione/CPackConfig.cmake" >"$prova/cpack.log" 2>&1 ||
+# Senza compressione: il contenuto è lo stesso, e un programma di prova senza ottimizzazioni è
+# grande.
+cpack -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=none -B "$prova/uscita" \
+    --config "$compilazione/CPackConfig.cmake" >"$prova/cpack.log" 2>&1 ||
     { cat "$prova/cpack.log"; exit 1; }
 deb=$(ls "$prova"/uscita/codicefiscale_*.deb)
 dpkg-deb -x "$deb" "$prova/contenuto"

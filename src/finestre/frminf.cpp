@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 using aspetto::colloca;
 using aspetto::etichetta;
 using aspetto::insegna;
@@ -205,7 +207,7 @@ void FrmINF::creaDatiComune()
     connect(Command4, &QPushButton::clicked, this, &FrmINF::nuovoComune);
 
     // Un campo scritto dall'utente non è più un valore copiato dal comune scelto.
-    for (QLineEdit* campo : {Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13, Text14})
+    for (QLineEdit* campo : caselle())
         connect(campo, &QLineEdit::textEdited, this, [this, campo] { copiati.remove(campo); });
 }
 
@@ -377,10 +379,39 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
-    rigaScelta = 0;
+    const QString nota = ricaricaElenco();
+    controllaCodice();
+    if (!nota.isEmpty())
+        messaggi.avviso(nota);
+}
+
+QString FrmINF::ricaricaElenco()
+{
     comuni->ricarica();
     riempiProvince();
-    controllaCodice();
+    const SceltaComune::Ritrovata ritrovata =
+        scelta.ritrova(archivio.tabComuni, testiDelPannello());
+    List1->mostraScelta(comuni->voceDi(scelta.riga()));
+    if (ritrovata.persa)
+        return ritrovata.descrizione({});
+    const RecComune record = scelta.riga() ? archivio.tabComuni.riga(scelta.riga()) : RecComune();
+    for (const Campo campo : ritrovata.dallArchivio) {
+        QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
+        casella->setText(togliSpazi(record[campo].toString()));
+        // Il valore arrivato dall'archivio resta un valore non scritto dall'utente.
+        if (copiati.contains(casella))
+            copiati[casella] = casella->text();
+    }
+    return ritrovata.descrizione(record);
+}
+
+bool FrmINF::sceltaPersa()
+{
+    if (scelta.stato() != SceltaComune::Stato::persa)
+        return false;
+    messaggi.avviso(QStringLiteral("Il Comune scelto nell'elenco non c'è più nell'archivio: "
+                                   "sceglierne uno nell'elenco."));
+    return true;
 }
 
 QString FrmINF::codiceMostrato() const
@@ -390,7 +421,8 @@ QString FrmINF::codiceMostrato() const
 
 void FrmINF::comuneScelto(const QModelIndex& voce)
 {
-    rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
+    const int rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
+    scelta.scegli(archivio.tabComuni, rigaScelta);
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
     const int provincia = Combo2->findText(record[Campo::sigla].toString());
@@ -406,13 +438,9 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     }
 
     // Senza gli spazi che li portano alla larghezza di lista, che restano nei file.
-    const std::pair<QLineEdit*, Campo> campi[] = {
-        {Text6, Campo::comune},    {Text7, Campo::provincia},    {Text8, Campo::sigla},
-        {Text9, Campo::regione},   {Text10, Campo::cap},         {Text11, Campo::prefisso},
-        {Text12, Campo::abitanti}, {Text13, Campo::codiceIstat}, {Text14, Campo::codiceCatastale},
-    };
-    for (const auto& [campo, c] : campi)
-        campo->setText(togliSpazi(record[c].toString()));
+    const auto campi = caselle();
+    for (size_t i = 0; i < campi.size(); ++i)
+        campi[i]->setText(togliSpazi(record[static_cast<Campo>(i)].toString()));
     ricordaCopiati(Text6->text());
     calcolaCodice();
 }
@@ -497,21 +525,33 @@ QString FrmINF::controllaPannello(const QString& senzaNome) const
     return {};
 }
 
+std::array<QLineEdit*, RecComune::numCampi> FrmINF::caselle() const
+{
+    return {Text13, Text6, Text8, Text7, Text9, Text11, Text10, Text14, Text12};
+}
+
+RecComune::Testi FrmINF::testiDelPannello() const
+{
+    const auto campi = caselle();
+    RecComune::Testi testi;
+    std::transform(campi.begin(), campi.end(), testi.begin(),
+                   [](const QLineEdit* casella) { return casella->text(); });
+    return testi;
+}
+
 RecComune FrmINF::recordDalPannello() const
 {
-    return RecComune::daTesti({Text13->text(), Text6->text(), Text8->text(), Text7->text(),
-                               Text9->text(), Text11->text(), Text10->text(), Text14->text(),
-                               Text12->text()});
+    return RecComune::daTesti(testiDelPannello());
 }
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    if (esito.stato == EsitoModifica::Stato::cambiataAltrove) {
-        // Le righe della tabella ricaricata non sono più quelle di prima.
-        rigaScelta = 0;
-        riempiElenco();
+    QString nota;
+    if (esito.tabellaRicaricata()) {
+        nota = ricaricaElenco();
+        controllaCodice();
     }
-    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
+    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
 }
 
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
@@ -524,8 +564,8 @@ int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
         messaggi.avviso(nonTrovato);
         return 0;
     }
-    if (posizioni.contains(rigaScelta))
-        return rigaScelta;
+    if (scelta.riga() != 0 && posizioni.contains(scelta.riga()))
+        return scelta.riga();
     return ultima ? posizioni.last() : posizioni.first();
 }
 
@@ -562,17 +602,19 @@ void FrmINF::inserisciComune()
                      QStringLiteral("Il Comune è stato inserito")))
         return;
     comuni->rigaAggiunta();
-    rigaScelta = archivio.numComuni();
     mostraStato(QStringLiteral("Comune %1 inserito.").arg(togliSpazi(Text6->text())));
-    mostraComune(rigaScelta);
+    mostraComune(archivio.numComuni());
 }
 
 void FrmINF::nuovoComune()
 {
-    for (QLineEdit* campo : {Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13, Text14})
+    for (QLineEdit* campo : caselle())
         campo->clear();
     copiati.clear();
     nomeCopiato.clear();
+    // Il riquadro non mostra più il comune scelto nell'elenco.
+    scelta = SceltaComune();
+    List1->mostraScelta({});
     Text6->setFocus();
 }
 
@@ -580,8 +622,7 @@ void FrmINF::ricordaCopiati(const QString& nome)
 {
     nomeCopiato = togliSpazi(nome);
     copiati.clear();
-    for (const QLineEdit* campo :
-         {Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13, Text14})
+    for (const QLineEdit* campo : caselle())
         copiati.insert(campo, campo->text());
 }
 
@@ -607,8 +648,9 @@ QStringList FrmINF::campiCopiati() const
 
 void FrmINF::mostraComune(int riga)
 {
+    scelta.scegli(archivio.tabComuni, riga);
     riempiProvince();
-    List1->mostraRiga(riga);
+    List1->mostraScelta(comuni->voceDi(riga));
     ricordaCopiati(Text6->text());
     controllaCodice();
 }
@@ -621,6 +663,8 @@ void FrmINF::modificaComune()
         messaggi.avviso(errore);
         return;
     }
+    if (sceltaPersa())
+        return;
     if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
                            QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
                                           "dati di questo Comune?")))
@@ -631,11 +675,15 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (!mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
+    // Del comune scelto si scrivono soltanto i campi che l'utente ha cambiato.
+    const bool delScelto = posizione == scelta.riga();
+    const RecComune record =
+        delScelto ? scelta.daScrivere(archivio.tabComuni, testiDelPannello()) : recordDalPannello();
+    if (!mostraEsito(sostituisciRecord(archivio, posizione, record),
                      QStringLiteral("I dati del Comune non sono stati modificati."),
                      QStringLiteral("I dati del Comune sono stati modificati")))
         return;
-    rigaScelta = posizione;
+    // Il comune riscritto, scelto o no prima, è da qui quello scelto nell'elenco.
     mostraStato(QStringLiteral("Comune %1 modificato.").arg(togliSpazi(Text6->text())));
     mostraComune(posizione);
 }
@@ -647,6 +695,8 @@ void FrmINF::cancellaComune()
                                        "bisogno di inserire il nome esatto."));
         return;
     }
+    if (sceltaPersa())
+        return;
     if (!messaggi.conferma(QStringLiteral("Conferma di cancellazione"),
                            QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
         return;
@@ -660,10 +710,7 @@ void FrmINF::cancellaComune()
                      QStringLiteral("Il Comune non è stato cancellato."),
                      QStringLiteral("Il Comune è stato cancellato")))
         return;
-    if (rigaScelta == posizione)
-        rigaScelta = 0;
-    else if (rigaScelta > posizione)
-        --rigaScelta;
+    scelta.rigaTolta(posizione);
     comuni->rigaTolta(posizione);
     // Rimettere nell'archivio i dati del comune tolto, anche con un altro nome, è voluto.
     copiati.clear();
