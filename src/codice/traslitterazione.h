@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Come si scrive nelle ventisei lettere del codice fiscale una lettera di cognome o nome che ne
+// ha bisogno: la tabella ufficiale, prima della regola generale (la lettera di base della
+// scomposizione di Unicode, "È" come "E").
+struct Traslitterazione
+{
+    char32_t lettera;      // maiuscola, come la dà QChar::toUpper ("ß" resta "ß")
+    QStringView ufficiale; // come la scrive l'Agenzia delle Entrate: "Ö" come "OE"
+    // La lettera sola con cui la scrivono i codici attribuiti prima del 2011, o da uffici che
+    // leggevano "Ö" come "O"; vuota per le lettere che hanno una forma sola.
+    QStringView altra;
+};
+
+// La riga della tabella per il carattere, maiuscolo o minuscolo; nullptr se la tabella non lo ha.
+const Traslitterazione* traslitterazione(char32_t carattere);
+
+// Il testo con ogni accento staccato unito alla sua lettera (la forma C di Unicode), perché "O"
+// seguita dalla dieresi valga come "Ö"; senza copia, in riserva, quando il testo non ne ha.
+QStringView conAccentiUniti(QStringView testo, QString& riserva);
+
+// Le lettere dalle due forme in uso (Ä, Ö, Ü, Æ, Œ, ß) che il testo contiene, anche scritte con
+// l'accento separato, ciascuna una volta e nell'ordine in cui compaiono.
+QList<Traslitterazione> lettereDueForme(QStringView testo);
+
+// Il testo con le lettere dalle due forme scritte nell'altra forma ("ÖZ" come "OZ"), il resto
+// com'è: dato a componiCodice al posto del cognome o del nome, dà il codice dell'altra forma.
+QString altraLettura(QStringView testo);
