@@ -94,6 +94,14 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     const EsitoVerifica esito = verificaCodice(testo);
     if (!esito.valido)
         return rifiuto(esito.motivo);
+    if (esito.numerico) {
+        LetturaCodice lettura;
+        lettura.valido = true;
+        lettura.esito = QStringLiteral("Codice numerico di 11 cifre (provvisorio o di un soggetto "
+                                       "diverso da una persona fisica): carattere di controllo "
+                                       "corretto.");
+        return lettura;
+    }
 
     const QString& mese = nomiMesi[esito.mese - 1];
     // Il 2000 è bisestile: se il giorno manca anche lì, manca in ogni anno.

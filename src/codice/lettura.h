@@ -12,7 +12,9 @@ class TabComuni;
 struct LetturaCodice
 {
     bool valido = false;
-    QString esito;   // "Codice fiscale valido." o il motivo del rifiuto
+    // "Codice fiscale valido.", quello di un codice numerico di 11 cifre (che non ha altre righe)
+    // o il motivo del rifiuto.
+    QString esito;
     QString sesso;   // "maschio" o "femmina"
     QString nascita; // giorno e mese, come "10 dicembre"
     QString anno;    // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"

@@ -8,6 +8,10 @@
 struct EsitoVerifica
 {
     bool valido = false;
+    // Un codice di 11 cifre, come la partita IVA: il codice provvisorio di chi aspetta quello
+    // definitivo, o quello di un soggetto diverso da una persona fisica. Non porta dati di
+    // nascita né omocodia.
+    bool numerico = false;
     QString motivo; // perché il codice non va, in italiano; vuoto se è valido
     // Il carattere di controllo che il codice, come è scritto, dovrebbe avere; nullo se il
     // codice si ferma prima, sui primi quindici caratteri.
@@ -22,6 +26,6 @@ struct EsitoVerifica
 };
 
 // Gli spazi attorno, e spazi e trattini fra i caratteri, si ignorano; le minuscole valgono come
-// maiuscole. Il motivo di un rifiuto
-// è il primo errore che si incontra leggendo il codice da sinistra.
+// maiuscole. Il motivo di un rifiuto è il primo errore che si incontra leggendo il codice da
+// sinistra. Un codice di 11 caratteri che comincia con una cifra si legge come un codice numerico.
 EsitoVerifica verificaCodice(QStringView testo);
