@@ -61,6 +61,8 @@ private slots:
     void siglaAssenteDalleProvince();
     void codiceScrittoTastoPerTasto();
     void codiceAllaSceltaNellElenco();
+    void lettereTraslitterate_data();
+    void lettereTraslitterate();
     void giornoImpossibileMentreSiScrive();
     void altraProvinciaTieneIlCodice();
     void sceltaSoloDallUtente_data();
@@ -375,6 +377,73 @@ void TestFrmINF::codiceAllaSceltaNellElenco()
     QCOMPARE(controllo<QLineEdit>("Text15")->text(), QStringLiteral("RSSMRA85T10H501O"));
     clicNellElenco("CALLIANO", 0);
     QCOMPARE(controllo<QLineEdit>("Text15")->text(), QStringLiteral("RSSMRA85T10B418Y"));
+}
+
+void TestFrmINF::lettereTraslitterate_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("nota"); // sulla riga di stato, sotto il codice
+
+    const QString fine = QStringLiteral(": entrambe le forme si trovano nei codici attribuiti.");
+    QTest::newRow("Weiß") << "Weiß"
+                          << "Mario"
+                          << "WSSMRA85T10H501C"
+                          << "Con ß scritto S il codice sarebbe WSEMRA85T10H501Z" + fine;
+    QTest::newRow("Öz") << "Öz"
+                        << "Mario"
+                        << "ZOEMRA85T10H501W"
+                        << "Con Ö scritto O il codice sarebbe ZOXMRA85T10H501M" + fine;
+    QTest::newRow("Müller, lo stesso codice") << "Müller"
+                                              << "Mario"
+                                              << "MLLMRA85T10H501J" << QString();
+    // Lettere fuori dal Latin-1, che hanno una forma sola.
+    QTest::newRow("Łukasiewicz") << "Łukasiewicz"
+                                 << "Þór"
+                                 << "LKSTHR85T10H501J" << QString();
+}
+
+// Ogni tasto porta il suo carattere, anche fuori dal Latin-1.
+void TestFrmINF::lettereTraslitterate()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, nome);
+    QFETCH(QString, codice);
+    QFETCH(QString, nota);
+
+    creaForm();
+    auto scrivi = [](QLineEdit* campo, const QString& testo) {
+        campo->setFocus(Qt::TabFocusReason);
+        for (const QChar c : testo)
+            QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    auto* text1 = controllo<QLineEdit>("Text1");
+    scrivi(text1, cognome);
+    QCOMPARE(text1->text(), cognome);
+    scrivi(controllo<QLineEdit>("Text2"), nome);
+    scegli(controllo<QComboBox>("Combo1"), "M");
+    QTest::keyClicks(controllo<QLineEdit>("Text3"), "10");
+    QTest::keyClicks(controllo<QLineEdit>("Text4"), "12");
+    QTest::keyClicks(controllo<QLineEdit>("Text5"), "85");
+    const QString prima = rigaStato;
+    clicNellElenco("ROMA");
+    QCOMPARE(controllo<QLineEdit>("Text15")->text(), codice);
+    QCOMPARE(rigaStato, nota.isEmpty() ? prima : nota);
+
+    // Torna a ogni cambiamento dei dati che la lascia valere.
+    controllo("Text5")->setFocus(Qt::TabFocusReason);
+    const QString aiutoAnno = rigaStato;
+    riscrivi("Text5", "85");
+    QCOMPARE(rigaStato, nota.isEmpty() ? aiutoAnno : nota);
+
+    // Con un cognome che ha una forma sola, la riga di stato riprende il suo testo.
+    controllo("Text1")->setFocus(Qt::TabFocusReason);
+    const QString aiutoCognome = rigaStato;
+    QVERIFY(!aiutoCognome.isEmpty());
+    riscrivi("Text1", "Rossi");
+    QCOMPARE(controllo<QLineEdit>("Text15")->text().left(3), QStringLiteral("RSS"));
+    QCOMPARE(rigaStato, aiutoCognome);
 }
 
 void TestFrmINF::giornoImpossibileMentreSiScrive()

@@ -1,5 +1,7 @@
 #include "traslitterazione.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <iterator>
 
@@ -99,4 +101,14 @@ QString altraLettura(QStringView testo)
         letto += riga ? riga->altra : scritto;
     });
     return letto;
+}
+
+QString descriviAltraForma(const QList<Traslitterazione>& lettere)
+{
+    QStringList parti;
+    for (const Traslitterazione& t : lettere)
+        parti << QStringLiteral("%1 scritto %2").arg(QString::fromUcs4(&t.lettera, 1), t.altra);
+    const QString ultima = parti.isEmpty() ? QString() : parti.takeLast();
+    return parti.isEmpty() ? ultima
+                           : parti.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
 }

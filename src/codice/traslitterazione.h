@@ -29,3 +29,6 @@ QList<Traslitterazione> lettereDueForme(QStringView testo);
 // Il testo con le lettere dalle due forme scritte nell'altra forma ("ÖZ" come "OZ"), il resto
 // com'è: dato a componiCodice al posto del cognome o del nome, dà il codice dell'altra forma.
 QString altraLettura(QStringView testo);
+
+// Come l'altra forma scrive le lettere: "Ö scritto O", "Ä scritto A e ß scritto S".
+QString descriviAltraForma(const QList<Traslitterazione>& lettere);
