@@ -33,3 +33,10 @@ struct LetturaCodice
 // valido, perché il codice resta ben formato.
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi);
+
+// Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
+// due ha il codice.
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi);
+// "ROMA (RM)", "FRANCIA (stato estero)", o "non presente in archivio" se il nome è vuoto.
+QString descriviLuogo(const QString& nome, const QString& sigla);

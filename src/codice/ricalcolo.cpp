@@ -94,6 +94,14 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
                           QStringView(luogo.data(), qsizetype(luogo.size())))};
 }
 
+QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni)
+{
+    CodiceLuogo luogo;
+    if (!codiceLuogo(dati, tabComuni, luogo))
+        return {};
+    return QString(reinterpret_cast<const QChar*>(luogo.data()), qsizetype(luogo.size()));
+}
+
 QString notaDueForme(const DatiPersona& dati, const QString& codice)
 {
     const QList<Traslitterazione> lettere = lettereDueForme(dati);

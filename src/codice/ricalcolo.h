@@ -43,6 +43,10 @@ int valoreCampo(QStringView testo);
 // comune e quella sigla; un comune che non c'è più non dà nessun codice.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);
 
+// Il codice catastale che calcolaCodice prende per il comune e la sigla dei dati; vuoto se
+// l'archivio non li ha.
+QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni);
+
 // Se il cognome o il nome ha Ä, Ö, Ü, Æ, Œ o ß e l'altra forma in uso di quelle lettere (Ö
 // scritto O) dà un codice diverso da quello composto dai dati, la frase che lo dice; altrimenti
 // una stringa vuota.

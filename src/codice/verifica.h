@@ -1,7 +1,19 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
+
+// Le lettere che l'Agenzia delle Entrate mette al posto delle cifre da 0 a 9 negli omocodici.
+inline constexpr QStringView lettereOmocodia = u"LMNPQRSTUV";
+
+// Le posizioni, contate da 1, che portano cifre o lettere di omocodia: anno, giorno e numero del
+// codice catastale.
+bool posizioneNumerica(int posizione);
+
+// I caratteri di un codice come la verifica li legge: senza gli spazi attorno, senza spazi e
+// trattini fra i caratteri, le minuscole dalla a alla z in maiuscolo.
+QList<uint> caratteriDelCodice(QStringView testo);
 
 // Che cosa dice la verifica di un codice fiscale. I dati di nascita si riempiono solo quando il
 // codice è valido.
