@@ -63,6 +63,7 @@ private slots:
     void codiceAllaSceltaNellElenco();
     void lettereTraslitterate_data();
     void lettereTraslitterate();
+    void guidaSulCodiceDellaPersona();
     void giornoImpossibileMentreSiScrive();
     void altraProvinciaTieneIlCodice();
     void sceltaSoloDallUtente_data();
@@ -444,6 +445,18 @@ void TestFrmINF::lettereTraslitterate()
     riscrivi("Text1", "Rossi");
     QCOMPARE(controllo<QLineEdit>("Text15")->text().left(3), QStringLiteral("RSS"));
     QCOMPARE(rigaStato, aiutoCognome);
+}
+
+// La guida dice che cosa il programma non può sapere della persona.
+void TestFrmINF::guidaSulCodiceDellaPersona()
+{
+    creaForm();
+    QString guida;
+    for (const QLabel* testo : controllo("Frame3")->findChildren<QLabel*>())
+        guida += testo->text() + u' ';
+    for (const char* parole : {"il cognome di nascita", "tutti i nomi", "(omocodia)",
+                               "il codice vero può differire da quello calcolato"})
+        QVERIFY2(guida.contains(QString::fromUtf8(parole)), parole);
 }
 
 void TestFrmINF::giornoImpossibileMentreSiScrive()

@@ -210,7 +210,10 @@ void FrmINF::creaGuida()
          QStringLiteral("Tre lettere del cognome e tre del nome (prima le consonanti, poi le "
                         "vocali, poi X), le ultime due cifre dell'anno, una lettera per il mese, "
                         "il giorno (più 40 per le donne), il codice catastale del luogo di "
-                        "nascita e una lettera di controllo.")},
+                        "nascita e una lettera di controllo. Valgono il cognome di nascita, "
+                        "anche per chi è sposato, e tutti i nomi. Per distinguere due persone "
+                        "con lo stesso codice l'Agenzia delle Entrate ne cambia alcune cifre in "
+                        "lettere (omocodia): il codice vero può differire da quello calcolato.")},
         {QStringLiteral("Nati all'estero"),
          QStringLiteral("Scegliere la provincia EE: l'elenco dei comuni mostra allora gli stati "
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
