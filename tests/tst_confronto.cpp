@@ -30,15 +30,6 @@ QString largo(const QString& nome)
     return nome.leftJustified(30, u' ');
 }
 
-RecComune comune(const QString& nome, const QString& sigla, const QString& catastale)
-{
-    RecComune::Testi testi;
-    testi[static_cast<int>(Campo::comune)] = nome;
-    testi[static_cast<int>(Campo::sigla)] = sigla;
-    testi[static_cast<int>(Campo::codiceCatastale)] = catastale;
-    return RecComune::daTesti(testi);
-}
-
 const QString uguale = u"uguale"_s;
 const QString manca = u"manca nei dati inseriti"_s;
 
@@ -46,9 +37,27 @@ const QString manca = u"manca nei dati inseriti"_s;
 
 void TestConfronto::initTestCase()
 {
-    tabComuni.aggiungi(comune(u"ROMA"_s, u"RM"_s, u"H501"_s));
-    tabComuni.aggiungi(comune(u"CORIGLIANO-ROSSANO"_s, u"CS"_s, u"M403"_s));
-    tabComuni.aggiungi(comune(u"ROSSANO (FINO AL 2018)"_s, u"CS"_s, u"H579"_s));
+    // Codice ISTAT, comune, sigla, provincia, regione, prefisso, CAP, codice catastale, abitanti.
+    tabComuni.aggiungi(RecComune::daTesti(
+        {u"058091"_s, u"ROMA"_s, u"RM"_s, u"ROMA"_s, u"LAZIO"_s, {}, {}, u"H501"_s, {}}));
+    tabComuni.aggiungi(RecComune::daTesti({u"078157"_s,
+                                           u"CORIGLIANO-ROSSANO"_s,
+                                           u"CS"_s,
+                                           u"COSENZA"_s,
+                                           u"CALABRIA"_s,
+                                           {},
+                                           {},
+                                           u"M403"_s,
+                                           {}}));
+    tabComuni.aggiungi(RecComune::daTesti({QString(),
+                                           u"ROSSANO (FINO AL 2018)"_s,
+                                           u"CS"_s,
+                                           u"COSENZA"_s,
+                                           u"CALABRIA"_s,
+                                           {},
+                                           {},
+                                           u"H579"_s,
+                                           {}}));
     // Come li dà l'archivio dei comuni: l'ultimo giorno di ROSSANO è il 30 marzo 2018, il
     // primo di CORIGLIANO-ROSSANO il 31.
     luoghi = {
