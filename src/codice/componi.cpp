@@ -110,21 +110,15 @@ Lettere lettere(QStringView scritto)
     QString riserva;
     const QStringView testo = conAccentiUniti(scritto, riserva);
     Lettere risultato;
-    for (qsizetype i = 0; i < testo.size() && !risultato.piene(); ++i) {
-        char32_t carattere = testo[i].unicode();
-        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
-            carattere = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
-            ++i;
-        } else if (testo[i].isSurrogate()) {
-            continue; // metà di una coppia rimasta sola: non è un carattere
-        }
+    perOgniCarattere(testo, [&](char32_t carattere, QStringView) {
         const LettereDi base =
             carattere < primoFuoriTabella ? tabella[carattere] : lettereDiUnicode(carattere);
         for (const char16_t lettera : base) {
             if (lettera != 0)
                 risultato.aggiungi(lettera);
         }
-    }
+        return !risultato.piene();
+    });
     return risultato;
 }
 

@@ -32,23 +32,6 @@ const Traslitterazione* cerca(char32_t carattere)
     return riga == std::end(tabella) ? nullptr : riga;
 }
 
-// Ogni carattere del testo, le coppie di surrogati come un carattere solo; una metà rimasta sola
-// non è un carattere e si salta.
-template <typename Azione> void perOgniCarattere(QStringView testo, Azione azione)
-{
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const qsizetype inizio = i;
-        char32_t carattere = testo[i].unicode();
-        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
-            carattere = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
-            ++i;
-        } else if (testo[i].isSurrogate()) {
-            continue;
-        }
-        azione(carattere, testo.sliced(inizio, i + 1 - inizio));
-    }
-}
-
 const Traslitterazione* dueForme(char32_t carattere)
 {
     const Traslitterazione* riga = traslitterazione(carattere);
@@ -88,6 +71,7 @@ QList<Traslitterazione> lettereDueForme(QStringView testo)
                 return t.lettera == riga->lettera;
             }))
             lettere << *riga;
+        return true;
     });
     return lettere;
 }
@@ -99,6 +83,7 @@ QString altraLettura(QStringView testo)
     perOgniCarattere(conAccentiUniti(testo, riserva), [&](char32_t carattere, QStringView scritto) {
         const Traslitterazione* riga = dueForme(carattere);
         letto += riga ? riga->altra : scritto;
+        return true;
     });
     return letto;
 }

@@ -22,6 +22,25 @@ const Traslitterazione* traslitterazione(char32_t carattere);
 // seguita dalla dieresi valga come "Ö"; senza copia, in riserva, quando il testo non ne ha.
 QStringView conAccentiUniti(QStringView testo, QString& riserva);
 
+// Chiama azione(carattere, scritto) per ogni carattere del testo, con scritto le sue unità UTF-16,
+// finché azione restituisce true. Una coppia di surrogati è un carattere solo; una metà rimasta
+// sola non è un carattere e si salta.
+template <typename Azione> void perOgniCarattere(QStringView testo, Azione azione)
+{
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const qsizetype inizio = i;
+        char32_t carattere = testo[i].unicode();
+        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
+            carattere = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
+            ++i;
+        } else if (testo[i].isSurrogate()) {
+            continue;
+        }
+        if (!azione(carattere, testo.sliced(inizio, i + 1 - inizio)))
+            return;
+    }
+}
+
 // Le lettere dalle due forme in uso (Ä, Ö, Ü, Æ, Œ, ß) che il testo contiene, anche scritte con
 // l'accento separato, ciascuna una volta e nell'ordine in cui compaiono.
 QList<Traslitterazione> lettereDueForme(QStringView testo);
