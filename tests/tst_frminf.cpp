@@ -1,4 +1,5 @@
 #include "caricamento.h"
+#include "componi.h"
 #include "controlli.h"
 #include "fixture.h"
 #include "frminf.h"
@@ -63,6 +64,8 @@ private slots:
     void codiceAllaSceltaNellElenco();
     void lettereTraslitterate_data();
     void lettereTraslitterate();
+    void ogniLetteraDallaTastiera_data();
+    void ogniLetteraDallaTastiera();
     void guidaSulCodiceDellaPersona();
     void giornoImpossibileMentreSiScrive();
     void altraProvinciaTieneIlCodice();
@@ -88,6 +91,8 @@ private:
     void scegli(QComboBox* lista, const QString& testo);
     void compilaPersona();
     void riscrivi(const char* campo, const QString& testo);
+    // Un tasto per carattere, con il suo testo, anche fuori dal Latin-1.
+    void scriviTasti(const char* campo, const QString& testo);
     void esegui(const QString& azione);
 
     Archivio archivio;
@@ -167,6 +172,15 @@ void TestFrmINF::riscrivi(const char* campo, const QString& testo)
     casella->selectAll();
     QTest::keyClick(casella, Qt::Key_Delete);
     QTest::keyClicks(casella, testo);
+}
+
+void TestFrmINF::scriviTasti(const char* campo, const QString& testo)
+{
+    auto* casella = controllo<QLineEdit>(campo);
+    casella->setFocus(Qt::TabFocusReason);
+    for (const QChar c : testo)
+        QTest::sendKeyEvent(QTest::Click, casella, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(casella->text(), testo);
 }
 
 // Le azioni dell'utente delle tabelle qui sotto.
@@ -414,15 +428,8 @@ void TestFrmINF::lettereTraslitterate()
     QFETCH(QString, nota);
 
     creaForm();
-    auto scrivi = [](QLineEdit* campo, const QString& testo) {
-        campo->setFocus(Qt::TabFocusReason);
-        for (const QChar c : testo)
-            QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    };
-    auto* text1 = controllo<QLineEdit>("Text1");
-    scrivi(text1, cognome);
-    QCOMPARE(text1->text(), cognome);
-    scrivi(controllo<QLineEdit>("Text2"), nome);
+    scriviTasti("Text1", cognome);
+    scriviTasti("Text2", nome);
     scegli(controllo<QComboBox>("Combo1"), "M");
     QTest::keyClicks(controllo<QLineEdit>("Text3"), "10");
     QTest::keyClicks(controllo<QLineEdit>("Text4"), "12");
@@ -445,6 +452,43 @@ void TestFrmINF::lettereTraslitterate()
     riscrivi("Text1", "Rossi");
     QCOMPARE(controllo<QLineEdit>("Text15")->text().left(3), QStringLiteral("RSS"));
     QCOMPARE(rigaStato, aiutoCognome);
+}
+
+// Ogni lettera della tabella delle traslitterazioni, maiuscola e minuscola, scritta dalla
+// tastiera all'inizio del cognome e in mezzo al nome: il codice è quello del testo già scritto
+// dalla A alla Z.
+void TestFrmINF::ogniLetteraDallaTastiera_data()
+{
+    QTest::addColumn<QString>("lettera");
+    QTest::addColumn<QString>("traslitterata");
+
+    const QString lettere = QStringLiteral("ÂâÄäÆæÇçČčÊêËëÎîÏïÔôÖöŒœÛûÜüŠšŽžẞßŁłĐđÐðØøÞþı");
+    const QStringList traslitterate = {
+        "A", "A", "AE", "AE", "AE", "AE", "C",  "C",  "C",  "C", "E", "E",  "E",  "E",  "I",
+        "I", "I", "I",  "O",  "O",  "OE", "OE", "OE", "OE", "U", "U", "UE", "UE", "S",  "S",
+        "Z", "Z", "SS", "SS", "L",  "L",  "D",  "D",  "D",  "D", "O", "O",  "TH", "TH", "I"};
+    QCOMPARE(traslitterate.size(), lettere.size());
+    for (qsizetype i = 0; i < lettere.size(); ++i)
+        QTest::addRow("%s", qPrintable(QString(lettere[i])))
+            << QString(lettere[i]) << traslitterate[i];
+}
+
+void TestFrmINF::ogniLetteraDallaTastiera()
+{
+    QFETCH(QString, lettera);
+    QFETCH(QString, traslitterata);
+
+    creaForm();
+    scriviTasti("Text1", lettera + "LA");
+    scriviTasti("Text2", "A" + lettera + "A");
+    scegli(controllo<QComboBox>("Combo1"), "F");
+    QTest::keyClicks(controllo<QLineEdit>("Text3"), "1");
+    QTest::keyClicks(controllo<QLineEdit>("Text4"), "2");
+    QTest::keyClicks(controllo<QLineEdit>("Text5"), "03");
+    clicNellElenco("ROMA");
+    QCOMPARE(
+        controllo<QLineEdit>("Text15")->text(),
+        componiCodice(traslitterata + "LA", "A" + traslitterata + "A", u"F", 1, 2, u"03", u"H501"));
 }
 
 // La guida dice che cosa il programma non può sapere della persona.
