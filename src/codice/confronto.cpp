@@ -33,7 +33,7 @@ std::optional<CodiceScritto> leggiScritto(QStringView testo)
         return std::nullopt;
     CodiceScritto codice;
     for (int i = 0; i < 16; ++i) {
-        const QChar c(char16_t(caratteri[i]));
+        const QChar c{char16_t(caratteri[i])};
         codice.scritto += c;
         const qsizetype cifra = posizioneNumerica(i + 1) ? lettereOmocodia.indexOf(c) : -1;
         if (cifra >= 0)
