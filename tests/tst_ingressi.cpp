@@ -5,6 +5,7 @@
 #include "filearchivio.h"
 #include "fixture.h"
 #include "modifiche.h"
+#include "windows1252.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,16 +22,7 @@ QByteArray listaDi(int n)
     return lista;
 }
 
-// Windows-1252 fra 0x80 e 0x9F, scritta qui per non dipendere dal convertitore che si prova.
-const char16_t tra80e9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QChar carattere(uchar byte)
-{
-    return QChar(byte >= 0x80 && byte < 0xA0 ? tra80e9F[byte - 0x80] : char16_t(byte));
-}
+using windows1252::carattere;
 
 const int larghezze[RecComune::numCampi] = {6, 30, 2, 15, 14, 4, 5, 4, 7};
 
