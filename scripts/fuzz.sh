@@ -33,6 +33,7 @@ seme componi utf16 '\x02\x1f\x0c\x00\xd8\x00\x00R\x00O\x00\n\x00X\x00'
 seme verifica rossi '\x00RSSMRA80A01H501U'
 seme verifica minuscole '\x00  rssmra80a01h501u '
 seme verifica donna '\x01BNCLCU85T50F205R'
+seme verifica numerico '\x0061492729001'
 
 mkdir -p build-fuzz/trovati
 esegui() {

@@ -223,7 +223,10 @@ void FrmINF::creaGuida()
          QStringLiteral("Tre lettere del cognome e tre del nome (prima le consonanti, poi le "
                         "vocali, poi X), le ultime due cifre dell'anno, una lettera per il mese, "
                         "il giorno (più 40 per le donne), il codice catastale del luogo di "
-                        "nascita e una lettera di controllo.")},
+                        "nascita e una lettera di controllo. Valgono il cognome di nascita, "
+                        "anche per chi è sposato, e tutti i nomi. Per distinguere due persone "
+                        "con lo stesso codice l'Agenzia delle Entrate ne cambia alcune cifre in "
+                        "lettere (omocodia): il codice vero può differire da quello calcolato.")},
         {QStringLiteral("Nati all'estero"),
          QStringLiteral("Scegliere la provincia EE: l'elenco dei comuni mostra allora gli stati "
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
@@ -445,12 +448,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     calcolaCodice();
 }
 
+DatiPersona FrmINF::datiInseriti() const
+{
+    return {Text1->text(), Text2->text(), Combo1->currentText(), Text3->text(),
+            Text4->text(), Text5->text(), Combo2->currentText(), Combo3->currentText()};
+}
+
 Ricalcolo FrmINF::decisione() const
 {
-    const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
-                           Text3->text(),         Text4->text(),        Text5->text(),
-                           Combo2->currentText(), Combo3->currentText()};
-    return ::calcolaCodice(dati, archivio.tabComuni);
+    return ::calcolaCodice(datiInseriti(), archivio.tabComuni);
 }
 
 void FrmINF::calcolaCodice()
@@ -460,6 +466,7 @@ void FrmINF::calcolaCodice()
         Text15->setText(ricalcolo.testo);
     // L'aspetto prima del messaggio: mentre lo si legge, il codice vecchio è già grigio.
     segnaCodice(ricalcolo);
+    emit datiCambiati();
     if (ricalcolo.azione == Ricalcolo::Azione::avviso)
         messaggi.avviso(ricalcolo.testo);
 }
@@ -467,6 +474,7 @@ void FrmINF::calcolaCodice()
 void FrmINF::controllaCodice()
 {
     segnaCodice(decisione());
+    emit datiCambiati();
 }
 
 void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
@@ -478,19 +486,24 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const QString comune = Combo3->currentText();
     const bool comuneTolto = superato && !comune.isEmpty() &&
                              archivio.tabComuni.primaRiga(comune, Combo2->currentText()) == 0;
-    const QString avviso = comuneTolto ? avvisoComuneTolto : avvisoCodiceSuperato;
+    const QString motivo = comuneTolto ? avvisoComuneTolto : avvisoCodiceSuperato;
     if (superato != Text15->superato())
         Text15->segnaSuperato(superato);
-    Text15->setAccessibleDescription(superato ? avviso : descrizioneCodice);
-    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
-    // di stato riprende il testo che l'avviso aveva coperto.
-    const bool avvisoAVideo =
-        ultimoStato == avvisoCodiceSuperato || ultimoStato == avvisoComuneTolto;
-    if (superato && ultimoStato != avviso) {
-        if (!avvisoAVideo)
+    Text15->setAccessibleDescription(superato ? motivo : descrizioneCodice);
+    // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
+    // vale, la nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale;
+    // quando non vale più, la riga di stato riprende il testo che copriva.
+    const QString avviso = superato           ? motivo
+                           : codice.isEmpty() ? QString()
+                                              : notaDueForme(datiInseriti(), codice);
+    const bool coperta = !avvisoMostrato.isEmpty() && ultimoStato == avvisoMostrato;
+    if (!avviso.isEmpty() && ultimoStato != avviso) {
+        if (!coperta)
             statoPrimaDellAvviso = ultimoStato;
+        avvisoMostrato = avviso;
         mostraStato(avviso);
-    } else if (!superato && avvisoAVideo) {
+    } else if (avviso.isEmpty() && coperta) {
+        avvisoMostrato.clear();
         mostraStato(statoPrimaDellAvviso);
     }
 }
@@ -602,6 +615,7 @@ void FrmINF::inserisciComune()
                      QStringLiteral("Il Comune è stato inserito")))
         return;
     comuni->rigaAggiunta();
+    // Prima il resoconto: se il codice a video non vale più, il suo avviso lo copre.
     mostraStato(QStringLiteral("Comune %1 inserito.").arg(togliSpazi(Text6->text())));
     mostraComune(archivio.numComuni());
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 struct Archivio;
+struct DatiPersona;
 struct Ricalcolo;
 class CampoCodice;
 class ElencoComuni;
@@ -37,10 +38,14 @@ public:
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
+    // I dati della persona come sono nei campi.
+    DatiPersona datiInseriti() const;
 
 signals:
     // Il testo da mostrare nella riga di stato.
     void stato(const QString& testo);
+    // Dopo ogni cambiamento dei dati della persona, o dell'archivio che ne dà il luogo.
+    void datiCambiati();
 
 private:
     void creaControlli();
@@ -146,7 +151,8 @@ private:
 
     SceltaComune scelta;          // il comune scelto per ultimo in List1
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
-    QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso del codice superato
+    QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
+    QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso
     QString nomeCopiato;          // il comune da cui vengono i valori di copiati
     QHash<const QLineEdit*, QString> copiati; // i campi non ancora scritti dall'utente
 };
