@@ -34,6 +34,15 @@ private slots:
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
+    // Avvia il programma e sceglie «?», «Informazioni»: la finestra che si apre, o nullptr.
+    static QWidget* apriInformazioni(FrmMDI& frmMDI)
+    {
+        if (!frmMDI.avvia())
+            return nullptr;
+        frmMDI.show();
+        frmMDI.findChild<QAction*>("mnuinf")->trigger();
+        return finestra("frmpcc");
+    }
     QString file(const QString& nome) const { return cartella->filePath(nome); }
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
@@ -167,10 +176,7 @@ void TestAvvio::informazioniUnaSolaVolta()
 void TestAvvio::informazioniVersioneEData()
 {
     FrmMDI frmMDI(messaggi);
-    QVERIFY(frmMDI.avvia());
-    frmMDI.show();
-    frmMDI.findChild<QAction*>("mnuinf")->trigger();
-    QWidget* frmpcc = finestra("frmpcc");
+    QWidget* frmpcc = apriInformazioni(frmMDI);
     QVERIFY(frmpcc);
 
     // La versione è quella del progetto CMake, non un testo scritto a parte nella finestra.
@@ -209,10 +215,7 @@ void TestAvvio::esciChiudeAncheLeInformazioni()
 void TestAvvio::licenzaEFontiDeiDati()
 {
     FrmMDI frmMDI(messaggi);
-    QVERIFY(frmMDI.avvia());
-    frmMDI.show();
-    frmMDI.findChild<QAction*>("mnuinf")->trigger();
-    QWidget* frmpcc = finestra("frmpcc");
+    QWidget* frmpcc = apriInformazioni(frmMDI);
     QVERIFY(frmpcc);
     QTest::mouseClick(cerca<QPushButton>(frmpcc, "Command2"), Qt::LeftButton);
     QWidget* licenza = finestra("frmLicenza");
