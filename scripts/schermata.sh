@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/dipendenze.sh xvfb xdotool x11-apps imagemagick
 
-cmake -S . -B build-avvio -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF >/dev/null
-cmake --build build-avvio -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+# La stessa compilazione di ./scripts/avvia.sh.
+cmake --preset rilascio >/dev/null
+cmake --build --preset rilascio -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 lavoro=$(mktemp -d)
 schermo=""
@@ -18,7 +19,7 @@ pulisci() {
     rm -rf "$lavoro"
 }
 trap pulisci EXIT
-cp build-avvio/archivio-fornito/lista build-avvio/archivio-fornito/impost "$lavoro/"
+cp build-rilascio/archivio-fornito/lista build-rilascio/archivio-fornito/impost "$lavoro/"
 
 # Il primo schermo libero da :90 in su.
 numero=90
@@ -28,7 +29,7 @@ schermo=$!
 export DISPLAY=":$numero"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-(cd "$lavoro" && exec "$OLDPWD/build-avvio/src/app/codicefiscale") >/dev/null 2>&1 &
+(cd "$lavoro" && exec "$OLDPWD/build-rilascio/src/app/codicefiscale") >/dev/null 2>&1 &
 programma=$!
 finestra=""
 for _ in $(seq 100); do
