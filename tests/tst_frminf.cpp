@@ -734,6 +734,7 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     QVERIFY(text15->font().strikeOut());
     QVERIFY(avviso->isVisible());
     QCOMPARE(avviso->text(), QStringLiteral("non aggiornato"));
+    QVERIFY(!avviso->font().strikeOut());
     QVERIFY(text15->rect().contains(avviso->geometry()));
     QVERIFY(avviso->geometry().left() > text15->width() / 2);
     const QRect spazioDelCodice = text15->rect().marginsRemoved(text15->textMargins());

@@ -14,7 +14,10 @@ CampoCodice::CampoCodice(QWidget* genitore) : QLineEdit(genitore)
     setDragEnabled(false);
     avviso = new QLabel(QStringLiteral("non aggiornato"), this);
     avviso->setObjectName(QStringLiteral("Label38"));
-    avviso->setFont(aspetto::sansSerif(7.5));
+    // Non barrato, anche quando il campo lo è: l'avviso non prende dal campo quello che fissa.
+    QFont piccolo = aspetto::sansSerif(7.5);
+    piccolo.setStrikeOut(false);
+    avviso->setFont(piccolo);
     QPalette grigio = avviso->palette();
     grigio.setColor(QPalette::WindowText, aspetto::grigioSuperato);
     avviso->setPalette(grigio);
