@@ -194,6 +194,23 @@ void FrmMDI::closeEvent(QCloseEvent* evento)
     evento->accept();
 }
 
+void FrmMDI::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    if (!std::exchange(primaApertura, false) || isMaximized())
+        return;
+    const QRect fuori = frameGeometry();
+    const QRect spazio = screen()->availableGeometry();
+    if (spazio.contains(fuori))
+        return;
+    const QRect dentro = geometry();
+    const QMargins cornice(dentro.left() - fuori.left(), dentro.top() - fuori.top(),
+                           fuori.right() - dentro.right(), fuori.bottom() - dentro.bottom());
+    const QRect posto = entroLoSpazio(dentro, spazio, cornice);
+    resize(posto.size());
+    move(posto.topLeft() - QPoint(cornice.left(), cornice.top()));
+}
+
 void FrmMDI::esci()
 {
     close();

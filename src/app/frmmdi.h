@@ -36,6 +36,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    // Alla prima apertura, dove il sistema dice già la cornice vera: se è più grande di quella
+    // stimata e la finestra esce dallo spazio libero dello schermo, la si riporta dentro.
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void creaMenu();
@@ -57,4 +60,5 @@ private:
     QString resocontoInAttesa;
     QPointer<FrmPcc> frmpcc;
     QPointer<FrmVerifica> frmVerifica;
+    bool primaApertura = true;
 };
