@@ -1,5 +1,6 @@
 #include "lettura.h"
 
+#include "successioni.h"
 #include "tabcomuni.h"
 #include "verifica.h"
 
@@ -43,38 +44,99 @@ QString descriviLuogo(const QString& nome, const QString& sigla)
     return QStringLiteral("%1 (%2)").arg(nome, sigla);
 }
 
-QString dataEstesa(QDate data)
+QString chi(const QString& nome, const QString& sigla)
 {
-    return QStringLiteral("%1 %2 %3")
-        .arg(data.day())
-        .arg(nomiMesi[data.month() - 1])
-        .arg(data.year());
+    return (estero(sigla) ? QStringLiteral("Lo stato %1") : QStringLiteral("Il comune %1"))
+        .arg(nomeSenzaFine(nome));
 }
 
-// Fino a quando è valso il luogo e, se in nessuno degli anni possibili esisteva, anche questo.
-QString descriviValidita(const QString& nome, const QString& sigla, const Validita& validita,
-                         const QList<QDate>& nascite)
+// "NOME (CODICE)", separati da virgole e da "o" prima dell'ultimo.
+QString elencoLuoghi(const LuoghiNoti& luoghi, const QStringList& codici)
 {
-    QString testo;
-    if (validita.cessato())
-        testo = (estero(sigla) ? QStringLiteral("stato non più esistente: valido fino al %1")
-                               : QStringLiteral("comune soppresso: valido fino al %1"))
-                    .arg(dataEstesa(validita.al));
-    const bool esisteva = std::any_of(nascite.begin(), nascite.end(),
-                                      [&](QDate nascita) { return validita.comprende(nascita); });
-    if (esisteva)
-        return testo;
+    QStringList voci;
+    for (const QString& c : codici)
+        voci << QStringLiteral("%1 (%2)").arg(nomeSenzaFine(luoghi[c].comune), c);
+    if (voci.size() < 2)
+        return voci.value(0);
+    const QString ultima = voci.takeLast();
+    return voci.join(QStringLiteral(", ")) + QStringLiteral(" o ") + ultima;
+}
 
-    const QString chi =
-        (estero(sigla) ? QStringLiteral("Lo stato %1") : QStringLiteral("Il comune %1")).arg(nome);
-    const QString frase =
-        nascite.size() == 2
-            ? QStringLiteral("%1 non esisteva nel %2 né nel %3.")
-                  .arg(chi)
-                  .arg(nascite[0].year())
-                  .arg(nascite[1].year())
-            : QStringLiteral("%1 non esisteva nel %2.").arg(chi).arg(nascite[0].year());
-    return testo.isEmpty() ? frase : testo + QStringLiteral(". ") + frase;
+// Oltre tre luoghi, il numero soltanto.
+constexpr int luoghiDaNominare = 3;
+
+// Da quando è in vigore o quando è valso, periodo per periodo.
+QString descriviPeriodi(const QString& sigla, const Validita& validita)
+{
+    QStringList periodi;
+    for (const Periodo& p : validita.periodi) {
+        if (!p.dal.isValid() && !p.al.isValid())
+            periodi << QString();
+        else if (!p.dal.isValid())
+            periodi << QStringLiteral("fino al %1").arg(dataEstesa(p.al));
+        else if (!p.al.isValid())
+            periodi << QStringLiteral("dal %1").arg(dataEstesa(p.dal));
+        else
+            periodi << QStringLiteral("dal %1 al %2").arg(dataEstesa(p.dal), dataEstesa(p.al));
+    }
+    const QString quando = periodi.join(QStringLiteral(" e "));
+    if (!validita.cessato())
+        return quando.isEmpty() ? QStringLiteral("in vigore")
+                                : QStringLiteral("in vigore ") + quando;
+    return (estero(sigla) ? QStringLiteral("stato non più esistente: valido %1")
+                          : QStringLiteral("comune soppresso: valido %1"))
+        .arg(quando);
+}
+
+// Che cosa dire del luogo per chi è nato in uno dei giorni possibili (in ordine di tempo): niente
+// se il luogo c'era nel più recente; se c'era in quello di prima, che il codice vale per quello;
+// altrimenti, per il più recente, se il luogo c'è stato dopo, da quando e chi c'era prima; se non
+// c'era più, l'avviso con i luoghi che l'hanno seguito. daControllare diventa vero per l'avviso.
+QString consiglio(const QString& codice, const QString& nome, const QString& sigla,
+                  const LuoghiNoti& luoghi, const QList<QDate>& nascite, bool& daControllare)
+{
+    const Validita& validita = luoghi[codice].validita;
+    const QDate recente = nascite.last();
+    if (validita.comprende(recente))
+        return {};
+    // Il giorno più recente non va, uno di prima sì: lo si dice, senza avviso.
+    if (nascite.size() == 2 && validita.comprende(nascite.first())) {
+        const QDate dopo = validita.ultimoGiorno().addDays(1);
+        const QString quando = validita.cessato() && recente >= dopo
+                                   ? QStringLiteral("non esisteva più il %1").arg(dataEstesa(dopo))
+                                   : QStringLiteral("non esisteva il %1").arg(dataEstesa(recente));
+        return QStringLiteral("%1 %2: il codice vale per un nato nel %3.")
+            .arg(chi(nome, sigla), quando)
+            .arg(nascite.first().year());
+    }
+    // In nessuno dei giorni possibili c'era: vale il più recente.
+    const QDate inizio = validita.prossimoInizio(recente);
+    if (inizio.isValid()) {
+        const bool diNuovo = validita.primoGiorno() < inizio;
+        QString frase =
+            QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora "
+                           "usa il comune di allora")
+                .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
+                .arg(inizio.year());
+        const QStringList prima = predecessori(luoghi, codice, inizio);
+        if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
+            frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
+        return frase + u'.';
+    }
+    daControllare = true;
+    const QDate dopo = validita.ultimoGiorno().addDays(1);
+    QString frase =
+        QStringLiteral("%1 non esisteva più il %2").arg(chi(nome, sigla), dataEstesa(dopo));
+    const QStringList seguenti = successori(luoghi, codice);
+    if (seguenti.size() > luoghiDaNominare)
+        frase += QStringLiteral(": per i nati da quel giorno vale uno dei %1 comuni istituiti "
+                                "quel giorno in provincia (%2)")
+                     .arg(seguenti.size())
+                     .arg(luoghi[seguenti.first()].sigla);
+    else if (!seguenti.isEmpty())
+        frase +=
+            QStringLiteral(": per i nati da quel giorno vale ") + elencoLuoghi(luoghi, seguenti);
+    return frase + u'.';
 }
 
 LetturaCodice rifiuto(QString motivo)
@@ -85,6 +147,14 @@ LetturaCodice rifiuto(QString motivo)
 }
 
 } // namespace
+
+QString dataEstesa(QDate data)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(data.day() == 1 ? QStringLiteral("1º") : QString::number(data.day()),
+             nomiMesi[data.month() - 1])
+        .arg(data.year());
+}
 
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi)
@@ -126,7 +196,6 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
 
     LetturaCodice lettura;
     lettura.valido = true;
-    lettura.esito = QStringLiteral("Codice fiscale valido.");
     lettura.sesso = esito.sesso == u'F' ? QStringLiteral("femmina") : QStringLiteral("maschio");
     lettura.nascita = QStringLiteral("%1 %2").arg(esito.giorno).arg(mese);
     lettura.anno =
@@ -139,8 +208,15 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
         QList<QDate> nascite;
         for (const int anno : anni)
             nascite << QDate(anno, esito.mese, esito.giorno);
-        lettura.validita = descriviValidita(nome, sigla, noto->validita, nascite);
+        lettura.validita = descriviPeriodi(sigla, noto->validita);
+        const QString detto = consiglio(esito.codiceCatastale, nome, sigla, luoghi, nascite,
+                                        lettura.luogoDaControllare);
+        if (!detto.isEmpty())
+            lettura.validita += QStringLiteral(". ") + detto;
     }
+    lettura.esito = lettura.luogoDaControllare
+                        ? QStringLiteral("Codice fiscale valido nella forma; luogo da controllare.")
+                        : QStringLiteral("Codice fiscale valido.");
     lettura.omocodia = esito.omocodice
                            ? QStringLiteral("Omocodice del codice %1.").arg(esito.codiceBase)
                            : QStringLiteral("Non è un omocodice.");
