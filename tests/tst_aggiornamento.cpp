@@ -132,7 +132,7 @@ void TestAggiornamento::archivioDel2020()
         ++quanti;
     }
     // I comuni cessati e quelli nuovi o rinominati, e gli stati cessati.
-    QVERIFY2(quanti > 560 + 6 + 7, qPrintable(QString::number(quanti)));
+    QVERIFY2(quanti > 580 + 9 + 7, qPrintable(QString::number(quanti)));
 
     const Aggiornamento aggiornamento =
         preparaAggiornamento(archivio.tabComuni, tabellaFornita::comuni());
@@ -154,8 +154,9 @@ void TestAggiornamento::archivioDel2020()
     QCOMPARE(carica().tabComuni, archivio.tabComuni);
 
     // Il vecchio CALLIANO resta accanto al nuovo nome; il SOVIZZO del 2020 accanto ai due di oggi.
-    for (const char* atteso : {"CALLIANO MONFERRATO", "SOVIZZO (FINO AL 2024)",
-                               "ROSSANO (FINO AL 2018)", "URSS (FINO AL 1992)", "MISILISCEMI"})
+    for (const char* atteso :
+         {"CALLIANO MONFERRATO", "SOVIZZO (FINO AL 2024)", "ROSSANO (FINO AL 2018)",
+          "URSS (FINO AL 1991)", "MISILISCEMI", "LONATO (FINO AL 2007)", "HONG KONG"})
         QVERIFY2(lista.mid(listaVecchia.size()).contains(atteso), atteso);
     QVERIFY(!lista.mid(listaVecchia.size()).contains("CALLIANO                      AT"));
 }

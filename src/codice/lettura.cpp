@@ -73,11 +73,11 @@ QString descriviPeriodi(const QString& sigla, const Validita& validita)
         if (!p.dal.isValid() && !p.al.isValid())
             periodi << QString();
         else if (!p.dal.isValid())
-            periodi << QStringLiteral("fino al %1").arg(dataEstesa(p.al));
+            periodi << QStringLiteral("fino ") + conArticolo(u"al", p.al);
         else if (!p.al.isValid())
-            periodi << QStringLiteral("dal %1").arg(dataEstesa(p.dal));
+            periodi << conArticolo(u"dal", p.dal);
         else
-            periodi << QStringLiteral("dal %1 al %2").arg(dataEstesa(p.dal), dataEstesa(p.al));
+            periodi << conArticolo(u"dal", p.dal) + u' ' + conArticolo(u"al", p.al);
     }
     const QString quando = periodi.join(QStringLiteral(" e "));
     if (!validita.cessato())
@@ -103,8 +103,8 @@ QString consiglio(const QString& codice, const QString& nome, const QString& sig
     if (nascite.size() == 2 && validita.comprende(nascite.first())) {
         const QDate dopo = validita.ultimoGiorno().addDays(1);
         const QString quando = validita.cessato() && recente >= dopo
-                                   ? QStringLiteral("non esisteva più il %1").arg(dataEstesa(dopo))
-                                   : QStringLiteral("non esisteva il %1").arg(dataEstesa(recente));
+                                   ? QStringLiteral("non esisteva più ") + conArticolo(u"il", dopo)
+                                   : QStringLiteral("non esisteva ") + conArticolo(u"il", recente);
         return QStringLiteral("%1 %2: il codice vale per un nato nel %3.")
             .arg(chi(nome, sigla), quando)
             .arg(nascite.first().year());
@@ -126,7 +126,7 @@ QString consiglio(const QString& codice, const QString& nome, const QString& sig
     daControllare = true;
     const QDate dopo = validita.ultimoGiorno().addDays(1);
     QString frase =
-        QStringLiteral("%1 non esisteva più il %2").arg(chi(nome, sigla), dataEstesa(dopo));
+        chi(nome, sigla) + QStringLiteral(" non esisteva più ") + conArticolo(u"il", dopo);
     const QStringList seguenti = successori(luoghi, codice);
     if (seguenti.size() > luoghiDaNominare)
         frase += QStringLiteral(": per i nati da quel giorno vale uno dei %1 comuni istituiti "
@@ -154,6 +154,17 @@ QString dataEstesa(QDate data)
         .arg(data.day() == 1 ? QStringLiteral("1º") : QString::number(data.day()),
              nomiMesi[data.month() - 1])
         .arg(data.year());
+}
+
+QString conArticolo(QStringView preposizione, QDate data)
+{
+    // Davanti a "8" e "11" (otto, undici) l'articolo perde la vocale: "dall'11", "l'8".
+    const bool elisione = data.day() == 8 || data.day() == 11;
+    if (!elisione)
+        return preposizione.toString() + u' ' + dataEstesa(data);
+    const QString davanti =
+        preposizione == u"il" ? QStringLiteral("l'") : preposizione.toString() + QStringLiteral("l'");
+    return davanti + dataEstesa(data);
 }
 
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,

@@ -40,3 +40,6 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
 
 // La data come si scrive in italiano: "1º gennaio 2016", "10 dicembre 1985".
 QString dataEstesa(QDate data);
+// La data dopo l'articolo o la preposizione articolata ("il", "dal", "al", "del"), con l'elisione
+// davanti a 8 e 11: "dal 1º gennaio 2016", "dall'11 settembre 1884", "l'8 marzo 1990".
+QString conArticolo(QStringView preposizione, QDate data);

@@ -118,9 +118,9 @@ QString notaPredecessori(const QString& codice, const LuoghiNoti& luoghi, QDate 
     QStringList voci;
     for (const QString& c : prima)
         voci << QStringLiteral("%1 (%2)").arg(c, nomeSenzaFine(luoghi[c].comune));
-    return QStringLiteral("Per i nati prima del %1 il codice del luogo era %2: sceglierlo "
+    return QStringLiteral("Per i nati prima %1 il codice del luogo era %2: sceglierlo "
                           "nell'elenco.")
-        .arg(dataEstesa(inizio), voci.join(QStringLiteral(" o ")));
+        .arg(conArticolo(u"del", inizio), voci.join(QStringLiteral(" o ")));
 }
 
 Ricalcolo componi(const DatiPersona& dati, int giorno, int mese, int riga, const TabComuni& tab)

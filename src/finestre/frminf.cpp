@@ -9,8 +9,10 @@
 #include "messaggi.h"
 #include "modifiche.h"
 #include "ricalcolo.h"
+#include "tabellafornita.h"
 #include "titolo.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -404,7 +406,8 @@ Ricalcolo FrmINF::decisione() const
     const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
                            Text3->text(),         Text4->text(),        Text5->text(),
                            Combo2->currentText(), Combo3->currentText()};
-    return ::calcolaCodice(dati, archivio.tabComuni);
+    return ::calcolaCodice(dati, archivio.tabComuni, tabellaFornita::luoghi(),
+                           QDate::currentDate());
 }
 
 void FrmINF::calcolaCodice()
@@ -414,6 +417,9 @@ void FrmINF::calcolaCodice()
         Text15->setText(ricalcolo.testo);
     // L'aspetto prima del messaggio: mentre lo si legge, il codice vecchio è già grigio.
     segnaCodice(ricalcolo);
+    // Quale luogo vale per la data di nascita, o quale c'era prima di quello scelto.
+    if (!ricalcolo.nota.isEmpty())
+        mostraStato(ricalcolo.nota);
     if (ricalcolo.azione == Ricalcolo::Azione::avviso)
         messaggi.avviso(ricalcolo.testo);
 }
