@@ -101,6 +101,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     const qsizetype nome = colonna("DENOMINAZIONE_IT");
     const qsizetype sigla = colonna("SIGLAPROVINCIA");
     const qsizetype stato = colonna("STATO");
+    const qsizetype aggiornato = colonna("DATAULTIMOAGG");
     for (const qsizetype c : {dal, al, istat, catastale, nome, sigla, stato}) {
         if (c < 0)
             return QStringLiteral("riga 1: mancano le colonne DATAISTITUZIONE, DATACESSAZIONE, "
@@ -131,6 +132,8 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.nome = valori[nome].trimmed();
         periodo.sigla = valori[sigla].trimmed();
         periodo.inVigore = valori[stato].trimmed() == u"A";
+        if (aggiornato >= 0)
+            periodo.aggiornato = QDate::fromString(valori[aggiornato].trimmed(), Qt::ISODate);
         periodi << periodo;
     }
     return {};

@@ -20,6 +20,7 @@ struct PeriodoAnpr
     QString nome;          // DENOMINAZIONE_IT, come la dà il file
     QString sigla;         // SIGLAPROVINCIA
     bool inVigore = false; // STATO "A"
+    QDate aggiornato;      // DATAULTIMOAGG, nullo se il file non l'ha
 
     bool operator==(const PeriodoAnpr&) const = default;
 };

@@ -110,7 +110,7 @@ QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
         } else if (tipo == u"istituito") {
             if (!leggiData(v[1], a) || !a.isValid())
                 return errore(QStringLiteral("giorno non valido"));
-            supplemento.istituiti << PeriodoAnpr{a, sempre, s(3), s(2), s(4), s(5), true};
+            supplemento.istituiti << PeriodoAnpr{a, sempre, s(3), s(2), s(4), s(5), true, {}};
         } else if (tipo == u"cessato") {
             if (!leggiData(v[1], a) || !a.isValid())
                 return errore(QStringLiteral("giorno non valido"));
@@ -118,7 +118,7 @@ QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
         } else if (tipo == u"periodo") {
             if (!leggiData(v[2], a) || !leggiData(v[3], b) || !a.isValid() || !b.isValid() || b < a)
                 return errore(QStringLiteral("periodo non valido"));
-            supplemento.periodi << PeriodoAnpr{a, b, s(4), s(1), s(5), s(6), false};
+            supplemento.periodi << PeriodoAnpr{a, b, s(4), s(1), s(5), s(6), false, {}};
         } else {
             if (!leggiData(v[4], a) || !leggiData(v[5], b) || (a.isValid() && b.isValid() && b < a))
                 return errore(QStringLiteral("periodo non valido"));
