@@ -195,15 +195,20 @@ void FrmMDI::mostraInformazioni()
 
 void FrmMDI::aggiornaArchivio()
 {
-    const EsitoAggiornamento esito =
-        ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
-    if (esito.aggiunti == 0 && !esito.ricaricata)
+    const EsitoAggiornamento esito = ::aggiornaArchivio(archivio, tabellaFornita::comuni(),
+                                                        messaggi, tabellaFornita::precedenti());
+    if (esito.aggiunti == 0 && esito.segnati == 0 && !esito.ricaricata)
         return;
     if (frmINF)
         frmINF->riempiElenco();
+    QStringList resoconto;
     if (esito.aggiunti > 0)
-        mostraResoconto(
-            QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti));
+        resoconto
+            << QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti);
+    if (esito.segnati > 0)
+        resoconto << QStringLiteral("Record segnati con il nome di oggi: %1.").arg(esito.segnati);
+    if (!resoconto.isEmpty())
+        mostraResoconto(resoconto.join(u' '));
 }
 
 void FrmMDI::mostraVerifica()

@@ -34,6 +34,17 @@ const QList<RecComune>& comuni()
     return tabella;
 }
 
+const QList<RecComune>& precedenti()
+{
+    static const QList<RecComune> tabella = [] {
+        const QString nome = QStringLiteral(":/dati/precedenti.tsv");
+        QList<RecComune> record;
+        controlla(nome, leggiTabellaComuni(leggiRisorsa(nome), record));
+        return record;
+    }();
+    return tabella;
+}
+
 const LuoghiNoti& luoghi()
 {
     static const LuoghiNoti tabella = [] {

@@ -8,5 +8,7 @@ namespace tabellaFornita {
 
 const QList<RecComune>& comuni();
 const LuoghiNoti& luoghi();
+// I record che le tabelle fornite prima avevano per i codici che oggi hanno un altro nome.
+const QList<RecComune>& precedenti();
 
 } // namespace tabellaFornita
