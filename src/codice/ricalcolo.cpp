@@ -134,6 +134,23 @@ Ricalcolo componi(const DatiPersona& dati, int giorno, int mese, int riga, const
             {}};
 }
 
+// Con tutti i dati e una data possibile, il giorno e il mese; altrimenti niente, ed esito è
+// l'avviso per la data impossibile o resta com'è. Prima gli errori della data: uno 0 nell'altro
+// campo non nasconde un giorno 32 o un mese 13.
+std::optional<std::pair<int, int>> giornoEMese(const DatiPersona& dati, Ricalcolo& esito)
+{
+    if (!completo(dati))
+        return std::nullopt;
+    const int giorno = valoreCampo(dati.giorno);
+    const int mese = valoreCampo(dati.mese);
+    const QString errore = erroreData(giorno, mese);
+    if (!errore.isEmpty())
+        esito = {Ricalcolo::Azione::avviso, errore, {}};
+    if (!errore.isEmpty() || giorno == 0 || mese == 0)
+        return std::nullopt;
+    return std::pair{giorno, mese};
+}
+
 } // namespace
 
 int valoreCampo(QStringView testo)
@@ -147,26 +164,10 @@ int valoreCampo(QStringView testo)
     return valore;
 }
 
-// Prima gli errori della data: uno 0 nell'altro campo non nasconde un giorno 32 o un mese 13.
-// Il giorno e il mese, o niente se la data non va.
-std::optional<std::pair<int, int>> controllaData(const DatiPersona& dati, Ricalcolo& esito)
-{
-    const int giorno = valoreCampo(dati.giorno);
-    const int mese = valoreCampo(dati.mese);
-    const QString errore = erroreData(giorno, mese);
-    if (!errore.isEmpty())
-        esito = {Ricalcolo::Azione::avviso, errore, {}};
-    if (!errore.isEmpty() || giorno == 0 || mese == 0)
-        return std::nullopt;
-    return std::pair{giorno, mese};
-}
-
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
 {
     Ricalcolo esito;
-    if (!completo(dati))
-        return esito;
-    const auto data = controllaData(dati, esito);
+    const auto data = giornoEMese(dati, esito);
     if (!data)
         return esito;
     return componi(dati, data->first, data->second, tabComuni.primaRiga(dati.comune, dati.sigla),
@@ -177,9 +178,7 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
                         const LuoghiNoti& luoghi, QDate oggi)
 {
     Ricalcolo esito;
-    if (!completo(dati))
-        return esito;
-    const auto data = controllaData(dati, esito);
+    const auto data = giornoEMese(dati, esito);
     if (!data)
         return esito;
     const auto [giorno, mese] = *data;
