@@ -95,7 +95,7 @@ QString descriviPeriodi(const QString& sigla, const Validita& validita)
 QString consiglio(const QString& codice, const QString& nome, const QString& sigla,
                   const LuoghiNoti& luoghi, const QList<QDate>& nascite, bool& daControllare)
 {
-    const Validita& validita = luoghi[codice].validita;
+    const Validita validita = luoghi.value(codice).validita;
     const QDate recente = nascite.last();
     if (validita.comprende(recente))
         return {};
@@ -114,10 +114,11 @@ QString consiglio(const QString& codice, const QString& nome, const QString& sig
     if (inizio.isValid()) {
         const bool diNuovo = validita.primoGiorno() < inizio;
         QString frase =
-            QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora "
-                           "usa il comune di allora")
+            QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora usa %4")
                 .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
-                .arg(inizio.year());
+                .arg(inizio.year())
+                .arg(estero(sigla) ? QStringLiteral("lo stato di allora")
+                                   : QStringLiteral("il comune di allora"));
         const QStringList prima = predecessori(luoghi, codice, inizio);
         if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
             frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
@@ -162,8 +163,8 @@ QString conArticolo(QStringView preposizione, QDate data)
     const bool elisione = data.day() == 8 || data.day() == 11;
     if (!elisione)
         return preposizione.toString() + u' ' + dataEstesa(data);
-    const QString davanti =
-        preposizione == u"il" ? QStringLiteral("l'") : preposizione.toString() + QStringLiteral("l'");
+    const QString davanti = preposizione == u"il" ? QStringLiteral("l'")
+                                                  : preposizione.toString() + QStringLiteral("l'");
     return davanti + dataEstesa(data);
 }
 
