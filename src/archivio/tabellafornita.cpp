@@ -45,6 +45,17 @@ const QList<RecComune>& precedenti()
     return tabella;
 }
 
+const Supplemento& supplemento()
+{
+    static const Supplemento dati = [] {
+        const QString nome = QStringLiteral(":/dati/supplemento.tsv");
+        Supplemento letto;
+        controlla(nome, leggiSupplemento(leggiRisorsa(nome), letto));
+        return letto;
+    }();
+    return dati;
+}
+
 const LuoghiNoti& luoghi()
 {
     static const LuoghiNoti tabella = [] {
