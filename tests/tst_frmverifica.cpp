@@ -132,14 +132,17 @@ void TestFrmVerifica::menu()
 
     auto* mnustrumenti = frmMDI->findChild<QMenu*>(u"mnustrumenti"_s);
     QVERIFY(mnustrumenti);
-    QCOMPARE(mnustrumenti->actions().size(), 2);
+    QCOMPARE(mnustrumenti->actions().size(), 3);
     QAction* mnuverifica = mnustrumenti->actions().constFirst();
     QCOMPARE(mnuverifica->objectName(), u"mnuverifica"_s);
     QCOMPARE(mnuverifica->text(), u"Verifica codice fiscale..."_s);
     QVERIFY(mnuverifica->shortcut().isEmpty());
-    QAction* mnuaggiorna = mnustrumenti->actions().constLast();
+    QAction* mnuaggiorna = mnustrumenti->actions().at(1);
     QCOMPARE(mnuaggiorna->objectName(), u"mnuaggiorna"_s);
     QCOMPARE(mnuaggiorna->text(), u"Aggiorna l'archivio dei comuni..."_s);
+    QAction* mnuimporta = mnustrumenti->actions().constLast();
+    QCOMPARE(mnuimporta->objectName(), u"mnuimporta"_s);
+    QCOMPARE(mnuimporta->text(), u"Importa l'archivio ufficiale ANPR..."_s);
 }
 
 void TestFrmVerifica::unaSolaFinestra()

@@ -7,6 +7,7 @@
 #include "frmtemp.h"
 #include "frmverifica.h"
 #include "icona.h"
+#include "importaarchivio.h"
 #include "messaggi.h"
 #include "rigadistato.h"
 #include "tabellafornita.h"
@@ -15,12 +16,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -126,6 +129,10 @@ void FrmMDI::creaMenu()
         mnustrumenti->addAction(QStringLiteral("Aggiorna l'archivio dei comuni..."));
     mnuaggiorna->setObjectName(QStringLiteral("mnuaggiorna"));
     connect(mnuaggiorna, &QAction::triggered, this, &FrmMDI::aggiornaArchivio);
+    QAction* mnuimporta =
+        mnustrumenti->addAction(QStringLiteral("Importa l'archivio ufficiale ANPR..."));
+    mnuimporta->setObjectName(QStringLiteral("mnuimporta"));
+    connect(mnuimporta, &QAction::triggered, this, &FrmMDI::importaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -195,8 +202,28 @@ void FrmMDI::mostraInformazioni()
 
 void FrmMDI::aggiornaArchivio()
 {
-    const EsitoAggiornamento esito = ::aggiornaArchivio(archivio, tabellaFornita::comuni(),
-                                                        messaggi, tabellaFornita::precedenti());
+    dopoLAggiornamento(::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi,
+                                          tabellaFornita::precedenti()));
+}
+
+void FrmMDI::importaArchivio()
+{
+    const QString percorso = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Importa l'archivio ufficiale ANPR"),
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"));
+    if (percorso.isEmpty())
+        return;
+    dopoLAggiornamento(
+        ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
+            FrmImporta riepilogo(i, archivio.tabComuni, this);
+            riepilogo.exec();
+            return riepilogo.scelta();
+        }));
+}
+
+void FrmMDI::dopoLAggiornamento(const EsitoAggiornamento& esito)
+{
     if (esito.aggiunti == 0 && esito.segnati == 0 && !esito.ricaricata)
         return;
     if (frmINF)
