@@ -26,6 +26,7 @@ private slots:
     void capienza();
     void guastoAOgniPasso();
     void segnareICessati();
+    void guastoSegnando();
 
 private:
     Archivio carica() const;
@@ -351,6 +352,56 @@ void TestAggiornamento::segnareICessati()
                                                       tabellaFornita::precedenti());
     QVERIFY(ancora.daSegnare.isEmpty());
     QVERIFY(ancora.daAggiungere.isEmpty());
+}
+
+// Segnare due record lontani: un guasto a ogni passo lascia lista e la tabella come prima, o, se
+// arriva a lista già sul disco (chiudendo), il lavoro fatto con un avviso.
+void TestAggiornamento::guastoSegnando()
+{
+    const QList<std::pair<int, RecComune>> segni{
+        {1, RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""})},
+        {3000, RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})}};
+    QByteArray segnata = listaVecchia;
+    segnata.replace(
+        0, 87, fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}));
+    segnata.replace(
+        2999 * 87, 87,
+        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""}));
+
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.annotaIn(passi);
+    {
+        Archivio archivio = carica();
+        archivio.fabbrica = &fabbrica;
+        QCOMPARE(sostituisciRecordi(archivio, segni).stato, EsitoModifica::Stato::fatta);
+        QCOMPARE(carica().tabComuni, archivio.tabComuni);
+    }
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.contains(u"sincronizza lista"_s), qPrintable(tuttiIPassi.join(u", ")));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
+
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString& passo = tuttiIPassi[guasto];
+        init();
+        Archivio archivio = carica();
+        const TabComuni prima = archivio.tabComuni;
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        const EsitoModifica esito = sostituisciRecordi(archivio, segni);
+        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
+        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
+        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+            QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
+            continue;
+        }
+        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAggiornamento)
