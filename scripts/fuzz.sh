@@ -11,10 +11,10 @@ secondi="${1:-60}"
 processori=$(nproc 2>/dev/null || echo 2)
 bersagli=(record impost componi verifica anpr)
 
-# -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto.
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DCMAKE_CXX_COMPILER=clang++ -DCF_FUZZ=ON -DCF_TESTS=OFF -DCF_BENCH=OFF
-cmake --build build-fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
+# -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto (vedi
+# il preset fuzz).
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
 
 # I semi, scritti qui alla prima esecuzione: un ingresso buono per ogni bersaglio.
 seme() {
@@ -33,6 +33,7 @@ seme componi utf16 '\x02\x1f\x0c\x00\xd8\x00\x00R\x00O\x00\n\x00X\x00'
 seme verifica rossi '\x00RSSMRA80A01H501U'
 seme verifica minuscole '\x00  rssmra80a01h501u '
 seme verifica donna '\x01BNCLCU85T50F205R'
+seme verifica numerico '\x0061492729001'
 seme anpr virgola '\xef\xbb\xbf"DATAISTITUZIONE","DATACESSAZIONE","CODISTAT","CODCATASTALE","DENOMINAZIONE_IT","STATO","SIGLAPROVINCIA"\n"1861-03-17","2018-03-30","078108","H579","ROSSANO","C","CS"\n'
 seme anpr puntoevirgola 'DATAISTITUZIONE;DATACESSAZIONE;CODISTAT;CODCATASTALE;DENOMINAZIONE_IT;STATO;SIGLAPROVINCIA\r\n2018-03-31;9999-12-31;078157;M403;CORIGLIANO-ROSSANO;A;CS\r\n'
 

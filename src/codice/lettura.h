@@ -14,8 +14,8 @@ struct LetturaCodice
     bool valido = false;
     // Il luogo non c'era più alla data di nascita: il codice è ben formato, ma il luogo è dubbio.
     bool luogoDaControllare = false;
-    // "Codice fiscale valido.", "Codice fiscale valido nella forma; luogo da controllare." o il
-    // motivo del rifiuto
+    // "Codice fiscale valido.", "Codice fiscale valido nella forma; luogo da controllare.",
+    // quello di un codice numerico di 11 cifre (che non ha altre righe) o il motivo del rifiuto.
     QString esito;
     QString sesso;   // "maschio" o "femmina"
     QString nascita; // giorno e mese, come "10 dicembre"
@@ -43,3 +43,10 @@ QString dataEstesa(QDate data);
 // La data dopo l'articolo o la preposizione articolata ("il", "dal", "al", "del"), con l'elisione
 // davanti a 8 e 11: "dal 1º gennaio 2016", "dall'11 settembre 1884", "l'8 marzo 1990".
 QString conArticolo(QStringView preposizione, QDate data);
+
+// Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
+// due ha il codice.
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi);
+// "ROMA (RM)", "FRANCIA (stato estero)", o "non presente in archivio" se il nome è vuoto.
+QString descriviLuogo(const QString& nome, const QString& sigla);

@@ -5,6 +5,7 @@
 #include "lettura.h"
 #include "successioni.h"
 #include "tabcomuni.h"
+#include "traslitterazione.h"
 
 #include <algorithm>
 #include <array>
@@ -151,6 +152,18 @@ std::optional<std::pair<int, int>> giornoEMese(const DatiPersona& dati, Ricalcol
     return std::pair{giorno, mese};
 }
 
+// Le lettere dalle due forme del cognome e poi quelle del nome, ciascuna una volta.
+QList<Traslitterazione> lettereDueForme(const DatiPersona& dati)
+{
+    QList<Traslitterazione> lettere = lettereDueForme(dati.cognome);
+    for (const Traslitterazione& t : lettereDueForme(dati.nome)) {
+        if (std::none_of(lettere.begin(), lettere.end(),
+                         [&](const Traslitterazione& u) { return u.lettera == t.lettera; }))
+            lettere << t;
+    }
+    return lettere;
+}
+
 } // namespace
 
 int valoreCampo(QStringView testo)
@@ -194,4 +207,28 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
         nota = notaPredecessori(codiceDellaRiga(tabComuni, riga), luoghi, nascita);
     esito.nota = nota;
     return esito;
+}
+
+QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni)
+{
+    CodiceLuogo luogo;
+    if (!codiceLuogo(tabComuni.primaRiga(dati.comune, dati.sigla), tabComuni, luogo))
+        return {};
+    return QString(reinterpret_cast<const QChar*>(luogo.data()), qsizetype(luogo.size()));
+}
+
+QString notaDueForme(const DatiPersona& dati, const QString& codice)
+{
+    const QList<Traslitterazione> lettere = lettereDueForme(dati);
+    if (lettere.isEmpty() || codice.size() < 7)
+        return {};
+    // Le sei lettere sono le prime del codice e il controllo l'ultimo: il resto non cambia.
+    const QString corpo = lettereCognome(altraLettura(dati.cognome)) +
+                          lettereNome(altraLettura(dati.nome)) + codice.mid(6, codice.size() - 7);
+    const QString altro = corpo + carattereControllo(corpo);
+    if (altro == codice)
+        return {};
+    return QStringLiteral("Con %1 il codice sarebbe %2: entrambe le forme si trovano nei codici "
+                          "attribuiti.")
+        .arg(descriviAltraForma(lettere), altro);
 }

@@ -60,7 +60,7 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
         if (!mostraEsitoModifica(messaggi, esito,
                                  QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
                                  QStringLiteral("L'archivio dei comuni è stato aggiornato")))
-            return {0, 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
+            return {0, 0, esito.tabellaRicaricata()};
         risultato.segnati = int(aggiornamento.daSegnare.size());
         aggiornamento = segnando(aggiornamento);
     }
@@ -91,6 +91,6 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
         messaggi, esito, QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
         QStringLiteral("L'archivio dei comuni è stato aggiornato"));
     risultato.aggiunti = aggiunti ? int(quanti) : 0;
-    risultato.ricaricata = esito.stato == EsitoModifica::Stato::cambiataAltrove;
+    risultato.ricaricata = esito.tabellaRicaricata();
     return risultato;
 }

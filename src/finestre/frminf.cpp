@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 using aspetto::colloca;
 using aspetto::etichetta;
 using aspetto::insegna;
@@ -212,7 +214,10 @@ void FrmINF::creaGuida()
          QStringLiteral("Tre lettere del cognome e tre del nome (prima le consonanti, poi le "
                         "vocali, poi X), le ultime due cifre dell'anno, una lettera per il mese, "
                         "il giorno (più 40 per le donne), il codice catastale del luogo di "
-                        "nascita e una lettera di controllo.")},
+                        "nascita e una lettera di controllo. Valgono il cognome di nascita, "
+                        "anche per chi è sposato, e tutti i nomi. Per distinguere due persone "
+                        "con lo stesso codice l'Agenzia delle Entrate ne cambia alcune cifre in "
+                        "lettere (omocodia): il codice vero può differire da quello calcolato.")},
         {QStringLiteral("Nati all'estero"),
          QStringLiteral("Scegliere la provincia EE: l'elenco dei comuni mostra allora gli stati "
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
@@ -362,9 +367,33 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
-    rigaScelta = 0;
-    comuni->ricarica();
+    const QString nota = ricaricaElenco();
     controllaCodice();
+    if (!nota.isEmpty())
+        messaggi.avviso(nota);
+}
+
+QString FrmINF::ricaricaElenco()
+{
+    comuni->ricarica();
+    const SceltaComune::Ritrovata ritrovata =
+        scelta.ritrova(archivio.tabComuni, testiDelPannello());
+    List1->mostraScelta(comuni->voceDi(scelta.riga()));
+    if (ritrovata.persa)
+        return ritrovata.descrizione({});
+    const RecComune record = scelta.riga() ? archivio.tabComuni.riga(scelta.riga()) : RecComune();
+    for (const Campo campo : ritrovata.dallArchivio)
+        caselle()[static_cast<size_t>(campo)]->setText(record[campo].toString());
+    return ritrovata.descrizione(record);
+}
+
+bool FrmINF::sceltaPersa()
+{
+    if (scelta.stato() != SceltaComune::Stato::persa)
+        return false;
+    messaggi.avviso(QStringLiteral("Il Comune scelto nell'elenco non c'è più nell'archivio: "
+                                   "sceglierne uno nell'elenco."));
+    return true;
 }
 
 QString FrmINF::codiceMostrato() const
@@ -374,7 +403,8 @@ QString FrmINF::codiceMostrato() const
 
 void FrmINF::comuneScelto(const QModelIndex& voce)
 {
-    rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
+    const int rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
+    scelta.scegli(archivio.tabComuni, rigaScelta);
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
     const int provincia = Combo2->findText(record[Campo::sigla].toString());
@@ -401,12 +431,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     calcolaCodice();
 }
 
+DatiPersona FrmINF::datiInseriti() const
+{
+    return {Text1->text(), Text2->text(), Combo1->currentText(), Text3->text(),
+            Text4->text(), Text5->text(), Combo2->currentText(), Combo3->currentText()};
+}
+
 Ricalcolo FrmINF::decisione() const
 {
-    const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
-                           Text3->text(),         Text4->text(),        Text5->text(),
-                           Combo2->currentText(), Combo3->currentText()};
-    return ::calcolaCodice(dati, archivio.tabComuni, tabellaFornita::luoghi(),
+    return ::calcolaCodice(datiInseriti(), archivio.tabComuni, tabellaFornita::luoghi(),
                            QDate::currentDate());
 }
 
@@ -417,9 +450,7 @@ void FrmINF::calcolaCodice()
         Text15->setText(ricalcolo.testo);
     // L'aspetto prima del messaggio: mentre lo si legge, il codice vecchio è già grigio.
     segnaCodice(ricalcolo);
-    // Quale luogo vale per la data di nascita, o quale c'era prima di quello scelto.
-    if (!ricalcolo.nota.isEmpty())
-        mostraStato(ricalcolo.nota);
+    emit datiCambiati();
     if (ricalcolo.azione == Ricalcolo::Azione::avviso)
         messaggi.avviso(ricalcolo.testo);
 }
@@ -427,6 +458,7 @@ void FrmINF::calcolaCodice()
 void FrmINF::controllaCodice()
 {
     segnaCodice(decisione());
+    emit datiCambiati();
 }
 
 void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
@@ -441,12 +473,26 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         Text15->setPalette(tavolozza);
         Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
     }
-    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
-    // di stato riprende il testo che l'avviso aveva coperto.
-    if (superato && ultimoStato != avvisoCodiceSuperato) {
-        statoPrimaDellAvviso = ultimoStato;
-        mostraStato(avvisoCodiceSuperato);
-    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
+    // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
+    // vale, quale luogo vale per la data di nascita (o quale c'era prima di quello scelto) e la
+    // nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale; quando non
+    // vale più, la riga di stato riprende il testo che copriva.
+    QString avviso;
+    if (superato) {
+        avviso = avvisoCodiceSuperato;
+    } else if (!codice.isEmpty()) {
+        QStringList note{ricalcolo.nota, notaDueForme(datiInseriti(), codice)};
+        note.removeAll(QString());
+        avviso = note.join(u' ');
+    }
+    const bool coperta = !avvisoMostrato.isEmpty() && ultimoStato == avvisoMostrato;
+    if (!avviso.isEmpty() && ultimoStato != avviso) {
+        if (!coperta)
+            statoPrimaDellAvviso = ultimoStato;
+        avvisoMostrato = avviso;
+        mostraStato(avviso);
+    } else if (avviso.isEmpty() && coperta) {
+        avvisoMostrato.clear();
         mostraStato(statoPrimaDellAvviso);
     }
 }
@@ -473,21 +519,33 @@ QString FrmINF::controllaPannello(const QString& senzaNome) const
     return {};
 }
 
+std::array<QLineEdit*, RecComune::numCampi> FrmINF::caselle() const
+{
+    return {Text13, Text6, Text8, Text7, Text9, Text11, Text10, Text14, Text12};
+}
+
+RecComune::Testi FrmINF::testiDelPannello() const
+{
+    const auto campi = caselle();
+    RecComune::Testi testi;
+    std::transform(campi.begin(), campi.end(), testi.begin(),
+                   [](const QLineEdit* casella) { return casella->text(); });
+    return testi;
+}
+
 RecComune FrmINF::recordDalPannello() const
 {
-    return RecComune::daTesti({Text13->text(), Text6->text(), Text8->text(), Text7->text(),
-                               Text9->text(), Text11->text(), Text10->text(), Text14->text(),
-                               Text12->text()});
+    return RecComune::daTesti(testiDelPannello());
 }
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    if (esito.stato == EsitoModifica::Stato::cambiataAltrove) {
-        // Le righe della tabella ricaricata non sono più quelle di prima.
-        rigaScelta = 0;
-        riempiElenco();
+    QString nota;
+    if (esito.tabellaRicaricata()) {
+        nota = ricaricaElenco();
+        controllaCodice();
     }
-    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
+    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
 }
 
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
@@ -500,8 +558,8 @@ int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
         messaggi.avviso(nonTrovato);
         return 0;
     }
-    if (posizioni.contains(rigaScelta))
-        return rigaScelta;
+    if (scelta.riga() != 0 && posizioni.contains(scelta.riga()))
+        return scelta.riga();
     return ultima ? posizioni.last() : posizioni.first();
 }
 
@@ -540,6 +598,8 @@ void FrmINF::modificaComune()
         messaggi.avviso(errore);
         return;
     }
+    if (sceltaPersa())
+        return;
     if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
                            QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
                                           "dati di questo Comune?")))
@@ -550,10 +610,17 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
-                    QStringLiteral("I dati del Comune non sono stati modificati."),
-                    QStringLiteral("I dati del Comune sono stati modificati")))
-        controllaCodice();
+    // Del comune scelto si scrivono soltanto i campi che l'utente ha cambiato.
+    const bool delScelto = posizione == scelta.riga();
+    const RecComune record =
+        delScelto ? scelta.daScrivere(archivio.tabComuni, testiDelPannello()) : recordDalPannello();
+    if (!mostraEsito(sostituisciRecord(archivio, posizione, record),
+                     QStringLiteral("I dati del Comune non sono stati modificati."),
+                     QStringLiteral("I dati del Comune sono stati modificati")))
+        return;
+    if (delScelto)
+        scelta.rigaRiscritta(archivio.tabComuni);
+    controllaCodice();
 }
 
 void FrmINF::cancellaComune()
@@ -563,6 +630,8 @@ void FrmINF::cancellaComune()
                                        "bisogno di inserire il nome esatto."));
         return;
     }
+    if (sceltaPersa())
+        return;
     if (!messaggi.conferma(QStringLiteral("Conferma di cancellazione"),
                            QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
         return;
@@ -576,10 +645,7 @@ void FrmINF::cancellaComune()
                      QStringLiteral("Il Comune non è stato cancellato."),
                      QStringLiteral("Il Comune è stato cancellato")))
         return;
-    if (rigaScelta == posizione)
-        rigaScelta = 0;
-    else if (rigaScelta > posizione)
-        --rigaScelta;
+    scelta.rigaTolta(posizione);
     comuni->rigaTolta(posizione);
     controllaCodice();
 }

@@ -139,7 +139,7 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
         const EsitoModifica esito = sostituisciRecordi(archivio, aggiornamento.daSegnare);
         if (!mostraEsitoModifica(messaggi, esito, nonFatta(),
                                  QStringLiteral("L'archivio dei comuni è stato aggiornato")))
-            return {0, 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
+            return {0, 0, esito.tabellaRicaricata()};
         risultato.segnati = int(aggiornamento.daSegnare.size());
         aggiornamento = segnando(aggiornamento);
     }
@@ -156,6 +156,6 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
     if (mostraEsitoModifica(messaggi, esito, nonFatta(),
                             QStringLiteral("L'archivio dei comuni è stato aggiornato")))
         risultato.aggiunti = int(aggiornamento.daAggiungere.size());
-    risultato.ricaricata = esito.stato == EsitoModifica::Stato::cambiataAltrove;
+    risultato.ricaricata = esito.tabellaRicaricata();
     return risultato;
 }
