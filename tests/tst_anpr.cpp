@@ -1,8 +1,8 @@
 #include "archivioanpr.h"
+#include "fixture.h"
 #include "luoghiufficiali.h"
 #include "tabellafornita.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -29,14 +29,6 @@ private slots:
 
 namespace {
 
-QByteArray leggi(const QString& percorso)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("%s: %s", qPrintable(percorso), qPrintable(file.errorString()));
-    return file.readAll();
-}
-
 // Le due righe che ogni forma del file deve dare (la riga ND non ne dà).
 QList<PeriodoAnpr> attesi()
 {
@@ -56,7 +48,8 @@ QList<PeriodoAnpr> attesi()
 QList<PeriodoAnpr> copia(const char* nome)
 {
     QList<PeriodoAnpr> periodi;
-    const QString errore = leggiArchivioAnpr(leggi(QStringLiteral(FONTI_ANPR "/") + nome), periodi);
+    const QString errore =
+        leggiArchivioAnpr(fixture::leggi(QStringLiteral(FONTI_ANPR "/") + nome), periodi);
     if (!errore.isEmpty())
         qFatal("%s: %s", nome, qPrintable(errore));
     return periodi;
@@ -275,19 +268,18 @@ void TestAnpr::componi()
     }
     // Prima i comuni in vigore per codice ISTAT, poi i cessati (A001 prima del 1940 no), poi gli
     // stati.
-    QCOMPARE(
-        righe,
-        (QStringList{
-            u"022199|TIONE DI TRENTO|TN|TRENTO|TRENTINO-A. A.|||L174| 1920-10-16/"_s,
-            u"024128|SOVIZZO|VI|VICENZA|VENETO|||M436| 2024-01-22/"_s,
-            u"035033|REGGIO EMILIA|RE|REGGIO EMILIA|EMILIA-ROMAGNA|0522|42121|H223|171944 "
-            "1861-03-17/"_s,
-            u"022201|TONADICO (FINO AL 2015)|TN|TRENTO|TRENTINO-A. A.|||L201| "
-            "1920-10-16/1927-11-23,1947-01-24/2015-12-31"_s,
-            u"024103|SOVIZZO (FINO AL 2024)|VI|VICENZA|VENETO|||I879| 1866-11-19/2024-01-21"_s,
-            u"|HONG KONG|EE|ESTERO|ESTERO|||Z221| /"_s,
-            u"|GERMANIA EST (FINO AL 1990)|EE|ESTERO|ESTERO|||Z111| /1990-10-02"_s,
-        }));
+    QCOMPARE(righe,
+             (QStringList{
+                 u"022199|TIONE DI TRENTO|TN|TRENTO|TRENTINO-A. A.|||L174| 1920-10-16/"_s,
+                 u"024128|SOVIZZO|VI|VICENZA|VENETO|||M436| 2024-01-22/"_s,
+                 u"035033|REGGIO EMILIA|RE|REGGIO EMILIA|EMILIA-ROMAGNA|0522|42121|H223|171944 "
+                 "1861-03-17/"_s,
+                 u"022201|TONADICO (FINO AL 2015)|TN|TRENTO|TRENTINO-A. A.|||L201| "
+                 "1920-10-16/1927-11-23,1947-01-24/2015-12-31"_s,
+                 u"024103|SOVIZZO (FINO AL 2024)|VI|VICENZA|VENETO|||I879| 1866-11-19/2024-01-21"_s,
+                 u"|HONG KONG|EE|ESTERO|ESTERO|||Z221| /"_s,
+                 u"|GERMANIA EST (FINO AL 1990)|EE|ESTERO|ESTERO|||Z111| /1990-10-02"_s,
+             }));
     // Una copia dell'ANPR che ha già i cambiamenti del supplemento non cambia.
     TabellaUfficiale ancora;
     QList<PeriodoAnpr> giaDentro = periodi;
@@ -310,7 +302,7 @@ void TestAnpr::tabellaComeAnpr()
     for (const PeriodoAnpr& p : copia("ANPR_archivio_comuni_2023-10-03.csv"))
         perCodice[p.codiceCatastale] << p;
     QSet<QString> cambiati;
-    for (const QByteArray& riga : leggi(QStringLiteral(SUPPLEMENTO)).split('\n')) {
+    for (const QByteArray& riga : fixture::leggi(QStringLiteral(SUPPLEMENTO)).split('\n')) {
         const QList<QByteArray> campi = riga.split('\t');
         if (campi[0] == "cessato" || campi[0] == "istituito")
             cambiati.insert(QString::fromUtf8(campi[2]));

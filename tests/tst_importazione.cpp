@@ -1,8 +1,8 @@
+#include "fixture.h"
 #include "importazione.h"
 #include "tabcomuni.h"
 #include "tabellafornita.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,14 +32,6 @@ private:
 
 namespace {
 
-QByteArray leggi(const QString& percorso)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("%s: %s", qPrintable(percorso), qPrintable(file.errorString()));
-    return file.readAll();
-}
-
 QList<RecComune> forniti()
 {
     return tabellaFornita::comuni() + tabellaFornita::precedenti();
@@ -49,12 +41,13 @@ QList<RecComune> forniti()
 
 void TestImportazione::initTestCase()
 {
-    copia2023 = leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
+    copia2023 = fixture::leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
     for (const RecComune& r : tabellaFornita::comuni())
         fornito.aggiungi(r);
     QList<RecComune> record;
     QCOMPARE(leggiTabellaComuni(
-                 QString::fromUtf8(leggi(QStringLiteral(DATI_TEST "/comuni-2020.tsv"))), record),
+                 QString::fromUtf8(fixture::leggi(QStringLiteral(DATI_TEST "/comuni-2020.tsv"))),
+                 record),
              QString());
     for (const RecComune& r : std::as_const(record))
         del2020.aggiungi(r);
@@ -66,7 +59,7 @@ void TestImportazione::rifiuti_data()
     QTest::addColumn<QString>("rifiuto");
 
     const QByteArray copia =
-        leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
+        fixture::leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
     QTest::newRow("troppo grande") << QByteArray(massimoFileAnpr + 1, ' ')
                                    << u"Il file è troppo grande per essere l'archivio dei comuni "
                                       "dell'ANPR (più di 20 MB)."_s;
