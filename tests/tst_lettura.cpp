@@ -78,6 +78,8 @@ void TestLettura::lettura_data()
            u"anno 85: 1985"_s, u"ROMA (RM)"_s, nonOmocodice);
     valido("minuscole e spazi attorno", u"  rssmra85t10h501o "_s, oggi, u"maschio"_s,
            u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s, nonOmocodice);
+    valido("nato il primo del mese", u"RSSMRA80A01H501U"_s, oggi, u"maschio"_s, u"1º gennaio"_s,
+           u"anno 80: 1980"_s, u"ROMA (RM)"_s, nonOmocodice);
     valido("donna, luogo assente", u"DRCNNA01A45A001F"_s, oggi, u"femmina"_s, u"5 gennaio"_s,
            u"anno 01: 1901 o 2001"_s, u"non presente in archivio"_s, nonOmocodice);
     // Controllo: dispari R8 S12 R8 8=19 T14 0=1 1=0 0=1, pari S18 M12 A0 5 1 Z25 1;

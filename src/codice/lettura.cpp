@@ -215,7 +215,7 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     LetturaCodice lettura;
     lettura.valido = true;
     lettura.sesso = esito.sesso == u'F' ? QStringLiteral("femmina") : QStringLiteral("maschio");
-    lettura.nascita = QStringLiteral("%1 %2").arg(esito.giorno).arg(mese);
+    lettura.nascita = dataEstesa(QDate(2000, esito.mese, esito.giorno)).section(u' ', 0, 1);
     lettura.anno =
         anni.size() == 2
             ? QStringLiteral("anno %1: %2 o %3").arg(esito.anno).arg(anni[0]).arg(anni[1])

@@ -18,7 +18,7 @@ struct LetturaCodice
     // quello di un codice numerico di 11 cifre (che non ha altre righe) o il motivo del rifiuto.
     QString esito;
     QString sesso;   // "maschio" o "femmina"
-    QString nascita; // giorno e mese, come "10 dicembre"
+    QString nascita; // giorno e mese, come "10 dicembre" o "1º gennaio"
     QString anno;    // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"
     QString luogo;   // "ROMA (RM)", "FRANCIA (stato estero)" o "non presente in archivio"
     // Da quando è in vigore o quando è valso; se alla data di nascita non c'era più, un avviso con
