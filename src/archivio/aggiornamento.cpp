@@ -36,6 +36,10 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
     aggiornamento.postiLiberi = TabComuni::capacita - tabComuni.numComuni();
     aggiornamento.daAggiungere = mancanti(presenti, forniti);
 
+    aggiornamento.daAggiungereSegnando = aggiornamento.daAggiungere;
+    if (precedenti.isEmpty())
+        return aggiornamento;
+
     QHash<QString, const RecComune*> diOggi;
     for (const RecComune& r : forniti)
         diOggi.insert(togliSpazi(r[Campo::codiceCatastale]), &r);
@@ -47,11 +51,12 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
     }
     QSet<QString> segnati = presenti;
     for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        const RecComune record = tabComuni.riga(i);
-        const QString codice = togliSpazi(record[Campo::codiceCatastale]);
+        const QString codice = tabComuni.campo(i, Campo::codiceCatastale);
         const RecComune* oggi = diOggi.value(codice);
-        if (!oggi || !codiciCambiati.contains(codice) ||
-            (*oggi)[Campo::comune] == record[Campo::comune])
+        if (!oggi || !codiciCambiati.contains(codice))
+            continue;
+        const RecComune record = tabComuni.riga(i);
+        if ((*oggi)[Campo::comune] == record[Campo::comune])
             continue;
         if (!comeForniti.contains(record.inByte())) {
             aggiornamento.cambiatiDallUtente << i;
@@ -60,7 +65,8 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
             segnati.insert(chiave(*oggi));
         }
     }
-    aggiornamento.daAggiungereSegnando = mancanti(segnati, forniti);
+    if (!aggiornamento.daSegnare.isEmpty())
+        aggiornamento.daAggiungereSegnando = mancanti(segnati, forniti);
     return aggiornamento;
 }
 
