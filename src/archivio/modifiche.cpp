@@ -123,6 +123,33 @@ EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComu
     return chiusa(scrittura);
 }
 
+EsitoModifica sostituisciRecordi(Archivio& archivio, const QList<std::pair<int, RecComune>>& record)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+
+    QByteArray recordInUso = scrittura.recordInUso();
+    Esito esito;
+    for (const auto& [posizione, r] : record) {
+        const QByteArray nuovo = r.inByte();
+        esito = scrittura.scrivi(scrittura.lista(), inizio(posizione), nuovo);
+        if (!esito)
+            break;
+        recordInUso.replace(inizio(posizione), RecComune::lunghezza, nuovo);
+    }
+    if (esito)
+        esito = scrittura.lista().sincronizza();
+    if (!esito)
+        return scrittura.annulla(esito);
+
+    for (const auto& [posizione, r] : record)
+        archivio.tabComuni.riempiRiga(posizione, r);
+    archivio.impronta =
+        Impronta::di(scrittura.impostLetto(), scrittura.lista().dimensione(), recordInUso);
+    return chiusa(scrittura);
+}
+
 EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
 {
     ScritturaArchivio scrittura(archivio);
