@@ -29,6 +29,8 @@ private slots:
     void menu();
     void informazioniUnaSolaVolta();
     void informazioniVersioneEData();
+    void datiImportati_data();
+    void datiImportati();
     void esciChiudeAncheLeInformazioni();
     void licenzaEFontiDeiDati();
 
@@ -171,6 +173,39 @@ void TestAvvio::informazioniUnaSolaVolta()
     QVERIFY(ok->isDefault());
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!finestra("frmpcc"));
+}
+
+void TestAvvio::datiImportati_data()
+{
+    QTest::addColumn<QByteArray>("validita");
+    QTest::addColumn<QString>("dati");
+    QTest::addColumn<QString>("stato");
+    QTest::newRow("importati") << QByteArray("CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\n"
+                                             "H501\t1871-01-15\t\tROMA\tRM\t058091\n")
+                               << QStringLiteral("Dati dei comuni dall'archivio dell'ANPR del 1º "
+                                                 "giugno 2025, importato")
+                               << QString();
+    // Un file danneggiato si dice nella riga di stato e valgono i dati forniti.
+    QTest::newRow("danneggiato")
+        << QByteArray("CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\nH501\t1871")
+        << QStringLiteral("Dati dei comuni in vigore dal " DATA_DATI_ATTESA)
+        << QStringLiteral("I periodi di validità dell'archivio importato non si leggono");
+}
+
+void TestAvvio::datiImportati()
+{
+    QFETCH(QByteArray, validita);
+    QFETCH(QString, dati);
+    QFETCH(QString, stato);
+    fixture::scrivi(file("validita"), validita);
+    FrmMDI frmMDI(messaggi);
+    QWidget* frmpcc = apriInformazioni(frmMDI);
+    QVERIFY(frmpcc);
+    QVERIFY(messaggi.ricevuti.isEmpty());
+    QCOMPARE(cerca<QLabel>(frmpcc, "Label4")->text(), dati);
+    const QString etcStato = frmMDI.findChild<QLabel*>("etcStato")->text();
+    QVERIFY2(stato.isEmpty() ? !etcStato.contains("validità") : etcStato.startsWith(stato),
+             qPrintable(etcStato));
 }
 
 void TestAvvio::informazioniVersioneEData()

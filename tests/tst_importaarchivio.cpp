@@ -3,6 +3,7 @@
 #include "importaarchivio.h"
 #include "messaggifinti.h"
 #include "modifiche.h"
+#include "tabellafornita.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@ private slots:
     void rifiutoSenzaScrivere();
     void aggiungiESegna();
     void annulla();
+    void validitaDopoIlRiavvio();
 
 private:
     // Importa il file e, al riepilogo, fa clic sul pulsante dato; ricorda il riepilogo.
@@ -73,7 +75,8 @@ void TestImportaArchivio::cleanup()
 EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const char* pulsante)
 {
     return importaArchivio(archivio, percorso, messaggi, [&](const Importazione& importazione) {
-        FrmImporta finestra(importazione, archivio.tabComuni);
+        FrmImporta finestra(importazione, archivio.tabComuni,
+                            tabellaFornita::giornoDatiInUso(archivio));
         finestra.show();
         if (!QTest::qWaitForWindowExposed(&finestra))
             return FrmImporta::Scelta::annulla;
@@ -103,7 +106,9 @@ void TestImportaArchivio::aggiungiESegna()
     const EsitoAggiornamento esito = importa(copia2023, "Command2");
     QCOMPARE(riepilogo, u"Archivio dell'ANPR aggiornato al 16 maggio 2023.\nLuoghi nuovi: 8705.\n"
                         "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
-                        "sono: 1.\nRecord che restano come sono: 2."_s);
+                        "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
+                        "dati in uso, del 22 gennaio 2024: si aggiungono i luoghi che mancano, ma "
+                        "i periodi di validità restano quelli in uso."_s);
     QCOMPARE(elenco, u"CALLIANO (B418) → CALLIANO MONFERRATO, in vigore dal 17 marzo 1861\n"
                      "SOVIZZO (I879): cambiato a mano, resta com'è"_s);
     QVERIFY(segnaAttivo);
@@ -118,6 +123,49 @@ void TestImportaArchivio::aggiungiESegna()
     QCOMPARE(lista.mid(2 * 87, 87), sovizzoCorretto);
     QCOMPARE(lista.size(), (3 + 8704) * 87);
     QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3 + 8704));
+    // Più vecchio dei dati forniti: i periodi non tornano indietro.
+    QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita"_s)));
+    QVERIFY(!archivio.validitaImportata);
+}
+
+void TestImportaArchivio::validitaDopoIlRiavvio()
+{
+    // La copia del 2023 con un aggiornamento più recente dei dati forniti in una riga.
+    QByteArray byte = fixture::leggi(copia2023);
+    const QByteArray riga = "\"H579\",\"ROSSANO\"";
+    const qsizetype inizio = byte.indexOf(riga);
+    QVERIFY(inizio > 0);
+    const qsizetype data = byte.indexOf("\"20", byte.indexOf("\"CS\"", inizio));
+    byte.replace(data + 1, 10, "2025-06-01");
+    const QString nuova = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
+    fixture::scrivi(nuova, byte);
+
+    const EsitoAggiornamento esito = importa(nuova, "Command1");
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QVERIFY(riepilogo.startsWith(u"Archivio dell'ANPR aggiornato al 1º giugno 2025."_s));
+    QVERIFY(!riepilogo.contains(u"più vecchio"_s));
+    QCOMPARE(esito.aggiunti, 8705);
+    const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));
+    QVERIFY(validita.startsWith("CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\n"));
+    QVERIFY(
+        validita.contains("\nH579\t1861-03-17\t2018-03-30\tROSSANO (FINO AL 2018)\tCS\t078108\n"));
+    QVERIFY(validita.contains("\nM403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n"));
+    QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita.nuovo"_s)));
+
+    // Dopo un riavvio: gli stessi periodi, e il giorno dei dati è quello del file.
+    Archivio riavviato(cartella->path());
+    QVERIFY(caricaArchivio(riavviato, [](const Esito&) { return false; }));
+    QCOMPARE(caricaValiditaImportata(riavviato), QString());
+    QVERIFY(riavviato.validitaImportata);
+    QCOMPARE(*riavviato.validitaImportata, *archivio.validitaImportata);
+    QCOMPARE(tabellaFornita::giornoDatiInUso(riavviato), QDate(2025, 6, 1));
+    const LuoghiNoti& luoghi = tabellaFornita::luoghiInUso(riavviato);
+    QCOMPARE(luoghi.value(u"H579"_s).validita.ultimoGiorno(), QDate(2018, 3, 30));
+    QCOMPARE(luoghi.value(u"M403"_s).validita.primoGiorno(), QDate(2018, 3, 31));
+
+    // Un file dello stesso giorno, importato di nuovo, non trova più niente da aggiungere.
+    QCOMPARE(importa(nuova, "Command1").aggiunti, 0);
+    QVERIFY(!riepilogo.contains(u"più vecchio"_s));
 }
 
 void TestImportaArchivio::annulla()
@@ -128,6 +176,7 @@ void TestImportaArchivio::annulla()
     QVERIFY(!riepilogo.isEmpty());
     QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
     QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3));
+    QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita"_s)));
 }
 
 QTEST_MAIN(TestImportaArchivio)

@@ -173,6 +173,9 @@ bool FrmMDI::avvia()
         &avviso);
     if (!caricato)
         return false;
+    // I periodi dell'archivio importato: un file danneggiato si dice, e valgono quelli forniti.
+    if (const QString nota = caricaValiditaImportata(archivio); !nota.isEmpty())
+        avviso = avviso.isEmpty() ? nota : avviso + u' ' + nota;
 
     frmINF = new FrmINF(archivio, messaggi);
     // Un avviso del caricamento resta nella riga di stato al posto del primo testo, quello del
@@ -227,7 +230,8 @@ void FrmMDI::esci()
 void FrmMDI::mostraInformazioni()
 {
     if (!frmpcc)
-        frmpcc = new FrmPcc(this);
+        frmpcc = new FrmPcc(
+            archivio.validitaImportata ? archivio.validitaImportata->giornoDati : QDate(), this);
     portaAvanti(frmpcc);
 }
 
@@ -247,7 +251,8 @@ void FrmMDI::importaArchivio()
         return;
     dopoLAggiornamento(
         ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
-            FrmImporta riepilogo(i, archivio.tabComuni, this);
+            FrmImporta riepilogo(i, archivio.tabComuni, tabellaFornita::giornoDatiInUso(archivio),
+                                 this);
             riepilogo.exec();
             return riepilogo.scelta();
         }));

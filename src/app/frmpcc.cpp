@@ -1,6 +1,7 @@
 #include "frmpcc.h"
 
 #include "aspetto.h"
+#include "lettura.h"
 #include "titolo.h"
 #include "versione.h"
 
@@ -21,7 +22,7 @@ QString leggiTesto(const QString& risorsa)
 
 } // namespace
 
-FrmPcc::FrmPcc(QWidget* genitore)
+FrmPcc::FrmPcc(QDate giornoImportato, QWidget* genitore)
     : QDialog(genitore, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
@@ -40,7 +41,11 @@ FrmPcc::FrmPcc(QWidget* genitore)
         ->setAlignment(Qt::AlignCenter);
     aspetto::etichetta(
         this, "Label4",
-        QStringLiteral("Dati dei comuni in vigore dal %1").arg(QString::fromUtf8(dataDatiForniti)),
+        giornoImportato.isValid()
+            ? QStringLiteral("Dati dei comuni dall'archivio dell'ANPR del %1, importato")
+                  .arg(dataEstesa(giornoImportato))
+            : QStringLiteral("Dati dei comuni in vigore dal %1")
+                  .arg(QString::fromUtf8(dataDatiForniti)),
         240, 1440, 5775, 255)
         ->setAlignment(Qt::AlignCenter);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 
 #include <QPointer>
@@ -14,7 +15,9 @@ class FrmPcc : public QDialog
     Q_OBJECT
 
 public:
-    explicit FrmPcc(QWidget* genitore);
+    // giornoImportato: il giorno dei dati dell'archivio dell'ANPR importato, se sono quelli in uso;
+    // nullo per i dati forniti con il programma.
+    FrmPcc(QDate giornoImportato, QWidget* genitore);
 
     // La licenza e le fonti dei dati, come le portano i pacchetti.
     static QString testoLicenzaEFonti();

@@ -2,6 +2,8 @@
 
 #include "impost.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -107,4 +109,32 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
     archivio.impronta = Impronta::di(impost, dimensione, record);
     archivio.tabComuni.caricaDaByte(std::move(record), numero.numero);
     return true;
+}
+
+QString caricaValiditaImportata(Archivio& archivio)
+{
+    archivio.validitaImportata.reset();
+    if (!QFileInfo::exists(percorsoFile(archivio.percorso, nomiFile::validita)))
+        return {};
+    const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::validita);
+    QByteArray byte;
+    Esito esito = file->apri(FileArchivio::Modo::esistente);
+    if (esito)
+        esito = file->leggiFinoAllaFine(0, massimoValiditaImportata + 1, byte);
+    if (esito)
+        esito = file->chiudi();
+    QString motivo = esito ? QString() : esito.descrizione();
+    ValiditaImportata letta;
+    if (motivo.isEmpty() && byte.size() > massimoValiditaImportata)
+        motivo = QStringLiteral("%1: il file è troppo grande").arg(file->nomeNativo());
+    if (motivo.isEmpty()) {
+        if (const QString errore = leggiValiditaImportata(byte, letta); !errore.isEmpty())
+            motivo = QStringLiteral("%1: %2").arg(file->nomeNativo(), errore);
+    }
+    if (!motivo.isEmpty())
+        return QStringLiteral("I periodi di validità dell'archivio importato non si leggono "
+                              "(%1): valgono quelli forniti con il programma.")
+            .arg(motivo);
+    archivio.validitaImportata = std::move(letta);
+    return {};
 }

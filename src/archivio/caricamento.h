@@ -3,8 +3,10 @@
 #include "esito.h"
 #include "filearchivio.h"
 #include "tabcomuni.h"
+#include "validitaimportata.h"
 
 #include <functional>
+#include <optional>
 
 // Come erano lista e impost quando questa copia del programma li ha letti o scritti l'ultima
 // volta: prima di scrivere, le modifiche controllano che siano ancora così.
@@ -32,6 +34,8 @@ struct Archivio
     QString percorso; // la cartella di lavoro, fissata all'avvio
     TabComuni tabComuni;
     Impronta impronta;
+    // I periodi dell'ultimo archivio dell'ANPR importato, se il file validita c'è ed è sano.
+    std::optional<ValiditaImportata> validitaImportata;
     const FabbricaFile* fabbrica = &FabbricaFile::normale(); // i test ne danno un'altra
 
     qint16 numComuni() const { return tabComuni.numComuni(); }
@@ -64,3 +68,8 @@ using GestoreErrore = std::function<bool(const Esito&)>;
 // si ricava da lista e si scrive in impost, e avviso (se c'è) riceve il testo da mostrare una
 // volta nella riga di stato. Restituisce false se il gestore rinuncia.
 bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso = nullptr);
+
+// Legge il file validita, se c'è, in validitaImportata. Un file che manca non è un errore (lo
+// scrive solo l'importazione); uno che non si legge o è danneggiato si ignora: restano i periodi
+// della tabella fornita e il risultato è il testo che lo dice all'utente, altrimenti vuoto.
+QString caricaValiditaImportata(Archivio& archivio);

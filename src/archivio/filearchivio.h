@@ -12,6 +12,10 @@ namespace nomiFile {
 inline const QString lista = QStringLiteral("lista");
 inline const QString impost = QStringLiteral("impost");
 inline const QString canc = QStringLiteral("canc");
+// I periodi di validità dell'ultimo archivio dell'ANPR importato (vedi validitaimportata.h), e il
+// file nuovo che lo sostituisce in un solo passo.
+inline const QString validita = QStringLiteral("validita");
+inline const QString validitaNuova = QStringLiteral("validita.nuovo");
 // Esiste mentre una copia del programma scrive l'archivio.
 inline const QString blocco = QStringLiteral("lista.lock");
 } // namespace nomiFile

@@ -29,6 +29,27 @@ EsitoModifica chiusa(ScritturaArchivio& scrittura)
     return EsitoModifica::fatta();
 }
 
+// Scrive byte in un file nuovo, lo porta sul disco e lo mette al posto di destinazione in un solo
+// passo; se un passo fallisce il file nuovo non resta. file riceve il file nuovo, per portare poi
+// sul disco la cartella.
+Esito sostituisciConNuovo(const Archivio& archivio, const QString& nome,
+                          const QString& destinazione, QByteArrayView byte,
+                          std::unique_ptr<FileArchivio>& file)
+{
+    file = archivio.file(nome);
+    Esito esito = file->apri(FileArchivio::Modo::nuovo);
+    const bool creato = esito.ok;
+    if (esito)
+        esito = file->scriviTuttoEChiudi(byte);
+    if (esito)
+        esito = file->sostituisci(destinazione);
+    if (!esito) {
+        if (const Esito tolto = creato ? file->rimuovi() : Esito::riuscito(); !tolto)
+            esito.motivo += QStringLiteral("; poi ") + tolto.inciso();
+    }
+    return esito;
+}
+
 } // namespace
 
 EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni)
@@ -167,19 +188,10 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     if (Esito esito = scrittura.lista().chiudi(); !esito)
         return EsitoModifica::nonFatta(esito);
 
-    const std::unique_ptr<FileArchivio> canc = archivio.file(nomiFile::canc);
-    Esito esito = canc->apri(FileArchivio::Modo::nuovo);
-    const bool creato = esito.ok;
-    if (esito)
-        esito = canc->scriviTuttoEChiudi(nuovi);
-    if (esito)
-        esito = canc->sostituisci(nomiFile::lista);
-    if (!esito) {
-        // Non deve restare un canc a metà.
-        if (const Esito tolto = creato ? canc->rimuovi() : Esito::riuscito(); !tolto)
-            esito.motivo += QStringLiteral("; poi ") + tolto.inciso();
+    std::unique_ptr<FileArchivio> canc;
+    if (Esito esito = sostituisciConNuovo(archivio, nomiFile::canc, nomiFile::lista, nuovi, canc);
+        !esito)
         return EsitoModifica::nonFatta(esito);
-    }
 
     // Da qui lista è già quella nuova: la tabella la segue togliendo la stessa riga. Un impost
     // non aggiornato annuncia un record in più, che il caricamento ignora.
@@ -197,4 +209,20 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     if (!avviso)
         return EsitoModifica::conAvviso(avviso);
     return EsitoModifica::fatta();
+}
+
+EsitoModifica scriviValidita(Archivio& archivio, const ValiditaImportata& validita)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+    std::unique_ptr<FileArchivio> nuovo;
+    if (Esito esito = sostituisciConNuovo(archivio, nomiFile::validitaNuova, nomiFile::validita,
+                                          scriviValiditaImportata(validita), nuovo);
+        !esito)
+        return EsitoModifica::nonFatta(esito);
+    archivio.validitaImportata = validita;
+    if (Esito esito = nuovo->sincronizzaCartella(); !esito)
+        return EsitoModifica::conAvviso(esito);
+    return chiusa(scrittura);
 }

@@ -37,3 +37,9 @@ EsitoModifica sostituisciRecordi(Archivio& archivio,
 // disco e messa al posto di lista in un solo passo; poi si scrive il numero in impost. Un errore
 // dopo la sostituzione di lista dà fattaConAvviso: il comune è cancellato.
 EsitoModifica eliminaRecord(Archivio& archivio, int posizione);
+
+// Mette al posto del file validita quello con i periodi dati, in un solo passo (un file nuovo,
+// portato sul disco, cambia nome), sotto lo stesso blocco e lo stesso controllo di lista e
+// impost; poi anche la tabella in memoria li usa. Un errore dopo il cambio di nome dà
+// fattaConAvviso.
+EsitoModifica scriviValidita(Archivio& archivio, const ValiditaImportata& validita);

@@ -67,4 +67,15 @@ const LuoghiNoti& luoghi()
     return tabella;
 }
 
+const LuoghiNoti& luoghiInUso(const Archivio& archivio)
+{
+    return archivio.validitaImportata ? archivio.validitaImportata->luoghi : luoghi();
+}
+
+QDate giornoDatiInUso(const Archivio& archivio)
+{
+    return archivio.validitaImportata ? archivio.validitaImportata->giornoDati
+                                      : supplemento().giornoDati;
+}
+
 } // namespace tabellaFornita

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "caricamento.h"
 #include "luoghiufficiali.h"
 #include "tabellatsv.h"
 
@@ -13,5 +14,10 @@ const LuoghiNoti& luoghi();
 const Supplemento& supplemento();
 // I record che le tabelle fornite prima avevano per i codici che oggi hanno un altro nome.
 const QList<RecComune>& precedenti();
+
+// I periodi di validità che valgono per l'archivio: quelli dell'archivio dell'ANPR importato, se
+// c'è, altrimenti quelli forniti; e il giorno di quei dati.
+const LuoghiNoti& luoghiInUso(const Archivio& archivio);
+QDate giornoDatiInUso(const Archivio& archivio);
 
 } // namespace tabellaFornita

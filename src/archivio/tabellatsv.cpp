@@ -77,25 +77,32 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
         const RecComune* record = perCodice.value(codice);
         if (!record)
             return QStringLiteral("il codice %1 non è nella tabella dei comuni").arg(codice);
-        const Periodo periodo{data(valori[1]), data(valori[2])};
-        if ((!valori[1].isEmpty() && !periodo.dal.isValid()) ||
-            (!valori[2].isEmpty() && !periodo.al.isValid()) ||
-            (periodo.dal.isValid() && periodo.al.isValid() && periodo.al < periodo.dal))
-            return QStringLiteral("date non valide per il codice %1").arg(codice);
-        auto luogo = luoghi.find(codice);
-        if (luogo == luoghi.end()) {
-            luogo = luoghi.insert(codice, {togliSpazi((*record)[Campo::comune]),
-                                           togliSpazi((*record)[Campo::sigla]),
-                                           togliSpazi((*record)[Campo::codiceIstat]),
-                                           {}});
-        } else {
-            const Periodo& prima = luogo->validita.periodi.last();
-            if (!prima.al.isValid() || !periodo.dal.isValid() || periodo.dal <= prima.al)
-                return QStringLiteral("periodi del codice %1 non in ordine").arg(codice);
-        }
-        luogo->validita.periodi << periodo;
-        return QString();
+        return aggiungiPeriodo(luoghi, codice, valori[1], valori[2],
+                               {togliSpazi((*record)[Campo::comune]),
+                                togliSpazi((*record)[Campo::sigla]),
+                                togliSpazi((*record)[Campo::codiceIstat]),
+                                {}});
     });
+}
+
+QString aggiungiPeriodo(LuoghiNoti& luoghi, const QString& codice, QStringView dal, QStringView al,
+                        const LuogoNoto& luogoNuovo)
+{
+    const Periodo periodo{data(dal), data(al)};
+    if ((!dal.isEmpty() && !periodo.dal.isValid()) || (!al.isEmpty() && !periodo.al.isValid()) ||
+        (periodo.dal.isValid() && periodo.al.isValid() && periodo.al < periodo.dal))
+        return QStringLiteral("date non valide per il codice %1").arg(codice);
+    auto luogo = luoghi.find(codice);
+    if (luogo == luoghi.end()) {
+        luogo = luoghi.insert(codice, luogoNuovo);
+        luogo->validita.periodi.clear();
+    } else {
+        const Periodo& prima = luogo->validita.periodi.last();
+        if (!prima.al.isValid() || !periodo.dal.isValid() || periodo.dal <= prima.al)
+            return QStringLiteral("periodi del codice %1 non in ordine").arg(codice);
+    }
+    luogo->validita.periodi << periodo;
+    return QString();
 }
 
 QString righeValidita(const QString& codice, const Validita& validita)

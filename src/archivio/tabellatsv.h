@@ -50,6 +50,8 @@ struct LuogoNoto
     QString sigla;
     QString codiceIstat;
     Validita validita;
+
+    bool operator==(const LuogoNoto&) const = default;
 };
 
 // Per codice catastale.
@@ -60,6 +62,12 @@ using LuoghiNoti = QHash<QString, LuogoNoto>;
 // avere il suo record in tabella, da cui prende nome, sigla e codice ISTAT. Restituisce la
 // spiegazione del primo errore, o una stringa vuota.
 QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, LuoghiNoti& luoghi);
+
+// Aggiunge a luoghi il periodo di un codice, dalle sue due date (AAAA-MM-GG, vuote se mancano):
+// un codice che non c'è ancora entra con i dati di luogoNuovo. Rifiuta date non valide e un
+// periodo che non viene dopo l'ultimo del codice. Restituisce la spiegazione, o una stringa vuota.
+QString aggiungiPeriodo(LuoghiNoti& luoghi, const QString& codice, QStringView dal, QStringView al,
+                        const LuogoNoto& luogoNuovo);
 
 // Le righe di validita.tsv per un codice.
 QString righeValidita(const QString& codice, const Validita& validita);

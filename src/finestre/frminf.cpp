@@ -458,8 +458,8 @@ DatiPersona FrmINF::datiInseriti() const
 
 Ricalcolo FrmINF::decisione() const
 {
-    return ::calcolaCodice(datiInseriti(), archivio.tabComuni, tabellaFornita::luoghi(),
-                           QDate::currentDate());
+    return ::calcolaCodice(datiInseriti(), archivio.tabComuni,
+                           tabellaFornita::luoghiInUso(archivio), QDate::currentDate());
 }
 
 void FrmINF::calcolaCodice()

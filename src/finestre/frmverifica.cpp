@@ -122,8 +122,9 @@ void FrmVerifica::closeEvent(QCloseEvent* evento)
 
 void FrmVerifica::mostraLettura()
 {
-    const LetturaCodice lettura = leggiCodice(Text1->text(), archivio.tabComuni,
-                                              tabellaFornita::luoghi(), QDate::currentDate());
+    const LetturaCodice lettura =
+        leggiCodice(Text1->text(), archivio.tabComuni, tabellaFornita::luoghiInUso(archivio),
+                    QDate::currentDate());
     etcEsito->setText(lettura.esito);
     if (lettura.esito.isEmpty()) {
         etcSimbolo->clear();
@@ -189,7 +190,7 @@ void FrmVerifica::aggiornaConfronto()
 {
     const Confronto confronto =
         datiInseriti ? confrontaCodice(Text1->text(), datiInseriti(), archivio.tabComuni,
-                                       tabellaFornita::luoghi(), QDate::currentDate())
+                                       tabellaFornita::luoghiInUso(archivio), QDate::currentDate())
                      : Confronto{};
     const bool mostra = !confronto.parti.isEmpty();
     Label8->setVisible(mostra);

@@ -14,7 +14,8 @@ class QPushButton;
 
 // Legge un codice fiscale scritto o incollato dall'utente e ne mostra, mentre lo si scrive, la
 // validità e i dati di nascita. Il luogo si cerca nell'archivio com'è in quel momento e, se non
-// c'è, tra i luoghi della tabella fornita, che dicono anche fino a quando il luogo è valso.
+// c'è, tra i luoghi noti (quelli dell'archivio dell'ANPR importato o, se non ce n'è uno, della
+// tabella fornita), che dicono anche fino a quando il luogo è valso.
 class FrmVerifica : public QWidget
 {
     Q_OBJECT

@@ -35,10 +35,55 @@ QString rigaSegnata(const TabComuni& tab, int posizione, const RecComune& nuovo,
         .arg(tab.campo(posizione, Campo::comune), codice, togliSpazi(nuovo[Campo::comune]), quando);
 }
 
+// I record: quelli da segnare, se la scelta lo vuole, poi i luoghi nuovi in fondo. false se una
+// scrittura non è riuscita (l'utente lo ha saputo).
+bool scriviRecord(Archivio& archivio, Messaggi& messaggi, Aggiornamento aggiornamento, bool segna,
+                  EsitoAggiornamento& risultato)
+{
+    if (segna && !aggiornamento.daSegnare.isEmpty()) {
+        const EsitoModifica esito = sostituisciRecordi(archivio, aggiornamento.daSegnare);
+        risultato.ricaricata = esito.tabellaRicaricata();
+        if (!mostraEsitoModifica(messaggi, esito, nonFatta(),
+                                 QStringLiteral("L'archivio dei comuni è stato aggiornato")))
+            return false;
+        risultato.segnati = int(aggiornamento.daSegnare.size());
+        aggiornamento = segnando(aggiornamento);
+    }
+    if (aggiornamento.daAggiungere.isEmpty())
+        return true;
+    if (!aggiornamento.entra()) {
+        messaggi.avviso(QStringLiteral("Mancano %1 luoghi, ma nell'archivio c'è posto solo per %2: "
+                                       "non è stato aggiunto nessun luogo.")
+                            .arg(aggiornamento.daAggiungere.size())
+                            .arg(aggiornamento.postiLiberi));
+        return false;
+    }
+    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
+    risultato.ricaricata = esito.tabellaRicaricata();
+    if (!mostraEsitoModifica(messaggi, esito, nonFatta(),
+                             QStringLiteral("L'archivio dei comuni è stato aggiornato")))
+        return false;
+    risultato.aggiunti = int(aggiornamento.daAggiungere.size());
+    return true;
+}
+
+// I periodi dei luoghi del file, per il file validita.
+ValiditaImportata validitaDelFile(const Importazione& importazione)
+{
+    ValiditaImportata validita{importazione.dataFile, {}};
+    for (const LuogoUfficiale& l : importazione.luoghi.luoghi) {
+        const RecComune::Testi& t = l.testi;
+        validita.luoghi.insert(l.codice(),
+                               {togliSpazi(t[int(Campo::comune)]), togliSpazi(t[int(Campo::sigla)]),
+                                togliSpazi(t[int(Campo::codiceIstat)]), l.validita});
+    }
+    return validita;
+}
+
 } // namespace
 
 FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabComuni,
-                       QWidget* genitore)
+                       QDate giornoInUso, QWidget* genitore)
     : QDialog(genitore)
 {
     setObjectName(QStringLiteral("frmImporta"));
@@ -62,7 +107,13 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
             .arg(a.daAggiungere.size())
             .arg(segnabili)
             .arg(a.cambiatiDallUtente.size())
-            .arg(tabComuni.numComuni() - segnabili));
+            .arg(tabComuni.numComuni() - segnabili) +
+        (importazione.dataFile < giornoInUso
+             ? QStringLiteral("\nIl file è più vecchio dei dati in uso, del %1: si aggiungono "
+                              "i luoghi che mancano, ma i periodi di validità restano quelli "
+                              "in uso.")
+                   .arg(dataEstesa(giornoInUso))
+             : QString()));
 
     auto* elenco = new QPlainTextEdit(this);
     elenco->setObjectName(QStringLiteral("Text1"));
@@ -134,28 +185,18 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
         return {};
 
     EsitoAggiornamento risultato;
-    Aggiornamento& aggiornamento = importazione.aggiornamento;
-    if (scelta == FrmImporta::Scelta::aggiungiESegna && !aggiornamento.daSegnare.isEmpty()) {
-        const EsitoModifica esito = sostituisciRecordi(archivio, aggiornamento.daSegnare);
-        if (!mostraEsitoModifica(messaggi, esito, nonFatta(),
-                                 QStringLiteral("L'archivio dei comuni è stato aggiornato")))
-            return {0, 0, esito.tabellaRicaricata()};
-        risultato.segnati = int(aggiornamento.daSegnare.size());
-        aggiornamento = segnando(aggiornamento);
-    }
-    if (aggiornamento.daAggiungere.isEmpty())
+    if (!scriviRecord(archivio, messaggi, importazione.aggiornamento,
+                      scelta == FrmImporta::Scelta::aggiungiESegna, risultato))
         return risultato;
-    if (!aggiornamento.entra()) {
-        messaggi.avviso(QStringLiteral("Mancano %1 luoghi, ma nell'archivio c'è posto solo per %2: "
-                                       "non è stato aggiunto nessun luogo.")
-                            .arg(aggiornamento.daAggiungere.size())
-                            .arg(aggiornamento.postiLiberi));
+    // Un file più vecchio dei dati in uso non li riporta indietro: i periodi restano quelli.
+    if (importazione.dataFile < tabellaFornita::giornoDatiInUso(archivio))
         return risultato;
-    }
-    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    if (mostraEsitoModifica(messaggi, esito, nonFatta(),
-                            QStringLiteral("L'archivio dei comuni è stato aggiornato")))
-        risultato.aggiunti = int(aggiornamento.daAggiungere.size());
-    risultato.ricaricata = esito.tabellaRicaricata();
+    const EsitoModifica esito = scriviValidita(archivio, validitaDelFile(importazione));
+    mostraEsitoModifica(messaggi, esito,
+                        QStringLiteral("I periodi di validità dell'archivio importato non sono "
+                                       "stati salvati."),
+                        QStringLiteral("I periodi di validità dell'archivio importato sono stati "
+                                       "salvati"));
+    risultato.ricaricata = risultato.ricaricata || esito.tabellaRicaricata();
     return risultato;
 }

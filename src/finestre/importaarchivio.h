@@ -24,7 +24,8 @@ public:
         aggiungiESegna // "Aggiungi e segna i cessati"
     };
 
-    FrmImporta(const Importazione& importazione, const TabComuni& tabComuni,
+    // giornoInUso: il giorno dei dati dei luoghi in uso, per dire se il file è più vecchio.
+    FrmImporta(const Importazione& importazione, const TabComuni& tabComuni, QDate giornoInUso,
                QWidget* genitore = nullptr);
 
     Scelta scelta() const { return sceltaFatta; }
@@ -35,7 +36,8 @@ private:
 
 // "Importa l'archivio ufficiale ANPR...": legge il file scelto (rifiutando con un messaggio ciò
 // che non è l'archivio, senza scrivere niente), chiede all'utente che cosa fare con il riepilogo e
-// scrive come ogni modifica dell'archivio: i record da segnare, poi i luoghi nuovi in fondo.
+// scrive come ogni modifica dell'archivio: i record da segnare, poi i luoghi nuovi in fondo, poi
+// (se il file non è più vecchio dei dati in uso) i suoi periodi di validità nel file validita.
 EsitoAggiornamento
 importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
                 const std::function<FrmImporta::Scelta(const Importazione&)>& chiedi);
