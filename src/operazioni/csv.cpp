@@ -1,0 +1,279 @@
+#include "csv.h"
+
+#include "codifica.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype bloccoLettura = 256 * 1024;
+constexpr qsizetype bloccoScrittura = 256 * 1024;
+constexpr qsizetype massimoEsame = 1024 * 1024;
+constexpr char bomUtf8[] = "\xEF\xBB\xBF";
+
+bool utf8Valido(QByteArrayView byte)
+{
+    QStringDecoder decodificatore(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString testo = decodificatore.decode(byte);
+    return !decodificatore.hasError();
+}
+
+bool soloAscii(QByteArrayView byte)
+{
+    return std::all_of(byte.begin(), byte.end(), [](char b) { return quint8(b) < 0x80; });
+}
+
+// Le sequenze UTF-8 spezzate alla fine del campione non contano: si guarda fino all'ultimo byte
+// che comincia un carattere.
+QByteArrayView senzaCarattereTroncato(QByteArrayView byte)
+{
+    qsizetype fine = byte.size();
+    for (int indietro = 0; indietro < 4 && fine > 0; ++indietro) {
+        const quint8 b = quint8(byte[fine - 1]);
+        if (b < 0x80)
+            break;
+        --fine;
+        if (b >= 0xC0)
+            return byte.first(fine);
+    }
+    return byte;
+}
+
+bool daProteggere(char primo)
+{
+    return primo == '=' || primo == '+' || primo == '-' || primo == '@' || primo == '\t' ||
+           primo == '\r';
+}
+
+} // namespace
+
+FormatoCsv riconosciFormato(QByteArrayView inizio)
+{
+    FormatoCsv formato;
+    QByteArrayView resto = inizio.first(std::min(inizio.size(), massimoEsame));
+    if (resto.startsWith(bomUtf8)) {
+        formato.bom = true;
+        formato.codifica = FormatoCsv::Codifica::utf8;
+        resto = resto.sliced(3);
+    } else if (soloAscii(resto)) {
+        formato.codifica = FormatoCsv::Codifica::ascii;
+    } else {
+        formato.codifica =
+            utf8Valido(inizio.size() > massimoEsame ? senzaCarattereTroncato(resto) : resto)
+                ? FormatoCsv::Codifica::utf8
+                : FormatoCsv::Codifica::windows1252;
+    }
+
+    int puntiEVirgola = 0;
+    int virgole = 0;
+    bool tra = false;
+    for (qsizetype i = 0; i < resto.size(); ++i) {
+        const char c = resto[i];
+        if (c == '"') {
+            tra = !tra;
+        } else if (!tra && c == '\n') {
+            formato.fineRiga = i > 0 && resto[i - 1] == '\r' ? "\r\n" : "\n";
+            break;
+        } else if (!tra && c == ';') {
+            ++puntiEVirgola;
+        } else if (!tra && c == ',') {
+            ++virgole;
+        }
+    }
+    formato.separatore = virgole > puntiEVirgola ? ',' : ';';
+    return formato;
+}
+
+QString testoCampo(QByteArrayView campo, FormatoCsv::Codifica codifica, bool* nonUtf8)
+{
+    if (codifica == FormatoCsv::Codifica::windows1252 || soloAscii(campo))
+        return codifica::daWindows1252(campo);
+    if (utf8Valido(campo))
+        return QString::fromUtf8(campo);
+    if (nonUtf8 && codifica == FormatoCsv::Codifica::utf8)
+        *nonUtf8 = true;
+    return codifica::daWindows1252(campo);
+}
+
+QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica)
+{
+    return codifica == FormatoCsv::Codifica::utf8 ? testo.toUtf8() : codifica::aWindows1252(testo);
+}
+
+LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
+    : dispositivo(dispositivo), separatore(formato.separatore)
+{
+    if (formato.bom) {
+        char bom[3];
+        if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
+            dispositivo.skip(3);
+            consumati = 3;
+        }
+    }
+}
+
+bool LettoreCsv::riempi()
+{
+    if (fine)
+        return false;
+    buffer.remove(0, posizione);
+    posizione = 0;
+    const qsizetype prima = buffer.size();
+    buffer.resize(prima + bloccoLettura);
+    const qint64 letti = dispositivo.read(buffer.data() + prima, bloccoLettura);
+    buffer.resize(prima + std::max<qint64>(letti, 0));
+    if (letti < 0) {
+        motivo = dispositivo.errorString();
+        fine = true;
+        return false;
+    }
+    if (letti == 0) {
+        fine = true;
+        return false;
+    }
+    return true;
+}
+
+bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
+{
+    campi.clear();
+    aperte = false;
+    if (posizione >= buffer.size() && !riempi())
+        return false;
+
+    enum class Stato
+    {
+        inizio,        // all'inizio del campo
+        libero,        // dentro un campo senza virgolette, o dopo quelle chiuse
+        virgolette,    // dentro le virgolette
+        dopoVirgoletta // dopo una virgoletta dentro le virgolette: chiude, o è raddoppiata
+    };
+    Stato stato = Stato::inizio;
+    QByteArray campo;
+    bool crLibero = false; // l'ultimo byte del campo è un CR fuori dalle virgolette
+    qsizetype lunghezza = 0;
+    for (;;) {
+        if (lunghezza > massimoRecord) {
+            motivo = QStringLiteral("un record è più lungo di %1 MB: forse manca una virgoletta "
+                                    "di chiusura")
+                         .arg(massimoRecord / (1024 * 1024));
+            return false;
+        }
+        if (posizione >= buffer.size() && !riempi()) {
+            if (!motivo.isEmpty())
+                return false;
+            aperte = stato == Stato::virgolette;
+            campi.push_back(std::move(campo));
+            return true;
+        }
+        const char* const dati = buffer.constData();
+        const qsizetype fineDati = buffer.size();
+        qsizetype i = posizione;
+        const char c = dati[i];
+        if (stato == Stato::virgolette) {
+            const void* virgoletta = std::memchr(dati + i, '"', size_t(fineDati - i));
+            const qsizetype j = virgoletta ? static_cast<const char*>(virgoletta) - dati : fineDati;
+            campo.append(dati + i, j - i);
+            i = j;
+            if (i < fineDati) {
+                ++i;
+                stato = Stato::dopoVirgoletta;
+            }
+        } else if (stato == Stato::dopoVirgoletta && c == '"') {
+            campo.append('"');
+            ++i;
+            stato = Stato::virgolette;
+        } else if (stato == Stato::inizio && c == '"') {
+            ++i;
+            stato = Stato::virgolette;
+        } else {
+            qsizetype j = i;
+            while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
+                ++j;
+            if (j > i) {
+                campo.append(dati + i, j - i);
+                crLibero = dati[j - 1] == '\r';
+                stato = Stato::libero;
+            }
+            i = j;
+            if (i < fineDati) {
+                ++i;
+                if (dati[i - 1] == '\n' && crLibero)
+                    campo.chop(1);
+                campi.push_back(std::move(campo));
+                campo = QByteArray();
+                lunghezza += i - posizione;
+                consumati += i - posizione;
+                posizione = i;
+                if (dati[i - 1] == '\n')
+                    return true;
+                stato = Stato::inizio;
+                crLibero = false;
+                continue;
+            }
+        }
+        consumati += i - posizione;
+        lunghezza += i - posizione;
+        posizione = i;
+    }
+}
+
+ScrittoreCsv::ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
+    : dispositivo(dispositivo), formato(formato)
+{
+    if (formato.bom)
+        uscita.append(bomUtf8);
+}
+
+void ScrittoreCsv::campo(QByteArrayView byte)
+{
+    if (!primoCampo)
+        uscita.append(formato.separatore);
+    primoCampo = false;
+    const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
+    const bool virgolette = std::any_of(byte.begin(), byte.end(), [this](char c) {
+        return c == formato.separatore || c == '"' || c == '\n' || c == '\r';
+    });
+    if (!virgolette) {
+        if (apostrofo)
+            uscita.append('\'');
+        uscita.append(byte);
+    } else {
+        uscita.append('"');
+        if (apostrofo)
+            uscita.append('\'');
+        for (const char c : byte) {
+            if (c == '"')
+                uscita.append('"');
+            uscita.append(c);
+        }
+        uscita.append('"');
+    }
+    if (uscita.size() >= bloccoScrittura)
+        svuota();
+}
+
+void ScrittoreCsv::fineRecord()
+{
+    uscita.append(formato.fineRiga);
+    primoCampo = true;
+    if (uscita.size() >= bloccoScrittura)
+        svuota();
+}
+
+void ScrittoreCsv::svuota()
+{
+    if (ok && !uscita.isEmpty())
+        ok = dispositivo.write(uscita) == uscita.size();
+    uscita.resize(0);
+}
+
+bool ScrittoreCsv::chiudi()
+{
+    svuota();
+    return ok;
+}

@@ -1,0 +1,303 @@
+#include "elenco.h"
+
+#include "regolariga.h"
+#include "sistema.h"
+#include "tabcomuni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natura del file
+constexpr qint64 passoAvanzamento = 256 * 1024;
+
+QString nomeNativo(const QString& percorso)
+{
+    return QDir::toNativeSeparators(percorso);
+}
+
+// Un file con byte nulli o molti caratteri di controllo nei primi byte non è un testo.
+bool binario(QByteArrayView inizio)
+{
+    const QByteArrayView esame = inizio.first(std::min<qsizetype>(inizio.size(), 64 * 1024));
+    qsizetype controllo = 0;
+    for (const char c : esame) {
+        const quint8 b = quint8(c);
+        if (b == 0)
+            return true;
+        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n')
+            ++controllo;
+    }
+    return controllo * 20 > esame.size();
+}
+
+// L'elenco aperto in lettura, con il suo formato e la riga d'intestazione già letta.
+struct ElencoAperto
+{
+    QString errore;
+    QFile file;
+    FormatoCsv formato;
+    std::unique_ptr<LettoreCsv> lettore;
+    std::vector<QByteArray> intestazione;
+    QStringList nomi; // l'intestazione decodificata
+};
+
+void apri(ElencoAperto& elenco, const QString& percorso)
+{
+    const QString motivo = sistema::apri(elenco.file, percorso, QIODevice::ReadOnly);
+    if (!motivo.isEmpty()) {
+        elenco.errore = QStringLiteral("Non è stato possibile aprire il file %1: %2.")
+                            .arg(nomeNativo(percorso), motivo);
+        return;
+    }
+    const QByteArray inizio = elenco.file.peek(campione);
+    const QString nome = QFileInfo(percorso).fileName();
+    if (inizio.isEmpty()) {
+        elenco.errore = QStringLiteral("Il file %1 è vuoto: non è un elenco.").arg(nome);
+        return;
+    }
+    if (binario(inizio)) {
+        elenco.errore =
+            QStringLiteral("Il file %1 non è un elenco CSV: contiene dati che non sono testo.")
+                .arg(nome);
+        return;
+    }
+    elenco.formato = riconosciFormato(inizio);
+    elenco.lettore = std::make_unique<LettoreCsv>(elenco.file, elenco.formato);
+    if (!elenco.lettore->leggi(elenco.intestazione)) {
+        elenco.errore = QStringLiteral("Non è stato possibile leggere il file %1: %2.")
+                            .arg(nomeNativo(percorso), elenco.lettore->errore());
+        return;
+    }
+    for (const QByteArray& campo : elenco.intestazione)
+        elenco.nomi << testoCampo(campo, elenco.formato.codifica).trimmed();
+}
+
+QString senzaColonne(const QString& percorso)
+{
+    return QStringLiteral("La prima riga del file %1 non è un'intestazione con colonne note "
+                          "(cognome, nome, sesso, data di nascita, comune, provincia, codice "
+                          "fiscale): non è un elenco.")
+        .arg(QFileInfo(percorso).fileName());
+}
+
+bool vuoto(const std::vector<QByteArray>& campi)
+{
+    return std::all_of(campi.begin(), campi.end(),
+                       [](const QByteArray& campo) { return campo.trimmed().isEmpty(); });
+}
+
+// Legge i campi dei ruoli dal record e ne fa i dati della riga.
+class LetturaRiga
+{
+public:
+    LetturaRiga(const Colonne& colonne, FormatoCsv::Codifica codifica)
+        : colonne(colonne), codifica(codifica)
+    {
+    }
+
+    DatiRiga dati(const std::vector<QByteArray>& campi, bool& nonUtf8) const
+    {
+        const auto testo = [&](Ruolo ruolo) {
+            const int i = colonne[ruolo];
+            return i >= 0 && size_t(i) < campi.size()
+                       ? testoCampo(campi[size_t(i)], codifica, &nonUtf8)
+                       : QString();
+        };
+        return {testo(Ruolo::cognome), testo(Ruolo::nome),   testo(Ruolo::sesso),
+                testo(Ruolo::data),    testo(Ruolo::giorno), testo(Ruolo::mese),
+                testo(Ruolo::anno),    testo(Ruolo::comune), testo(Ruolo::provincia),
+                testo(Ruolo::codice)};
+    }
+
+private:
+    const Colonne& colonne;
+    FormatoCsv::Codifica codifica;
+};
+
+QString persona(const DatiRiga& dati)
+{
+    const QString nome =
+        QStringLiteral("%1 %2").arg(dati.cognome.trimmed(), dati.nome.trimmed()).trimmed();
+    return nome.isEmpty() ? dati.codice.trimmed() : nome;
+}
+
+void aggiungiNota(EsitoRiga& esito, const QString& nota)
+{
+    esito.nota = esito.nota.isEmpty() ? nota : esito.nota + QStringLiteral("; ") + nota;
+}
+
+} // namespace
+
+Anteprima leggiAnteprima(const QString& percorso, int quanteRighe)
+{
+    Anteprima anteprima;
+    ElencoAperto elenco;
+    apri(elenco, percorso);
+    if (!elenco.errore.isEmpty()) {
+        anteprima.errore = elenco.errore;
+        return anteprima;
+    }
+    anteprima.formato = elenco.formato;
+    anteprima.intestazione = elenco.nomi;
+    anteprima.colonne = riconosciColonne(elenco.nomi);
+    if (anteprima.colonne.nessuna()) {
+        anteprima.errore = senzaColonne(percorso);
+        return anteprima;
+    }
+    std::vector<QByteArray> campi;
+    while (anteprima.righe.size() < quanteRighe && elenco.lettore->leggi(campi)) {
+        if (vuoto(campi))
+            continue;
+        QStringList riga;
+        for (const QByteArray& campo : campi)
+            riga << testoCampo(campo, elenco.formato.codifica);
+        anteprima.righe << riga;
+    }
+    return anteprima;
+}
+
+QString percorsoRisultato(const QString& ingresso)
+{
+    const QFileInfo info(ingresso);
+    const QString base = info.suffix().compare(u"csv", Qt::CaseInsensitive) == 0
+                             ? info.completeBaseName()
+                             : info.fileName();
+    return info.dir().filePath(base + QStringLiteral("-risultato.csv"));
+}
+
+Riepilogo elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni)
+{
+    Riepilogo riepilogo;
+    const QFileInfo ingresso(richiesta.ingresso);
+    const QFileInfo uscita(richiesta.uscita);
+    if (uscita.absoluteFilePath() == ingresso.absoluteFilePath() ||
+        (uscita.exists() && uscita.canonicalFilePath() == ingresso.canonicalFilePath())) {
+        riepilogo.errore =
+            QStringLiteral("Il risultato non può prendere il posto dell'elenco: scegliere un "
+                           "altro file.");
+        return riepilogo;
+    }
+
+    ElencoAperto elenco;
+    apri(elenco, richiesta.ingresso);
+    if (!elenco.errore.isEmpty()) {
+        riepilogo.errore = elenco.errore;
+        return riepilogo;
+    }
+    const Colonne colonne = richiesta.colonne ? *richiesta.colonne : riconosciColonne(elenco.nomi);
+    if (colonne.nessuna()) {
+        riepilogo.errore = senzaColonne(richiesta.ingresso);
+        return riepilogo;
+    }
+    if (richiesta.lavoro == Lavoro::verifica && !colonne.ha(Ruolo::codice)) {
+        riepilogo.errore = QStringLiteral("Il file %1 non ha una colonna del codice fiscale da "
+                                          "verificare.")
+                               .arg(ingresso.fileName());
+        return riepilogo;
+    }
+
+    QSaveFile risultato(richiesta.uscita);
+    if (!risultato.open(QIODevice::WriteOnly)) {
+        riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
+                               .arg(nomeNativo(richiesta.uscita), risultato.errorString());
+        return riepilogo;
+    }
+    const FormatoCsv& formato = elenco.formato;
+    const FormatoCsv::Codifica codificaUscita = formato.codifica == FormatoCsv::Codifica::utf8
+                                                    ? FormatoCsv::Codifica::utf8
+                                                    : FormatoCsv::Codifica::windows1252;
+    ScrittoreCsv scrittore(risultato, formato);
+    const size_t larghezza = elenco.intestazione.size();
+    for (const QByteArray& campo : elenco.intestazione)
+        scrittore.campo(campo);
+    for (const QString& nome : colonneAggiunte)
+        scrittore.campo(byteTesto(nome, codificaUscita));
+    scrittore.fineRecord();
+
+    LuoghiElenco luoghi(tabComuni);
+    const LetturaRiga lettura(colonne, formato.codifica);
+    const bool conDati = colonne.datiPersona();
+    const qint64 totale = elenco.file.size();
+    qint64 prossimoAvviso = 0;
+    std::vector<QByteArray> campi;
+    qint64 numeroRiga = 1;
+    while (elenco.lettore->leggi(campi)) {
+        ++numeroRiga;
+        if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
+            riepilogo.annullato = true;
+            risultato.cancelWriting();
+            return riepilogo;
+        }
+        if (richiesta.avanzamento && elenco.lettore->byteLetti() >= prossimoAvviso) {
+            richiesta.avanzamento(elenco.lettore->byteLetti(), totale);
+            prossimoAvviso = elenco.lettore->byteLetti() + passoAvanzamento;
+        }
+        for (const QByteArray& campo : campi)
+            scrittore.campo(campo);
+        if (vuoto(campi)) {
+            scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
+            continue;
+        }
+        ++riepilogo.righe;
+        bool nonUtf8 = false;
+        const DatiRiga dati = lettura.dati(campi, nonUtf8);
+        EsitoRiga esito = richiesta.lavoro == Lavoro::calcola ? calcolaRiga(dati, luoghi)
+                                                              : verificaRiga(dati, conDati, luoghi);
+        if (nonUtf8)
+            aggiungiNota(esito, QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
+        if (elenco.lettore->virgoletteAperte())
+            aggiungiNota(esito, QStringLiteral("virgolette non chiuse fino alla fine del file"));
+        if (campi.size() > larghezza)
+            aggiungiNota(esito, QStringLiteral("più campi dell'intestazione"));
+        if (esito.problema) {
+            ++riepilogo.conProblema;
+            if (riepilogo.problemi.size() < Riepilogo::massimoRighe)
+                riepilogo.problemi.append({numeroRiga, persona(dati), esito.nota});
+        }
+        for (size_t i = campi.size(); i < larghezza; ++i)
+            scrittore.campo({});
+        scrittore.campo(byteTesto(esito.codice, codificaUscita));
+        scrittore.campo(byteTesto(esito.esito, codificaUscita));
+        scrittore.campo(byteTesto(esito.nota, codificaUscita));
+        scrittore.fineRecord();
+    }
+    if (!elenco.lettore->errore().isEmpty()) {
+        riepilogo.errore = QStringLiteral("Non è stato possibile leggere il file %1: %2.")
+                               .arg(nomeNativo(richiesta.ingresso), elenco.lettore->errore());
+        risultato.cancelWriting();
+        return riepilogo;
+    }
+    if (!scrittore.chiudi() || !risultato.commit()) {
+        riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
+                               .arg(nomeNativo(richiesta.uscita), risultato.errorString());
+        return riepilogo;
+    }
+    if (richiesta.avanzamento)
+        richiesta.avanzamento(totale, totale);
+    return riepilogo;
+}
+
+QString testoRiepilogo(Lavoro lavoro, const Riepilogo& riepilogo)
+{
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const qint64 buone = riepilogo.righe - riepilogo.conProblema;
+    const QString righe = riepilogo.righe == 1
+                              ? QStringLiteral("1 riga")
+                              : QStringLiteral("%1 righe").arg(italiano.toString(riepilogo.righe));
+    QString codici;
+    if (lavoro == Lavoro::calcola)
+        codici = buone == 1 ? QStringLiteral("1 codice calcolato")
+                            : QStringLiteral("%1 codici calcolati").arg(italiano.toString(buone));
+    else
+        codici = buone == 1 ? QStringLiteral("1 codice corretto")
+                            : QStringLiteral("%1 codici corretti").arg(italiano.toString(buone));
+    return QStringLiteral("%1: %2, %3 con un problema")
+        .arg(righe, codici, italiano.toString(riepilogo.conProblema));
+}

@@ -1,0 +1,409 @@
+#include "regolariga.h"
+
+#include "codifica.h"
+#include "componi.h"
+#include "tabcomuni.h"
+#include "verifica.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int massimoRicordate = 50000;   // le ricerche di luogo ricordate; poi si ricomincia
+constexpr int massimoSuggerimenti = 1000; // le ricerche di nomi vicini in un elenco
+constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
+constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
+
+QString aTuttaLarghezza(const QString& testo, int larghezza)
+{
+    return testo.left(larghezza).leftJustified(larghezza, u' ');
+}
+
+bool vocale(QChar c)
+{
+    return c == u'A' || c == u'E' || c == u'I' || c == u'O' || c == u'U';
+}
+
+// Un nome di luogo ridotto per il confronto: maiuscolo, senza accenti, con l'apostrofo di chi
+// scrive l'accento a macchina ("FORLI'") tolto e un solo spazio fra le parole.
+QString ridotto(QStringView nome)
+{
+    const QString scomposto = nome.toString().toUpper().normalized(QString::NormalizationForm_D);
+    QString risultato;
+    risultato.reserve(scomposto.size());
+    for (qsizetype i = 0; i < scomposto.size(); ++i) {
+        QChar c = scomposto[i];
+        if (c.isMark())
+            continue;
+        if (c == u'’' || c == u'`' || c == u'´')
+            c = u'\'';
+        const bool fineParola = i + 1 == scomposto.size() || scomposto[i + 1].isSpace();
+        if (c == u'\'' && fineParola && !risultato.isEmpty() && vocale(risultato.back()))
+            continue;
+        risultato += c;
+    }
+    return risultato.simplified();
+}
+
+int distanza(QStringView a, QStringView b)
+{
+    std::vector<int> riga(size_t(b.size()) + 1);
+    for (size_t j = 0; j < riga.size(); ++j)
+        riga[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonale = riga[0];
+        riga[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int sopra = riga[size_t(j)];
+            riga[size_t(j)] = std::min(
+                {sopra + 1, riga[size_t(j - 1)] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonale = sopra;
+        }
+    }
+    return riga.back();
+}
+
+void aggiungi(QString& nota, const QString& testo)
+{
+    if (testo.isEmpty())
+        return;
+    if (!nota.isEmpty())
+        nota += QStringLiteral("; ");
+    nota += testo;
+}
+
+// La data di nascita in cifre, con l'anno come entra nel codice.
+struct Data
+{
+    int giorno = 0;
+    int mese = 0;
+    QString anno;      // le ultime due cifre
+    int annoPieno = 0; // 0 se l'anno è stato scritto con due cifre
+    QString problema;
+};
+
+bool soloCifre(QStringView testo)
+{
+    return !testo.isEmpty() &&
+           std::all_of(testo.begin(), testo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Giorno, mese e anno scritti come numeri: l'anno di due o di quattro cifre. Il 29 febbraio di
+// un anno di due cifre vale se è bisestile in uno dei due secoli.
+Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, const QString& scritta)
+{
+    Data data;
+    giorno = giorno.trimmed();
+    mese = mese.trimmed();
+    anno = anno.trimmed();
+    if (!soloCifre(giorno) || !soloCifre(mese) || !soloCifre(anno) || giorno.size() > 2 ||
+        mese.size() > 2 || (anno.size() != 2 && anno.size() != 4)) {
+        data.problema = QStringLiteral("data non leggibile: %1").arg(scritta);
+        return data;
+    }
+    data.giorno = giorno.toInt();
+    data.mese = mese.toInt();
+    data.anno = anno.right(2).toString();
+    data.annoPieno = anno.size() == 4 ? anno.toInt() : 0;
+    const bool esiste = data.annoPieno
+                            ? QDate::isValid(data.annoPieno, data.mese, data.giorno)
+                            : QDate::isValid(1900 + data.anno.toInt(), data.mese, data.giorno) ||
+                                  QDate::isValid(2000 + data.anno.toInt(), data.mese, data.giorno);
+    if (!esiste)
+        data.problema = QStringLiteral("data impossibile: %1").arg(scritta);
+    return data;
+}
+
+// gg/mm/aaaa, g/m/aa, aaaa-mm-gg (anche con "-" o "." fra gg, mm e aa), o tre colonne. Un'ora
+// dopo la data, come la scrive a volte Excel, non conta.
+Data leggiData(const DatiRiga& dati)
+{
+    const QString data = dati.data.trimmed();
+    if (data.isEmpty()) {
+        if (dati.giorno.trimmed().isEmpty() && dati.mese.trimmed().isEmpty() &&
+            dati.anno.trimmed().isEmpty())
+            return {0, 0, {}, 0, QStringLiteral("data di nascita mancante")};
+        const QString scritta =
+            QStringLiteral("%1/%2/%3")
+                .arg(dati.giorno.trimmed(), dati.mese.trimmed(), dati.anno.trimmed());
+        return dataDaParti(dati.giorno, dati.mese, dati.anno, scritta);
+    }
+    static const QRegularExpression forma(
+        QStringLiteral("^(\\d+)([/.-])(\\d+)\\2(\\d+)(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
+    const QRegularExpressionMatch parti = forma.match(data);
+    if (!parti.hasMatch())
+        return {0, 0, {}, 0, QStringLiteral("data non leggibile: %1").arg(data)};
+    const QString scritta = data.section(u' ', 0, 0).section(u'T', 0, 0);
+    if (parti.capturedView(1).size() == 4)
+        return dataDaParti(parti.capturedView(4), parti.capturedView(3), parti.capturedView(1),
+                           scritta);
+    return dataDaParti(parti.capturedView(1), parti.capturedView(3), parti.capturedView(4),
+                       scritta);
+}
+
+// "M" o "F", da come lo scrive chi compila un elenco.
+QString leggiSesso(const QString& testo, QString& problema)
+{
+    const QString sesso = testo.trimmed().toUpper();
+    if (sesso.isEmpty())
+        problema = QStringLiteral("sesso mancante");
+    else if (sesso == u"M" || sesso == u"MASCHIO" || sesso == u"MALE" || sesso == u"UOMO")
+        return QStringLiteral("M");
+    else if (sesso == u"F" || sesso == u"FEMMINA" || sesso == u"FEMALE" || sesso == u"DONNA")
+        return QStringLiteral("F");
+    else
+        problema = QStringLiteral("sesso non valido: %1").arg(testo.trimmed());
+    return {};
+}
+
+QString codiceCatastale(const TabComuni& tab, int riga)
+{
+    return codifica::daWindows1252(senzaSpazi(tab.byteCella(riga, Campo::codiceCatastale)));
+}
+
+QString descrizione(const TabComuni& tab, int riga)
+{
+    return QStringLiteral("%1 (%2)").arg(tab.campo(riga, Campo::comune),
+                                         tab.campo(riga, Campo::sigla));
+}
+
+// Le parti del codice, per dire dove un codice scritto e quello dei dati non si accordano.
+struct Parte
+{
+    const char* nome;
+    int inizio;
+    int lunghezza;
+};
+constexpr Parte parti[] = {
+    {"cognome", 0, 3}, {"nome", 3, 3},           {"anno", 6, 2},
+    {"mese", 8, 1},    {"giorno e sesso", 9, 2}, {"luogo", 11, 4},
+};
+
+// Le parti diverse, con quello che il codice porta e quello che i dati danno, e la causa più
+// probabile quando è una sola.
+QString confronto(const QString& scritto, const QString& atteso)
+{
+    QStringList diverse;
+    QString causa;
+    for (const Parte& parte : parti) {
+        const QString nelCodice = scritto.mid(parte.inizio, parte.lunghezza);
+        const QString daiDati = atteso.mid(parte.inizio, parte.lunghezza);
+        if (nelCodice == daiDati)
+            continue;
+        diverse << QStringLiteral("%1 (nel codice %2, dai dati %3)")
+                       .arg(QString::fromUtf8(parte.nome), nelCodice, daiDati);
+        if (parte.inizio == 9 && qAbs(nelCodice.toInt() - daiDati.toInt()) == 40)
+            causa = QStringLiteral("il sesso");
+    }
+    if (scritto.mid(0, 3) == atteso.mid(3, 3) && scritto.mid(3, 3) == atteso.mid(0, 3) &&
+        diverse.size() == 2)
+        causa = QStringLiteral("cognome e nome scambiati");
+    QString testo =
+        QStringLiteral("non corrisponde ai dati: ") + diverse.join(QStringLiteral(", "));
+    if (!causa.isEmpty() && (diverse.size() == 1 || causa.startsWith(u'c')))
+        testo += QStringLiteral("; probabile causa: ") + causa;
+    return testo;
+}
+
+} // namespace
+
+const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
+{
+    const std::pair<QString, QString> chiave{comune, provincia};
+    if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
+        return *fatta;
+    if (fatte.size() >= massimoRicordate)
+        fatte.clear();
+    return *fatte.insert(chiave, cerca(comune, provincia));
+}
+
+void LuoghiElenco::preparaIndici()
+{
+    if (indici)
+        return;
+    indici = true;
+    static const QRegularExpression soppresso(QStringLiteral(" *\\(FINO AL (\\d{4})\\)$"));
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const QString nome = tab.campo(i, Campo::comune);
+        perNome[ridotto(nome)].append(i);
+        const QRegularExpressionMatch fino = soppresso.match(nome);
+        if (fino.hasMatch())
+            perCessato[ridotto(nome.left(fino.capturedStart()))].append(i);
+        const QString provincia = ridotto(tab.campo(i, Campo::provincia));
+        if (!provincia.isEmpty() && !sigle.contains(provincia))
+            sigle.insert(provincia, tab.campo(i, Campo::sigla));
+    }
+}
+
+QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
+{
+    struct Vicino
+    {
+        int distanza;
+        int riga;
+    };
+    std::vector<Vicino> trovati;
+    const int massima = std::max<int>(2, int(chiave.size()) / 4);
+    for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
+        if (qAbs(nome.key().size() - chiave.size()) > massima)
+            continue;
+        const int d = distanza(chiave, nome.key());
+        if (d > massima)
+            continue;
+        for (const int riga : nome.value()) {
+            // Con la sigla giusta prima, a parità di distanza.
+            const bool stessaSigla = tab.campo(riga, Campo::sigla) == sigla;
+            trovati.push_back({d * 2 + (stessaSigla ? 0 : 1), riga});
+        }
+    }
+    std::sort(trovati.begin(), trovati.end(), [](const Vicino& a, const Vicino& b) {
+        return a.distanza != b.distanza ? a.distanza < b.distanza : a.riga < b.riga;
+    });
+    QStringList nomi;
+    for (size_t i = 0; i < trovati.size() && i < 3; ++i)
+        nomi << descrizione(tab, trovati[i].riga);
+    return nomi.isEmpty() ? QString()
+                          : QStringLiteral(", forse ") + nomi.join(QStringLiteral(", "));
+}
+
+LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+{
+    const QString nome = comune.trimmed().toUpper();
+    QString sigla = provincia.trimmed().toUpper();
+    if (nome.isEmpty())
+        return {0, QStringLiteral("comune di nascita mancante"), 0};
+
+    // Prima come la finestra di lavoro: il nome esatto con la sigla.
+    if (sigla.size() <= larghezzaSigla) {
+        if (const int riga = tab.primaRiga(aTuttaLarghezza(nome, larghezzaComune),
+                                           aTuttaLarghezza(sigla, larghezzaSigla)))
+            return {riga, {}, 0};
+    }
+    preparaIndici();
+    if (sigla.size() > larghezzaSigla) {
+        const auto perProvincia = sigle.constFind(ridotto(sigla));
+        if (perProvincia == sigle.cend())
+            return {0, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()), 0};
+        sigla = *perProvincia;
+    }
+
+    const QString chiave = ridotto(nome.left(larghezzaComune));
+    const auto righeCon = [&](const QHash<QString, QList<int>>& indice) {
+        QList<int> righe = indice.value(chiave);
+        if (!sigla.isEmpty())
+            righe.removeIf([&](int riga) { return tab.campo(riga, Campo::sigla) != sigla; });
+        return righe;
+    };
+    QList<int> righe = righeCon(perNome);
+    int finoAl = 0;
+    if (righe.isEmpty()) {
+        righe = righeCon(perCessato);
+        if (!righe.isEmpty()) {
+            static const QRegularExpression anno(QStringLiteral("\\(FINO AL (\\d{4})\\)$"));
+            finoAl = anno.match(tab.campo(righe.front(), Campo::comune)).captured(1).toInt();
+        }
+    }
+    const QString scritto =
+        sigla.isEmpty() ? nome : QStringLiteral("%1 (%2)").arg(nome, provincia.trimmed().toUpper());
+    if (righe.isEmpty()) {
+        QString nota = QStringLiteral("comune non trovato: %1").arg(scritto);
+        if (suggerimenti < massimoSuggerimenti) {
+            ++suggerimenti;
+            nota += vicini(chiave, sigla);
+        }
+        return {0, nota, 0};
+    }
+    QStringList sigleDiverse;
+    for (const int riga : righe) {
+        const QString s = tab.campo(riga, Campo::sigla);
+        if (!sigleDiverse.contains(s))
+            sigleDiverse << s;
+    }
+    if (sigleDiverse.size() > 1)
+        return {0,
+                QStringLiteral("comune in più province, manca la sigla: %1 (%2)")
+                    .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
+                0};
+    const int riga = righe.front();
+    return {riga, finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(),
+            finoAl};
+}
+
+EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
+{
+    QString problemi;
+    if (dati.cognome.trimmed().isEmpty())
+        aggiungi(problemi, QStringLiteral("cognome mancante"));
+    if (dati.nome.trimmed().isEmpty())
+        aggiungi(problemi, QStringLiteral("nome mancante"));
+    QString problemaSesso;
+    const QString sesso = leggiSesso(dati.sesso, problemaSesso);
+    aggiungi(problemi, problemaSesso);
+    const Data data = leggiData(dati);
+    aggiungi(problemi, data.problema);
+    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
+    if (!luogo.riga)
+        aggiungi(problemi, luogo.nota);
+    if (!problemi.isEmpty())
+        return {true, {}, QStringLiteral("non calcolato"), problemi};
+
+    EsitoRiga esito;
+    esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
+                                 codiceCatastale(luoghi.tabella(), luogo.riga));
+    esito.esito = QStringLiteral("calcolato");
+    esito.nota = luogo.nota;
+    if (luogo.finoAl && data.annoPieno > luogo.finoAl) {
+        esito.problema = true;
+        esito.esito = QStringLiteral("da controllare");
+        esito.nota = QStringLiteral("il comune non esisteva più nel %1: %2")
+                         .arg(data.annoPieno)
+                         .arg(descrizione(luoghi.tabella(), luogo.riga));
+    }
+    return esito;
+}
+
+EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
+{
+    EsitoRiga esito;
+    if (dati.codice.trimmed().isEmpty())
+        return {
+            true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
+    const EsitoVerifica verifica = verificaCodice(dati.codice);
+    if (!verifica.valido)
+        return {true, {}, QStringLiteral("errato"), verifica.motivo};
+    // Il 2000 è bisestile: un giorno che lì manca non c'è in nessun anno.
+    if (!QDate::isValid(2000, verifica.mese, verifica.giorno))
+        return {true,
+                {},
+                QStringLiteral("errato"),
+                QStringLiteral("Il giorno di nascita (%1) non esiste nel mese %2.")
+                    .arg(verifica.giorno)
+                    .arg(verifica.mese)};
+    const QString omocodia =
+        verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
+    if (!conDati)
+        return {false, {}, QStringLiteral("corretto"), omocodia};
+
+    const EsitoRiga calcolo = calcolaRiga(dati, luoghi);
+    if (calcolo.codice.isEmpty()) {
+        QString nota =
+            QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
+        return {true, {}, QStringLiteral("da controllare"), nota};
+    }
+    esito.codice = calcolo.codice;
+    if (verifica.codiceBase == calcolo.codice) {
+        esito.esito = QStringLiteral("corretto");
+        esito.nota = omocodia;
+        aggiungi(esito.nota, calcolo.nota);
+        esito.problema = calcolo.problema;
+        return esito;
+    }
+    esito.problema = true;
+    esito.esito = QStringLiteral("errato");
+    esito.nota = confronto(verifica.codiceBase, calcolo.codice);
+    return esito;
+}
