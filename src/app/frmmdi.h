@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+enum class Lavoro;
 class FrmINF;
 class FrmPcc;
 class FrmVerifica;
@@ -39,12 +40,16 @@ private:
     void esci();
     void mostraInformazioni();
     void mostraVerifica();
+    // Sceglie un elenco CSV e apre la finestra che ne calcola o verifica i codici.
+    void apriElenco(Lavoro lavoro);
     // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
     void aggiornaArchivio();
     void mostraStato(const QString& testo);
     // Mostra un resoconto che resta al posto del prossimo testo del form: quello del campo che
     // riprende il fuoco quando si chiude la finestra di messaggio o si torna alla finestra.
     void mostraResoconto(const QString& testo);
+
+    static constexpr int righeAnteprima = 10;
 
     Messaggi& messaggi;
     Archivio archivio;

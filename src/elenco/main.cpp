@@ -147,7 +147,7 @@ int main(int argc, char* argv[])
     richiesta.lavoro = comando.lavoro;
     richiesta.ingresso = comando.ingresso;
     richiesta.uscita = comando.uscita;
-    const Riepilogo riepilogo = elaboraElenco(richiesta, tabComuni);
+    const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabComuni);
     if (!riepilogo.riuscito()) {
         errori << riepilogo.errore << "\n";
         return nonLetto;

@@ -172,9 +172,9 @@ QString percorsoRisultato(const QString& ingresso)
     return info.dir().filePath(base + QStringLiteral("-risultato.csv"));
 }
 
-Riepilogo elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni)
+RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni)
 {
-    Riepilogo riepilogo;
+    RiepilogoElenco riepilogo;
     const QFileInfo ingresso(richiesta.ingresso);
     const QFileInfo uscita(richiesta.uscita);
     if (uscita.absoluteFilePath() == ingresso.absoluteFilePath() ||
@@ -258,7 +258,7 @@ Riepilogo elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabCo
             aggiungiNota(esito, QStringLiteral("più campi dell'intestazione"));
         if (esito.problema) {
             ++riepilogo.conProblema;
-            if (riepilogo.problemi.size() < Riepilogo::massimoRighe)
+            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
                 riepilogo.problemi.append({numeroRiga, persona(dati), esito.nota});
         }
         for (size_t i = campi.size(); i < larghezza; ++i)
@@ -284,7 +284,7 @@ Riepilogo elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabCo
     return riepilogo;
 }
 
-QString testoRiepilogo(Lavoro lavoro, const Riepilogo& riepilogo)
+QString testoRiepilogo(Lavoro lavoro, const RiepilogoElenco& riepilogo)
 {
     const QLocale italiano(QLocale::Italian, QLocale::Italy);
     const qint64 buone = riepilogo.righe - riepilogo.conProblema;

@@ -48,7 +48,7 @@ struct RigaConProblema
     bool operator==(const RigaConProblema&) const = default;
 };
 
-struct Riepilogo
+struct RiepilogoElenco
 {
     QString errore; // perché il lavoro non si è fatto: in quel caso non si è scritto niente
     bool annullato = false; // anche allora non resta niente
@@ -79,7 +79,7 @@ struct RichiestaElenco
 // annullamento non lasciano niente, e un file che c'era resta com'era. Chi chiama ha già chiesto
 // se sostituire un uscita che esiste; uscita non può essere l'elenco stesso. Un file che non è
 // un elenco (vuoto, binario, senza intestazione riconoscibile) si rifiuta.
-Riepilogo elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni);
+RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni);
 
 // "1.204 righe: 1.187 codici calcolati, 17 con un problema".
-QString testoRiepilogo(Lavoro lavoro, const Riepilogo& riepilogo);
+QString testoRiepilogo(Lavoro lavoro, const RiepilogoElenco& riepilogo);
