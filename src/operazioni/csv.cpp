@@ -27,20 +27,38 @@ bool soloAscii(QByteArrayView byte)
     return std::all_of(byte.begin(), byte.end(), [](char b) { return quint8(b) < 0x80; });
 }
 
-// Le sequenze UTF-8 spezzate alla fine del campione non contano: si guarda fino all'ultimo byte
-// che comincia un carattere.
-QByteArrayView senzaCarattereTroncato(QByteArrayView byte)
+// Quanti caratteri fuori dall'ASCII sono sequenze UTF-8 ben fatte, e quanti byte fuori
+// dall'ASCII non lo sono. Una sequenza spezzata alla fine del campione non conta.
+std::pair<qsizetype, qsizetype> sequenzeUtf8(QByteArrayView byte)
 {
-    qsizetype fine = byte.size();
-    for (int indietro = 0; indietro < 4 && fine > 0; ++indietro) {
-        const quint8 b = quint8(byte[fine - 1]);
+    qsizetype buone = 0;
+    qsizetype cattive = 0;
+    for (qsizetype i = 0; i < byte.size();) {
+        const quint8 b = quint8(byte[i]);
+        int seguito = -1; // i byte che devono seguire
         if (b < 0x80)
+            seguito = 0;
+        else if (b >= 0xC2 && b < 0xE0)
+            seguito = 1;
+        else if (b >= 0xE0 && b < 0xF0)
+            seguito = 2;
+        else if (b >= 0xF0 && b < 0xF5)
+            seguito = 3;
+        if (seguito == 0) {
+            ++i;
+            continue;
+        }
+        if (seguito > 0 && i + seguito >= byte.size())
             break;
-        --fine;
-        if (b >= 0xC0)
-            return byte.first(fine);
+        if (seguito > 0 && utf8Valido(byte.sliced(i, seguito + 1))) {
+            ++buone;
+            i += seguito + 1;
+        } else {
+            ++cattive;
+            ++i;
+        }
     }
-    return byte;
+    return {buone, cattive};
 }
 
 bool daProteggere(char primo)
@@ -62,10 +80,11 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
     } else if (soloAscii(resto)) {
         formato.codifica = FormatoCsv::Codifica::ascii;
     } else {
-        formato.codifica =
-            utf8Valido(inizio.size() > massimoEsame ? senzaCarattereTroncato(resto) : resto)
-                ? FormatoCsv::Codifica::utf8
-                : FormatoCsv::Codifica::windows1252;
+        // Un file che è quasi tutto UTF-8 resta UTF-8: i campi che non lo sono si leggono uno
+        // per uno in Windows-1252.
+        const auto [buone, cattive] = sequenzeUtf8(resto);
+        formato.codifica = buone > 0 && buone >= cattive ? FormatoCsv::Codifica::utf8
+                                                         : FormatoCsv::Codifica::windows1252;
     }
 
     int puntiEVirgola = 0;

@@ -359,9 +359,9 @@ EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
     if (luogo.finoAl && data.annoPieno > luogo.finoAl) {
         esito.problema = true;
         esito.esito = QStringLiteral("da controllare");
-        esito.nota = QStringLiteral("il comune non esisteva più nel %1: %2")
+        esito.nota = QStringLiteral("il comune era già soppresso nel %1: %2")
                          .arg(data.annoPieno)
-                         .arg(descrizione(luoghi.tabella(), luogo.riga));
+                         .arg(luoghi.tabella().campo(luogo.riga, Campo::comune));
     }
     return esito;
 }
