@@ -102,15 +102,22 @@ Comando leggiComando(const QStringList& argomenti)
     return comando;
 }
 
-// L'archivio della cartella indicata; senza, quello della cartella corrente se ha una lista,
-// altrimenti la tabella fornita.
-Esito caricaComuni(const QString& cartella, TabComuni& tabComuni)
+// L'archivio della cartella indicata, che deve averne uno; senza, quello della cartella corrente
+// se ha una lista, altrimenti la tabella fornita.
+QString caricaComuni(const QString& cartella, TabComuni& tabComuni)
 {
-    if (!cartella.isEmpty() || QFileInfo::exists(QDir::current().filePath(nomiFile::lista)))
-        return leggiArchivio(cartella.isEmpty() ? QDir::currentPath() : cartella, tabComuni);
+    const QString dove = cartella.isEmpty() ? QDir::currentPath() : cartella;
+    const bool conLista = QFileInfo::exists(QDir(dove).filePath(nomiFile::lista));
+    if (!cartella.isEmpty() && !conLista)
+        return QStringLiteral("La cartella %1 non contiene un archivio dei comuni (il file lista).")
+            .arg(QDir::toNativeSeparators(cartella));
+    if (conLista) {
+        const Esito esito = leggiArchivio(dove, tabComuni);
+        return esito ? QString() : esito.descrizione();
+    }
     for (const RecComune& record : tabellaFornita::comuni())
         tabComuni.aggiungi(record);
-    return Esito::riuscito();
+    return {};
 }
 
 } // namespace
@@ -139,8 +146,8 @@ int main(int argc, char* argv[])
     }
 
     TabComuni tabComuni;
-    if (const Esito esito = caricaComuni(comando.archivio, tabComuni); !esito) {
-        errori << esito.descrizione() << "\n";
+    if (const QString errore = caricaComuni(comando.archivio, tabComuni); !errore.isEmpty()) {
+        errori << errore << "\n";
         return nonLetto;
     }
     RichiestaElenco richiesta;

@@ -169,7 +169,8 @@ QString percorsoRisultato(const QString& ingresso)
     const QString base = info.suffix().compare(u"csv", Qt::CaseInsensitive) == 0
                              ? info.completeBaseName()
                              : info.fileName();
-    return info.dir().filePath(base + QStringLiteral("-risultato.csv"));
+    // La cartella come l'ha scritta chi chiama, anche nessuna.
+    return ingresso.chopped(info.fileName().size()) + base + QStringLiteral("-risultato.csv");
 }
 
 RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni)
