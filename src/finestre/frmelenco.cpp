@@ -89,9 +89,10 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
         const Ruolo ruolo = static_cast<Ruolo>(r);
         auto* scelta = new QComboBox(this);
         // "cmbCognome", "cmbDataDiNascita", ...
-        QString nome = nomeRuolo(ruolo);
-        nome.replace(QStringLiteral(" di "), QStringLiteral(" Di ")).remove(u' ');
-        scelta->setObjectName(QStringLiteral("cmb") + nome);
+        QString nome = QStringLiteral("cmb");
+        for (const QString& parola : nomeRuolo(ruolo).split(u' '))
+            nome += parola.front().toUpper() + parola.mid(1);
+        scelta->setObjectName(nome);
         scelta->addItem(nessunaColonna);
         scelta->addItems(anteprima.intestazione);
         scelta->setCurrentIndex(anteprima.colonne[ruolo] + 1);
