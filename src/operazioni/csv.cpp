@@ -107,15 +107,30 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
     return formato;
 }
 
+void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
+                  bool* nonUtf8)
+{
+    testo.resize(campo.size());
+    QChar* caratteri = testo.data();
+    if (codifica != FormatoCsv::Codifica::windows1252 && !soloAscii(campo)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar* const fine = utf8.appendToBuffer(caratteri, campo);
+        if (!utf8.hasError()) {
+            testo.resize(fine - caratteri);
+            return;
+        }
+        if (nonUtf8 && codifica == FormatoCsv::Codifica::utf8)
+            *nonUtf8 = true;
+    }
+    for (qsizetype i = 0; i < campo.size(); ++i)
+        caratteri[i] = QChar(codifica::daWindows1252(campo[i]));
+}
+
 QString testoCampo(QByteArrayView campo, FormatoCsv::Codifica codifica, bool* nonUtf8)
 {
-    if (codifica == FormatoCsv::Codifica::windows1252 || soloAscii(campo))
-        return codifica::daWindows1252(campo);
-    if (utf8Valido(campo))
-        return QString::fromUtf8(campo);
-    if (nonUtf8 && codifica == FormatoCsv::Codifica::utf8)
-        *nonUtf8 = true;
-    return codifica::daWindows1252(campo);
+    QString testo;
+    leggiTestoIn(campo, codifica, testo, nonUtf8);
+    return testo;
 }
 
 QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica)
@@ -159,10 +174,20 @@ bool LettoreCsv::riempi()
 
 bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
 {
-    campi.clear();
     aperte = false;
-    if (posizione >= buffer.size() && !riempi())
+    if (posizione >= buffer.size() && !riempi()) {
+        campi.clear();
         return false;
+    }
+    size_t usati = 0;
+    // Il campo che si sta leggendo, dentro campi: la sua memoria serve di nuovo.
+    const auto nuovoCampo = [&]() -> QByteArray& {
+        if (usati == campi.size())
+            campi.emplace_back();
+        QByteArray& campo = campi[usati];
+        campo.resize(0);
+        return campo;
+    };
 
     enum class Stato
     {
@@ -172,7 +197,7 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
         dopoVirgoletta // dopo una virgoletta dentro le virgolette: chiude, o è raddoppiata
     };
     Stato stato = Stato::inizio;
-    QByteArray campo;
+    QByteArray* campo = &nuovoCampo();
     bool crLibero = false; // l'ultimo byte del campo è un CR fuori dalle virgolette
     qsizetype lunghezza = 0;
     for (;;) {
@@ -186,7 +211,7 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
             if (!motivo.isEmpty())
                 return false;
             aperte = stato == Stato::virgolette;
-            campi.push_back(std::move(campo));
+            campi.resize(usati + 1);
             return true;
         }
         const char* const dati = buffer.constData();
@@ -196,14 +221,14 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
         if (stato == Stato::virgolette) {
             const void* virgoletta = std::memchr(dati + i, '"', size_t(fineDati - i));
             const qsizetype j = virgoletta ? static_cast<const char*>(virgoletta) - dati : fineDati;
-            campo.append(dati + i, j - i);
+            campo->append(dati + i, j - i);
             i = j;
             if (i < fineDati) {
                 ++i;
                 stato = Stato::dopoVirgoletta;
             }
         } else if (stato == Stato::dopoVirgoletta && c == '"') {
-            campo.append('"');
+            campo->append('"');
             ++i;
             stato = Stato::virgolette;
         } else if (stato == Stato::inizio && c == '"') {
@@ -214,7 +239,7 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
             while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
                 ++j;
             if (j > i) {
-                campo.append(dati + i, j - i);
+                campo->append(dati + i, j - i);
                 crLibero = dati[j - 1] == '\r';
                 stato = Stato::libero;
             }
@@ -222,14 +247,16 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
             if (i < fineDati) {
                 ++i;
                 if (dati[i - 1] == '\n' && crLibero)
-                    campo.chop(1);
-                campi.push_back(std::move(campo));
-                campo = QByteArray();
+                    campo->chop(1);
+                ++usati;
                 lunghezza += i - posizione;
                 consumati += i - posizione;
                 posizione = i;
-                if (dati[i - 1] == '\n')
+                if (dati[i - 1] == '\n') {
+                    campi.resize(usati);
                     return true;
+                }
+                campo = &nuovoCampo();
                 stato = Stato::inizio;
                 crLibero = false;
                 continue;
@@ -254,8 +281,9 @@ void ScrittoreCsv::campo(QByteArrayView byte)
         uscita.append(formato.separatore);
     primoCampo = false;
     const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
-    const bool virgolette = std::any_of(byte.begin(), byte.end(), [this](char c) {
-        return c == formato.separatore || c == '"' || c == '\n' || c == '\r';
+    const char separatore = formato.separatore;
+    const bool virgolette = std::any_of(byte.begin(), byte.end(), [separatore](char c) {
+        return c == separatore || c == '"' || c == '\n' || c == '\r';
     });
     if (!virgolette) {
         if (apostrofo)
@@ -274,6 +302,19 @@ void ScrittoreCsv::campo(QByteArrayView byte)
     }
     if (uscita.size() >= bloccoScrittura)
         svuota();
+}
+
+void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
+{
+    // I testi del programma sono quasi sempre ASCII: allora i byte sono i caratteri.
+    if (std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        testoAscii.resize(testo.size());
+        std::transform(testo.begin(), testo.end(), testoAscii.begin(),
+                       [](QChar c) { return char(c.unicode()); });
+        campo(testoAscii);
+    } else {
+        campo(byteTesto(testo, codifica));
+    }
 }
 
 void ScrittoreCsv::fineRecord()

@@ -34,6 +34,9 @@ FormatoCsv riconosciFormato(QByteArrayView inizio);
 // Il testo di un campo letto nella codifica del file. In UTF-8 un campo che non è UTF-8 valido si
 // legge in Windows-1252, e nonUtf8 (se c'è) lo dice.
 QString testoCampo(QByteArrayView campo, FormatoCsv::Codifica codifica, bool* nonUtf8 = nullptr);
+// Lo stesso in un testo che c'è già, riusandone la memoria.
+void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
+                  bool* nonUtf8 = nullptr);
 // Un testo del programma nella codifica del file da scrivere.
 QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica);
 
@@ -47,8 +50,8 @@ public:
 
     LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
 
-    // Il prossimo record in campi (riusa la loro memoria); false alla fine del file o per un
-    // errore, che errore() spiega.
+    // Il prossimo record in campi, uno per campo, riusando la memoria di quelli che campi aveva;
+    // false alla fine del file o per un errore, che errore() spiega.
     bool leggi(std::vector<QByteArray>& campi);
     // L'ultimo record letto finiva dentro virgolette mai chiuse.
     bool virgoletteAperte() const { return aperte; }
@@ -77,7 +80,8 @@ class ScrittoreCsv
 public:
     ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
 
-    void campo(QByteArrayView byte); // il prossimo campo del record
+    void campo(QByteArrayView byte); // il prossimo campo del record, già nella codifica giusta
+    void campo(QStringView testo, FormatoCsv::Codifica codifica);
     void fineRecord();
     // Manda al dispositivo quello che resta; false se una scrittura non è riuscita.
     bool chiudi();
@@ -89,6 +93,7 @@ private:
     QIODevice& dispositivo;
     FormatoCsv formato;
     QByteArray uscita;
+    QByteArray testoAscii; // riusato per i testi ASCII
     bool primoCampo = true;
     bool ok = true;
 };

@@ -89,11 +89,12 @@ QString senzaColonne(const QString& percorso)
 
 bool vuoto(const std::vector<QByteArray>& campi)
 {
-    return std::all_of(campi.begin(), campi.end(),
-                       [](const QByteArray& campo) { return campo.trimmed().isEmpty(); });
+    return std::all_of(campi.begin(), campi.end(), [](const QByteArray& campo) {
+        return std::all_of(campo.begin(), campo.end(), [](char c) { return c == ' '; });
+    });
 }
 
-// Legge i campi dei ruoli dal record e ne fa i dati della riga.
+// Legge i campi dei ruoli dal record nei dati della riga, riusandone la memoria.
 class LetturaRiga
 {
 public:
@@ -102,18 +103,25 @@ public:
     {
     }
 
-    DatiRiga dati(const std::vector<QByteArray>& campi, bool& nonUtf8) const
+    void leggi(const std::vector<QByteArray>& campi, DatiRiga& dati, bool& nonUtf8) const
     {
-        const auto testo = [&](Ruolo ruolo) {
+        const auto testo = [&](Ruolo ruolo, QString& destinazione) {
             const int i = colonne[ruolo];
-            return i >= 0 && size_t(i) < campi.size()
-                       ? testoCampo(campi[size_t(i)], codifica, &nonUtf8)
-                       : QString();
+            if (i >= 0 && size_t(i) < campi.size())
+                leggiTestoIn(campi[size_t(i)], codifica, destinazione, &nonUtf8);
+            else
+                destinazione.resize(0);
         };
-        return {testo(Ruolo::cognome), testo(Ruolo::nome),   testo(Ruolo::sesso),
-                testo(Ruolo::data),    testo(Ruolo::giorno), testo(Ruolo::mese),
-                testo(Ruolo::anno),    testo(Ruolo::comune), testo(Ruolo::provincia),
-                testo(Ruolo::codice)};
+        testo(Ruolo::cognome, dati.cognome);
+        testo(Ruolo::nome, dati.nome);
+        testo(Ruolo::sesso, dati.sesso);
+        testo(Ruolo::data, dati.data);
+        testo(Ruolo::giorno, dati.giorno);
+        testo(Ruolo::mese, dati.mese);
+        testo(Ruolo::anno, dati.anno);
+        testo(Ruolo::comune, dati.comune);
+        testo(Ruolo::provincia, dati.provincia);
+        testo(Ruolo::codice, dati.codice);
     }
 
 private:
@@ -219,7 +227,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     for (const QByteArray& campo : elenco.intestazione)
         scrittore.campo(campo);
     for (const QString& nome : colonneAggiunte)
-        scrittore.campo(byteTesto(nome, codificaUscita));
+        scrittore.campo(nome, codificaUscita);
     scrittore.fineRecord();
 
     LuoghiElenco luoghi(tabComuni);
@@ -228,6 +236,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     const qint64 totale = elenco.file.size();
     qint64 prossimoAvviso = 0;
     std::vector<QByteArray> campi;
+    DatiRiga dati;
     qint64 numeroRiga = 1;
     while (elenco.lettore->leggi(campi)) {
         ++numeroRiga;
@@ -248,7 +257,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         }
         ++riepilogo.righe;
         bool nonUtf8 = false;
-        const DatiRiga dati = lettura.dati(campi, nonUtf8);
+        lettura.leggi(campi, dati, nonUtf8);
         EsitoRiga esito = richiesta.lavoro == Lavoro::calcola ? calcolaRiga(dati, luoghi)
                                                               : verificaRiga(dati, conDati, luoghi);
         if (nonUtf8)
@@ -264,9 +273,9 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         }
         for (size_t i = campi.size(); i < larghezza; ++i)
             scrittore.campo({});
-        scrittore.campo(byteTesto(esito.codice, codificaUscita));
-        scrittore.campo(byteTesto(esito.esito, codificaUscita));
-        scrittore.campo(byteTesto(esito.nota, codificaUscita));
+        scrittore.campo(esito.codice, codificaUscita);
+        scrittore.campo(esito.esito, codificaUscita);
+        scrittore.campo(esito.nota, codificaUscita);
         scrittore.fineRecord();
     }
     if (!elenco.lettore->errore().isEmpty()) {

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <array>
+
 #include <algorithm>
 #include <vector>
 
@@ -81,7 +83,7 @@ struct Data
 {
     int giorno = 0;
     int mese = 0;
-    QString anno;      // le ultime due cifre
+    QStringView anno;  // le ultime due cifre, dentro i dati della riga
     int annoPieno = 0; // 0 se l'anno è stato scritto con due cifre
     QString problema;
 };
@@ -94,12 +96,9 @@ bool soloCifre(QStringView testo)
 
 // Giorno, mese e anno scritti come numeri: l'anno di due o di quattro cifre. Il 29 febbraio di
 // un anno di due cifre vale se è bisestile in uno dei due secoli.
-Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, const QString& scritta)
+Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QStringView scritta)
 {
     Data data;
-    giorno = giorno.trimmed();
-    mese = mese.trimmed();
-    anno = anno.trimmed();
     if (!soloCifre(giorno) || !soloCifre(mese) || !soloCifre(anno) || giorno.size() > 2 ||
         mese.size() > 2 || (anno.size() != 2 && anno.size() != 4)) {
         data.problema = QStringLiteral("data non leggibile: %1").arg(scritta);
@@ -107,7 +106,7 @@ Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, const Q
     }
     data.giorno = giorno.toInt();
     data.mese = mese.toInt();
-    data.anno = anno.right(2).toString();
+    data.anno = anno.right(2);
     data.annoPieno = anno.size() == 4 ? anno.toInt() : 0;
     const bool esiste = data.annoPieno
                             ? QDate::isValid(data.annoPieno, data.mese, data.giorno)
@@ -118,45 +117,76 @@ Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, const Q
     return data;
 }
 
+// Le tre parti di una data scritta con "/", "-" o ".", sempre lo stesso, fra le cifre; false se
+// la forma è un'altra.
+bool trePartiDiData(QStringView data, std::array<QStringView, 3>& parti)
+{
+    qsizetype inizio = 0;
+    QChar separatore;
+    int parte = 0;
+    for (qsizetype i = 0; i <= data.size(); ++i) {
+        if (i < data.size() && data[i] >= u'0' && data[i] <= u'9')
+            continue;
+        if (i == inizio || parte == 3)
+            return false;
+        parti[size_t(parte++)] = data.sliced(inizio, i - inizio);
+        if (i == data.size())
+            break;
+        if (parte == 3 || (data[i] != u'/' && data[i] != u'-' && data[i] != u'.') ||
+            (parte == 2 && data[i] != separatore))
+            return false;
+        separatore = data[i];
+        inizio = i + 1;
+    }
+    return parte == 3;
+}
+
 // gg/mm/aaaa, g/m/aa, aaaa-mm-gg (anche con "-" o "." fra gg, mm e aa), o tre colonne. Un'ora
-// dopo la data, come la scrive a volte Excel, non conta.
+// dopo la data, come la scrive a volte Excel ("10/12/1985 00:00"), non conta.
 Data leggiData(const DatiRiga& dati)
 {
-    const QString data = dati.data.trimmed();
+    QStringView data = QStringView(dati.data).trimmed();
     if (data.isEmpty()) {
-        if (dati.giorno.trimmed().isEmpty() && dati.mese.trimmed().isEmpty() &&
-            dati.anno.trimmed().isEmpty())
+        const QStringView giorno = QStringView(dati.giorno).trimmed();
+        const QStringView mese = QStringView(dati.mese).trimmed();
+        const QStringView anno = QStringView(dati.anno).trimmed();
+        if (giorno.isEmpty() && mese.isEmpty() && anno.isEmpty())
             return {0, 0, {}, 0, QStringLiteral("data di nascita mancante")};
-        const QString scritta =
-            QStringLiteral("%1/%2/%3")
-                .arg(dati.giorno.trimmed(), dati.mese.trimmed(), dati.anno.trimmed());
-        return dataDaParti(dati.giorno, dati.mese, dati.anno, scritta);
+        return dataDaParti(giorno, mese, anno, QStringLiteral("%1/%2/%3").arg(giorno, mese, anno));
     }
-    static const QRegularExpression forma(
-        QStringLiteral("^(\\d+)([/.-])(\\d+)\\2(\\d+)(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
-    const QRegularExpressionMatch parti = forma.match(data);
-    if (!parti.hasMatch())
+    if (const qsizetype ora = data.indexOf(u' '); ora > 0) {
+        const QStringView dopo = data.sliced(ora + 1).trimmed();
+        const bool soloOra = !dopo.isEmpty() && std::all_of(dopo.begin(), dopo.end(), [](QChar c) {
+            return c == u':' || (c >= u'0' && c <= u'9');
+        });
+        if (soloOra)
+            data = data.first(ora);
+    }
+    std::array<QStringView, 3> parti;
+    if (!trePartiDiData(data, parti))
         return {0, 0, {}, 0, QStringLiteral("data non leggibile: %1").arg(data)};
-    const QString scritta = data.section(u' ', 0, 0).section(u'T', 0, 0);
-    if (parti.capturedView(1).size() == 4)
-        return dataDaParti(parti.capturedView(4), parti.capturedView(3), parti.capturedView(1),
-                           scritta);
-    return dataDaParti(parti.capturedView(1), parti.capturedView(3), parti.capturedView(4),
-                       scritta);
+    if (parti[0].size() == 4)
+        return dataDaParti(parti[2], parti[1], parti[0], data);
+    return dataDaParti(parti[0], parti[1], parti[2], data);
 }
 
 // "M" o "F", da come lo scrive chi compila un elenco.
 QString leggiSesso(const QString& testo, QString& problema)
 {
-    const QString sesso = testo.trimmed().toUpper();
+    const QStringView sesso = QStringView(testo).trimmed();
+    const auto uno = [&](std::initializer_list<QStringView> modi) {
+        return std::any_of(modi.begin(), modi.end(), [&](QStringView modo) {
+            return sesso.compare(modo, Qt::CaseInsensitive) == 0;
+        });
+    };
     if (sesso.isEmpty())
         problema = QStringLiteral("sesso mancante");
-    else if (sesso == u"M" || sesso == u"MASCHIO" || sesso == u"MALE" || sesso == u"UOMO")
+    else if (uno({u"M", u"maschio", u"male", u"uomo"}))
         return QStringLiteral("M");
-    else if (sesso == u"F" || sesso == u"FEMMINA" || sesso == u"FEMALE" || sesso == u"DONNA")
+    else if (uno({u"F", u"femmina", u"female", u"donna"}))
         return QStringLiteral("F");
     else
-        problema = QStringLiteral("sesso non valido: %1").arg(testo.trimmed());
+        problema = QStringLiteral("sesso non valido: %1").arg(sesso);
     return {};
 }
 
@@ -213,7 +243,8 @@ QString confronto(const QString& scritto, const QString& atteso)
 
 const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
 {
-    const std::pair<QString, QString> chiave{comune, provincia};
+    chiave.resize(0);
+    chiave.append(comune).append(QChar(0)).append(provincia);
     if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
         return *fatta;
     if (fatte.size() >= massimoRicordate)
@@ -336,9 +367,9 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 {
     QString problemi;
-    if (dati.cognome.trimmed().isEmpty())
+    if (QStringView(dati.cognome).trimmed().isEmpty())
         aggiungi(problemi, QStringLiteral("cognome mancante"));
-    if (dati.nome.trimmed().isEmpty())
+    if (QStringView(dati.nome).trimmed().isEmpty())
         aggiungi(problemi, QStringLiteral("nome mancante"));
     QString problemaSesso;
     const QString sesso = leggiSesso(dati.sesso, problemaSesso);
@@ -369,7 +400,7 @@ EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
 {
     EsitoRiga esito;
-    if (dati.codice.trimmed().isEmpty())
+    if (QStringView(dati.codice).trimmed().isEmpty())
         return {
             true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
     const EsitoVerifica verifica = verificaCodice(dati.codice);

@@ -63,7 +63,8 @@ private:
     QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
     QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
     QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
-    QHash<std::pair<QString, QString>, Luogo> fatte;
+    QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
+    QString chiave;              // riusata per cercare in fatte
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
