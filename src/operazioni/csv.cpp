@@ -271,35 +271,40 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
 ScrittoreCsv::ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
     : dispositivo(dispositivo), formato(formato)
 {
+    uscita.reserve(2 * bloccoScrittura);
     if (formato.bom)
         uscita.append(bomUtf8);
 }
 
 void ScrittoreCsv::campo(QByteArrayView byte)
 {
-    if (!primoCampo)
-        uscita.append(formato.separatore);
-    primoCampo = false;
-    const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
     const char separatore = formato.separatore;
+    const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
     const bool virgolette = std::any_of(byte.begin(), byte.end(), [separatore](char c) {
         return c == separatore || c == '"' || c == '\n' || c == '\r';
     });
+    // Al più: separatore, virgolette, apostrofo e ogni byte raddoppiato.
+    const qsizetype prima = uscita.size();
+    uscita.resize(prima + 4 + (virgolette ? 2 * byte.size() : byte.size()));
+    char* scrivi = uscita.data() + prima;
+    if (!primoCampo)
+        *scrivi++ = separatore;
+    primoCampo = false;
+    if (virgolette)
+        *scrivi++ = '"';
+    if (apostrofo)
+        *scrivi++ = '\'';
     if (!virgolette) {
-        if (apostrofo)
-            uscita.append('\'');
-        uscita.append(byte);
+        scrivi = std::copy(byte.begin(), byte.end(), scrivi);
     } else {
-        uscita.append('"');
-        if (apostrofo)
-            uscita.append('\'');
         for (const char c : byte) {
             if (c == '"')
-                uscita.append('"');
-            uscita.append(c);
+                *scrivi++ = '"';
+            *scrivi++ = c;
         }
-        uscita.append('"');
+        *scrivi++ = '"';
     }
+    uscita.resize(scrivi - uscita.constData());
     if (uscita.size() >= bloccoScrittura)
         svuota();
 }

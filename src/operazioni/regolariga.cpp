@@ -20,9 +20,22 @@ constexpr int massimoSuggerimenti = 1000; // le ricerche di nomi vicini in un el
 constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
 constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
 
-QString aTuttaLarghezza(const QString& testo, int larghezza)
+// Il testo senza spazi ai lati, in maiuscolo, tagliato e completato di spazi alla larghezza del
+// campo, come lo tiene la tabella; false se ha un carattere fuori dal piano di base, che la
+// tabella comunque non tiene.
+bool aTuttaLarghezza(QStringView testo, int larghezza, QString& largo)
 {
-    return testo.left(larghezza).leftJustified(larghezza, u' ');
+    testo = testo.trimmed();
+    largo.resize(larghezza);
+    QChar* scrivi = largo.data();
+    const qsizetype presi = std::min<qsizetype>(testo.size(), larghezza);
+    for (qsizetype i = 0; i < presi; ++i) {
+        if (testo[i].isSurrogate())
+            return false;
+        scrivi[i] = testo[i].toUpper();
+    }
+    std::fill(scrivi + presi, scrivi + larghezza, QChar(u' '));
+    return true;
 }
 
 bool vocale(QChar c)
@@ -243,6 +256,14 @@ QString confronto(const QString& scritto, const QString& atteso)
 
 const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
 {
+    // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
+    if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
+        aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
+        QStringView(provincia).trimmed().size() <= larghezzaSigla) {
+        esatto.riga = tab.primaRiga(comuneLargo, siglaLarga);
+        if (esatto.riga)
+            return esatto;
+    }
     chiave.resize(0);
     chiave.append(comune).append(QChar(0)).append(provincia);
     if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
@@ -308,12 +329,6 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     if (nome.isEmpty())
         return {0, QStringLiteral("comune di nascita mancante"), 0};
 
-    // Prima come la finestra di lavoro: il nome esatto con la sigla.
-    if (sigla.size() <= larghezzaSigla) {
-        if (const int riga = tab.primaRiga(aTuttaLarghezza(nome, larghezzaComune),
-                                           aTuttaLarghezza(sigla, larghezzaSigla)))
-            return {riga, {}, 0};
-    }
     preparaIndici();
     if (sigla.size() > larghezzaSigla) {
         const auto perProvincia = sigle.constFind(ridotto(sigla));

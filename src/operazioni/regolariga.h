@@ -54,6 +54,7 @@ public:
     const TabComuni& tabella() const { return tab; }
 
 private:
+    // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
     Luogo cerca(const QString& comune, const QString& provincia);
     void preparaIndici();
     QString vicini(const QString& chiave, const QString& sigla) const;
@@ -65,6 +66,9 @@ private:
     QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
     QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
     QString chiave;              // riusata per cercare in fatte
+    QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
+    QString siglaLarga;
+    Luogo esatto;         // il luogo trovato nell'indice, senza note
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
