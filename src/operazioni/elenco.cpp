@@ -11,11 +11,16 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
 constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natura del file
 constexpr qint64 passoAvanzamento = 256 * 1024;
+// Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
+// cresce con l'elenco.
+constexpr size_t righePerLotto = 8192;
+constexpr qsizetype byteMassimiLotto = 4 * 1024 * 1024;
 
 QString nomeNativo(const QString& percorso)
 {
@@ -129,6 +134,47 @@ private:
     FormatoCsv::Codifica codifica;
 };
 
+// Una riga letta, e quello che se ne scrive accanto.
+struct RigaLetta
+{
+    std::vector<QByteArray> campi;
+    qint64 numero = 0;
+    bool aperte = false;
+    bool vuota = false;
+    EsitoRiga esito;
+    QString persona; // per le righe con un problema
+};
+
+// Quello che ogni thread di calcolo tiene per sé: i luoghi già cercati e i testi della riga.
+struct Calcolatore
+{
+    explicit Calcolatore(const TabComuni& tabComuni) : luoghi(tabComuni) {}
+    LuoghiElenco luoghi;
+    DatiRiga dati;
+};
+
+int numeroCalcolatori()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Le righe da 0 a quante divise fra i calcolatori, ognuno sul suo thread (il primo su questo).
+template <typename Calcolo>
+void calcolaInParallelo(std::vector<Calcolatore>& calcolatori, size_t quante, Calcolo&& calcolo)
+{
+    const size_t usati = std::min(calcolatori.size(), std::max<size_t>(1, quante / 256));
+    const auto parte = [&](size_t k) {
+        for (size_t i = quante * k / usati; i < quante * (k + 1) / usati; ++i)
+            calcolo(calcolatori[k], i);
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < usati; ++k)
+        threads.emplace_back(parte, k);
+    parte(0);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 QString persona(const DatiRiga& dati)
 {
     const QString nome =
@@ -230,53 +276,87 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         scrittore.campo(nome, codificaUscita);
     scrittore.fineRecord();
 
-    LuoghiElenco luoghi(tabComuni);
     const LetturaRiga lettura(colonne, formato.codifica);
     const bool conDati = colonne.datiPersona();
     const qint64 totale = elenco.file.size();
     qint64 prossimoAvviso = 0;
-    std::vector<QByteArray> campi;
-    DatiRiga dati;
     qint64 numeroRiga = 1;
-    while (elenco.lettore->leggi(campi)) {
-        ++numeroRiga;
+    // L'indice della tabella si fa qui, prima che i calcolatori lo leggano insieme.
+    tabComuni.primaRiga(QString(RecComune::larghezza(Campo::comune), u' '),
+                        QString(RecComune::larghezza(Campo::sigla), u' '));
+    std::vector<Calcolatore> calcolatori;
+    for (int i = 0; i < numeroCalcolatori(); ++i)
+        calcolatori.emplace_back(tabComuni);
+    std::vector<RigaLetta> lotto(righePerLotto);
+    bool fine = false;
+    while (!fine) {
+        // Un lotto di righe letto, calcolato in parallelo e scritto nell'ordine dell'elenco.
+        size_t righe = 0;
+        qsizetype byteLotto = 0;
+        while (righe < lotto.size() && byteLotto < byteMassimiLotto) {
+            RigaLetta& riga = lotto[righe];
+            if (!elenco.lettore->leggi(riga.campi)) {
+                fine = true;
+                break;
+            }
+            riga.numero = ++numeroRiga;
+            riga.aperte = elenco.lettore->virgoletteAperte();
+            for (const QByteArray& campo : riga.campi)
+                byteLotto += campo.size() + 1;
+            ++righe;
+        }
         if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
             riepilogo.annullato = true;
             risultato.cancelWriting();
             return riepilogo;
         }
+        if (righe == 0)
+            break;
+        calcolaInParallelo(calcolatori, righe, [&](Calcolatore& calcolatore, size_t i) {
+            RigaLetta& riga = lotto[i];
+            riga.vuota = vuoto(riga.campi);
+            if (riga.vuota)
+                return;
+            bool nonUtf8 = false;
+            lettura.leggi(riga.campi, calcolatore.dati, nonUtf8);
+            riga.esito = richiesta.lavoro == Lavoro::calcola
+                             ? calcolaRiga(calcolatore.dati, calcolatore.luoghi)
+                             : verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
+            if (nonUtf8)
+                aggiungiNota(riga.esito,
+                             QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
+            if (riga.aperte)
+                aggiungiNota(riga.esito,
+                             QStringLiteral("virgolette non chiuse fino alla fine del file"));
+            if (riga.campi.size() > larghezza)
+                aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
+            riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
+        });
+        for (size_t i = 0; i < righe; ++i) {
+            const RigaLetta& riga = lotto[i];
+            for (const QByteArray& campo : riga.campi)
+                scrittore.campo(campo);
+            if (riga.vuota) {
+                scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
+                continue;
+            }
+            ++riepilogo.righe;
+            if (riga.esito.problema) {
+                ++riepilogo.conProblema;
+                if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
+                    riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
+            }
+            for (size_t c = riga.campi.size(); c < larghezza; ++c)
+                scrittore.campo({});
+            scrittore.campo(riga.esito.codice, codificaUscita);
+            scrittore.campo(riga.esito.esito, codificaUscita);
+            scrittore.campo(riga.esito.nota, codificaUscita);
+            scrittore.fineRecord();
+        }
         if (richiesta.avanzamento && elenco.lettore->byteLetti() >= prossimoAvviso) {
             richiesta.avanzamento(elenco.lettore->byteLetti(), totale);
             prossimoAvviso = elenco.lettore->byteLetti() + passoAvanzamento;
         }
-        for (const QByteArray& campo : campi)
-            scrittore.campo(campo);
-        if (vuoto(campi)) {
-            scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
-            continue;
-        }
-        ++riepilogo.righe;
-        bool nonUtf8 = false;
-        lettura.leggi(campi, dati, nonUtf8);
-        EsitoRiga esito = richiesta.lavoro == Lavoro::calcola ? calcolaRiga(dati, luoghi)
-                                                              : verificaRiga(dati, conDati, luoghi);
-        if (nonUtf8)
-            aggiungiNota(esito, QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
-        if (elenco.lettore->virgoletteAperte())
-            aggiungiNota(esito, QStringLiteral("virgolette non chiuse fino alla fine del file"));
-        if (campi.size() > larghezza)
-            aggiungiNota(esito, QStringLiteral("più campi dell'intestazione"));
-        if (esito.problema) {
-            ++riepilogo.conProblema;
-            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
-                riepilogo.problemi.append({numeroRiga, persona(dati), esito.nota});
-        }
-        for (size_t i = campi.size(); i < larghezza; ++i)
-            scrittore.campo({});
-        scrittore.campo(esito.codice, codificaUscita);
-        scrittore.campo(esito.esito, codificaUscita);
-        scrittore.campo(esito.nota, codificaUscita);
-        scrittore.fineRecord();
     }
     if (!elenco.lettore->errore().isEmpty()) {
         riepilogo.errore = QStringLiteral("Non è stato possibile leggere il file %1: %2.")
