@@ -271,9 +271,11 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
 ScrittoreCsv::ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
     : dispositivo(dispositivo), formato(formato)
 {
-    uscita.reserve(2 * bloccoScrittura);
-    if (formato.bom)
-        uscita.append(bomUtf8);
+    uscita.resize(bloccoScrittura);
+    if (formato.bom) {
+        std::copy_n(bomUtf8, 3, uscita.data());
+        usati = 3;
+    }
 }
 
 void ScrittoreCsv::campo(QByteArrayView byte)
@@ -284,9 +286,8 @@ void ScrittoreCsv::campo(QByteArrayView byte)
         return c == separatore || c == '"' || c == '\n' || c == '\r';
     });
     // Al più: separatore, virgolette, apostrofo e ogni byte raddoppiato.
-    const qsizetype prima = uscita.size();
-    uscita.resize(prima + 4 + (virgolette ? 2 * byte.size() : byte.size()));
-    char* scrivi = uscita.data() + prima;
+    riserva(4 + (virgolette ? 2 * byte.size() : byte.size()));
+    char* scrivi = uscita.data() + usati;
     if (!primoCampo)
         *scrivi++ = separatore;
     primoCampo = false;
@@ -304,9 +305,16 @@ void ScrittoreCsv::campo(QByteArrayView byte)
         }
         *scrivi++ = '"';
     }
-    uscita.resize(scrivi - uscita.constData());
-    if (uscita.size() >= bloccoScrittura)
-        svuota();
+    usati = scrivi - uscita.constData();
+}
+
+void ScrittoreCsv::riserva(qsizetype quanti)
+{
+    if (usati + quanti <= uscita.size())
+        return;
+    svuota();
+    if (quanti > uscita.size())
+        uscita.resize(quanti);
 }
 
 void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
@@ -324,17 +332,17 @@ void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
 
 void ScrittoreCsv::fineRecord()
 {
-    uscita.append(formato.fineRiga);
+    riserva(formato.fineRiga.size());
+    std::copy(formato.fineRiga.begin(), formato.fineRiga.end(), uscita.data() + usati);
+    usati += formato.fineRiga.size();
     primoCampo = true;
-    if (uscita.size() >= bloccoScrittura)
-        svuota();
 }
 
 void ScrittoreCsv::svuota()
 {
-    if (ok && !uscita.isEmpty())
-        ok = dispositivo.write(uscita) == uscita.size();
-    uscita.resize(0);
+    if (ok && usati > 0)
+        ok = dispositivo.write(uscita.constData(), usati) == usati;
+    usati = 0;
 }
 
 bool ScrittoreCsv::chiudi()

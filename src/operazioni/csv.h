@@ -74,7 +74,7 @@ private:
 // Scrive i record nel separatore e nella fine riga del file letto. Un campo che comincia con
 // "=", "+", "-", "@", una tabulazione o un a capo riceve un apostrofo davanti, così un foglio di
 // calcolo non lo prende mai per una formula; un campo con separatore, virgolette o a capo va tra
-// virgolette. I byte si accumulano e vanno al dispositivo a blocchi.
+// virgolette. I byte si accumulano in un blocco che va al dispositivo quando è pieno.
 class ScrittoreCsv
 {
 public:
@@ -89,10 +89,12 @@ public:
 
 private:
     void svuota();
+    void riserva(qsizetype quanti); // posto per quanti byte dopo i primi usati di uscita
 
     QIODevice& dispositivo;
     FormatoCsv formato;
-    QByteArray uscita;
+    QByteArray uscita; // un blocco, di cui i primi usati byte sono da scrivere
+    qsizetype usati = 0;
     QByteArray testoAscii; // riusato per i testi ASCII
     bool primoCampo = true;
     bool ok = true;
