@@ -76,6 +76,7 @@ private slots:
     void annullamento();
     void riepilogo();
     void trecentoPersone();
+    void ingressiEstremi();
 };
 
 void TestElenco::risultato_data()
@@ -486,6 +487,51 @@ void TestElenco::trecentoPersone()
         calcolati << QString::fromUtf8(campi[5]);
     }
     QCOMPARE(calcolati, attesi);
+}
+
+// Righe di un megabyte, diecimila colonne, byte nulli e virgolette aperte fino alla fine: una nota
+// o un rifiuto, mai un arresto.
+void TestElenco::ingressiEstremi()
+{
+    const TabComuni tabella = archivioDiProva();
+    const QTemporaryDir cartella;
+
+    QByteArray colonne = intestazione;
+    for (int i = 0; i < 10000; ++i)
+        colonne += ";c" + QByteArray::number(i);
+    QByteArray riga = "Rossi;Mario;M;10/12/1985;Roma;RM" + QByteArray(10000, ';');
+    RiepilogoElenco riepilogo =
+        elabora(Lavoro::calcola, scriviIn(cartella, u"colonne.csv"_s, colonne + "\n" + riga + "\n"),
+                tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QCOMPARE(riepilogo.conProblema, 0);
+    QVERIFY(fixture::leggi(cartella.filePath(u"colonne-risultato.csv"_s))
+                .endsWith(QByteArray(10000, ';') + ";RSSMRA85T10H501O;calcolato;\n"));
+
+    const QByteArray lungo(1024 * 1024, 'a');
+    riepilogo = elabora(Lavoro::calcola,
+                        scriviIn(cartella, u"lungo.csv"_s,
+                                 intestazione + "\nRossi;" + lungo + ";M;10/12/1985;Roma;RM\n"),
+                        tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QVERIFY(fixture::leggi(cartella.filePath(u"lungo-risultato.csv"_s))
+                .endsWith(lungo + ";M;10/12/1985;Roma;RM;RSSAAA85T10H501V;calcolato;\n"));
+
+    // Un byte nullo oltre l'inizio esaminato è un carattere come un altro.
+    QByteArray nulli = intestazione + "\n";
+    while (nulli.size() < 128 * 1024)
+        nulli += "Rossi;Mario;M;10/12/1985;Roma;RM\n";
+    nulli += QByteArray("Ros\0si;Mario;M;10/12/1985;Roma;RM\n", 34);
+    riepilogo = elabora(Lavoro::calcola, scriviIn(cartella, u"nulli.csv"_s, nulli), tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QCOMPARE(riepilogo.conProblema, 0);
+
+    // Virgolette aperte e mai chiuse per più del massimo di un record: il file non si legge.
+    QByteArray aperte = intestazione + "\nRossi;\"";
+    aperte += QByteArray(LettoreCsv::massimoRecord + 10, 'x');
+    riepilogo = elabora(Lavoro::calcola, scriviIn(cartella, u"aperte.csv"_s, aperte), tabella);
+    QVERIFY(riepilogo.errore.contains(u"forse manca una virgoletta di chiusura"_s));
+    QVERIFY(!QFile::exists(cartella.filePath(u"aperte-risultato.csv"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestElenco)
