@@ -2,6 +2,7 @@
 // stessa operazione non può evitare di fare (leggere il file, scrivere i file, costruire il
 // risultato), misurato nella stessa corsa e sugli stessi file.
 
+#include "aggiornamento.h"
 #include "caricamento.h"
 #include "componi.h"
 #include "elenco.h"
@@ -22,7 +23,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,14 @@ bool carica(benchmark::State& stato, Archivio& archivio)
         return true;
     stato.SkipWithError("caricamento fallito");
     return false;
+}
+
+// L'archivio riletto dai file: la tabella ha i suoi byte, che nessun'altra copia condivide, come
+// dopo l'avvio.
+bool ricarica(benchmark::State& stato, const CartellaDiProva& cartella, Archivio& archivio)
+{
+    archivio = Archivio{cartella.percorso(), {}};
+    return carica(stato, archivio);
 }
 
 // Quello che si fa fuori tempo in mezzo a una misura.
@@ -268,31 +278,19 @@ void caricamento(benchmark::State& stato)
     }
 }
 
-// Il pavimento del caricamento: lista letta in una volta e decodificata con una tabella di 256
-// caratteri in un testo solo.
+// Il pavimento del caricamento: lista letta in una volta, che la tabella tiene così com'è.
 void pavimentoCaricamento(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno);
-    std::array<char16_t, 256> tabella{};
-    for (int b = 0; b < 256; ++b) {
-        QStringDecoder windows1252("windows-1252");
-        const QString carattere = windows1252.decode(QByteArray(1, char(b)));
-        tabella[b] = carattere.size() == 1 ? carattere[0].unicode() : char16_t(b);
-    }
     for (auto _ : stato) {
         QByteArray byte;
         if (!leggiLista(stato, cartella, byte))
             break;
-        QString testo(byte.size(), Qt::Uninitialized);
-        char16_t* scrivi = reinterpret_cast<char16_t*>(testo.data());
-        for (const char b : byte)
-            *scrivi++ = tabella[static_cast<unsigned char>(b)];
-        benchmark::DoNotOptimize(testo.constData());
+        benchmark::DoNotOptimize(byte.constData());
         if (byte.size() != qsizetype(pieno) * RecComune::lunghezza) {
             stato.SkipWithError("lista letta a metà");
             break;
         }
-        fuoriTempo(stato, [&] { testo = QString(); });
     }
 }
 
@@ -355,42 +353,112 @@ void pavimentoRicercaHash(benchmark::State& stato)
     }
 }
 
+// Persone generate a caso, sempre le stesse: cognomi e nomi di una o più parole, con accenti,
+// apostrofi e lettere che non sono della A alla Z, sesso, data e luogo qualunque.
+struct Persona
+{
+    QString cognome;
+    QString nome;
+    QString sesso;
+    int giorno;
+    int mese;
+    QString anno;
+    QString luogo;
+};
+
+std::vector<Persona> personeGenerate()
+{
+    constexpr int quante = 300000;
+    static const char16_t* const sillabe[] = {
+        u"RO",  u"SSI", u"BIAN", u"CHI", u"DE",  u"LU", u"CA", u"MA",  u"RIA", u"GIÙ", u"ZZO",
+        u"NÈ",  u"D'",  u"LA",   u"O",   u"A",   u"E",  u"I",  u"U",   u"X",   u"Y",   u"K",
+        u"W",   u"JO",  u"FRAN", u"CE",  u"SCO", u"PÀ", u"LÒ", u"SAN", u"TI",  u"NO",  u"mi",
+        u"chè", u"ß",   u"Ł",    u"ÉL",  u"ŒU",  u"ŠA", u"—",  u" ",   u"-",   u"’"};
+    std::mt19937 caso(20240122);
+    const auto parola = [&](unsigned massimo) {
+        QString testo;
+        for (unsigned n = 1 + caso() % massimo; n > 0; --n)
+            testo += QStringView(sillabe[caso() % std::size(sillabe)]);
+        return testo;
+    };
+    std::vector<Persona> persone;
+    persone.reserve(quante);
+    for (int i = 0; i < quante; ++i) {
+        Persona p;
+        p.cognome = parola(6);
+        p.nome = parola(5);
+        p.sesso = caso() % 2 ? QStringLiteral("M") : QStringLiteral("F");
+        p.giorno = int(1 + caso() % 31);
+        p.mese = int(1 + caso() % 12);
+        p.anno = QString::number(caso() % 100).rightJustified(2, u'0');
+        p.luogo = QChar(char16_t(u'A' + caso() % 26)) +
+                  QString::number(caso() % 1000).rightJustified(3, u'0');
+        persone.push_back(std::move(p));
+    }
+    return persone;
+}
+
+const std::vector<Persona>& persone()
+{
+    static const std::vector<Persona> generate = personeGenerate();
+    return generate;
+}
+
+QString codiceDi(const Persona& p)
+{
+    return componiCodice(p.cognome, p.nome, p.sesso, p.giorno, p.mese, p.anno, p.luogo);
+}
+
+// Un codice per giro, ogni giro una persona diversa.
 void composizione(benchmark::State& stato)
 {
+    const std::vector<Persona>& tutte = persone();
+    size_t i = 0;
     for (auto _ : stato) {
-        const QString codice = componiCodice(u"ROSSI", u"MARIO", u"M", 15, 6, u"80", u"H501");
+        const QString codice = codiceDi(tutte[i]);
         benchmark::DoNotOptimize(codice.constData());
+        i = i + 1 == tutte.size() ? 0 : i + 1;
     }
 }
 
-// Il pavimento della composizione: il risultato di sedici caratteri, già noti i primi quindici,
-// e il calcolo del carattere di controllo.
+// Il pavimento della composizione, sulle stesse persone: il risultato di sedici caratteri, già
+// noti i primi quindici, e il calcolo del carattere di controllo.
 void pavimentoComposizione(benchmark::State& stato)
 {
-    static constexpr char16_t corpo[] = u"RSSMRA80H15H501";
+    const std::vector<Persona>& tutte = persone();
+    std::vector<std::array<char16_t, 15>> corpi(tutte.size());
+    for (size_t p = 0; p < tutte.size(); ++p) {
+        const QString codice = codiceDi(tutte[p]);
+        if (codice.size() != 16) {
+            stato.SkipWithError("codice di una persona generata non di 16 caratteri");
+            return;
+        }
+        std::copy_n(codice.utf16(), 15, corpi[p].begin());
+    }
+    size_t i = 0;
     for (auto _ : stato) {
+        const QStringView corpo(corpi[i].data(), 15);
         QString codice(16, Qt::Uninitialized);
-        std::memcpy(codice.data(), corpo, 15 * sizeof(char16_t));
-        codice[15] = carattereControllo(QStringView(corpo, 15));
+        std::copy(corpo.begin(), corpo.end(), codice.begin());
+        codice[15] = carattereControllo(corpo);
         benchmark::DoNotOptimize(codice.constData());
+        i = i + 1 == corpi.size() ? 0 : i + 1;
     }
 }
 
 void inserimento(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno - 1);
-    Archivio archivio{cartella.percorso(), {}};
-    if (!carica(stato, archivio))
+    Archivio archivio;
+    if (!ricarica(stato, cartella, archivio))
         return;
-    // Con la tabella torna anche l'impronta dei file, che ripristina() rimette uguali.
-    const Archivio prima = archivio;
     const RecComune nuovo = RecComune::daByte(recordDiProva(pieno));
     for (auto _ : stato) {
         const EsitoModifica esito = aggiungiRecord(archivio, nuovo);
         bool riuscito = false;
         fuoriTempo(stato, [&] {
-            riuscito = esito && archivio.numComuni() == pieno && cartella.ripristina();
-            archivio = prima;
+            riuscito = esito && archivio.numComuni() == pieno && cartella.ripristina() &&
+                       ricarica(stato, cartella, archivio);
         });
         if (!riuscito) {
             stato.SkipWithError("inserimento fallito");
@@ -400,7 +468,7 @@ void inserimento(benchmark::State& stato)
 }
 
 // Il pavimento dell'inserimento: i due file aperti, il record in fondo a lista e il numero in
-// impost.
+// impost, ciascuno portato sul disco.
 void pavimentoInserimento(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno - 1);
@@ -412,8 +480,9 @@ void pavimentoInserimento(benchmark::State& stato)
         const bool riuscito =
             impost.open(QIODevice::ReadWrite) && lista.open(QIODevice::ReadWrite) &&
             lista.seek(qint64(pieno - 1) * RecComune::lunghezza) &&
-            lista.write(record) == record.size() && lista.flush() &&
-            (lista.close(), impost.write(numero) == numero.size()) && impost.flush();
+            lista.write(record) == record.size() && sistema::sincronizzaSuDisco(lista).isEmpty() &&
+            (lista.close(), impost.write(numero) == numero.size()) &&
+            sistema::sincronizzaSuDisco(impost).isEmpty();
         impost.close();
         bool ripristinato = false;
         fuoriTempo(stato, [&] { ripristinato = cartella.ripristina(); });
@@ -427,16 +496,15 @@ void pavimentoInserimento(benchmark::State& stato)
 void eliminazione(benchmark::State& stato)
 {
     const CartellaDiProva cartella(pieno);
-    Archivio archivio{cartella.percorso(), {}};
-    if (!carica(stato, archivio))
+    Archivio archivio;
+    if (!ricarica(stato, cartella, archivio))
         return;
-    const Archivio prima = archivio;
     for (auto _ : stato) {
         const EsitoModifica esito = eliminaRecord(archivio, 1);
         bool riuscito = false;
         fuoriTempo(stato, [&] {
-            riuscito = esito && archivio.numComuni() == pieno - 1 && cartella.ripristina();
-            archivio = prima;
+            riuscito = esito && archivio.numComuni() == pieno - 1 && cartella.ripristina() &&
+                       ricarica(stato, cartella, archivio);
         });
         if (!riuscito) {
             stato.SkipWithError("eliminazione fallita");
@@ -644,6 +712,82 @@ void pavimentoElenco(benchmark::State& stato)
     }
 }
 
+// L'archivio del 2020, quello di un'installazione di allora, e la tabella fornita di oggi.
+struct DatiAggiornamento
+{
+    TabComuni archivio;
+    const QList<RecComune>& forniti;
+};
+
+std::optional<DatiAggiornamento> datiAggiornamento(benchmark::State& stato)
+{
+    QFile file(QStringLiteral(DATI_TEST "/comuni-2020.tsv"));
+    QList<RecComune> record;
+    if (!file.open(QIODevice::ReadOnly) ||
+        !leggiTabellaComuni(QString::fromUtf8(file.readAll()), record).isEmpty()) {
+        stato.SkipWithError("tabella del 2020 non letta");
+        return std::nullopt;
+    }
+    QByteArray byte;
+    for (const RecComune& r : record)
+        byte += r.inByte();
+    DatiAggiornamento dati{{}, tabellaFornita::comuni()};
+    dati.archivio.caricaDaByte(byte, static_cast<qint16>(record.size()));
+    return dati;
+}
+
+void aggiornamento(benchmark::State& stato)
+{
+    const std::optional<DatiAggiornamento> dati = datiAggiornamento(stato);
+    if (!dati)
+        return;
+    for (auto _ : stato) {
+        const Aggiornamento a = preparaAggiornamento(dati->archivio, dati->forniti);
+        if (a.daAggiungere.isEmpty() || !a.entra()) {
+            stato.SkipWithError("nessun luogo da aggiungere");
+            break;
+        }
+        benchmark::DoNotOptimize(a.daAggiungere.constData());
+    }
+}
+
+// Il pavimento dell'aggiornamento: le stesse chiavi, codice catastale e nome senza spazi ai lati,
+// per ogni riga dell'archivio e per ogni luogo fornito, in un solo QSet. Si fanno dai byte delle
+// righe come Latin-1: l'archivio del 2020 non ha byte fra 0x80 e 0x9F.
+void pavimentoAggiornamento(benchmark::State& stato)
+{
+    const std::optional<DatiAggiornamento> dati = datiAggiornamento(stato);
+    if (!dati)
+        return;
+    const TabComuni& tab = dati->archivio;
+    const auto chiave = [](auto codice, auto nome) {
+        QString k;
+        k.reserve(codice.size() + 1 + nome.size());
+        return k.append(codice).append(u'\t').append(nome);
+    };
+    for (auto _ : stato) {
+        QSet<QString> presenti;
+        presenti.reserve(tab.numComuni() + dati->forniti.size());
+        for (int i = 1; i <= tab.numComuni(); ++i)
+            presenti.insert(
+                chiave(QLatin1StringView(senzaSpazi(tab.byteCella(i, Campo::codiceCatastale))),
+                       QLatin1StringView(senzaSpazi(tab.byteCella(i, Campo::comune)))));
+        int nuovi = 0;
+        for (const RecComune& r : dati->forniti) {
+            const QString k =
+                chiave(senzaSpazi(r[Campo::codiceCatastale]), senzaSpazi(r[Campo::comune]));
+            if (!presenti.contains(k)) {
+                presenti.insert(k);
+                ++nuovi;
+            }
+        }
+        if (nuovi == 0) {
+            stato.SkipWithError("nessun luogo da aggiungere");
+            break;
+        }
+    }
+}
+
 // La memoria più alta di un processo che calcola l'elenco corto e di uno che calcola quello
 // lungo, nei contatori "memoria elenco/...".
 void memoriaElenco(benchmark::State& stato)
@@ -665,24 +809,26 @@ void memoriaElenco(benchmark::State& stato)
     }
 }
 
-// Il nome di ogni misura e quello del suo pavimento.
+// Il nome di ogni misura, quello del suo pavimento e il rapporto da non superare (0 se non c'è).
 struct Misura
 {
     const char* nome;
     const char* pavimento;
+    double obiettivo = 0;
 };
 const Misura misure[] = {
-    {"caricaArchivio/9000", "pavimento/lettura_e_tabella_256"},
-    {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"},
+    {"caricaArchivio/9000", "pavimento/lettura_di_lista", 2},
+    {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto", 1.1},
     {"avvio/9000_comuni", "avvio/archivio_vuoto"},
-    {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10"},
+    {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10", 1.2},
     {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
-    {"componiCodice", "pavimento/16_caratteri_e_controllo"},
+    {"componiCodice/300000_persone", "pavimento/16_caratteri_e_controllo"},
     {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost"},
     {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost_e_sync_di_tutto"},
     {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
-    {"aggiungiRecord/su_8999", "pavimento/record_e_impost"},
-    {"elenco/1000000_righe", "pavimento/elenco_letto_diviso_riscritto"},
+    {"aggiungiRecord/su_8999", "pavimento/record_e_impost_sul_disco"},
+    {"preparaAggiornamento/archivio_2020", "pavimento/stesse_chiavi_in_un_QSet", 3},
+    {"elenco/1000000_righe", "pavimento/elenco_letto_diviso_riscritto", 3},
 };
 // Le due misure della memoria residente alla prima pittura: quella piena e quella vuota.
 const Misura memoria = {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"};
@@ -719,26 +865,30 @@ public:
     void Finalize() override
     {
         std::FILE* uscita = stdout;
-        std::fprintf(uscita, "\n%-30s %11s   %-50s %11s %9s\n", "misura", "tempo", "pavimento",
-                     "tempo", "rapporto");
+        std::fprintf(uscita, "\n%-34s %11s   %-50s %11s %9s  %s\n", "misura", "tempo", "pavimento",
+                     "tempo", "rapporto", "obiettivo");
         for (const Misura& misura : misure) {
             const auto tempo = secondi.find(misura.nome);
             const auto base = secondi.find(misura.pavimento);
             if (tempo == secondi.end())
                 continue;
             if (base == secondi.end() || base->second <= 0) {
-                std::fprintf(uscita, "%-30s %11s\n", misura.nome, leggibile(tempo->second).c_str());
+                std::fprintf(uscita, "%-34s %11s\n", misura.nome, leggibile(tempo->second).c_str());
                 continue;
             }
             const double rapporto = tempo->second / base->second;
-            std::fprintf(uscita, "%-30s %11s   %-50s %11s %8.*fx\n", misura.nome,
+            std::fprintf(uscita, "%-34s %11s   %-50s %11s %8.*fx", misura.nome,
                          leggibile(tempo->second).c_str(), misura.pavimento,
                          leggibile(base->second).c_str(), rapporto < 10 ? 2 : 0, rapporto);
+            if (misura.obiettivo > 0)
+                std::fprintf(uscita, "  al più %.1fx%s", misura.obiettivo,
+                             rapporto > misura.obiettivo ? ", SUPERATO" : "");
+            std::fprintf(uscita, "\n");
         }
         const auto piena = byte.find(memoria.nome);
         const auto vuota = byte.find(memoria.pavimento);
         if (piena != byte.end() && vuota != byte.end() && piena->second > 0 && vuota->second > 0)
-            std::fprintf(uscita, "%-30s %8.1f MB   %-50s %8.1f MB %+7.1f MB\n",
+            std::fprintf(uscita, "%-34s %8.1f MB   %-50s %8.1f MB %+7.1f MB\n",
                          "memoria residente, 9000", piena->second / 1e6, "memoria residente, vuoto",
                          vuota->second / 1e6, (piena->second - vuota->second) / 1e6);
         const auto corto = byte.find("elenco/1000_righe");
@@ -799,7 +949,7 @@ int main(int argc, char* argv[])
     registra(
         "avvio/9000_comuni", [](benchmark::State& s) { avvio(s, pieno); }, benchmark::kMillisecond);
     registra("caricaArchivio/9000", caricamento, benchmark::kMicrosecond);
-    registra("pavimento/lettura_e_tabella_256", pavimentoCaricamento, benchmark::kMicrosecond);
+    registra("pavimento/lettura_di_lista", pavimentoCaricamento, benchmark::kMicrosecond);
     registra(
         "calcolaCodice/ultima_di_9000", [](benchmark::State& s) { decisione(s, pieno); },
         benchmark::kNanosecond);
@@ -807,7 +957,7 @@ int main(int argc, char* argv[])
         "calcolaCodice/ultima_di_10", [](benchmark::State& s) { decisione(s, 10); },
         benchmark::kNanosecond);
     registra("pavimento/ricerca_QHash", pavimentoRicercaHash, benchmark::kNanosecond);
-    registra("componiCodice", composizione, benchmark::kNanosecond);
+    registra("componiCodice/300000_persone", composizione, benchmark::kNanosecond);
     registra("pavimento/16_caratteri_e_controllo", pavimentoComposizione, benchmark::kNanosecond);
     registra("eliminaRecord/primo_di_9000", eliminazione, benchmark::kMicrosecond);
     registra(
@@ -819,7 +969,9 @@ int main(int argc, char* argv[])
     registra("cercaNome/ultimo_di_9000", ricercaNome, benchmark::kMicrosecond);
     registra("pavimento/nomi_confrontati_sul_posto", pavimentoRicercaNome, benchmark::kMicrosecond);
     registra("aggiungiRecord/su_8999", inserimento, benchmark::kMicrosecond);
-    registra("pavimento/record_e_impost", pavimentoInserimento, benchmark::kMicrosecond);
+    registra("pavimento/record_e_impost_sul_disco", pavimentoInserimento, benchmark::kMicrosecond);
+    registra("preparaAggiornamento/archivio_2020", aggiornamento, benchmark::kMicrosecond);
+    registra("pavimento/stesse_chiavi_in_un_QSet", pavimentoAggiornamento, benchmark::kMicrosecond);
     registra("elenco/1000000_righe", elenco, benchmark::kMillisecond);
     registra("pavimento/elenco_letto_diviso_riscritto", pavimentoElenco, benchmark::kMillisecond);
     benchmark::RegisterBenchmark("elenco_memoria", memoriaElenco)

@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 scripts/dipendenze.sh
 
 processori=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF -DCF_BENCH=ON
-cmake --build build-bench -j"$processori" --target tempi
+cmake --preset bench
+cmake --build --preset bench -j"$processori"
 QT_QPA_PLATFORM=offscreen build-bench/bench/tempi "$@"

@@ -11,10 +11,10 @@ secondi="${1:-60}"
 processori=$(nproc 2>/dev/null || echo 2)
 bersagli=(record impost componi verifica elenco)
 
-# -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto.
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DCMAKE_CXX_COMPILER=clang++ -DCF_FUZZ=ON -DCF_TESTS=OFF -DCF_BENCH=OFF
-cmake --build build-fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
+# -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto (vedi
+# il preset fuzz).
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
 
 # I semi, scritti qui alla prima esecuzione: un ingresso buono per ogni bersaglio.
 seme() {

@@ -9,19 +9,16 @@ scripts/dipendenze.sh
 processori=$(nproc 2>/dev/null || echo 2)
 
 echo "== test sotto AddressSanitizer e UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCF_SANITIZER=ON \
-    -DCF_BENCH=OFF
-cmake --build build-asan -j"$processori"
-# Ogni segnalazione interrompe il processo, perdite di memoria comprese, e il test fallisce; se
-# fallisce un test qui, lo script si ferma con il riepilogo di questo ctest.
-sanitizzatori=(env QT_QPA_PLATFORM=offscreen
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
-"${sanitizzatori[@]}" ctest --test-dir build-asan --output-on-failure -j"$processori"
+cmake --preset asan
+cmake --build --preset asan -j"$processori"
+# Ogni segnalazione interrompe il processo, perdite di memoria comprese, e il test fallisce (le
+# opzioni dei sanitizzatori stanno nel preset); se fallisce un test qui, lo script si ferma con il
+# riepilogo di questo ctest.
+ctest --preset asan -j"$processori"
 
 echo "== test nella compilazione ordinaria"
-cmake -S . -B build-test -DCF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
-cmake --build build-test -j"$processori"
+cmake --preset test
+cmake --build --preset test -j"$processori"
 # Da amministratore i permessi di sola lettura non valgono: i test che li provano girano anche
 # da utente senza privilegi, dove il sistema lo consente.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
@@ -36,4 +33,4 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
         fi
     done
 fi
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j"$processori"
+ctest --preset test -j"$processori"

@@ -115,10 +115,9 @@ ambienteWine "$uscita/wine"
 [ -d "$WINEPREFIX" ] || { echo "== prefisso di Wine"; wine wineboot --init >/dev/null 2>&1; }
 
 echo "== compilazione per Windows"
-cmake -S . -B "$uscita" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$radice/cmake/mingw-w64.cmake" \
-    -DCF_QT_WINDOWS="$qt" -DCMAKE_BUILD_TYPE=Release -DCF_WERROR=ON -DCF_BENCH=OFF >/dev/null
-cmake --build "$uscita" -j"$lavori"
-cmake --build "$uscita" --target installatore
+cmake --preset windows -DCF_QT_WINDOWS="$qt" >/dev/null
+cmake --build --preset windows -j"$lavori"
+cmake --build --preset windows --target installatore
 
 # L'installatore, senza domande (/S), in un prefisso di Wine nuovo: programma e collegamenti al
 # loro posto, l'archivio fornito copiato solo in una cartella senza archivio, e lasciato dalla
@@ -202,7 +201,7 @@ echo "== test sotto Wine"
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1
 esito=0
-ctest --test-dir "$uscita" --output-on-failure -j"$lavori" 2>&1 | tee "$uscita/test.log" || esito=$?
+ctest --preset windows -j"$lavori" 2>&1 | tee "$uscita/test.log" || esito=$?
 wineserver -k
 # Il riepilogo di CTest ("N% tests passed, F tests failed out of T") come ultima riga.
 sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' "$uscita/test.log" |

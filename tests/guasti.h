@@ -87,6 +87,10 @@ public:
         return passo("cartella") ? FileArchivio::sincronizzaCartella() : guasto();
     }
     Esito rimuovi() override { return passo("rimuovi") ? FileArchivio::rimuovi() : guasto(); }
+    Esito blocca(bool& occupato) override
+    {
+        return passo("blocca") ? FileArchivio::blocca(occupato) : guasto();
+    }
 
 private:
     bool passo(const char* azione) const

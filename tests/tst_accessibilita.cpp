@@ -116,44 +116,30 @@ void TestAccessibilita::controllo_data()
                    const QString& descrizione) {
         QTest::newRow(nome) << QString::fromLatin1(nome) << nomeAccessibile << ruolo << descrizione;
     };
-    // Le descrizioni dei campi sono i testi della riga di stato.
-    riga("Text1", u"Cognome"_s, testo,
-         u"Inserire il cognome della persona di cui si vuole conoscere il codice fiscale."_s);
-    riga("Text2", u"Nome"_s, testo,
-         u"Inserire il nome della persona di cui si vuole conoscere il codice fiscale."_s);
-    riga("Combo1", u"Sesso"_s, elenco,
-         u"Indicare il sesso (maschile o femminile) della persona di cui si vuole conoscere il "
-         "codice fiscale."_s);
-    riga("Text3", u"Giorno di nascita"_s, testo,
-         u"Inserire il giorno di nascita della persona di cui si vuole conoscere il codice "
-         "fiscale."_s);
-    riga("Text4", u"Mese di nascita"_s, testo,
-         u"Inserire il numero del mese di nascita della persona di cui si vuole conoscere il "
-         "codice fiscale."_s);
-    riga("Text5", u"Anno di nascita"_s, testo,
-         u"Inserire le ultime due cifre dell'anno di nascita della persona di cui si vuole "
-         "conoscere il codice fiscale."_s);
-    riga("Combo2", u"Provincia di nascita"_s, elenco,
-         u"Indicare la provincia di nascita della persona di cui si vuole conoscere il codice "
-         "fiscale. Per i nati all'estero indicare la sigla EE."_s);
-    riga("Combo3", u"Comune di nascita"_s, elenco,
-         u"Indicare il Comune di nascita della persona di cui si vuole conoscere il codice "
-         "fiscale. Per i nati all'estero indicare la nazione."_s);
+    // La descrizione di un campo è il testo che la riga di stato mostra quando il campo prende il
+    // fuoco (i testi stessi li controlla tst_campi).
+    const QString testoDiStato;
+    riga("Text1", u"Cognome"_s, testo, testoDiStato);
+    riga("Text2", u"Nome"_s, testo, testoDiStato);
+    riga("Combo1", u"Sesso"_s, elenco, testoDiStato);
+    riga("Text3", u"Giorno di nascita"_s, testo, testoDiStato);
+    riga("Text4", u"Mese di nascita"_s, testo, testoDiStato);
+    riga("Text5", u"Anno di nascita"_s, testo, testoDiStato);
+    riga("Combo2", u"Provincia di nascita"_s, elenco, testoDiStato);
+    riga("Combo3", u"Comune di nascita"_s, elenco, testoDiStato);
     riga("Text15", u"Codice fiscale"_s, testo,
          u"Il codice fiscale calcolato dai dati della persona, pronto da copiare."_s);
     riga("List1", u"Elenco dei Comuni"_s, QAccessible::List,
          u"Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."_s);
-    riga("Text6", u"Comune"_s, testo, u"Inserire il nome della città."_s);
-    riga("Text7", u"Provincia"_s, testo, u"Inserire la provincia a cui appartiene la cittadina."_s);
-    riga("Text8", u"Sigla provincia"_s, testo,
-         u"Inserire la sigla della provincia (massimo 2 lettere)."_s);
-    riga("Text9", u"Regione"_s, testo, u"Inserire la regione a cui appartiene la cittadina."_s);
-    riga("Text10", u"CAP"_s, testo, u"Inserire il Codice di Avviamento Postale del Comune."_s);
-    riga("Text11", u"Prefisso telefonico"_s, testo,
-         u"Inserire il prefisso telefonico della città."_s);
-    riga("Text12", u"Numero di abitanti"_s, testo, u"Inserire il numero di abitanti del Comune."_s);
-    riga("Text13", u"Codice ISTAT"_s, testo, u"Inserire il codice ISTAT.."_s);
-    riga("Text14", u"Codice catastale"_s, testo, u"Inserire il codice catastale del Comune."_s);
+    riga("Text6", u"Comune"_s, testo, testoDiStato);
+    riga("Text7", u"Provincia"_s, testo, testoDiStato);
+    riga("Text8", u"Sigla provincia"_s, testo, testoDiStato);
+    riga("Text9", u"Regione"_s, testo, testoDiStato);
+    riga("Text10", u"CAP"_s, testo, testoDiStato);
+    riga("Text11", u"Prefisso telefonico"_s, testo, testoDiStato);
+    riga("Text12", u"Numero di abitanti"_s, testo, testoDiStato);
+    riga("Text13", u"Codice ISTAT"_s, testo, testoDiStato);
+    riga("Text14", u"Codice catastale"_s, testo, testoDiStato);
     riga("Command1", u"Cancella Comune"_s, pulsante,
          u"Toglie dall'archivio il Comune con il nome scritto nel riquadro."_s);
     riga("Command2", u"Modifica Comune"_s, pulsante,
@@ -173,7 +159,20 @@ void TestAccessibilita::controllo()
     QCOMPARE(trovati.size(), 1);
     QTEST(trovati[0]->text(QAccessible::Name), "nomeAccessibile");
     QTEST(int(trovati[0]->role()), "ruolo");
-    QTEST(trovati[0]->text(QAccessible::Description), "descrizione");
+    QFETCH(QString, descrizione);
+    if (descrizione.isEmpty()) {
+        // La riga di stato svuotata, il fuoco su un pulsante, che non la cambia, e poi sul campo.
+        auto* etcStato = cerca<QLabel>(frmMDI.get(), u"etcStato"_s);
+        etcStato->clear();
+        cerca(form(), u"Command3"_s)->setFocus(Qt::TabFocusReason);
+        auto* campo = qobject_cast<QWidget*>(trovati[0]->object());
+        QVERIFY(campo);
+        campo->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fuoco(), nome);
+        descrizione = etcStato->text();
+        QVERIFY(!descrizione.isEmpty());
+    }
+    QCOMPARE(trovati[0]->text(QAccessible::Description), descrizione);
 }
 
 void TestAccessibilita::nessunControlloFuoriTabella()
@@ -200,11 +199,13 @@ void TestAccessibilita::rigaDiStato()
     QAccessibleInterface* interfaccia = QAccessible::queryAccessibleInterface(etcStato);
     QVERIFY(interfaccia);
     QCOMPARE(interfaccia->role(), QAccessible::StatusBar);
-    QCOMPARE(interfaccia->text(QAccessible::Name),
-             u"Inserire il cognome della persona di cui si vuole conoscere il codice fiscale."_s);
+    QVERIFY(!etcStato->text().isEmpty());
+    QCOMPARE(interfaccia->text(QAccessible::Name), etcStato->text());
+    const QString prima = etcStato->text();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(interfaccia->text(QAccessible::Name),
-             u"Inserire il nome della persona di cui si vuole conoscere il codice fiscale."_s);
+    QCOMPARE(fuoco(), u"Text2"_s);
+    QVERIFY(etcStato->text() != prima);
+    QCOMPARE(interfaccia->text(QAccessible::Name), etcStato->text());
     // Fra i figli della finestra principale, dove la si cerca.
     QAccessibleInterface* finestra = QAccessible::queryAccessibleInterface(frmMDI.get());
     QList<QAccessibleInterface*> daVedere{finestra};

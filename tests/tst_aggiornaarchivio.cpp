@@ -1,5 +1,6 @@
 #include "aggiornaarchivio.h"
 #include "controlli.h"
+#include "elencocomuni.h"
 #include "fixture.h"
 #include "frmmdi.h"
 #include "guasti.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +34,8 @@ private slots:
     void giaAggiornato();
     void oltreLaCapienza();
     void erroreDiScrittura();
+    void sceltaDopoLAggiornamento_data();
+    void sceltaDopoLAggiornamento();
 
 private:
     void avvia(const QByteArray& lista) { avviaSu(lista, messaggi, frmMDI); }
@@ -182,6 +187,65 @@ void TestAggiornaArchivio::erroreDiScrittura()
     QVERIFY(archivio.tabComuni == prima);
     QCOMPARE(file(u"lista"_s), treComuni);
     QCOMPARE(file(u"impost"_s), fixture::impost(3));
+}
+
+void TestAggiornaArchivio::sceltaDopoLAggiornamento_data()
+{
+    QTest::addColumn<int>("quale"); // il primo o il secondo SAN TEODORO dell'elenco
+    QTest::addColumn<QString>("pulsante");
+    QTest::addColumn<QByteArray>("dopo"); // i due record dopo la modifica
+    const QByteArray me = fixture::record(
+        {"083090", "SAN TEODORO", "ME", "MESSINA", "SICILIA", "", "98030", "I328", "1421"});
+    const QByteArray ss = fixture::record(
+        {"090092", "SAN TEODORO", "SS", "SASSARI", "SARDEGNA", "", "07052", "I329", "4540"});
+    QTest::newRow("modifica del primo")
+        << 0 << "Command2"
+        << fixture::record({"083090", "SAN TEODORO", "ME", "MESSINA", "SICILIA", "", "98030",
+                            "I328", "999999"}) +
+               ss;
+    QTest::newRow("modifica del secondo")
+        << 1 << "Command2"
+        << me + fixture::record({"090092", "SAN TEODORO", "SS", "SASSARI", "SARDEGNA", "", "07052",
+                                 "I329", "999999"});
+    QTest::newRow("cancellazione del primo") << 0 << "Command1" << ss;
+    QTest::newRow("cancellazione del secondo") << 1 << "Command1" << me;
+}
+
+// Il comune scelto prima dell'aggiornamento, che rifà l'elenco, resta quello: la modifica o la
+// cancellazione non finisce sull'altro comune con lo stesso nome.
+void TestAggiornaArchivio::sceltaDopoLAggiornamento()
+{
+    QFETCH(int, quale);
+    QFETCH(QString, pulsante);
+    QFETCH(QByteArray, dopo);
+    const QByteArray due = fixture::record({"083090", "SAN TEODORO", "ME", "MESSINA", "SICILIA", "",
+                                            "98030", "I328", "1421"}) +
+                           fixture::record({"090092", "SAN TEODORO", "SS", "SASSARI", "SARDEGNA",
+                                            "", "07052", "I329", "4540"});
+    avviaEMostra(due, messaggi, frmMDI);
+    clicNellElenco(cerca<QListView>(frmMDI.get(), u"List1"_s), u"SAN TEODORO"_s.leftJustified(30),
+                   quale);
+    aggiorna();
+    QCOMPARE(voci(), righeFornite());
+    // L'elenco rifatto mostra scelta la stessa voce.
+    const QModelIndexList scelte =
+        cerca<QListView>(frmMDI.get(), u"List1"_s)->selectionModel()->selectedIndexes();
+    QCOMPARE(scelte.size(), 1);
+    QCOMPARE(scelte[0].data(ModelloComuni::ruoloRiga).toInt(), quale + 1);
+
+    if (pulsante == u"Command2") {
+        auto* abitanti = cerca<QLineEdit>(frmMDI.get(), u"Text12"_s);
+        abitanti->setFocus();
+        abitanti->selectAll();
+        QTest::keyClicks(abitanti, u"999999"_s);
+    }
+    QTest::mouseClick(cerca<QPushButton>(frmMDI.get(), pulsante), Qt::LeftButton);
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QCOMPARE(messaggi.ricevuti[1].tipo, MessaggiFinti::Tipo::conferma);
+    const int righe = righeFornite() - (pulsante == u"Command1" ? 1 : 0);
+    QCOMPARE(file(u"lista"_s).size(), righe * 87);
+    QCOMPARE(file(u"lista"_s).left(dopo.size()), dopo);
+    QCOMPARE(voci(), righe);
 }
 
 QTEST_MAIN(TestAggiornaArchivio)

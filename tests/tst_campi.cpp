@@ -15,6 +15,10 @@
 
 #include <memory>
 
+// Il testo della riga di stato con il fuoco nel cognome, il primo campo.
+static const QString statoCognome = QStringLiteral(
+    "Inserire il cognome della persona di cui si vuole conoscere il codice fiscale.");
+
 class TestCampi : public QObject
 {
     Q_OBJECT
@@ -116,8 +120,7 @@ QPoint TestCampi::puntoScoperto(int quale) const
 void TestCampi::statoAllApertura()
 {
     QCOMPARE(nomeFuoco(), QStringLiteral("Text1"));
-    QCOMPARE(rigaStato->text(), QStringLiteral("Inserire il cognome della persona di cui si vuole "
-                                               "conoscere il codice fiscale."));
+    QCOMPARE(rigaStato->text(), statoCognome);
 }
 
 void TestCampi::spostamenti_data()
@@ -360,9 +363,7 @@ void TestCampi::statoAlFuoco_data()
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("atteso"); // vuoto: resta il testo di prima
 
-    QTest::newRow("Text1") << "Text1"
-                           << "Inserire il cognome della persona di cui si vuole conoscere il "
-                              "codice fiscale.";
+    QTest::newRow("Text1") << "Text1" << statoCognome;
     QTest::newRow("Text2") << "Text2"
                            << "Inserire il nome della persona di cui si vuole conoscere il codice "
                               "fiscale.";

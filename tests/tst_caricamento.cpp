@@ -101,7 +101,7 @@ void TestCaricamento::conteggio_data()
     QTest::addColumn<int>("caricati");
 
     QTest::newRow("lista più lunga del numero") << fixture::impost(2) << 3 << 0 << 2;
-    QTest::newRow("tipo 0 vale zero") << fixture::impost(3, 0) << 3 << 0 << 0;
+    QTest::newRow("tipo 0 senza record interi vale zero") << fixture::impost(3, 0) << 0 << 86 << 0;
     QTest::newRow("impost vuoto senza record") << QByteArray() << 0 << 86 << 0;
     QTest::newRow("impost più lungo di un record") << fixture::impost(1) + "xy" << 2 << 0 << 1;
     QTest::newRow("impost annuncia più record") << fixture::impost(5) << 2 << 0 << 2;

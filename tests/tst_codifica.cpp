@@ -1,5 +1,6 @@
 #include "codifica.h"
 #include "reccomune.h"
+#include "windows1252.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -22,11 +23,7 @@ private slots:
     void ordineDeiByte();
 };
 
-// Windows-1252 tra 0x80 e 0x9F; i cinque byte che non assegna restano i controlli C1 omonimi.
-static const char16_t tabella80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+using windows1252::tabella80;
 
 void TestCodifica::tuttiIByte()
 {

@@ -191,6 +191,7 @@ void TestDueCopie::bloccoTenutoAltrove()
     const EsitoModifica esito = aggiungiRecord(archivio, recordDi("ALFA"));
     QCOMPARE(esito.stato, Stato::nonFatta);
     QVERIFY(tempo.elapsed() >= ScritturaArchivio::attesaBlocco);
+    QVERIFY(tempo.elapsed() < ScritturaArchivio::attesaBlocco + 1000);
     QVERIFY2(esito.errore.motivo.contains("un'altra copia del programma"),
              qPrintable(esito.errore.descrizione()));
     QCOMPARE(esito.errore.file, QDir::toNativeSeparators(file("lista.lock")));

@@ -1,7 +1,9 @@
 #include "caricamento.h"
 #include "fixture.h"
 #include "modifiche.h"
+#include "scrittura.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,8 +13,9 @@
 #include <system_error>
 
 // Nomi dell'archivio occupati da qualcosa che non è il file atteso: collegamenti, cartelle, FIFO,
-// dispositivi, un impost sparito. Dopo ogni caso si guardano i byte di ogni file, anche quelli
-// del file a cui porta un collegamento.
+// dispositivi, un impost sparito o azzerato, un file di blocco strano, la cartella di lavoro
+// spostata o tolta mentre il programma lavora. Dopo ogni caso si guardano i byte di ogni file,
+// anche quelli del file a cui porta un collegamento, e nessun caso fa aspettare il blocco.
 class TestFileOstili : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ private:
     QString file(const QString& nome) const { return cartella->filePath(nome); }
     // Mette al posto di nome la cosa del tipo dato; se il sistema non la sa fare, il perché.
     QString prepara(const QString& nome, const QString& tipo, const QString& bersaglio);
+    // Dopo il caricamento: la cartella di lavoro spostata (e un'altra vuota al suo posto) o tolta.
+    void cambiaCartella(const QString& tipo);
 
     std::unique_ptr<QTemporaryDir> cartella;
     std::unique_ptr<QTemporaryDir> fuori; // una cartella diversa da quella dell'archivio
@@ -36,6 +41,7 @@ const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::ca
 const QByteArray nuovo = fixture::record({"", "NUOVO", "NV", "NUOVA", "NUOVA"});
 const QByteArray esterni = "DATI DI UN ALTRO PROGRAMMA";
 const QString mancante = QStringLiteral("<mancante>");
+const QByteArray contenutoGuasto = "\x7F\x01 non è un blocco\n";
 } // namespace
 
 void TestFileOstili::init()
@@ -60,6 +66,8 @@ QString TestFileOstili::prepara(const QString& nome, const QString& tipo, const 
                                                            : file(bersaglio);
     const fs::path versoDestinazione(destinazione.toStdU16String());
 
+    if (tipo == u"spostata" || tipo == u"tolta")
+        return {}; // dopo il caricamento, con cambiaCartella
     std::error_code errore;
     fs::remove(percorso, errore);
     if (tipo == u"simbolico") {
@@ -79,17 +87,36 @@ QString TestFileOstili::prepara(const QString& nome, const QString& tipo, const 
             return QStringLiteral("il sistema non crea FIFO");
     } else if (tipo == u"vuoto") {
         fixture::scrivi(file(nome), {});
+    } else if (tipo == u"zero") {
+        fixture::scrivi(file(nome), QByteArray(4, '\0'));
+    } else if (tipo == u"guasto") {
+        fixture::scrivi(file(nome), contenutoGuasto);
     }
+    // Accanto al file che serve a togliere un blocco abbandonato, il blocco abbandonato.
+    if (nome.endsWith(u".rmlock"))
+        fixture::scrivi(file("lista.lock"), contenutoGuasto);
     return errore ? QString::fromStdString(errore.message()) : QString();
+}
+
+void TestFileOstili::cambiaCartella(const QString& tipo)
+{
+    if (tipo == u"spostata") {
+        QVERIFY(QDir().rename(cartella->path(), fuori->filePath("spostata")));
+        QVERIFY(QDir().mkdir(cartella->path()));
+    } else if (tipo == u"tolta") {
+        QVERIFY(QDir(cartella->path()).removeRecursively());
+    }
 }
 
 void TestFileOstili::ogniCaso_data()
 {
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("tipo");      // simbolico, fisico, cartella, fifo, mancante, vuoto
+    QTest::addColumn<QString>("tipo"); // simbolico, fisico, cartella, fifo, mancante, vuoto, zero,
+                                       // guasto; spostata o tolta è la cartella di lavoro
     QTest::addColumn<QString>("bersaglio"); // dove porta un collegamento
     QTest::addColumn<QString>("operazione");
-    QTest::addColumn<QString>("esito");    // fatta, rifiutata, o il motivo del caricamento fallito
+    QTest::addColumn<QString>("esito");    // fatta, rifiutata, o il motivo del rifiuto o del
+                                           // caricamento fallito
     QTest::addColumn<QByteArray>("lista"); // i byte attesi dopo, seguendo i collegamenti
     QTest::addColumn<QByteArray>("impost");
     QTest::addColumn<QByteArray>("esterno"); // il file a cui porta il collegamento, fuori
@@ -173,8 +200,79 @@ void TestFileOstili::ogniCaso_data()
             << "non è un file regolare" << QByteArray() << QByteArray() << intatto << true;
     }
 
-    // Un impost sparito accanto a dei record è un numero perso: lo si ricava da lista.
-    for (const char* tipo : {"mancante", "vuoto"}) {
+    // lista e impost con un altro nome (collegamento fisico): si leggono, ma non si modificano,
+    // perché la cancellazione separerebbe i due nomi e le altre modifiche scriverebbero anche
+    // nell'altro.
+    for (const char* nome : {"lista", "impost"})
+        for (const char* operazione : {"inserisci", "modifica", "cancella"})
+            QTest::addRow("%s collegamento fisico, %s", nome, operazione)
+                << nome << "fisico"
+                << "fuori" << operazione << "rifiutata" << vecchio << tre
+                << (QByteArrayView(nome) == "lista" ? vecchio : tre) << false;
+
+    // Il file di blocco: ciò che non è un file regolare non si apre mai e lo si dice; un file
+    // regolare, qualunque cosa contenga (anche nulla, com'è dopo una copia uccisa subito dopo
+    // averlo creato), blocca soltanto mentre una copia ne tiene il blocco del sistema.
+    const QString bloccoNonRegolare[][3] = {
+        {"fifo", "", "lista.lock è una FIFO: toglierla"},
+        {"simbolico", "zero", "lista.lock è un collegamento simbolico: toglierlo"},
+        {"simbolico", "assente", "lista.lock è un collegamento simbolico: toglierlo"},
+        {"cartella", "", "lista.lock è una cartella: toglierla"},
+    };
+    const QByteArray dopo[] = {vecchio + nuovo, fixture::roma() + nuovo + fixture::callianoTn(),
+                               cancellato};
+    const char* operazioni[] = {"inserisci", "modifica", "cancella"};
+    for (int o = 0; o < 3; ++o) {
+        for (const auto& [tipo, bersaglio, motivo] : bloccoNonRegolare)
+            QTest::addRow("lista.lock %s %s, %s", qPrintable(tipo), qPrintable(bersaglio),
+                          operazioni[o])
+                << "lista.lock" << tipo << bersaglio << operazioni[o] << motivo << vecchio << tre
+                << (bersaglio == u"assente" ? QByteArray("<mancante>") : intatto)
+                << (tipo == u"simbolico");
+        const QByteArray impostDopo = o == 0 ? fixture::impost(4) : o == 1 ? tre : due;
+        for (const char* tipo : {"vuoto", "guasto"})
+            QTest::addRow("lista.lock %s, %s", tipo, operazioni[o])
+                << "lista.lock" << tipo << "" << operazioni[o] << "fatta" << dopo[o] << impostDopo
+                << intatto << false;
+#ifndef Q_OS_WIN
+        // Su Windows il blocco tiene il file aperto in esclusiva, e così anche lista.
+        QTest::addRow("lista.lock collegamento fisico a lista, %s", operazioni[o])
+            << "lista.lock"
+            << "fisico"
+            << "lista" << operazioni[o] << "fatta" << dopo[o] << impostDopo << intatto << false;
+#endif
+        QTest::addRow("lista.lock.rmlock FIFO accanto a un blocco abbandonato, %s", operazioni[o])
+            << "lista.lock.rmlock"
+            << "fifo"
+            << "" << operazioni[o] << "fatta" << dopo[o] << impostDopo << intatto << false;
+    }
+
+    // La cartella di lavoro spostata e sostituita da una vuota: niente si crea, e lo si dice;
+    // tolta: anche il blocco non si prende, con la spiegazione del sistema.
+    const QString nonEsiste = QString::fromStdString(
+        std::make_error_code(std::errc::no_such_file_or_directory).message());
+    QTest::newRow("cartella spostata, ricerca") << "impost"
+                                                << "spostata"
+                                                << ""
+                                                << "cerca"
+                                                << "il file non esiste" << QByteArray("<mancante>")
+                                                << QByteArray("<mancante>") << intatto << false;
+    for (const char* operazione : operazioni) {
+        QTest::addRow("cartella spostata, %s", operazione)
+            << "lista"
+            << "spostata"
+            << "" << operazione << "il file non esiste" << QByteArray("<mancante>")
+            << QByteArray("<mancante>") << intatto << false;
+        QTest::addRow("cartella tolta, %s", operazione)
+            << "lista.lock"
+            << "tolta"
+            << "" << operazione << nonEsiste << QByteArray("<mancante>") << QByteArray("<mancante>")
+            << intatto << false;
+    }
+
+    // Un impost sparito, o che dice zero, accanto a dei record è un numero perso: lo si ricava da
+    // lista.
+    for (const char* tipo : {"mancante", "vuoto", "zero"}) {
         QTest::addRow("impost %s, caricamento", tipo)
             << "impost" << tipo << ""
             << "carica"
@@ -225,22 +323,42 @@ void TestFileOstili::ogniCaso()
     QVERIFY2(caricato, qPrintable(errori.value(0).descrizione()));
     QCOMPARE(archivio.numComuni(), qint16(3));
     // Il numero ricavato da lista si dice una volta, nella riga di stato.
-    QCOMPARE(avviso.isEmpty(), tipo != u"mancante" && tipo != u"vuoto");
+    QCOMPARE(avviso.isEmpty(),
+             nome != u"impost" || (tipo != u"mancante" && tipo != u"vuoto" && tipo != u"zero"));
+    cambiaCartella(tipo);
 
+    QElapsedTimer tempo;
+    tempo.start();
     EsitoModifica risultato;
     const RecComune record = RecComune::daByte(nuovo);
+    QList<int> posizioni;
     if (operazione == u"inserisci")
         risultato = aggiungiRecord(archivio, record);
     else if (operazione == u"modifica")
         risultato = sostituisciRecord(archivio, 2, record);
     else if (operazione == u"cancella")
         risultato = eliminaRecord(archivio, 2);
+    else if (operazione == u"cerca")
+        risultato = cercaNome(archivio, QStringLiteral("ROMA"), posizioni);
+    QVERIFY2(tempo.elapsed() < ScritturaArchivio::attesaBlocco,
+             qPrintable(QString::number(tempo.elapsed())));
     const auto atteso =
         esito == u"fatta" ? EsitoModifica::Stato::fatta : EsitoModifica::Stato::nonFatta;
     QVERIFY2(risultato.stato == atteso, qPrintable(risultato.errore.descrizione()));
     if (atteso == EsitoModifica::Stato::nonFatta)
         QVERIFY2(risultato.errore.descrizione().contains(QDir::toNativeSeparators(file(nome))),
                  qPrintable(risultato.errore.descrizione()));
+    if (esito != u"fatta" && esito != u"rifiutata") {
+#ifdef Q_OS_WIN
+        // Le spiegazioni sono quelle di Windows, e Wine dà ai file di Linux i tipi di Windows:
+        // basta che il motivo ci sia e che nomini il file, se lo nomina qui.
+        QVERIFY(!risultato.errore.motivo.isEmpty());
+        QCOMPARE(risultato.errore.motivo.startsWith(nome + u' '), esito.startsWith(nome + u' '));
+#else
+        QCOMPARE(risultato.errore.motivo, esito);
+#endif
+    }
+    QVERIFY(!QFileInfo::exists(file("lista.lock")) || nome == u"lista.lock");
 
     QCOMPARE(fixture::leggi(file("lista")), lista);
     QCOMPARE(fixture::leggi(file("impost")), impost);
@@ -250,7 +368,8 @@ void TestFileOstili::ogniCaso()
     QVERIFY(!QFileInfo(file("lista")).isSymbolicLink() || nome == u"lista");
     if (nome == u"canc" && atteso == EsitoModifica::Stato::fatta)
         QVERIFY(!QFileInfo::exists(file("canc")) && !QFileInfo(file("canc")).isSymLink());
-    QCOMPARE(archivio.numComuni(), qint16(lista.size() / 87));
+    // Dove lista non c'è più la tabella resta quella caricata.
+    QCOMPARE(archivio.numComuni(), qint16(lista == mancante ? 3 : lista.size() / 87));
 }
 
 QTEST_GUILESS_MAIN(TestFileOstili)

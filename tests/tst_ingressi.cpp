@@ -5,6 +5,7 @@
 #include "filearchivio.h"
 #include "fixture.h"
 #include "modifiche.h"
+#include "windows1252.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,16 +22,7 @@ QByteArray listaDi(int n)
     return lista;
 }
 
-// Windows-1252 fra 0x80 e 0x9F, scritta qui per non dipendere dal convertitore che si prova.
-const char16_t tra80e9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QChar carattere(uchar byte)
-{
-    return QChar(byte >= 0x80 && byte < 0xA0 ? tra80e9F[byte - 0x80] : char16_t(byte));
-}
+using windows1252::carattere;
 
 const int larghezze[RecComune::numCampi] = {6, 30, 2, 15, 14, 4, 5, 4, 7};
 
@@ -93,10 +85,12 @@ void TestIngressi::archivio_data()
             QTest::addRow("impost di %d byte a zero", n)
                 << tipoZero.left(n) << tre << fallisce << QStringList{"troncato"};
     }
-    QTest::newRow("impost di 5 byte, tipo 0") << tipoZero + '\x02' << tre << 0 << QStringList();
+    // Zero accanto a dei record è un numero perso, come il file vuoto.
+    QTest::newRow("impost di 5 byte, tipo 0") << tipoZero + '\x02' << tre << 3 << QStringList();
 
     // Ogni classe di tipo per ogni numero notevole: il tipo 0 vale zero record qualunque numero
-    // segua, un tipo diverso da 0 e 2 ferma sempre, con il tipo 2 conta l'intervallo.
+    // segua (accanto a dei record, un numero perso), un tipo diverso da 0 e 2 ferma sempre, con il
+    // tipo 2 conta l'intervallo.
     const quint16 tipi[] = {0, 2, 1, 3, 0x0102, 0xFFFF};
     const qint16 numeri[] = {-32768, -1, 0, 1, 3, 4, 9000, 9001, 32767};
     for (const quint16 tipo : tipi) {
@@ -106,9 +100,11 @@ void TestIngressi::archivio_data()
             if (tipo == 2 && (numero < 0 || numero > 9000)) {
                 caricati = fallisce;
                 motivo = QStringList{QString::number(numero), "9000"};
+            } else if (tipo == 0 || (tipo == 2 && numero == 0)) {
+                caricati = 3;
             } else if (tipo == 2) {
                 caricati = qMin<int>(numero, 3);
-            } else if (tipo != 0) {
+            } else {
                 caricati = fallisce;
                 motivo = QStringList{"tipo", QString::number(tipo)};
             }
@@ -125,8 +121,8 @@ void TestIngressi::archivio_data()
         for (const int byte : lunghezze) {
             const QByteArray lista = due.left(byte) + QByteArray(qMax(0, byte - 174), 'x');
             QTest::addRow("numero %d, lista di %d byte", numero, byte)
-                << fixture::impost(qint16(numero)) << lista << qMin(numero, byte / 87)
-                << QStringList();
+                << fixture::impost(qint16(numero)) << lista
+                << (numero == 0 ? byte / 87 : qMin(numero, byte / 87)) << QStringList();
         }
     }
     QTest::newRow("numero 9000, lista di 9000 record")
@@ -164,11 +160,16 @@ void TestIngressi::archivio()
         for (int i = 1; i <= caricati; ++i)
             QCOMPARE(archivio.tabComuni.riga(i).inByte(), lista.mid((i - 1) * 87, 87));
     }
-    // Nessun caso riscrive i file, tranne un impost vuoto accanto a dei record, che riceve il
-    // loro numero.
-    const bool numeroPerso = impost.isEmpty() && lista.size() >= 87;
+    // Nessun caso riscrive i file, tranne un impost che dice zero (vuoto, di tipo 0 o con il
+    // numero 0) accanto a dei record, che riceve il loro numero nel primo record.
+    const QByteArray zero(2, '\0');
+    const bool diceZero = impost.isEmpty() ||
+                          (impost.size() >= 4 &&
+                           (impost.first(2) == zero || (impost.first(2) == QByteArray("\2\0", 2) &&
+                                                        impost.sliced(2, 2) == zero)));
+    const bool numeroPerso = diceZero && lista.size() >= 87;
     QCOMPARE(fixture::leggi(file("impost")),
-             numeroPerso ? fixture::impost(qint16(lista.size() / 87)) : impost);
+             numeroPerso ? fixture::impost(qint16(lista.size() / 87)) + impost.mid(4) : impost);
     QCOMPARE(fixture::leggi(file("lista")), lista);
 }
 

@@ -1,7 +1,9 @@
 #include "caricamento.h"
 #include "fixture.h"
 #include "riletto.h"
+#include "scrittura.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,7 +12,8 @@
 #include <system_error>
 
 // Ogni modifica dell'archivio viene interrotta a ogni suo passo, uccidendo il processo che la
-// esegue; l'archivio che si ricarica dopo deve essere quello vecchio o quello nuovo, byte per byte.
+// esegue; l'archivio che si ricarica dopo deve essere quello vecchio o quello nuovo, byte per byte,
+// e il blocco del processo ucciso non fa attendere la modifica seguente.
 class TestInterruzione : public QObject
 {
     Q_OBJECT
@@ -18,6 +21,7 @@ class TestInterruzione : public QObject
 private slots:
     void ogniPasso_data();
     void ogniPasso();
+    void scritturaAMeta_data();
     void scritturaAMeta();
 
 private:
@@ -28,7 +32,8 @@ private:
     };
     static Esecuzione esegui(const QString& cartella, const QString& operazione,
                              const QString& numeroPasso);
-    static void prepara(const QString& cartella);
+    // I file dell'archivio e, se blocco non è nullo, un lista.lock con quei byte.
+    static void prepara(const QString& cartella, const QByteArray& blocco);
 };
 
 namespace {
@@ -39,12 +44,14 @@ const QByteArray secondo =
 const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
 } // namespace
 
-void TestInterruzione::prepara(const QString& cartella)
+void TestInterruzione::prepara(const QString& cartella, const QByteArray& blocco)
 {
     fixture::scrivi(cartella + "/lista", vecchio);
     fixture::scrivi(cartella + "/impost", fixture::impost(3));
     // Un canc rimasto da una cancellazione interrotta, più lungo del nuovo lista.
     fixture::scrivi(cartella + "/canc", vecchio + vecchio);
+    if (!blocco.isNull())
+        fixture::scrivi(cartella + "/lista.lock", blocco);
 }
 
 TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
@@ -66,15 +73,36 @@ void TestInterruzione::ogniPasso_data()
     QTest::addColumn<QString>("operazione");
     QTest::addColumn<QString>("passoDecisivo"); // prima di questo passo l'archivio è ancora vecchio
     QTest::addColumn<QByteArray>("dopo");
-    QTest::newRow("inserimento") << "aggiungi"
-                                 << "scrivi impost" << vecchio + nuovo;
-    QTest::newRow("modifica") << "sostituisci"
-                              << "scrivi lista" << fixture::roma() + nuovo + fixture::callianoTn();
-    QTest::newRow("aggiornamento con la tabella fornita")
-        << "aggiorna"
-        << "scrivi impost" << vecchio + nuovo + secondo;
-    QTest::newRow("cancellazione") << "elimina"
-                                   << "sostituisci canc" << fixture::roma() + fixture::callianoTn();
+    QTest::addColumn<QByteArray>("blocco"); // il lista.lock che c'è già, se non è nullo
+    struct Operazione
+    {
+        const char* nome;
+        const char* argomento;
+        const char* passoDecisivo;
+        QByteArray dopo;
+    };
+    const Operazione operazioni[] = {
+        {"inserimento", "aggiungi", "scrivi impost", vecchio + nuovo},
+        {"modifica", "sostituisci", "scrivi lista",
+         fixture::roma() + nuovo + fixture::callianoTn()},
+        {"aggiornamento con la tabella fornita", "aggiorna", "scrivi impost",
+         vecchio + nuovo + secondo},
+        {"cancellazione", "elimina", "sostituisci canc", fixture::roma() + fixture::callianoTn()},
+    };
+    // Un lista.lock vuoto è quello di una copia uccisa fra la sua creazione e la scrittura del
+    // contenuto; uno che non si capisce, quello di chissà chi.
+    const struct
+    {
+        const char* nome;
+        QByteArray byte;
+    } blocchi[] = {{"", QByteArray()},
+                   {", con un blocco vuoto lasciato", QByteArray("")},
+                   {", con un blocco illeggibile lasciato", QByteArray("\xFF\xFE??\n")}};
+    for (const Operazione& operazione : operazioni)
+        for (const auto& blocco : blocchi)
+            QTest::addRow("%s%s", operazione.nome, blocco.nome)
+                << operazione.argomento << operazione.passoDecisivo << operazione.dopo
+                << blocco.byte;
 }
 
 void TestInterruzione::ogniPasso()
@@ -82,9 +110,10 @@ void TestInterruzione::ogniPasso()
     QFETCH(QString, operazione);
     QFETCH(QString, passoDecisivo);
     QFETCH(QByteArray, dopo);
+    QFETCH(QByteArray, blocco);
 
     QTemporaryDir completa;
-    prepara(completa.path());
+    prepara(completa.path(), blocco);
     const Esecuzione intera = esegui(completa.path(), operazione, QString());
     QCOMPARE(intera.uscita, 0);
     QCOMPARE(recordRiletti(completa.path()), dopo);
@@ -96,42 +125,77 @@ void TestInterruzione::ogniPasso()
         const QString& passo = intera.passi[numero - 1];
         giaDecisivo = giaDecisivo || passo == passoDecisivo;
         QTemporaryDir cartella;
-        prepara(cartella.path());
+        prepara(cartella.path(), blocco);
         QCOMPARE(esegui(cartella.path(), operazione, QString::number(numero)).uscita, 42);
         // Il processo è morto all'inizio del passo: fino al passo decisivo compreso non è
         // cambiato niente; dopo, la modifica è già tutta sul disco.
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
         QVERIFY2(recordRiletti(cartella.path()) == atteso, qPrintable(passo));
-        // Il blocco lasciato dal processo morto non ferma la modifica seguente.
+        // Il blocco lasciato dal processo morto non ferma la modifica seguente, e nemmeno la fa
+        // aspettare.
+        QElapsedTimer tempo;
+        tempo.start();
         QCOMPARE(esegui(cartella.path(), operazione, QString()).uscita, 0);
+        QVERIFY2(tempo.elapsed() < ScritturaArchivio::attesaBlocco, qPrintable(passo));
+        QVERIFY2(!QFile::exists(cartella.filePath("lista.lock")), qPrintable(passo));
     }
+}
+
+void TestInterruzione::scritturaAMeta_data()
+{
+    QTest::addColumn<QString>("operazione");
+    QTest::addColumn<bool>("segnaleIgnoratoDallaShell");
+    QTest::addColumn<QByteArray>("lista");
+    QTest::addColumn<QString>("fileInErrore");
+    // 1 blocco da 512 byte. Cinque record: il sesto va dal byte 435 al 521. Sette: il canc della
+    // cancellazione, di sei, arriva al byte 522.
+    const QByteArray cinque = vecchio + fixture::roma() + fixture::callianoAt();
+    const QByteArray sette = cinque + fixture::callianoTn() + fixture::roma();
+    QTest::newRow("inserimento, SIGXFSZ ignorato dalla shell")
+        << "aggiungi" << true << cinque << "lista";
+    // Senza la shell è il programma stesso a non lasciarsi terminare dal segnale.
+    QTest::newRow("inserimento") << "aggiungi" << false << cinque << "lista";
+    QTest::newRow("aggiornamento") << "aggiorna" << false << cinque << "lista";
+    QTest::newRow("cancellazione") << "elimina" << false << sette << "canc";
 }
 
 void TestInterruzione::scritturaAMeta()
 {
-    // Un limite alla lunghezza dei file ferma la scrittura del record nuovo a metà, come un disco
-    // che si riempie: il sistema accetta i primi byte senza errore e rifiuta i seguenti.
+    // Un limite alla lunghezza dei file ferma la scrittura a metà, come un disco che si riempie:
+    // il sistema accetta i primi byte senza errore e rifiuta i seguenti con EFBIG, e il segnale
+    // SIGXFSZ che li accompagna non deve terminare il programma con i file a metà.
+    QFETCH(QString, operazione);
+    QFETCH(bool, segnaleIgnoratoDallaShell);
+    QFETCH(QByteArray, lista);
+    QFETCH(QString, fileInErrore);
     if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
         QSKIP("serve una shell POSIX per il limite alla lunghezza dei file");
+#ifdef Q_OS_WIN
+    if (!segnaleIgnoratoDallaShell)
+        QSKIP("su Windows il programma non riceve SIGXFSZ");
+#endif
     QTemporaryDir cartella;
-    QByteArray cinque = vecchio + fixture::roma() + fixture::callianoAt();
-    fixture::scrivi(cartella.filePath("lista"), cinque);
-    fixture::scrivi(cartella.filePath("impost"), fixture::impost(5));
+    fixture::scrivi(cartella.filePath("lista"), lista);
+    const QByteArray impost = fixture::impost(qint16(lista.size() / 87));
+    fixture::scrivi(cartella.filePath("impost"), impost);
 
-    // 1 blocco da 512 byte: il sesto record va dal byte 435 al 521.
+    const QString comando = QStringLiteral("%1ulimit -f 1 && exec \"$0\" \"$1\" \"$2\"")
+                                .arg(segnaleIgnoratoDallaShell ? "trap '' XFSZ; " : "");
     QProcess processo;
     processo.start(QStringLiteral("sh"),
-                   {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$1\" aggiungi",
-                    QStringLiteral(INTERROMPI), cartella.path()});
+                   {"-c", comando, QStringLiteral(INTERROMPI), cartella.path(), operazione});
     QVERIFY(processo.waitForFinished(20000));
     const QString errore = QString::fromLocal8Bit(processo.readAllStandardError());
+    QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(processo.exitCode(), 3);
     const QString motivo =
         QString::fromStdString(std::make_error_code(std::errc::file_too_large).message());
-    QVERIFY2(errore.contains(motivo) && errore.contains(cartella.filePath("lista")),
+    QVERIFY2(errore.contains(motivo) && errore.contains(cartella.filePath(fileInErrore)),
              qPrintable(errore));
-    QCOMPARE(fixture::leggi(cartella.filePath("lista")), cinque);
-    QCOMPARE(fixture::leggi(cartella.filePath("impost")), fixture::impost(5));
+    QCOMPARE(fixture::leggi(cartella.filePath("lista")), lista);
+    QCOMPARE(fixture::leggi(cartella.filePath("impost")), impost);
+    QVERIFY(!QFile::exists(cartella.filePath("canc")));
+    QVERIFY(!QFile::exists(cartella.filePath("lista.lock")));
 }
 
 QTEST_GUILESS_MAIN(TestInterruzione)

@@ -64,6 +64,9 @@ private slots:
     void cancellazioneSenzaNumeroAggiornato();
     void altraCopia_data();
     void altraCopia();
+    void altraCopiaCambiaIlScelto_data();
+    void altraCopiaCambiaIlScelto();
+    void ripristinoFallito();
     void fileInSolaLettura_data();
     void fileInSolaLettura();
 
@@ -82,6 +85,8 @@ private:
     }
     // Scrive nel riquadro come farebbe l'utente; una voce mancante lascia il campo vuoto.
     void compila(const QStringList& testi);
+    // Cancella il testo del campo e vi scrive quello dato.
+    void riscrivi(const char* campo, const QString& testo);
     void premi(Pulsante pulsante);
     void scegliNellElenco(const QString& nome, int quale);
     QStringList elenco() const;
@@ -120,15 +125,18 @@ void TestModifiche::apri(const QByteArray& lista, qint16 numero)
 
 void TestModifiche::compila(const QStringList& testi)
 {
-    for (int i = 0; i < 9; ++i) {
-        auto* campo = controllo<QLineEdit>(campiPannello[i]);
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        if (i < testi.size())
-            QTest::keyClicks(campo, testi[i]);
-        QCOMPARE(campo->text(), i < testi.size() ? testi[i] : QString());
-    }
+    for (int i = 0; i < 9; ++i)
+        riscrivi(campiPannello[i], testi.value(i));
+}
+
+void TestModifiche::riscrivi(const char* nome, const QString& testo)
+{
+    auto* campo = controllo<QLineEdit>(nome);
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    QTest::keyClicks(campo, testo);
+    QCOMPARE(campo->text(), testo);
 }
 
 void TestModifiche::premi(Pulsante pulsante)
@@ -524,6 +532,150 @@ void TestModifiche::altraCopia()
     QVERIFY(dopo.contains(beta));
     QCOMPARE(dopo.size() / 87, pulsante == inserisci ? 5 : pulsante == modifica ? 4 : 3);
     QCOMPARE(elenco().size(), dopo.size() / 87);
+}
+
+void TestModifiche::altraCopiaCambiaIlScelto_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QByteArray>("romaDellAltra"); // nullo: l'altra copia cancella ROMA
+    QTest::addColumn<QString>("cap");              // i campi del riquadro dopo il rifiuto
+    QTest::addColumn<QString>("abitanti");
+    QTest::addColumn<QString>("detto"); // nel dettaglio del messaggio del rifiuto
+    QTest::addColumn<QByteArray>("listaFinale");
+
+    const QByteArray at = fixture::callianoAt();
+    const QByteArray tn = fixture::callianoTn();
+    const QByteArray capNuovo = fixture::record(
+        {"058091", "ROMA", "RM", "ROMA", "LAZIO", "06", "99999", "H501", "2748109"});
+    const QByteArray abitantiNuovi =
+        fixture::record({"058091", "ROMA", "RM", "ROMA", "LAZIO", "06", "00118", "H501", "222"});
+    const QByteArray entrambi =
+        fixture::record({"058091", "ROMA", "RM", "ROMA", "LAZIO", "06", "99999", "H501", "111"});
+    const QByteArray soloUtente =
+        fixture::record({"058091", "ROMA", "RM", "ROMA", "LAZIO", "06", "00118", "H501", "111"});
+    QTest::newRow("l'altra cambia il CAP, questa gli abitanti")
+        << int(modifica) << capNuovo << "99999"
+        << "111"
+        << "CAP «99999»" << entrambi + at + tn;
+    QTest::newRow("entrambe cambiano gli abitanti: restano quelli scritti qui")
+        << int(modifica) << abitantiNuovi << "00118"
+        << "111"
+        << "Numero di abitanti (nell'archivio «222»)" << soloUtente + at + tn;
+    QTest::newRow("l'altra cambia il CAP, questa cancella: il comune ritrovato")
+        << int(cancella) << capNuovo << "99999"
+        << "111"
+        << "CAP «99999»" << at + tn;
+    QTest::newRow("l'altra cancella il comune scelto, questa lo modifica")
+        << int(modifica) << QByteArray() << "00118"
+        << "111"
+        << "non c'è più nell'archivio" << at + tn;
+    QTest::newRow("l'altra cancella il comune scelto, questa lo cancella")
+        << int(cancella) << QByteArray() << "00118"
+        << "111"
+        << "non c'è più nell'archivio" << at + tn;
+}
+
+void TestModifiche::altraCopiaCambiaIlScelto()
+{
+    // Questa copia sceglie ROMA e ne scrive gli abitanti; intanto l'altra copia cambia ROMA o la
+    // cancella. Il rifiuto rifà il riquadro: i campi toccati qui restano, gli altri vengono dal
+    // record ritrovato, e l'utente sa quali. Ripetuta, l'operazione agisce sul comune ritrovato e
+    // non perde niente di quanto l'altra copia ha fatto; se il comune non c'è più non agisce.
+    QFETCH(int, pulsante);
+    QFETCH(QByteArray, romaDellAltra);
+    QFETCH(QString, cap);
+    QFETCH(QString, abitanti);
+    QFETCH(QString, detto);
+    QFETCH(QByteArray, listaFinale);
+
+    scegliNellElenco("ROMA", 0);
+    riscrivi("Text12", "111");
+    Archivio altra{cartella->path()};
+    QVERIFY(caricaArchivio(altra, [](const Esito&) { return false; }));
+    QVERIFY(romaDellAltra.isNull() ? eliminaRecord(altra, 1)
+                                   : sostituisciRecord(altra, 1, RecComune::daByte(romaDellAltra)));
+    const QByteArray listaAltra = fixture::leggi(file("lista"));
+
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QVERIFY2(messaggi.ricevuti[1].testo.contains("cambiato da un'altra copia del programma"),
+             qPrintable(messaggi.ricevuti[1].testo));
+    QVERIFY2(messaggi.ricevuti[1].dettaglio.contains(detto),
+             qPrintable(messaggi.ricevuti[1].dettaglio));
+    QCOMPARE(fixture::leggi(file("lista")), listaAltra);
+    QCOMPARE(controllo<QLineEdit>("Text10")->text().trimmed(), cap);
+    QCOMPARE(controllo<QLineEdit>("Text12")->text().trimmed(), abitanti);
+    QCOMPARE(controllo<QLineEdit>("Text6")->text().trimmed(), QStringLiteral("ROMA"));
+    // Nell'elenco rifatto è scelto il comune ritrovato, o nessuno.
+    const QModelIndexList scelte =
+        controllo<QListView>("List1")->selectionModel()->selectedIndexes();
+    QCOMPARE(scelte.size(), romaDellAltra.isNull() ? 0 : 1);
+    if (!scelte.isEmpty())
+        QCOMPARE(scelte[0].data().toString().trimmed(), QStringLiteral("ROMA"));
+
+    premi(Pulsante(pulsante));
+    if (romaDellAltra.isNull()) {
+        // Niente da confermare: il messaggio dice di scegliere un altro comune.
+        QCOMPARE(messaggi.ricevuti.size(), 3);
+        QCOMPARE(messaggi.ricevuti[2].tipo, Tipo::avviso);
+        QVERIFY2(messaggi.ricevuti[2].testo.contains("non c'è più"),
+                 qPrintable(messaggi.ricevuti[2].testo));
+        QCOMPARE(fixture::leggi(file("lista")), listaAltra);
+        // Scelto un altro comune, i pulsanti tornano ad agire.
+        scegliNellElenco("CALLIANO", 1);
+        riscrivi("Text12", "2031");
+        premi(modifica);
+        QCOMPARE(messaggi.ricevuti.size(), 4);
+        QCOMPARE(fixture::leggi(file("lista")).mid(87, 87),
+                 fixture::record({"022035", "CALLIANO", "TN", "TRENTO", "TRENTINO-ALTO", "0464",
+                                  "38060", "B419", "2031"}));
+        return;
+    }
+    QCOMPARE(messaggi.ricevuti.size(), 3);
+    QCOMPARE(messaggi.ricevuti[2].tipo, Tipo::conferma);
+    QCOMPARE(fixture::leggi(file("lista")), listaFinale);
+    QCOMPARE(recordRiletti(cartella->path()), listaFinale);
+    QCOMPARE(byteDellaTabella(archivio.tabComuni), listaFinale);
+}
+
+void TestModifiche::ripristinoFallito()
+{
+    // Un inserimento non riesce a scrivere impost, e nemmeno a rimettere com'era lista: l'utente
+    // sa entrambe le cose, e la modifica seguente ricarica l'archivio dicendo perché, senza
+    // parlare di un'altra copia che non c'è.
+    FabbricaOsservata fabbrica;
+    // La prima scrittura di impost fallisce, e la seconda di lista, che la rimette com'era.
+    int scrittureDiLista = 0;
+    int scrittureDiImpost = 0;
+    fabbrica.osservatore = [&](const QString& passo) {
+        if (passo == u"scrivi lista")
+            return ++scrittureDiLista != 2;
+        return passo != u"scrivi impost" || ++scrittureDiImpost != 1;
+    };
+    archivio.fabbrica = &fabbrica;
+    compila({"NUOVO", "NUOVA", "NV", "NUOVA"});
+    premi(inserisci);
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    const QString dettaglio = messaggi.ricevuti[1].dettaglio;
+    QVERIFY2(dettaglio.contains(QDir::toNativeSeparators(file("impost"))) &&
+                 dettaglio.contains("rimettendo com'erano i file") &&
+                 dettaglio.contains(QDir::toNativeSeparators(file("lista"))),
+             qPrintable(dettaglio));
+    QVERIFY2(!dettaglio.contains(".."), qPrintable(dettaglio));
+    QVERIFY2(dettaglio.endsWith("guasto simulato."), qPrintable(dettaglio));
+
+    archivio.fabbrica = &FabbricaFile::normale();
+    premi(inserisci);
+    QCOMPARE(messaggi.ricevuti.size(), 4);
+    QVERIFY2(messaggi.ricevuti[3].testo.startsWith(
+                 "L'archivio non è come questa copia lo ha lasciato: ricaricato."),
+             qPrintable(messaggi.ricevuti[3].testo));
+    QVERIFY(byteDellaTabella(archivio.tabComuni) == recordRiletti(cartella->path()));
+    // Ora la tabella è quella dei file: ripetuta, l'operazione si fa.
+    premi(inserisci);
+    QCOMPARE(messaggi.ricevuti.size(), 5);
+    QCOMPARE(archivio.numComuni(), qint16(4));
+    QCOMPARE(recordRiletti(cartella->path()), byteDellaTabella(archivio.tabComuni));
 }
 
 void TestModifiche::fileInSolaLettura_data()

@@ -1,8 +1,8 @@
 #include "fixture.h"
 #include "riletto.h"
 #include "tabcomuni.h"
+#include "windows1252.h"
 
-#include <QStringDecoder>
 #include <QTest>
 
 // La tabella in memoria: le righe tratte dai byte di lista e l'indice della prima riga di ogni
@@ -294,11 +294,6 @@ void TestTabComuni::celle()
         attesi << recordDi(nome, "XX", "L1");
     TabComuni tab;
     tab.caricaDaByte(attesi.join(), static_cast<qint16>(attesi.size()));
-    // Il convertitore della libreria dice che cosa valgono i byte.
-    QStringDecoder libreria("windows-1252");
-    if (!libreria.isValid())
-        QSKIP("questa Qt non ha un convertitore Windows-1252 da confrontare");
-
     for (const QByteArray& passo : QList<QByteArray>{"carica"} + passi) {
         if (passo.startsWith('+')) {
             attesi << recordDi(passo.sliced(1), "XX", "L1");
@@ -320,7 +315,8 @@ void TestTabComuni::celle()
             QCOMPARE(tab.riga(i).inByte(), record);
             for (int c = 0; c < RecComune::numCampi; ++c) {
                 const auto campo = static_cast<Campo>(c);
-                const QString atteso = libreria(
+                // La tabella scritta a mano dice che cosa valgono i byte.
+                const QString atteso = windows1252::testo(
                     record.sliced(RecComune::posizione(campo), RecComune::larghezza(campo)));
                 QVERIFY2(tab.cella(i, campo) == atteso,
                          qPrintable(passo + " riga " + QByteArray::number(i)));
@@ -330,7 +326,7 @@ void TestTabComuni::celle()
             int prima = 1;
             while (attesi[prima - 1].first(38) != record.first(38))
                 ++prima;
-            QCOMPARE(tab.primaRiga(QString(libreria(record.sliced(6, 30))), u"XX"), prima);
+            QCOMPARE(tab.primaRiga(windows1252::testo(record.sliced(6, 30)), u"XX"), prima);
         }
     }
     // Un nome che Windows-1252 non sa scrivere non è quello che il file tiene con un "?".

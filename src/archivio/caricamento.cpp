@@ -48,10 +48,12 @@ Impronta Impronta::di(QByteArrayView impost, qint64 dimensioneLista, QByteArrayV
 NumeroInUso numeroInUso(QByteArrayView impost, qint64 dimensioneLista)
 {
     const qint64 presenti = dimensioneLista / RecComune::lunghezza;
-    if (impost.isEmpty() && presenti > 0)
+    const impost::Conteggio conteggio = impost::decodifica(impost, TabComuni::capacita);
+    // Zero, che sia il file vuoto, il tipo 0 o il numero 0, accanto a dei record: quello che un
+    // sistema lascia in impost dopo una caduta, non un archivio vuoto.
+    if (presenti > 0 && conteggio.ok && conteggio.numero == 0)
         return {
             true, static_cast<qint16>(std::min<qint64>(presenti, TabComuni::capacita)), true, {}};
-    const impost::Conteggio conteggio = impost::decodifica(impost, TabComuni::capacita);
     if (!conteggio.ok)
         return {false, 0, false, conteggio.motivo};
     return {true, static_cast<qint16>(std::min<qint64>(conteggio.numero, presenti)), false, {}};
@@ -100,8 +102,9 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
                 gestore))
             return false;
         if (avviso)
-            *avviso = QStringLiteral("Il file impost era vuoto o mancava: il numero dei Comuni "
-                                     "(%1) è stato ricavato da lista e scritto in impost.")
+            *avviso = QStringLiteral("Il file impost era vuoto, mancava o diceva zero: il numero "
+                                     "dei Comuni (%1) è stato ricavato da lista e scritto in "
+                                     "impost.")
                           .arg(numero.numero);
     }
 

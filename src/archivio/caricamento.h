@@ -13,8 +13,10 @@ struct Impronta
     QByteArray impost;           // il contenuto di impost
     qint64 dimensioneLista = -1; // in byte
     size_t recordInUso = 0;      // un hash dei byte dei record in uso di lista
+    bool incerta = false; // i file non sono noti: un ripristino dopo un errore non è riuscito
 
     static Impronta di(QByteArrayView impost, qint64 dimensioneLista, QByteArrayView recordInUso);
+    static Impronta sconosciuta() { return {{}, -1, 0, true}; }
     bool operator==(const Impronta&) const = default;
 };
 
@@ -40,9 +42,9 @@ struct Archivio
 };
 
 // Quanti record di lista sono in uso, dal contenuto di impost e dalla lunghezza di lista: il
-// numero di impost, al più i record interi che lista contiene. Un impost vuoto accanto a una lista
-// con dei record è un numero perso, non un archivio vuoto: valgono i record di lista (al più la
-// capacità della tabella), e perso lo dice.
+// numero di impost, al più i record interi che lista contiene. Un impost che dice zero (vuoto, di
+// tipo 0 o con il numero 0) accanto a una lista con dei record è un numero perso, non un archivio
+// vuoto: valgono i record di lista (al più la capacità della tabella), e perso lo dice.
 struct NumeroInUso
 {
     bool ok = false;
@@ -58,7 +60,7 @@ using GestoreErrore = std::function<bool(const Esito&)>;
 // Legge da impost il numero dei comuni e da lista i loro record, ciascun file aperto, letto per
 // intero in una volta e chiuso. Ogni azione che fallisce (aprire, leggere, chiudere) va al
 // gestore e, se questo lo chiede, si ripete il lavoro su quel file con un file nuovo; un file già
-// letto non si rilegge. Se impost è vuoto o manca accanto a una lista con dei record, il numero
+// letto non si rilegge. Se impost manca o dice zero accanto a una lista con dei record, il numero
 // si ricava da lista e si scrive in impost, e avviso (se c'è) riceve il testo da mostrare una
 // volta nella riga di stato. Restituisce false se il gestore rinuncia.
 bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso = nullptr);

@@ -14,58 +14,48 @@ constexpr std::array<char16_t, 32> da80a9F{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-constexpr std::array<char16_t, 256> daByte = [] {
-    std::array<char16_t, 256> tabella{};
-    for (int b = 0; b < 256; ++b)
-        tabella[b] = (b >= 0x80 && b < 0xA0) ? da80a9F[b - 0x80] : char16_t(b);
-    return tabella;
-}();
+constexpr bool fra80e9F(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xE0) == 0x80;
+}
+
+constexpr char16_t carattereDi(char byte)
+{
+    return fra80e9F(byte) ? da80a9F[static_cast<unsigned char>(byte) - 0x80]
+                          : char16_t(static_cast<unsigned char>(byte));
+}
 
 // Ogni byte dà un carattere diverso: i posti sono i numeri da 0 a 255.
 constexpr std::array<quint8, 256> posti = [] {
     std::array<quint8, 256> tabella{};
     for (int b = 0; b < 256; ++b) {
         int prima = 0;
-        for (const char16_t altro : daByte)
-            prima += altro < daByte[b];
+        for (int altro = 0; altro < 256; ++altro)
+            prima += carattereDi(char(altro)) < carattereDi(char(b));
         tabella[b] = quint8(prima);
     }
     return tabella;
 }();
 
-constexpr bool fra80e9F(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xE0) == 0x80;
-}
-
 } // namespace
 
 QString daWindows1252(QByteArrayView byte)
 {
-    // Fuori da 0x80-0x9F è Latin-1, che Qt allarga a blocchi; poi, un blocco alla volta, se ne
-    // cercano i byte di quell'intervallo, e solo dove ce n'è uno si ripassa il blocco con la
-    // tabella.
-    QString testo = QString::fromLatin1(byte);
-    char16_t* caratteri = reinterpret_cast<char16_t*>(testo.data());
-    constexpr qsizetype blocco = 64;
-    for (qsizetype inizio = 0; inizio < byte.size(); inizio += blocco) {
-        const qsizetype fine = std::min(byte.size(), inizio + blocco);
-        if (!comeLatin1(byte.sliced(inizio, fine - inizio))) {
-            for (qsizetype i = inizio; i < fine; ++i)
-                caratteri[i] = daByte[static_cast<unsigned char>(byte[i])];
-        }
-    }
+    QString testo(byte.size(), Qt::Uninitialized);
+    std::transform(byte.begin(), byte.end(), testo.begin(),
+                   [](char b) { return QChar(carattereDi(b)); });
     return testo;
 }
 
 char16_t daWindows1252(char byte)
 {
-    return daByte[static_cast<unsigned char>(byte)];
+    return carattereDi(byte);
 }
 
 bool comeLatin1(QByteArrayView byte)
 {
-    // Senza uscite a metà il ciclo si fa a blocchi di byte alla volta.
+    // Senza uscite a metà il ciclo si fa a blocchi di byte alla volta: il caricamento guarda
+    // così tutta lista in un ottavo del tempo di std::none_of.
     unsigned char trovati = 0;
     for (const char b : byte)
         trovati |= fra80e9F(b);
@@ -103,20 +93,11 @@ std::optional<char> aWindows1252Fra80e9F(char16_t carattere)
 
 bool aWindows1252Esatto(QStringView testo, char* byte)
 {
-    // Quasi sempre ogni carattere ha il byte del suo numero: un ciclo senza salti li prova tutti.
-    unsigned altri = 0;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const unsigned c = testo[i].unicode();
-        altri |= unsigned(c > 0xFF) | unsigned(c - 0x80 < 0x20);
-        byte[i] = static_cast<char>(c);
-    }
-    if (!altri)
-        return true;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const std::optional<char> b = aWindows1252(testo[i]);
+    for (const QChar c : testo) {
+        const std::optional<char> b = aWindows1252(c);
         if (!b)
             return false;
-        byte[i] = *b;
+        *byte++ = *b;
     }
     return true;
 }

@@ -23,6 +23,11 @@ struct Esito
     {
         return QStringLiteral("Non è stato possibile %1 %2: %3.").arg(operazione, file, motivo);
     }
+    // Lo stesso dentro un'altra frase: "non è stato possibile ...: Accesso negato", senza punto.
+    QString inciso() const
+    {
+        return QStringLiteral("non è stato possibile %1 %2: %3").arg(operazione, file, motivo);
+    }
 };
 
 // Come è finita una modifica dell'archivio (inserimento, modifica, cancellazione).
@@ -30,11 +35,13 @@ struct EsitoModifica
 {
     enum class Stato
     {
-        fatta,          // file e tabella aggiornati, e sul disco
-        nonFatta,       // file e tabella come prima; errore dice perché
-        fattaConAvviso, // file e tabella aggiornati, ma un passo successivo non è riuscito
-        cambiataAltrove // un'altra copia del programma aveva cambiato l'archivio: la tabella è
-                        // stata ricaricata dai file e la modifica non è stata fatta
+        fatta,           // file e tabella aggiornati, e sul disco
+        nonFatta,        // file e tabella come prima; errore dice perché
+        fattaConAvviso,  // file e tabella aggiornati, ma un passo successivo non è riuscito
+        cambiataAltrove, // un'altra copia del programma aveva cambiato l'archivio: la tabella
+                         // è stata ricaricata dai file e la modifica non è stata fatta
+        ricaricata // i file erano incerti da quando una modifica di questa copia non è riuscita a
+                   // rimetterli com'erano: la tabella è stata ricaricata, la modifica non è fatta
     };
 
     Stato stato = Stato::fatta;
@@ -47,6 +54,13 @@ struct EsitoModifica
         return {Stato::fattaConAvviso, std::move(errore)};
     }
     static EsitoModifica cambiataAltrove() { return {Stato::cambiataAltrove, {}}; }
+    static EsitoModifica ricaricata() { return {Stato::ricaricata, {}}; }
+
+    // La tabella è stata ricaricata dai file (cambiataAltrove o ricaricata).
+    bool tabellaRicaricata() const
+    {
+        return stato == Stato::cambiataAltrove || stato == Stato::ricaricata;
+    }
 
     // true se l'archivio è stato cambiato (anche con un avviso).
     explicit operator bool() const

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+namespace {
+const QString nonEsiste = QStringLiteral("il file non esiste");
+} // namespace
+
 QString percorsoFile(const QString& percorso, const QString& nome)
 {
     return QDir(percorso).filePath(nome);
@@ -43,10 +47,15 @@ Esito FileArchivio::apri(Modo modo)
             apertura |= QIODevice::ReadWrite | QIODevice::NewOnly;
         }
         break;
+    case Modo::esistente:
+        if (!info.exists())
+            return errore(operazione, nonEsiste);
+        apertura |= QIODevice::ReadOnly;
+        break;
     case Modo::scrittura:
         operazione = QStringLiteral("aprire in scrittura il file");
         if (!info.exists())
-            return errore(operazione, QStringLiteral("il file non esiste"));
+            return errore(operazione, nonEsiste);
         apertura |= QIODevice::ReadWrite;
         break;
     case Modo::nuovo:
@@ -99,6 +108,10 @@ Esito FileArchivio::leggiDa(qint64 posizione, qint64 massimo, QByteArray& byte)
 
 Esito FileArchivio::scrivi(qint64 posizione, QByteArrayView byte)
 {
+    // Oltre il limite di lunghezza dei file la scrittura deve dare il suo errore, perché i byte di
+    // prima si possano rimettere, e non terminare il processo a metà.
+    [[maybe_unused]] static const bool senzaSegnale =
+        (sistema::scritturaOltreIlLimiteComeErrore(), true);
     const QString operazione = QStringLiteral("scrivere il file");
     if (!file.seek(posizione))
         return errore(operazione, file.errorString());
@@ -182,6 +195,25 @@ Esito FileArchivio::rimuovi()
     if ((info.exists() || info.isSymLink()) && !nome.remove())
         return errore(QStringLiteral("togliere il file"), nome.errorString());
     return Esito::riuscito();
+}
+
+Esito FileArchivio::blocca(bool& occupato)
+{
+    QString motivo;
+    const sistema::BloccoFile::Presa presa = blocco.prendi(percorsoCompleto, motivo);
+    occupato = presa == sistema::BloccoFile::Presa::occupata;
+    const QString operazione = QStringLiteral("bloccare l'archivio con il file");
+    switch (presa) {
+    case sistema::BloccoFile::Presa::presa:
+    case sistema::BloccoFile::Presa::occupata:
+        return Esito::riuscito();
+    case sistema::BloccoFile::Presa::nonRegolare:
+        // Per esempio "lista.lock è una cartella: toglierla".
+        return errore(operazione, nomeFile + u' ' + motivo);
+    case sistema::BloccoFile::Presa::errore:
+        break;
+    }
+    return errore(operazione, motivo);
 }
 
 std::unique_ptr<FileArchivio> FabbricaFile::file(const QString& percorso, const QString& nome) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "esito.h"
+#include "sistema.h"
 
 #include <QFile>
 
@@ -27,6 +28,7 @@ public:
     enum class Modo
     {
         lettura,   // in sola lettura; se il file manca si crea vuoto
+        esistente, // in sola lettura; il file deve esserci
         scrittura, // in lettura e scrittura; il file deve esserci
         nuovo      // si toglie il nome, qualunque cosa sia, e si crea un file nuovo in esclusiva
     };
@@ -60,6 +62,10 @@ public:
     virtual Esito sincronizzaCartella();
     // Toglie il file, se c'è.
     virtual Esito rimuovi();
+    // Prova una volta, senza attendere, a prendere il blocco del sistema su questo file (vedi
+    // sistema::BloccoFile), creandolo se manca; occupato dice che lo tiene un altro. Il blocco dura
+    // quanto l'oggetto, poi il file si toglie.
+    virtual Esito blocca(bool& occupato);
 
     // Il file aperto riceve byte dall'inizio, va sul disco e si chiude: il primo passo che
     // fallisce ferma gli altri.
@@ -72,6 +78,7 @@ private:
     QString nomeFile;
     QString percorsoCompleto;
     QFile file;
+    sistema::BloccoFile blocco;
 };
 
 // Crea i file su cui lavorano il caricamento e le modifiche dell'archivio. I test la

@@ -39,7 +39,9 @@ EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& pos
     QByteArray contenutoImpost;
     QByteArray record;
     for (FileArchivio* file : {impost.get(), lista.get()})
-        if (Esito aperto = file->apri(FileArchivio::Modo::lettura); !aperto)
+        // Un file che non c'è più non si crea: la cartella di lavoro non è più quella
+        // dell'archivio.
+        if (Esito aperto = file->apri(FileArchivio::Modo::esistente); !aperto)
             return EsitoModifica::nonFatta(aperto);
     if (EsitoModifica esito = confrontaArchivio(archivio, *impost, *lista, contenutoImpost, record);
         esito.stato != EsitoModifica::Stato::fatta)
@@ -148,7 +150,7 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     if (!esito) {
         // Non deve restare un canc a metà.
         if (const Esito tolto = creato ? canc->rimuovi() : Esito::riuscito(); !tolto)
-            esito.motivo += QStringLiteral("; ") + tolto.descrizione();
+            esito.motivo += QStringLiteral("; poi ") + tolto.inciso();
         return EsitoModifica::nonFatta(esito);
     }
 

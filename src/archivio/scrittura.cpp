@@ -2,8 +2,35 @@
 
 #include "impost.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QStringList>
+#include <QThread>
+
+#include <filesystem>
+
+namespace {
+
+// Quanto si aspetta fra un tentativo di prendere il blocco e il seguente.
+constexpr int intervalloBlocco = 50; // millisecondi
+
+// Gli altri nomi del file (collegamenti fisici), fuori da quelli della cartella di lavoro che il
+// programma toglie comunque senza toccare il file: un canc rimasto e il file di blocco.
+std::uintmax_t altriNomi(const QString& percorso, const QStringList& daTogliere)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(percorso.toStdU16String());
+    std::error_code errore;
+    std::uintmax_t nomi = fs::hard_link_count(file, errore);
+    if (errore || nomi <= 1)
+        return 0;
+    for (const QString& nome : daTogliere)
+        if (fs::equivalent(file, fs::path(nome.toStdU16String()), errore) && !errore)
+            --nomi;
+    return nomi - 1;
+}
+
+} // namespace
 
 EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
                                 FileArchivio& fileLista, QByteArray& impost, QByteArray& record)
@@ -23,45 +50,54 @@ EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
     const Impronta impronta = Impronta::di(impost, dimensione, record);
     if (impronta == archivio.impronta)
         return EsitoModifica::fatta();
+    const bool incerta = archivio.impronta.incerta;
     archivio.tabComuni.caricaDaByte(record, numero.numero);
     archivio.impronta = impronta;
-    return EsitoModifica::cambiataAltrove();
+    return incerta ? EsitoModifica::ricaricata() : EsitoModifica::cambiataAltrove();
 }
 
 ScritturaArchivio::ScritturaArchivio(Archivio& archivio)
-    : archivio(archivio), blocco(percorsoFile(archivio.percorso, nomiFile::blocco)),
+    : archivio(archivio), fileBlocco(archivio.file(nomiFile::blocco)),
       fileLista(archivio.file(nomiFile::lista)), fileImpost(archivio.file(nomiFile::impost))
 {
 }
 
+Esito ScritturaArchivio::blocca()
+{
+    const QDeadlineTimer scadenza(attesaBlocco);
+    for (;;) {
+        bool occupato = false;
+        if (Esito esito = fileBlocco->blocca(occupato); !esito || !occupato)
+            return esito;
+        if (scadenza.hasExpired())
+            return Esito::fallito(QStringLiteral("bloccare l'archivio con il file"),
+                                  fileBlocco->nomeNativo(),
+                                  QStringLiteral("un'altra copia del programma sta scrivendo "
+                                                 "l'archivio; riprovare fra poco"));
+        QThread::msleep(intervalloBlocco);
+    }
+}
+
 EsitoModifica ScritturaArchivio::inizia()
 {
-    if (!blocco.tryLock(attesaBlocco)) {
-        QString motivo;
-        switch (blocco.error()) {
-        case QLockFile::LockFailedError:
-            motivo = QStringLiteral("un'altra copia del programma sta scrivendo l'archivio; "
-                                    "riprovare fra poco");
-            break;
-        case QLockFile::PermissionError:
-            motivo = QStringLiteral("permesso negato");
-            break;
-        case QLockFile::NoError:
-        case QLockFile::UnknownError:
-            motivo = QStringLiteral("errore sconosciuto");
-            break;
-        }
-        return EsitoModifica::nonFatta(
-            Esito::fallito(QStringLiteral("bloccare l'archivio con il file"),
-                           QDir::toNativeSeparators(blocco.fileName()), motivo));
-    }
+    if (Esito esito = blocca(); !esito)
+        return EsitoModifica::nonFatta(esito);
 
+    const QString operazione = QStringLiteral("modificare l'archivio attraverso il file");
+    const QStringList daTogliere = {percorsoFile(archivio.percorso, nomiFile::canc),
+                                    fileBlocco->percorso()};
     for (FileArchivio* file : {fileLista.get(), fileImpost.get()}) {
         if (QFileInfo(file->percorso()).isSymbolicLink())
             return EsitoModifica::nonFatta(Esito::fallito(
-                QStringLiteral("modificare l'archivio attraverso il file"), file->nomeNativo(),
+                operazione, file->nomeNativo(),
                 QStringLiteral("è un collegamento simbolico, e il programma modifica soltanto "
                                "i file veri della sua cartella di lavoro")));
+        if (const std::uintmax_t altri = altriNomi(file->percorso(), daTogliere); altri > 0)
+            return EsitoModifica::nonFatta(Esito::fallito(
+                operazione, file->nomeNativo(),
+                QStringLiteral("il file ha %1 nomi (collegamento fisico), e il programma "
+                               "modifica soltanto i file che hanno un nome solo")
+                    .arg(altri + 1)));
         if (Esito esito = file->apri(FileArchivio::Modo::scrittura); !esito)
             return EsitoModifica::nonFatta(esito);
     }
@@ -90,9 +126,9 @@ EsitoModifica ScritturaArchivio::annulla(Esito errore)
     }
     scritture.clear();
     if (!ripristino) {
-        errore.motivo += QStringLiteral("; non è stato possibile rimettere com'era il file: ") +
-                         ripristino.descrizione();
-        archivio.impronta = {};
+        errore.motivo +=
+            QStringLiteral("; poi, rimettendo com'erano i file, ") + ripristino.inciso();
+        archivio.impronta = Impronta::sconosciuta();
     }
     return EsitoModifica::nonFatta(std::move(errore));
 }

@@ -2,8 +2,6 @@
 
 #include "caricamento.h"
 
-#include <QLockFile>
-
 #include <vector>
 
 // Legge impost e lista, già aperti, e li confronta con quello che questa copia del programma ha
@@ -25,8 +23,9 @@ public:
     explicit ScritturaArchivio(Archivio& archivio);
 
     // Blocca l'archivio, apre in scrittura lista e impost e li confronta (confrontaArchivio).
-    // Rifiuta lista o impost che siano collegamenti simbolici: le modifiche scrivono soltanto i
-    // file veri della cartella di lavoro.
+    // Rifiuta lista o impost che siano collegamenti simbolici o che abbiano altri nomi
+    // (collegamenti fisici): le modifiche scrivono soltanto i file della cartella di lavoro, che
+    // nessun altro nome condivide.
     EsitoModifica inizia();
 
     FileArchivio& lista() { return *fileLista; }
@@ -37,8 +36,8 @@ public:
     // Scrive, dopo aver letto i byte che la scrittura ricopre.
     Esito scrivi(FileArchivio& file, qint64 posizione, QByteArrayView byte);
     // Rimette i byte di prima di ogni scrittura, dall'ultima, e li porta sul disco; restituisce
-    // nonFatta con l'errore. Se nemmeno questo riesce lo aggiunge all'errore e dimentica
-    // l'impronta, così la prossima modifica ricarica l'archivio.
+    // nonFatta con l'errore. Se nemmeno questo riesce lo aggiunge all'errore e segna l'impronta
+    // come incerta, così la prossima modifica ricarica l'archivio e dice perché.
     EsitoModifica annulla(Esito errore);
     // Chiude lista e impost; il primo errore.
     Esito chiudi();
@@ -52,8 +51,11 @@ private:
         qint64 dimensionePrima;
     };
 
+    // Prende il blocco, aspettando al più attesaBlocco che un'altra copia lo lasci.
+    Esito blocca();
+
     Archivio& archivio;
-    QLockFile blocco;
+    std::unique_ptr<FileArchivio> fileBlocco; // il primo preso, l'ultimo lasciato
     std::unique_ptr<FileArchivio> fileLista;
     std::unique_ptr<FileArchivio> fileImpost;
     QByteArray record;

@@ -14,8 +14,11 @@
 #include <psapi.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace sistema {
@@ -23,6 +26,8 @@ namespace sistema {
 namespace {
 
 const QString nonRegolare = QStringLiteral("non è un file regolare");
+const QString daTogliere = QStringLiteral("non è un file regolare: toglierlo");
+const QString unaCartella = QStringLiteral("è una cartella: toglierla");
 
 // La spiegazione del sistema per il codice d'errore dato (errno, o GetLastError su Windows).
 QString spiegazione(int codice)
@@ -71,6 +76,53 @@ QString sincronizzaCartella(const QString&)
 {
     return {};
 }
+
+BloccoFile::Presa BloccoFile::prendi(const QString& percorso, QString& motivo)
+{
+    lascia();
+    const QString nativo = QDir::toNativeSeparators(percorso);
+    const auto nome = reinterpret_cast<LPCWSTR>(nativo.utf16());
+    if (const DWORD attributi = GetFileAttributesW(nome); attributi != INVALID_FILE_ATTRIBUTES) {
+        if (attributi & FILE_ATTRIBUTE_DIRECTORY) {
+            motivo = unaCartella;
+            return Presa::nonRegolare;
+        }
+        if (attributi & FILE_ATTRIBUTE_REPARSE_POINT) {
+            motivo = QStringLiteral("è un collegamento: toglierlo");
+            return Presa::nonRegolare;
+        }
+    }
+    // Nessuna condivisione: finché questa apertura vive, ogni altra fallisce. Chiusa la maniglia
+    // (anche dal sistema, alla fine del processo) il file si toglie da sé.
+    const HANDLE file = CreateFileW(
+        nome, GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD codice = GetLastError();
+        if (codice == ERROR_SHARING_VIOLATION)
+            return Presa::occupata;
+        motivo = spiegazione(static_cast<int>(codice));
+        return Presa::errore;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        motivo = daTogliere;
+        return Presa::nonRegolare;
+    }
+    maniglia = reinterpret_cast<qintptr>(file);
+    percorsoBloccato = percorso;
+    return Presa::presa;
+}
+
+void BloccoFile::lascia()
+{
+    if (maniglia == -1)
+        return;
+    CloseHandle(reinterpret_cast<HANDLE>(maniglia));
+    maniglia = -1;
+}
+
+void scritturaOltreIlLimiteComeErrore() {}
 
 qint64 memoriaResidente()
 {
@@ -149,6 +201,92 @@ QString sincronizzaCartella(const QString& cartella)
     const int codice = errno;
     ::close(descrittore);
     return sincronizzata ? QString() : spiegazione(codice);
+}
+
+namespace {
+
+// Che cosa c'è al posto di un file di blocco che non è un file regolare.
+QString tipoNonRegolare(mode_t modo)
+{
+    if (S_ISDIR(modo))
+        return unaCartella;
+    if (S_ISLNK(modo))
+        return QStringLiteral("è un collegamento simbolico: toglierlo");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("è una FIFO: toglierla");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("è un dispositivo: toglierlo");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("è un socket: toglierlo");
+    return daTogliere;
+}
+
+} // namespace
+
+BloccoFile::Presa BloccoFile::prendi(const QString& percorso, QString& motivo)
+{
+    lascia();
+    const QByteArray nome = QFile::encodeName(percorso);
+    // Il tipo prima di aprire: una FIFO, un dispositivo o un collegamento non si aprono mai.
+    struct stat trovato = {};
+    if (::lstat(nome.constData(), &trovato) == 0 && !S_ISREG(trovato.st_mode)) {
+        motivo = tipoNonRegolare(trovato.st_mode);
+        return Presa::nonRegolare;
+    }
+    // In sola lettura: il blocco non la chiede più larga, e nel file non si scrive.
+    const int descrittore =
+        ::open(nome.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descrittore < 0) {
+        const bool collegamento = errno == ELOOP;
+        motivo = collegamento ? tipoNonRegolare(S_IFLNK) : spiegazione(errno);
+        return collegamento ? Presa::nonRegolare : Presa::errore;
+    }
+    struct stat aperto = {};
+    if (::fstat(descrittore, &aperto) != 0) {
+        motivo = spiegazione(errno);
+        ::close(descrittore);
+        return Presa::errore;
+    }
+    if (!S_ISREG(aperto.st_mode)) {
+        motivo = tipoNonRegolare(aperto.st_mode);
+        ::close(descrittore);
+        return Presa::nonRegolare;
+    }
+    if (::flock(descrittore, LOCK_EX | LOCK_NB) != 0) {
+        const int codice = errno;
+        ::close(descrittore);
+        if (codice == EWOULDBLOCK)
+            return Presa::occupata;
+        motivo = spiegazione(codice);
+        return Presa::errore;
+    }
+    // Chi teneva il blocco prima toglie il nome prima di lasciarlo: se ora il nome manca o è di un
+    // altro file, il blocco preso è su un file che nessuno aprirà più, e si riprova.
+    struct stat ora = {};
+    if (::lstat(nome.constData(), &ora) != 0 || ora.st_dev != aperto.st_dev ||
+        ora.st_ino != aperto.st_ino) {
+        ::close(descrittore);
+        return Presa::occupata;
+    }
+    maniglia = descrittore;
+    percorsoBloccato = percorso;
+    return Presa::presa;
+}
+
+void BloccoFile::lascia()
+{
+    if (maniglia == -1)
+        return;
+    // Il nome si toglie mentre il blocco è ancora preso, così nessuno lo prende su un file tolto
+    // senza accorgersene (vedi prendi).
+    ::unlink(QFile::encodeName(percorsoBloccato).constData());
+    ::close(int(maniglia));
+    maniglia = -1;
+}
+
+void scritturaOltreIlLimiteComeErrore()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 qint64 memoriaResidente()

@@ -27,6 +27,43 @@ QString sostituisci(const QString& origine, const QString& destinazione);
 // sostituisci).
 QString sincronizzaCartella(const QString& cartella);
 
+// Il blocco di un file preso con il sistema operativo (flock su POSIX, un'apertura esclusiva su
+// Windows): lo tiene un solo oggetto alla volta, in qualunque processo, e finisce con l'oggetto o
+// con il processo, così un programma caduto non lascia mai un blocco. Nel file non si scrive
+// niente.
+class BloccoFile
+{
+public:
+    enum class Presa
+    {
+        presa,
+        occupata,    // lo tiene un altro
+        nonRegolare, // il nome non è di un file regolare
+        errore
+    };
+
+    BloccoFile() = default;
+    ~BloccoFile() { lascia(); }
+    BloccoFile(const BloccoFile&) = delete;
+    BloccoFile& operator=(const BloccoFile&) = delete;
+
+    // Prova una volta, senza attendere, a prendere il blocco sul file del percorso, creandolo vuoto
+    // se manca. Un nome che non è un file regolare non si apre mai (nonRegolare), e motivo dice che
+    // cos'è ("è una cartella: toglierla"); per errore motivo riceve la spiegazione del sistema.
+    Presa prendi(const QString& percorso, QString& motivo);
+    // Toglie il file e lascia il blocco. Un file che non si lascia togliere resta, ma non blocca
+    // nessuno: conta soltanto il blocco del sistema.
+    void lascia();
+
+private:
+    QString percorsoBloccato;
+    qintptr maniglia = -1;
+};
+
+// Fa sì che una scrittura oltre il limite di lunghezza dei file del processo (ulimit -f) fallisca
+// con il suo errore invece di terminare il processo con SIGXFSZ; su Windows non c'è il segnale.
+void scritturaOltreIlLimiteComeErrore();
+
 // La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
 // dice.
 qint64 memoriaResidente();

@@ -3,6 +3,7 @@
 #include "codifica.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -12,6 +13,11 @@ qsizetype inizio(int i)
 {
     return qsizetype(i - 1) * RecComune::lunghezza;
 }
+
+constexpr qsizetype larghezzaComune = RecComune::larghezza(Campo::comune);
+constexpr qsizetype larghezzaSigla = RecComune::larghezza(Campo::sigla);
+static_assert(RecComune::posizione(Campo::sigla) ==
+              RecComune::posizione(Campo::comune) + larghezzaComune);
 
 // Una sigla è sempre di due caratteri, cioè un numero di 32 bit: ordinati i numeri, l'ordine è
 // quello del testo. Le sigle di due caratteri ASCII, cioè quasi tutte, si segnano in una mappa
@@ -67,6 +73,32 @@ QString TabComuni::campo(int i, Campo campo) const
     return QString::fromLatin1(senzaSpazi(byteCella(i, campo)));
 }
 
+TabComuni::Chiave TabComuni::chiave(int i) const
+{
+    Chiave chiave;
+    const QByteArrayView campi = byteRiga(i).sliced(RecComune::posizione(Campo::comune));
+    std::copy_n(campi.begin(), chiave.byte.size(), chiave.byte.begin());
+    return chiave;
+}
+
+int TabComuni::primaRiga(QStringView comune, QStringView sigla) const
+{
+    // Un testo che non ha la larghezza del campo, o che Windows-1252 non rappresenta, non è in
+    // nessuna riga.
+    Chiave cercata;
+    if (comune.size() != larghezzaComune || sigla.size() != larghezzaSigla ||
+        !codifica::aWindows1252Esatto(comune, cercata.byte.data()) ||
+        !codifica::aWindows1252Esatto(sigla, cercata.byte.data() + larghezzaComune))
+        return 0;
+    if (indice.isEmpty()) {
+        // Dall'ultima riga alla prima: di più righe uguali resta la prima.
+        indice.reserve(numComuni());
+        for (int i = numComuni(); i >= 1; --i)
+            indice.insert(chiave(i), i);
+    }
+    return indice.value(cercata, 0);
+}
+
 QStringList TabComuni::sigle() const
 {
     const std::vector<quint32> diverse = raccogliSigle(byte);
@@ -81,6 +113,7 @@ QStringList TabComuni::sigle() const
 
 void TabComuni::cambiati(qsizetype da, qsizetype quanti)
 {
+    indice.clear();
     const QByteArrayView nuovi = QByteArrayView(byte).sliced(da, quanti);
     if (conTesto) {
         testo.resize(byte.size());
@@ -97,7 +130,7 @@ void TabComuni::reimposta(qint16 n)
     byte = QByteArray(inizio(n + 1), ' ');
     testo.clear();
     conTesto = false;
-    indice.daRifare();
+    indice.clear();
 }
 
 void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
@@ -108,26 +141,13 @@ void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
     byte = std::move(byteLetti);
     testo.clear();
     conTesto = false;
-    indice.daRifare();
     cambiati(0, byte.size());
 }
 
 void TabComuni::riempiRiga(int i, const RecComune& record)
 {
-    static_assert(RecComune::posizione(Campo::sigla) ==
-                  RecComune::posizione(Campo::comune) + RecComune::larghezza(Campo::comune));
-    const QByteArray nuovo = record.inByte();
-    const QByteArrayView chiave = QByteArrayView(nuovo).sliced(
-        RecComune::posizione(Campo::comune),
-        RecComune::larghezza(Campo::comune) + RecComune::larghezza(Campo::sigla));
-    const bool stessaChiave =
-        chiave == byteRiga(i).sliced(RecComune::posizione(Campo::comune), chiave.size());
-    if (!stessaChiave)
-        indice.lascia(*this, i);
-    byte.replace(inizio(i), RecComune::lunghezza, nuovo);
+    byte.replace(inizio(i), RecComune::lunghezza, record.inByte());
     cambiati(inizio(i), RecComune::lunghezza);
-    if (!stessaChiave)
-        indice.prendi(*this, i);
 }
 
 void TabComuni::aggiungi(const RecComune& record)
@@ -136,14 +156,13 @@ void TabComuni::aggiungi(const RecComune& record)
     const qsizetype prima = byte.size();
     byte += record.inByte();
     cambiati(prima, RecComune::lunghezza);
-    indice.aggiunta(*this, numComuni());
 }
 
 void TabComuni::togli(int i)
 {
-    indice.lascia(*this, i);
+    Q_ASSERT(i >= 1 && i <= numComuni());
+    indice.clear();
     byte.remove(inizio(i), RecComune::lunghezza);
     if (conTesto)
         testo.remove(inizio(i), RecComune::lunghezza);
-    indice.tolta(i);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "indicecomuni.h"
 #include "reccomune.h"
 
 #include <QAnyStringView>
+#include <QHash>
 #include <QStringList>
+
+#include <array>
 
 // L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, nei loro byte di
 // Windows-1252 come stanno su disco, con l'indice della prima riga di ogni comune e sigla.
@@ -28,10 +30,7 @@ public:
     }
 
     // La prima riga con questo comune e questa sigla, a tutta larghezza; 0 se non c'è.
-    int primaRiga(QStringView comune, QStringView sigla) const
-    {
-        return indice.trova(*this, comune, sigla);
-    }
+    int primaRiga(QStringView comune, QStringView sigla) const;
 
     // Le sigle diverse delle righe, ciascuna una volta, in ordine di testo.
     QStringList sigle() const;
@@ -59,11 +58,25 @@ private:
     QStringView testoCella(int i, Campo campo) const; // solo con conTesto
     // Dopo che quanti byte da da in poi sono cambiati o si sono aggiunti in fondo.
     void cambiati(qsizetype da, qsizetype quanti);
+    // I byte di comune e sigla, che nel record si seguono.
+    struct Chiave
+    {
+        std::array<char, RecComune::larghezza(Campo::comune) + RecComune::larghezza(Campo::sigla)>
+            byte;
+        bool operator==(const Chiave&) const = default;
+        friend size_t qHash(const Chiave& chiave, size_t seme)
+        {
+            return qHashBits(chiave.byte.data(), chiave.byte.size(), seme);
+        }
+    };
+    Chiave chiave(int i) const;
 
     QByteArray byte;
     // Finché nessun byte sta fra 0x80 e 0x9F le celle si leggono dai byte come Latin-1; da quando
     // ce n'è uno, da questo testo, un carattere per byte, che segue ogni cambiamento.
     QString testo;
     bool conTesto = false;
-    mutable IndiceComuni indice; // si rifà alla prima ricerca
+    // Dai byte di comune e sigla alla prima riga che li ha; si svuota a ogni cambiamento e si
+    // rifà alla ricerca dopo, così l'avvio non lo aspetta.
+    mutable QHash<Chiave, int> indice;
 };

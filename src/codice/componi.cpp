@@ -1,7 +1,5 @@
 #include "componi.h"
 
-#include "reccomune.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -121,6 +119,16 @@ char16_t* parteNome(const Lettere& l, char16_t* scrivi)
     *scrivi++ = l.consonanti[2];
     *scrivi++ = l.consonanti[3];
     return scrivi;
+}
+
+// Il testo senza gli spazi ai lati, e soltanto gli spazi.
+QStringView senzaSpazi(QStringView testo)
+{
+    const auto spazio = [](QChar c) { return c == u' '; };
+    const auto inizio = std::find_if_not(testo.begin(), testo.end(), spazio);
+    const auto fine =
+        std::find_if_not(testo.rbegin(), std::make_reverse_iterator(inizio), spazio).base();
+    return QStringView(inizio, fine);
 }
 
 bool soloAscii(QStringView testo)

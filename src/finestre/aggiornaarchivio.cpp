@@ -41,5 +41,5 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
     const bool aggiunti = mostraEsitoModifica(
         messaggi, esito, QStringLiteral("L'archivio dei comuni non è stato aggiornato."),
         QStringLiteral("L'archivio dei comuni è stato aggiornato"));
-    return {aggiunti ? int(quanti) : 0, esito.stato == EsitoModifica::Stato::cambiataAltrove};
+    return {aggiunti ? int(quanti) : 0, esito.tabellaRicaricata()};
 }

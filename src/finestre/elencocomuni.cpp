@@ -5,37 +5,13 @@
 #include "tabcomuni.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
-#include <utility>
+#include <numeric>
 
 namespace {
-
-constexpr int bitRiga = 16;
-constexpr quint64 maschera = (quint64(1) << bitRiga) - 1;
-static_assert(TabComuni::capacita <= maschera);
-
-// Ordina le voci, ognuna la chiave nei bit alti e la riga nei 16 bassi, per chiave, senza
-// cambiare l'ordine di quelle con la stessa chiave: una passata per ogni byte della chiave, dal
-// più basso, saltando i byte uguali in tutte le voci.
-void ordinaPerChiave(std::vector<quint64>& voci)
-{
-    std::vector<quint64> appoggio(voci.size());
-    for (int spostamento = bitRiga; spostamento < 64; spostamento += 8) {
-        std::array<size_t, 256> posti{};
-        for (const quint64 voce : voci)
-            ++posti[(voce >> spostamento) & 0xFF];
-        if (std::find(posti.begin(), posti.end(), voci.size()) != posti.end())
-            continue;
-        size_t prossimo = 0;
-        for (size_t& posto : posti)
-            posto = std::exchange(prossimo, prossimo + posto);
-        for (const quint64 voce : voci)
-            appoggio[posti[(voce >> spostamento) & 0xFF]++] = voce;
-        voci.swap(appoggio);
-    }
-}
 
 // I nomi come li confronta QString, carattere per carattere.
 bool primaDi(QByteArrayView a, QByteArrayView b)
@@ -77,51 +53,30 @@ QVariant ModelloComuni::data(const QModelIndex& indice, int ruolo) const
 
 void ModelloComuni::ricarica()
 {
-    // I nomi si confrontano a tutta larghezza, sui posti dei loro byte (vedi codifica::ordine).
-    // Si salta il prefisso che hanno tutti; dei sei byte che seguono si fa la chiave di un numero
-    // di 64 bit, il primo nei bit alti e la riga nei 16 più bassi, così quasi ogni confronto è fra
-    // due numeri, e solo a parità di chiave si guarda il resto del nome.
-    constexpr qsizetype larghezza = RecComune::larghezza(Campo::comune);
-    constexpr qsizetype byteChiave = (64 - bitRiga) / 8;
+    // Per ogni riga i posti dei byte del nome (vedi codifica::ordine), calcolati una volta: due
+    // chiavi si confrontano come i loro nomi, e a parità di nome resta l'ordine di lista.
+    using Chiave = std::array<quint8, RecComune::larghezza(Campo::comune)>;
     const int numero = tab.numComuni();
-    const auto nome = [this](int riga) { return tab.byteCella(riga, Campo::comune); };
-    qsizetype prefisso = numero ? larghezza : 0;
-    for (int riga = 2; riga <= numero && prefisso; ++riga) {
-        // Quasi sempre il prefisso è tutto uguale, e basta confrontarlo in blocco.
-        const QByteArrayView primo = nome(1).first(prefisso);
-        const QByteArrayView questo = nome(riga).first(prefisso);
-        if (questo != primo)
-            prefisso =
-                std::mismatch(questo.begin(), questo.end(), primo.begin()).first - questo.begin();
-    }
-    const qsizetype resto = std::min(prefisso + byteChiave, larghezza);
-    std::vector<quint64> voci(static_cast<size_t>(numero));
+    std::vector<Chiave> chiavi(static_cast<size_t>(numero) + 1);
     for (int riga = 1; riga <= numero; ++riga) {
-        const QByteArrayView n = nome(riga);
-        quint64 chiave = 0;
-        for (qsizetype c = prefisso; c < prefisso + byteChiave; ++c)
-            chiave = chiave << 8 | (c < larghezza ? codifica::ordine(n[c]) : 0);
-        voci[size_t(riga - 1)] = chiave << bitRiga | quint64(riga);
+        const QByteArrayView nome = tab.byteCella(riga, Campo::comune);
+        std::transform(nome.begin(), nome.end(), chiavi[size_t(riga)].begin(), codifica::ordine);
     }
-    ordinaPerChiave(voci);
-    for (auto inizio = voci.begin(); inizio != voci.end();) {
-        const auto fine = std::find_if(inizio, voci.end(), [inizio](quint64 voce) {
-            return voce >> bitRiga != *inizio >> bitRiga;
-        });
-        if (fine - inizio > 1)
-            std::sort(inizio, fine, [&](quint64 a, quint64 b) {
-                const QByteArrayView x = nome(int(a & maschera)).sliced(resto);
-                const QByteArrayView y = nome(int(b & maschera)).sliced(resto);
-                return x != y ? primaDi(x, y) : a < b;
-            });
-        inizio = fine;
-    }
+    std::vector<int> ordinate(static_cast<size_t>(numero));
+    std::iota(ordinate.begin(), ordinate.end(), 1);
+    std::stable_sort(ordinate.begin(), ordinate.end(),
+                     [&chiavi](int a, int b) { return chiavi[size_t(a)] < chiavi[size_t(b)]; });
 
     beginResetModel();
-    righeInOrdine.resize(static_cast<size_t>(numero));
-    std::transform(voci.begin(), voci.end(), righeInOrdine.begin(),
-                   [](quint64 voce) { return int(voce & maschera); });
+    righeInOrdine = std::move(ordinate);
     endResetModel();
+}
+
+QModelIndex ModelloComuni::voceDi(int riga) const
+{
+    const auto dove = std::find(righeInOrdine.begin(), righeInOrdine.end(), riga);
+    return dove == righeInOrdine.end() ? QModelIndex()
+                                       : index(static_cast<int>(dove - righeInOrdine.begin()));
 }
 
 void ModelloComuni::rigaAggiunta()
@@ -171,7 +126,7 @@ ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListVie
     // voce scelta, che cambia con un clic o con un tasto.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& scelte) {
-                if (!scelte.isEmpty())
+                if (!scelte.isEmpty() && !sceltaDelProgramma)
                     emit scelta(scelte.indexes().constFirst());
             });
     // Un clic sulla voce già scelta non cambia la scelta, ma la rifà.
@@ -179,6 +134,17 @@ ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListVie
         if (giaSceltaAlClic && selectionModel()->isSelected(voce))
             emit scelta(voce);
     });
+}
+
+void ElencoComuni::mostraScelta(const QModelIndex& voce)
+{
+    const QScopedValueRollback<bool> delProgramma(sceltaDelProgramma, true);
+    if (!voce.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(voce, QItemSelectionModel::ClearAndSelect);
+    scrollTo(voce);
 }
 
 void ElencoComuni::mousePressEvent(QMouseEvent* evento)

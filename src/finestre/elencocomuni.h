@@ -34,6 +34,8 @@ public:
 
     // Le righe di tabComuni nell'ordine delle voci.
     const std::vector<int>& righe() const { return righeInOrdine; }
+    // La voce della riga di tabComuni; non valida se la riga non c'è.
+    QModelIndex voceDi(int riga) const;
 
     // La tabella è stata ricaricata per intero.
     void ricarica();
@@ -56,6 +58,10 @@ class ElencoComuni : public QListView
 public:
     explicit ElencoComuni(ModelloComuni* modello, QWidget* genitore = nullptr);
 
+    // Rende scelta la voce (nessuna, se non è valida) senza che l'abbia scelta l'utente: non
+    // manda scelta.
+    void mostraScelta(const QModelIndex& voce);
+
 signals:
     void scelta(const QModelIndex& voce);
 
@@ -64,5 +70,6 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex& genitore, int primo, int ultimo) override;
 
 private:
-    bool giaSceltaAlClic = false; // la voce sotto l'ultimo clic era già quella scelta
+    bool giaSceltaAlClic = false;    // la voce sotto l'ultimo clic era già quella scelta
+    bool sceltaDelProgramma = false; // dentro mostraScelta
 };

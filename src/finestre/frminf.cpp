@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 using aspetto::colloca;
 using aspetto::etichetta;
 using aspetto::insegna;
@@ -360,9 +362,33 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
-    rigaScelta = 0;
-    comuni->ricarica();
+    const QString nota = ricaricaElenco();
     controllaCodice();
+    if (!nota.isEmpty())
+        messaggi.avviso(nota);
+}
+
+QString FrmINF::ricaricaElenco()
+{
+    comuni->ricarica();
+    const SceltaComune::Ritrovata ritrovata =
+        scelta.ritrova(archivio.tabComuni, testiDelPannello());
+    List1->mostraScelta(comuni->voceDi(scelta.riga()));
+    if (ritrovata.persa)
+        return ritrovata.descrizione({});
+    const RecComune record = scelta.riga() ? archivio.tabComuni.riga(scelta.riga()) : RecComune();
+    for (const Campo campo : ritrovata.dallArchivio)
+        caselle()[static_cast<size_t>(campo)]->setText(record[campo].toString());
+    return ritrovata.descrizione(record);
+}
+
+bool FrmINF::sceltaPersa()
+{
+    if (scelta.stato() != SceltaComune::Stato::persa)
+        return false;
+    messaggi.avviso(QStringLiteral("Il Comune scelto nell'elenco non c'è più nell'archivio: "
+                                   "sceglierne uno nell'elenco."));
+    return true;
 }
 
 QString FrmINF::codiceMostrato() const
@@ -372,7 +398,8 @@ QString FrmINF::codiceMostrato() const
 
 void FrmINF::comuneScelto(const QModelIndex& voce)
 {
-    rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
+    const int rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
+    scelta.scegli(archivio.tabComuni, rigaScelta);
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
     const int provincia = Combo2->findText(record[Campo::sigla].toString());
@@ -467,21 +494,33 @@ QString FrmINF::controllaPannello(const QString& senzaNome) const
     return {};
 }
 
+std::array<QLineEdit*, RecComune::numCampi> FrmINF::caselle() const
+{
+    return {Text13, Text6, Text8, Text7, Text9, Text11, Text10, Text14, Text12};
+}
+
+RecComune::Testi FrmINF::testiDelPannello() const
+{
+    const auto campi = caselle();
+    RecComune::Testi testi;
+    std::transform(campi.begin(), campi.end(), testi.begin(),
+                   [](const QLineEdit* casella) { return casella->text(); });
+    return testi;
+}
+
 RecComune FrmINF::recordDalPannello() const
 {
-    return RecComune::daTesti({Text13->text(), Text6->text(), Text8->text(), Text7->text(),
-                               Text9->text(), Text11->text(), Text10->text(), Text14->text(),
-                               Text12->text()});
+    return RecComune::daTesti(testiDelPannello());
 }
 
 bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
 {
-    if (esito.stato == EsitoModifica::Stato::cambiataAltrove) {
-        // Le righe della tabella ricaricata non sono più quelle di prima.
-        rigaScelta = 0;
-        riempiElenco();
+    QString nota;
+    if (esito.tabellaRicaricata()) {
+        nota = ricaricaElenco();
+        controllaCodice();
     }
-    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta);
+    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
 }
 
 int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
@@ -494,8 +533,8 @@ int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
         messaggi.avviso(nonTrovato);
         return 0;
     }
-    if (posizioni.contains(rigaScelta))
-        return rigaScelta;
+    if (scelta.riga() != 0 && posizioni.contains(scelta.riga()))
+        return scelta.riga();
     return ultima ? posizioni.last() : posizioni.first();
 }
 
@@ -534,6 +573,8 @@ void FrmINF::modificaComune()
         messaggi.avviso(errore);
         return;
     }
+    if (sceltaPersa())
+        return;
     if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
                            QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
                                           "dati di questo Comune?")))
@@ -544,10 +585,17 @@ void FrmINF::modificaComune()
         true);
     if (posizione == 0)
         return;
-    if (mostraEsito(sostituisciRecord(archivio, posizione, recordDalPannello()),
-                    QStringLiteral("I dati del Comune non sono stati modificati."),
-                    QStringLiteral("I dati del Comune sono stati modificati")))
-        controllaCodice();
+    // Del comune scelto si scrivono soltanto i campi che l'utente ha cambiato.
+    const bool delScelto = posizione == scelta.riga();
+    const RecComune record =
+        delScelto ? scelta.daScrivere(archivio.tabComuni, testiDelPannello()) : recordDalPannello();
+    if (!mostraEsito(sostituisciRecord(archivio, posizione, record),
+                     QStringLiteral("I dati del Comune non sono stati modificati."),
+                     QStringLiteral("I dati del Comune sono stati modificati")))
+        return;
+    if (delScelto)
+        scelta.rigaRiscritta(archivio.tabComuni);
+    controllaCodice();
 }
 
 void FrmINF::cancellaComune()
@@ -557,6 +605,8 @@ void FrmINF::cancellaComune()
                                        "bisogno di inserire il nome esatto."));
         return;
     }
+    if (sceltaPersa())
+        return;
     if (!messaggi.conferma(QStringLiteral("Conferma di cancellazione"),
                            QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
         return;
@@ -570,10 +620,7 @@ void FrmINF::cancellaComune()
                      QStringLiteral("Il Comune non è stato cancellato."),
                      QStringLiteral("Il Comune è stato cancellato")))
         return;
-    if (rigaScelta == posizione)
-        rigaScelta = 0;
-    else if (rigaScelta > posizione)
-        --rigaScelta;
+    scelta.rigaTolta(posizione);
     comuni->rigaTolta(posizione);
     controllaCodice();
 }

@@ -2,6 +2,7 @@
 
 #include "esito.h"
 #include "reccomune.h"
+#include "scelta.h"
 
 #include <QColor>
 #include <QList>
@@ -30,7 +31,8 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni si rifà da capo, senza nessuna voce scelta.
+    // l'elenco dei comuni si rifà da capo, e il comune scelto resta quello (vedi ricaricaElenco);
+    // se c'è da dirne qualcosa, lo dice un messaggio.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -71,12 +73,21 @@ private:
     void cancellaComune();
     // Il primo controllo del riquadro che non va, con il suo messaggio; vuoto se va tutto bene.
     QString controllaPannello(const QString& senzaNome) const;
+    // I campi del riquadro e i loro testi, nell'ordine dei campi del record.
+    std::array<QLineEdit*, RecComune::numCampi> caselle() const;
+    RecComune::Testi testiDelPannello() const;
     RecComune recordDalPannello() const;
+    // Rifà l'elenco dalla tabella ricaricata e ritrova il comune scelto: il riquadro prende dal
+    // record ritrovato i campi cambiati altrove che l'utente non ha toccato. Restituisce che cosa
+    // dire all'utente del comune scelto, vuoto se niente.
+    QString ricaricaElenco();
+    // Se la scelta è persa lo dice e restituisce true: modifica e cancellazione non agiscono.
+    bool sceltaPersa();
     // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
     // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
     int cercaRecord(const QString& nonTrovato, bool ultima);
-    // Dice all'utente com'è finita una modifica dell'archivio e, se un'altra copia del programma
-    // l'aveva cambiato, rifà List1 dalla tabella ricaricata. true se la modifica è stata fatta.
+    // Dice all'utente com'è finita una modifica dell'archivio e, se la tabella è stata
+    // ricaricata, rifà List1 (ricaricaElenco). true se la modifica è stata fatta.
     bool mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta);
 
     Archivio& archivio;
@@ -118,7 +129,7 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
 
-    int rigaScelta = 0;           // la riga di tabComuni scelta per ultima in List1, 0 se nessuna
+    SceltaComune scelta;          // il comune scelto per ultimo in List1
     QColor coloreCodice;          // il colore del codice che vale
     bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato

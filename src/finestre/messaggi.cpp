@@ -83,7 +83,7 @@ bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)
 }
 
 bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
-                         const QString& fatta)
+                         const QString& fatta, const QString& dopoRicarica)
 {
     switch (esito.stato) {
     case EsitoModifica::Stato::fatta:
@@ -97,9 +97,17 @@ bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const Q
         messaggi.avviso(nonFatta, esito.errore.descrizione());
         return false;
     case EsitoModifica::Stato::cambiataAltrove:
-        messaggi.avviso(QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra copia "
-                                       "del programma: l'elenco ora mostra i dati aggiornati e "
-                                       "l'operazione non è stata fatta. Ripeterla, se serve."));
+    case EsitoModifica::Stato::ricaricata:
+        // ricaricata viene dopo un errore di cui l'utente sa già, e non da un'altra copia.
+        messaggi.avviso(esito.stato == EsitoModifica::Stato::ricaricata
+                            ? QStringLiteral("L'archivio non è come questa copia lo ha lasciato: "
+                                             "ricaricato. L'elenco ora mostra i dati dei file e "
+                                             "l'operazione non è stata fatta. Ripeterla, se serve.")
+                            : QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra "
+                                             "copia del programma: l'elenco ora mostra i dati "
+                                             "aggiornati e l'operazione non è stata fatta. "
+                                             "Ripeterla, se serve."),
+                        dopoRicarica);
         return false;
     }
     return false;

@@ -46,6 +46,7 @@ public:
 
 // Dice all'utente com'è andata una modifica dell'archivio: niente se è fatta, altrimenti perché
 // non lo è o che cosa non è riuscito dopo. nonFatta e fatta sono le frasi dei due casi ("Il
-// Comune non è stato inserito.", "Il Comune è stato inserito"). true se l'archivio è cambiato.
+// Comune non è stato inserito.", "Il Comune è stato inserito"). dopoRicarica, se c'è, è il
+// dettaglio del messaggio di una tabella ricaricata. true se l'archivio è cambiato.
 bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
-                         const QString& fatta);
+                         const QString& fatta, const QString& dopoRicarica = {});

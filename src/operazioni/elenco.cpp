@@ -284,8 +284,10 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     // L'indice della tabella si fa qui, prima che i calcolatori lo leggano insieme.
     tabComuni.primaRiga(QString(RecComune::larghezza(Campo::comune), u' '),
                         QString(RecComune::larghezza(Campo::sigla), u' '));
+    // Con la tabella vuota l'indice non c'è e ogni ricerca lo rifarebbe: un calcolatore solo.
+    const int quanti = tabComuni.numComuni() > 0 ? numeroCalcolatori() : 1;
     std::vector<Calcolatore> calcolatori;
-    for (int i = 0; i < numeroCalcolatori(); ++i)
+    for (int i = 0; i < quanti; ++i)
         calcolatori.emplace_back(tabComuni);
     std::vector<RigaLetta> lotto(righePerLotto);
     bool fine = false;
