@@ -11,6 +11,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -158,21 +161,85 @@ int numeroCalcolatori()
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
-// Le righe da 0 a quante divise fra i calcolatori, ognuno sul suo thread (il primo su questo).
-template <typename Calcolo>
-void calcolaInParallelo(std::vector<Calcolatore>& calcolatori, size_t quante, Calcolo&& calcolo)
+// I thread di calcolo, fatti una volta per elenco: a ogni lotto ciascuno fa la sua parte, il
+// primo su questo thread, e il lotto finisce quando tutti hanno finito.
+class Squadra
 {
-    const size_t usati = std::min(calcolatori.size(), std::max<size_t>(1, quante / 256));
-    const auto parte = [&](size_t k) {
-        for (size_t i = quante * k / usati; i < quante * (k + 1) / usati; ++i)
-            calcolo(calcolatori[k], i);
-    };
+public:
+    explicit Squadra(size_t membri)
+    {
+        for (size_t k = 1; k < membri; ++k)
+            threads.emplace_back([this, k] { lavora(k); });
+    }
+    ~Squadra()
+    {
+        {
+            const std::lock_guard blocco(mutex);
+            basta = true;
+        }
+        inizio.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    Squadra(const Squadra&) = delete;
+    Squadra& operator=(const Squadra&) = delete;
+
+    size_t membri() const { return threads.size() + 1; }
+
+    // parte(k) per ogni membro k, e ritorna quando tutte sono finite.
+    void esegui(const std::function<void(size_t)>& parte)
+    {
+        {
+            const std::lock_guard blocco(mutex);
+            corrente = &parte;
+            finiti = 0;
+            ++turno;
+        }
+        inizio.notify_all();
+        parte(0);
+        std::unique_lock blocco(mutex);
+        fine.wait(blocco, [this] { return finiti == threads.size(); });
+    }
+
+private:
+    void lavora(size_t k)
+    {
+        size_t visto = 0;
+        for (;;) {
+            std::unique_lock blocco(mutex);
+            inizio.wait(blocco, [&] { return basta || turno != visto; });
+            if (basta)
+                return;
+            visto = turno;
+            const std::function<void(size_t)>& parte = *corrente;
+            blocco.unlock();
+            parte(k);
+            blocco.lock();
+            if (++finiti == threads.size())
+                fine.notify_one();
+        }
+    }
+
     std::vector<std::thread> threads;
-    for (size_t k = 1; k < usati; ++k)
-        threads.emplace_back(parte, k);
-    parte(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    std::mutex mutex;
+    std::condition_variable inizio;
+    std::condition_variable fine;
+    const std::function<void(size_t)>* corrente = nullptr;
+    size_t turno = 0;
+    size_t finiti = 0;
+    bool basta = false;
+};
+
+// Le righe da 0 a quante divise fra i calcolatori, uno per membro della squadra.
+template <typename Calcolo>
+void calcolaInParallelo(Squadra& squadra, std::vector<Calcolatore>& calcolatori, size_t quante,
+                        Calcolo&& calcolo)
+{
+    const size_t membri = squadra.membri();
+    squadra.esegui([&](size_t k) {
+        for (size_t i = quante * k / membri; i < quante * (k + 1) / membri; ++i)
+            calcolo(calcolatori[k], i);
+    });
 }
 
 QString persona(const DatiRiga& dati)
@@ -289,6 +356,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     std::vector<Calcolatore> calcolatori;
     for (int i = 0; i < quanti; ++i)
         calcolatori.emplace_back(tabComuni);
+    Squadra squadra(calcolatori.size());
     std::vector<RigaLetta> lotto(righePerLotto);
     bool fine = false;
     while (!fine) {
@@ -314,7 +382,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         }
         if (righe == 0)
             break;
-        calcolaInParallelo(calcolatori, righe, [&](Calcolatore& calcolatore, size_t i) {
+        calcolaInParallelo(squadra, calcolatori, righe, [&](Calcolatore& calcolatore, size_t i) {
             RigaLetta& riga = lotto[i];
             riga.vuota = vuoto(riga.campi);
             if (riga.vuota)
