@@ -230,18 +230,6 @@ private:
     bool basta = false;
 };
 
-// Le righe da 0 a quante divise fra i calcolatori, uno per membro della squadra.
-template <typename Calcolo>
-void calcolaInParallelo(Squadra& squadra, std::vector<Calcolatore>& calcolatori, size_t quante,
-                        Calcolo&& calcolo)
-{
-    const size_t membri = squadra.membri();
-    squadra.esegui([&](size_t k) {
-        for (size_t i = quante * k / membri; i < quante * (k + 1) / membri; ++i)
-            calcolo(calcolatori[k], i);
-    });
-}
-
 QString persona(const DatiRiga& dati)
 {
     const QString nome =
@@ -357,13 +345,13 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     for (int i = 0; i < quanti; ++i)
         calcolatori.emplace_back(tabComuni);
     Squadra squadra(calcolatori.size());
-    std::vector<RigaLetta> lotto(righePerLotto);
+    // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
+    // nell'ordine dell'elenco.
     bool fine = false;
-    while (!fine) {
-        // Un lotto di righe letto, calcolato in parallelo e scritto nell'ordine dell'elenco.
+    const auto leggiLotto = [&](std::vector<RigaLetta>& lotto) {
         size_t righe = 0;
         qsizetype byteLotto = 0;
-        while (righe < lotto.size() && byteLotto < byteMassimiLotto) {
+        while (!fine && righe < lotto.size() && byteLotto < byteMassimiLotto) {
             RigaLetta& riga = lotto[righe];
             if (!elenco.lettore->leggi(riga.campi)) {
                 fine = true;
@@ -375,54 +363,73 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
                 byteLotto += campo.size() + 1;
             ++righe;
         }
+        return righe;
+    };
+    const auto calcola = [&](Calcolatore& calcolatore, RigaLetta& riga) {
+        riga.vuota = vuoto(riga.campi);
+        if (riga.vuota)
+            return;
+        bool nonUtf8 = false;
+        lettura.leggi(riga.campi, calcolatore.dati, nonUtf8);
+        riga.esito = richiesta.lavoro == Lavoro::calcola
+                         ? calcolaRiga(calcolatore.dati, calcolatore.luoghi)
+                         : verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
+        if (nonUtf8)
+            aggiungiNota(riga.esito, QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
+        if (riga.aperte)
+            aggiungiNota(riga.esito,
+                         QStringLiteral("virgolette non chiuse fino alla fine del file"));
+        if (riga.campi.size() > larghezza)
+            aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
+        riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
+    };
+    const auto scrivi = [&](const RigaLetta& riga) {
+        for (const QByteArray& campo : riga.campi)
+            scrittore.campo(campo);
+        if (riga.vuota) {
+            scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
+            return;
+        }
+        ++riepilogo.righe;
+        if (riga.esito.problema) {
+            ++riepilogo.conProblema;
+            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
+                riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
+        }
+        for (size_t c = riga.campi.size(); c < larghezza; ++c)
+            scrittore.campo({});
+        scrittore.campo(riga.esito.codice, codificaUscita);
+        scrittore.campo(riga.esito.esito, codificaUscita);
+        scrittore.campo(riga.esito.nota, codificaUscita);
+        scrittore.fineRecord();
+    };
+
+    std::vector<RigaLetta> lotto(righePerLotto);
+    std::vector<RigaLetta> prossimo(righePerLotto);
+    Squadra lettoreAParte(2); // il membro 1 legge il lotto dopo
+    size_t righe = leggiLotto(lotto);
+    while (righe > 0) {
         if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
             riepilogo.annullato = true;
             risultato.cancelWriting();
             return riepilogo;
         }
-        if (righe == 0)
-            break;
-        calcolaInParallelo(squadra, calcolatori, righe, [&](Calcolatore& calcolatore, size_t i) {
-            RigaLetta& riga = lotto[i];
-            riga.vuota = vuoto(riga.campi);
-            if (riga.vuota)
+        size_t righeProssime = 0;
+        lettoreAParte.esegui([&](size_t k) {
+            if (k == 1) {
+                righeProssime = leggiLotto(prossimo);
                 return;
-            bool nonUtf8 = false;
-            lettura.leggi(riga.campi, calcolatore.dati, nonUtf8);
-            riga.esito = richiesta.lavoro == Lavoro::calcola
-                             ? calcolaRiga(calcolatore.dati, calcolatore.luoghi)
-                             : verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
-            if (nonUtf8)
-                aggiungiNota(riga.esito,
-                             QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
-            if (riga.aperte)
-                aggiungiNota(riga.esito,
-                             QStringLiteral("virgolette non chiuse fino alla fine del file"));
-            if (riga.campi.size() > larghezza)
-                aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
-            riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
+            }
+            const size_t membri = squadra.membri();
+            squadra.esegui([&](size_t m) {
+                for (size_t i = righe * m / membri; i < righe * (m + 1) / membri; ++i)
+                    calcola(calcolatori[m], lotto[i]);
+            });
+            for (size_t i = 0; i < righe; ++i)
+                scrivi(lotto[i]);
         });
-        for (size_t i = 0; i < righe; ++i) {
-            const RigaLetta& riga = lotto[i];
-            for (const QByteArray& campo : riga.campi)
-                scrittore.campo(campo);
-            if (riga.vuota) {
-                scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
-                continue;
-            }
-            ++riepilogo.righe;
-            if (riga.esito.problema) {
-                ++riepilogo.conProblema;
-                if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
-                    riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
-            }
-            for (size_t c = riga.campi.size(); c < larghezza; ++c)
-                scrittore.campo({});
-            scrittore.campo(riga.esito.codice, codificaUscita);
-            scrittore.campo(riga.esito.esito, codificaUscita);
-            scrittore.campo(riga.esito.nota, codificaUscita);
-            scrittore.fineRecord();
-        }
+        std::swap(lotto, prossimo);
+        righe = righeProssime;
         if (richiesta.avanzamento && elenco.lettore->byteLetti() >= prossimoAvviso) {
             richiesta.avanzamento(elenco.lettore->byteLetti(), totale);
             prossimoAvviso = elenco.lettore->byteLetti() + passoAvanzamento;
