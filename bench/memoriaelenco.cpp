@@ -19,9 +19,7 @@ int main(int argc, char* argv[])
     const QStringList argomenti = QCoreApplication::arguments();
     if (argomenti.size() != 3)
         return 2;
-    TabComuni tabComuni;
-    for (const RecComune& record : tabellaFornita::comuni())
-        tabComuni.aggiungi(record);
+    const TabComuni tabComuni = tabellaFornita::tabComuni();
     RichiestaElenco richiesta;
     richiesta.ingresso = argomenti[1];
     richiesta.uscita = argomenti[2];

@@ -649,9 +649,7 @@ private:
 void elenco(benchmark::State& stato)
 {
     const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
-    TabComuni tabella;
-    for (const RecComune& record : tabellaFornita::comuni())
-        tabella.aggiungi(record);
+    const TabComuni tabella = tabellaFornita::tabComuni();
     RichiestaElenco richiesta;
     richiesta.ingresso = elenchi.lungo();
     richiesta.uscita = elenchi.uscita();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tabcomuni.h"
 #include "tabellatsv.h"
 
 // La tabella dei comuni e degli stati fornita con il programma, con la validità di ogni luogo:
@@ -8,5 +9,7 @@ namespace tabellaFornita {
 
 const QList<RecComune>& comuni();
 const LuoghiNoti& luoghi();
+// Gli stessi comuni come archivio in memoria, per chi non ne ha uno suo.
+TabComuni tabComuni();
 
 } // namespace tabellaFornita

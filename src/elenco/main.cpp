@@ -115,8 +115,7 @@ QString caricaComuni(const QString& cartella, TabComuni& tabComuni)
         const Esito esito = leggiArchivio(dove, tabComuni);
         return esito ? QString() : esito.descrizione();
     }
-    for (const RecComune& record : tabellaFornita::comuni())
-        tabComuni.aggiungi(record);
+    tabComuni = tabellaFornita::tabComuni();
     return {};
 }
 
