@@ -110,9 +110,13 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
 void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
                   bool* nonUtf8)
 {
+    if (soloAscii(campo)) {
+        testo = QLatin1StringView(campo); // riusa la memoria del testo
+        return;
+    }
     testo.resize(campo.size());
     QChar* caratteri = testo.data();
-    if (codifica != FormatoCsv::Codifica::windows1252 && !soloAscii(campo)) {
+    if (codifica != FormatoCsv::Codifica::windows1252) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QChar* const fine = utf8.appendToBuffer(caratteri, campo);
         if (!utf8.hasError()) {
@@ -319,15 +323,26 @@ void ScrittoreCsv::riserva(qsizetype quanti)
 
 void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
 {
-    // I testi del programma sono quasi sempre ASCII: allora i byte sono i caratteri.
-    if (std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        testoAscii.resize(testo.size());
-        std::transform(testo.begin(), testo.end(), testoAscii.begin(),
-                       [](QChar c) { return char(c.unicode()); });
-        campo(testoAscii);
-    } else {
+    // I testi del programma sono quasi sempre ASCII e senza caratteri speciali: allora i byte
+    // sono i caratteri e vanno direttamente nel blocco.
+    const char separatore = formato.separatore;
+    const bool semplice = (testo.isEmpty() || !daProteggere(char(testo.front().unicode()))) &&
+                          std::all_of(testo.begin(), testo.end(), [separatore](QChar c) {
+                              return c.unicode() < 0x80 && c != QLatin1Char(separatore) &&
+                                     c != u'"' && c != u'\n' && c != u'\r';
+                          });
+    if (!semplice) {
         campo(byteTesto(testo, codifica));
+        return;
     }
+    riserva(testo.size() + 1);
+    char* scrivi = uscita.data() + usati;
+    if (!primoCampo)
+        *scrivi++ = separatore;
+    primoCampo = false;
+    scrivi = std::transform(testo.begin(), testo.end(), scrivi,
+                            [](QChar c) { return char(c.unicode()); });
+    usati = scrivi - uscita.constData();
 }
 
 void ScrittoreCsv::fineRecord()

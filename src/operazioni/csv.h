@@ -95,7 +95,6 @@ private:
     FormatoCsv formato;
     QByteArray uscita; // un blocco, di cui i primi usati byte sono da scrivere
     qsizetype usati = 0;
-    QByteArray testoAscii; // riusato per i testi ASCII
     bool primoCampo = true;
     bool ok = true;
 };

@@ -404,32 +404,40 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         scrittore.fineRecord();
     };
 
-    std::vector<RigaLetta> lotto(righePerLotto);
-    std::vector<RigaLetta> prossimo(righePerLotto);
-    Squadra lettoreAParte(2); // il membro 1 legge il lotto dopo
-    size_t righe = leggiLotto(lotto);
-    while (righe > 0) {
+    // Tre lotti che girano: mentre la squadra calcola uno, un altro thread scrive quello già
+    // calcolato e poi legge il prossimo.
+    struct Lotto
+    {
+        std::vector<RigaLetta> righe{righePerLotto};
+        size_t usate = 0;
+    };
+    Lotto calcolato;
+    Lotto daCalcolare;
+    Lotto daLeggere;
+    Squadra scrittoreELettore(2); // il membro 1 scrive e legge
+    daCalcolare.usate = leggiLotto(daCalcolare.righe);
+    while (daCalcolare.usate > 0 || calcolato.usate > 0) {
         if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
             riepilogo.annullato = true;
             risultato.cancelWriting();
             return riepilogo;
         }
-        size_t righeProssime = 0;
-        lettoreAParte.esegui([&](size_t k) {
+        scrittoreELettore.esegui([&](size_t k) {
             if (k == 1) {
-                righeProssime = leggiLotto(prossimo);
+                for (size_t i = 0; i < calcolato.usate; ++i)
+                    scrivi(calcolato.righe[i]);
+                daLeggere.usate = leggiLotto(daLeggere.righe);
                 return;
             }
             const size_t membri = squadra.membri();
+            const size_t quante = daCalcolare.usate;
             squadra.esegui([&](size_t m) {
-                for (size_t i = righe * m / membri; i < righe * (m + 1) / membri; ++i)
-                    calcola(calcolatori[m], lotto[i]);
+                for (size_t i = quante * m / membri; i < quante * (m + 1) / membri; ++i)
+                    calcola(calcolatori[m], daCalcolare.righe[i]);
             });
-            for (size_t i = 0; i < righe; ++i)
-                scrivi(lotto[i]);
         });
-        std::swap(lotto, prossimo);
-        righe = righeProssime;
+        std::swap(calcolato, daCalcolare); // quello appena calcolato va a scrivere
+        std::swap(daCalcolare, daLeggere); // quello appena letto va a calcolare
         if (richiesta.avanzamento && elenco.lettore->byteLetti() >= prossimoAvviso) {
             richiesta.avanzamento(elenco.lettore->byteLetti(), totale);
             prossimoAvviso = elenco.lettore->byteLetti() + passoAvanzamento;
