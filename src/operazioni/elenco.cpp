@@ -4,6 +4,7 @@
 #include "sistema.h"
 #include "tabcomuni.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -22,8 +24,8 @@ constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natur
 constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
 // cresce con l'elenco.
-constexpr size_t righePerLotto = 8192;
-constexpr qsizetype byteMassimiLotto = 4 * 1024 * 1024;
+constexpr size_t righePerLotto = 4096;
+constexpr qsizetype byteMassimiLotto = 1024 * 1024;
 
 QString nomeNativo(const QString& percorso)
 {
@@ -148,12 +150,26 @@ struct RigaLetta
     QString persona; // per le righe con un problema
 };
 
-// Quello che ogni thread di calcolo tiene per sé: i luoghi già cercati e i testi della riga.
+// Quello che ogni thread di calcolo tiene per sé: i luoghi già cercati, i testi della riga e lo
+// scrittore che mette le sue righe, già nella forma del file, nel blocco che gli si dà.
 struct Calcolatore
 {
-    explicit Calcolatore(const TabComuni& tabComuni) : luoghi(tabComuni) {}
+    Calcolatore(const TabComuni& tabComuni, const FormatoCsv& formato)
+        : luoghi(tabComuni), scrittore(blocco, formato)
+    {
+    }
+    // Le prossime righe vanno in byte.
+    void scriviIn(QByteArray& byte)
+    {
+        blocco.close();
+        blocco.setBuffer(&byte);
+        blocco.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+
     LuoghiElenco luoghi;
     DatiRiga dati;
+    QBuffer blocco;
+    ScrittoreCsv scrittore;
 };
 
 int numeroCalcolatori()
@@ -229,6 +245,14 @@ private:
     size_t finiti = 0;
     bool basta = false;
 };
+
+RiepilogoElenco nonScritto(RiepilogoElenco& riepilogo, const QString& uscita, QSaveFile& risultato)
+{
+    riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
+                           .arg(nomeNativo(uscita), risultato.errorString());
+    risultato.cancelWriting();
+    return riepilogo;
+}
 
 QString persona(const DatiRiga& dati)
 {
@@ -323,13 +347,19 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     const FormatoCsv::Codifica codificaUscita = formato.codifica == FormatoCsv::Codifica::utf8
                                                     ? FormatoCsv::Codifica::utf8
                                                     : FormatoCsv::Codifica::windows1252;
-    ScrittoreCsv scrittore(risultato, formato);
     const size_t larghezza = elenco.intestazione.size();
-    for (const QByteArray& campo : elenco.intestazione)
-        scrittore.campo(campo);
-    for (const QString& nome : colonneAggiunte)
-        scrittore.campo(nome, codificaUscita);
-    scrittore.fineRecord();
+    {
+        ScrittoreCsv scrittore(risultato, formato);
+        for (const QByteArray& campo : elenco.intestazione)
+            scrittore.campo(campo);
+        for (const QString& nome : colonneAggiunte)
+            scrittore.campo(nome, codificaUscita);
+        scrittore.fineRecord();
+        if (!scrittore.chiudi())
+            return nonScritto(riepilogo, richiesta.uscita, risultato);
+    }
+    FormatoCsv formatoRighe = formato;
+    formatoRighe.bom = false; // il segno d'ordine sta solo in testa al file
 
     const LetturaRiga lettura(colonne, formato.codifica);
     const bool conDati = colonne.datiPersona();
@@ -341,9 +371,22 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
                         QString(RecComune::larghezza(Campo::sigla), u' '));
     // Con la tabella vuota l'indice non c'è e ogni ricerca lo rifarebbe: un calcolatore solo.
     const int quanti = tabComuni.numComuni() > 0 ? numeroCalcolatori() : 1;
-    std::vector<Calcolatore> calcolatori;
+    // I lotti prima dei calcolatori, così vivono più di loro: i blocchi dei calcolatori scrivono
+    // nelle parti dei lotti.
+    struct Lotto
+    {
+        std::vector<RigaLetta> righe{righePerLotto};
+        size_t usate = 0;
+        std::vector<QByteArray> parti; // le righe scritte da ciascun calcolatore, in ordine
+    };
+    Lotto calcolato;
+    Lotto daCalcolare;
+    Lotto daLeggere;
+    for (Lotto* lotto : {&calcolato, &daCalcolare, &daLeggere})
+        lotto->parti.resize(size_t(quanti));
+    std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
     for (int i = 0; i < quanti; ++i)
-        calcolatori.emplace_back(tabComuni);
+        calcolatori.emplace_back(tabComuni, formatoRighe);
     Squadra squadra(calcolatori.size());
     // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
     // nell'ordine dell'elenco.
@@ -383,18 +426,12 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
         riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
     };
-    const auto scrivi = [&](const RigaLetta& riga) {
+    const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
         for (const QByteArray& campo : riga.campi)
             scrittore.campo(campo);
         if (riga.vuota) {
             scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
             return;
-        }
-        ++riepilogo.righe;
-        if (riga.esito.problema) {
-            ++riepilogo.conProblema;
-            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
-                riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
         }
         for (size_t c = riga.campi.size(); c < larghezza; ++c)
             scrittore.campo({});
@@ -403,17 +440,20 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         scrittore.campo(riga.esito.nota, codificaUscita);
         scrittore.fineRecord();
     };
-
-    // Tre lotti che girano: mentre la squadra calcola uno, un altro thread scrive quello già
-    // calcolato e poi legge il prossimo.
-    struct Lotto
-    {
-        std::vector<RigaLetta> righe{righePerLotto};
-        size_t usate = 0;
+    const auto conta = [&](const RigaLetta& riga) {
+        if (riga.vuota)
+            return;
+        ++riepilogo.righe;
+        if (riga.esito.problema) {
+            ++riepilogo.conProblema;
+            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
+                riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
+        }
     };
-    Lotto calcolato;
-    Lotto daCalcolare;
-    Lotto daLeggere;
+
+    // Tre lotti che girano: mentre la squadra calcola uno e ne mette le righe nella forma del
+    // file, un altro thread scrive quello già calcolato e poi legge il prossimo.
+    bool scritto = true;
     Squadra scrittoreELettore(2); // il membro 1 scrive e legge
     daCalcolare.usate = leggiLotto(daCalcolare.righe);
     while (daCalcolare.usate > 0 || calcolato.usate > 0) {
@@ -425,19 +465,29 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         scrittoreELettore.esegui([&](size_t k) {
             if (k == 1) {
                 for (size_t i = 0; i < calcolato.usate; ++i)
-                    scrivi(calcolato.righe[i]);
+                    conta(calcolato.righe[i]);
+                for (const QByteArray& parte : calcolato.parti)
+                    scritto = scritto && risultato.write(parte) == parte.size();
                 daLeggere.usate = leggiLotto(daLeggere.righe);
                 return;
             }
             const size_t membri = squadra.membri();
             const size_t quante = daCalcolare.usate;
             squadra.esegui([&](size_t m) {
-                for (size_t i = quante * m / membri; i < quante * (m + 1) / membri; ++i)
-                    calcola(calcolatori[m], daCalcolare.righe[i]);
+                Calcolatore& calcolatore = calcolatori[m];
+                calcolatore.scriviIn(daCalcolare.parti[m]);
+                for (size_t i = quante * m / membri; i < quante * (m + 1) / membri; ++i) {
+                    calcola(calcolatore, daCalcolare.righe[i]);
+                    scrivi(calcolatore.scrittore, daCalcolare.righe[i]);
+                }
+                calcolatore.scrittore.chiudi();
             });
         });
+        if (!scritto)
+            return nonScritto(riepilogo, richiesta.uscita, risultato);
         std::swap(calcolato, daCalcolare); // quello appena calcolato va a scrivere
         std::swap(daCalcolare, daLeggere); // quello appena letto va a calcolare
+        daLeggere.usate = 0;
         if (richiesta.avanzamento && elenco.lettore->byteLetti() >= prossimoAvviso) {
             richiesta.avanzamento(elenco.lettore->byteLetti(), totale);
             prossimoAvviso = elenco.lettore->byteLetti() + passoAvanzamento;
@@ -449,11 +499,8 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         risultato.cancelWriting();
         return riepilogo;
     }
-    if (!scrittore.chiudi() || !risultato.commit()) {
-        riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
-                               .arg(nomeNativo(richiesta.uscita), risultato.errorString());
-        return riepilogo;
-    }
+    if (!risultato.commit())
+        return nonScritto(riepilogo, richiesta.uscita, risultato);
     if (richiesta.avanzamento)
         richiesta.avanzamento(totale, totale);
     return riepilogo;
