@@ -1,5 +1,5 @@
 // La verifica di un testo qualunque: quando dice valido, il testo ripulito ha 16 caratteri e il
-// sedicesimo è il controllo dei primi quindici.
+// sedicesimo è il controllo dei primi quindici, o è un codice numerico di 11 cifre.
 
 #include "verifica.h"
 #include "componi.h"
@@ -24,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
         return 0;
 
     const QString codice = testo.trimmed().remove(u' ').remove(u'-').toUpper();
+    if (esito.numerico) {
+        controlla(codice.size() == 11, "un codice numerico valido ha 11 caratteri");
+        for (const QChar c : codice)
+            controlla(c >= u'0' && c <= u'9', "un codice numerico valido ha solo cifre");
+        controlla(esito.controlloAtteso == codice[10], "il controllo atteso è quello scritto");
+        return 0;
+    }
     controlla(codice.size() == 16, "un codice valido ha 16 caratteri");
     for (const QChar c : codice)
         controlla(cifraOLettera(c), "un codice valido ha solo cifre e lettere dalla A alla Z");

@@ -33,6 +33,7 @@ seme componi utf16 '\x02\x1f\x0c\x00\xd8\x00\x00R\x00O\x00\n\x00X\x00'
 seme verifica rossi '\x00RSSMRA80A01H501U'
 seme verifica minuscole '\x00  rssmra80a01h501u '
 seme verifica donna '\x01BNCLCU85T50F205R'
+seme verifica numerico '\x0061492729001'
 # Gli elenchi: alcuni dei casi di tests/tst_elenco.cpp.
 seme elenco bom '\xef\xbb\xbfCognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\nRossi;Mario;M;10/12/1985;Roma;RM\r\n'
 seme elenco virgola 'cognome,nome,sesso,data di nascita,comune,provincia\nP\xc3\xb2,Niccol\xc3\xb2,M,01/02/1990,Forl\xc3\xac,FC\nGialli,Sara,F,07/07/1977,Calliano,\n'

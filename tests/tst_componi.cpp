@@ -16,12 +16,10 @@ private slots:
     void nome();
     void codice_data();
     void codice();
+    void traslitterazione_data();
+    void traslitterazione();
     void controllo_data();
     void controllo();
-    void valoriDispari_data();
-    void valoriDispari();
-    void valoriPari_data();
-    void valoriPari();
     void codiciCongelati_data();
     void codiciCongelati();
 };
@@ -55,6 +53,21 @@ void TestComponi::cognome_data()
     QTest::newRow("lettere greche") << u"ΔΑ FO"_s << u"FOX"_s;
     QTest::newRow("emoji") << u"F😀O"_s << u"FOX"_s;
     QTest::newRow("surrogato isolato") << (u"F"_s + QChar(0xD800) + u"O"_s) << u"FOX"_s;
+    // Le lettere come le scrive l'Agenzia delle Entrate.
+    QTest::newRow("WEIß") << u"WEIß"_s << u"WSS"_s;
+    QTest::newRow("GROß") << u"GROß"_s << u"GRS"_s;
+    QTest::newRow("FUß") << u"FUß"_s << u"FSS"_s;
+    QTest::newRow("ÖZ") << u"ÖZ"_s << u"ZOE"_s;
+    QTest::newRow("LÆ") << u"LÆ"_s << u"LAE"_s;
+    QTest::newRow("ŒUF") << u"ŒUF"_s << u"FOE"_s;
+    QTest::newRow("ŁUKASIEWICZ") << u"ŁUKASIEWICZ"_s << u"LKS"_s;
+    QTest::newRow("MÜLLER") << u"MÜLLER"_s << u"MLL"_s;
+    QTest::newRow("dieresi staccata") << u"O\u0308Z"_s << u"ZOE"_s;
+    QTest::newRow("Ø con l'accento") << u"ǾL"_s << u"LOX"_s;
+    QTest::newRow("Æ con l'accento") << u"ǼL"_s << u"LAE"_s;
+    QTest::newRow("ı senza punto") << u"ıL"_s << u"LIX"_s;
+    QTest::newRow("Ñ") << u"ÑA"_s << u"NAX"_s;
+    QTest::newRow("Č") << u"ČA"_s << u"CAX"_s;
 }
 
 void TestComponi::cognome()
@@ -143,6 +156,59 @@ void TestComponi::codice()
     QCOMPARE(componiCodice(cognome, nome, sesso, giorno, mese, anno, luogo), atteso);
 }
 
+// Ogni lettera della tabella, maiuscola e minuscola, nel cognome e nel nome, da sola, all'inizio
+// e in mezzo: il codice è quello del testo con le lettere già scritte dalla A alla Z.
+void TestComponi::traslitterazione_data()
+{
+    QTest::addColumn<bool>("nelCognome");
+    QTest::addColumn<QString>("scritto");
+    QTest::addColumn<QString>("traslitterato");
+    QTest::addColumn<QString>("senzaLettera");
+
+    const std::pair<QString, QString> tabella[] = {
+        {u"Â"_s, u"A"_s},  {u"â"_s, u"A"_s},  {u"Ä"_s, u"AE"_s}, {u"ä"_s, u"AE"_s},
+        {u"Æ"_s, u"AE"_s}, {u"æ"_s, u"AE"_s}, {u"Ç"_s, u"C"_s},  {u"ç"_s, u"C"_s},
+        {u"Č"_s, u"C"_s},  {u"č"_s, u"C"_s},  {u"Ê"_s, u"E"_s},  {u"ê"_s, u"E"_s},
+        {u"Ë"_s, u"E"_s},  {u"ë"_s, u"E"_s},  {u"Î"_s, u"I"_s},  {u"î"_s, u"I"_s},
+        {u"Ï"_s, u"I"_s},  {u"ï"_s, u"I"_s},  {u"Ô"_s, u"O"_s},  {u"ô"_s, u"O"_s},
+        {u"Ö"_s, u"OE"_s}, {u"ö"_s, u"OE"_s}, {u"Œ"_s, u"OE"_s}, {u"œ"_s, u"OE"_s},
+        {u"Û"_s, u"U"_s},  {u"û"_s, u"U"_s},  {u"Ü"_s, u"UE"_s}, {u"ü"_s, u"UE"_s},
+        {u"Š"_s, u"S"_s},  {u"š"_s, u"S"_s},  {u"Ž"_s, u"Z"_s},  {u"ž"_s, u"Z"_s},
+        {u"ẞ"_s, u"SS"_s}, {u"ß"_s, u"SS"_s}, {u"Ł"_s, u"L"_s},  {u"ł"_s, u"L"_s},
+        {u"Đ"_s, u"D"_s},  {u"đ"_s, u"D"_s},  {u"Ð"_s, u"D"_s},  {u"ð"_s, u"D"_s},
+        {u"Ø"_s, u"O"_s},  {u"ø"_s, u"O"_s},  {u"Þ"_s, u"TH"_s}, {u"þ"_s, u"TH"_s},
+        {u"ı"_s, u"I"_s},  {u"É"_s, u"E"_s},  {u"ò"_s, u"O"_s},  {u"Ñ"_s, u"N"_s},
+    };
+    // In ogni posto la lettera entra nel codice, vocale o consonante che sia.
+    const std::pair<const char*, QString> posti[] = {
+        {"sola", u"%1"_s}, {"all'inizio", u"%1LA"_s}, {"in mezzo", u"A%1A"_s}};
+    for (const auto& [lettera, traslitterata] : tabella) {
+        for (const auto& [posto, modello] : posti) {
+            for (const bool nelCognome : {true, false}) {
+                QTest::addRow("%s %s nel %s", qPrintable(lettera), posto,
+                              nelCognome ? "cognome" : "nome")
+                    << nelCognome << modello.arg(lettera) << modello.arg(traslitterata)
+                    << modello.arg(QString());
+            }
+        }
+    }
+}
+
+void TestComponi::traslitterazione()
+{
+    QFETCH(bool, nelCognome);
+    QFETCH(QString, scritto);
+    QFETCH(QString, traslitterato);
+    QFETCH(QString, senzaLettera);
+    auto codice = [&](const QString& testo) {
+        return nelCognome ? componiCodice(testo, u"MARIO", u"M", 10, 12, u"85", u"H501")
+                          : componiCodice(u"ROSSI", testo, u"M", 10, 12, u"85", u"H501");
+    };
+    QCOMPARE(codice(scritto), codice(traslitterato));
+    // Nessuna lettera cade.
+    QVERIFY(codice(scritto) != codice(senzaLettera));
+}
+
 void TestComponi::controllo_data()
 {
     QTest::addColumn<QString>("corpo");
@@ -159,6 +225,18 @@ void TestComponi::controllo_data()
     QTest::newRow("somma 26") << u"AZ"_s << QChar(u'A');
     QTest::newRow("minuscola in posizione dispari") << u"rSSMRA85T10H501"_s << QChar(u'G');
     QTest::newRow("trattino in posizione pari") << u"R-SMRA85T10H501"_s << QChar(u'W');
+
+    // Un carattere solo, in posizione 1: il risultato è la lettera del suo valore dispari.
+    const QString caratteri = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    const QString attesi = u"BAFHJNPRTVBAFHJNPRTVCESULDGIMOQKWZYX"_s;
+    for (qsizetype i = 0; i < caratteri.size(); ++i)
+        QTest::addRow("dispari %c", caratteri[i].toLatin1()) << QString(caratteri[i]) << attesi[i];
+
+    // Dopo una "B", che in posizione 1 vale zero, il risultato è la lettera del valore pari.
+    const QString attesiPari = u"ABCDEFGHIJABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    for (qsizetype i = 0; i < caratteri.size(); ++i)
+        QTest::addRow("pari %c", caratteri[i].toLatin1())
+            << (u"B"_s + caratteri[i]) << attesiPari[i];
 }
 
 void TestComponi::controllo()
@@ -168,47 +246,10 @@ void TestComponi::controllo()
     QCOMPARE(carattereControllo(corpo), atteso);
 }
 
-// Un carattere solo, in posizione 1: il risultato è la lettera del suo valore dispari.
-void TestComponi::valoriDispari_data()
-{
-    QTest::addColumn<QString>("corpo");
-    QTest::addColumn<QChar>("atteso");
-
-    const QString caratteri = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
-    const QString attesi = u"BAFHJNPRTVBAFHJNPRTVCESULDGIMOQKWZYX"_s;
-    for (qsizetype i = 0; i < caratteri.size(); ++i)
-        QTest::addRow("dispari %c", caratteri[i].toLatin1()) << QString(caratteri[i]) << attesi[i];
-}
-
-void TestComponi::valoriDispari()
-{
-    QFETCH(QString, corpo);
-    QFETCH(QChar, atteso);
-    QCOMPARE(carattereControllo(corpo), atteso);
-}
-
-// Dopo una "B", che in posizione 1 vale zero, il risultato è la lettera del valore pari.
-void TestComponi::valoriPari_data()
-{
-    QTest::addColumn<QString>("corpo");
-    QTest::addColumn<QChar>("atteso");
-
-    const QString caratteri = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
-    const QString attesi = u"ABCDEFGHIJABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
-    for (qsizetype i = 0; i < caratteri.size(); ++i)
-        QTest::addRow("pari %c", caratteri[i].toLatin1()) << (u"B"_s + caratteri[i]) << attesi[i];
-}
-
-void TestComponi::valoriPari()
-{
-    QFETCH(QString, corpo);
-    QFETCH(QChar, atteso);
-    QCOMPARE(carattereControllo(corpo), atteso);
-}
-
 // Tremila persone generate a caso (accenti, apostrofi, spazi, lettere di ogni alfabeto, segni
 // staccati, emoji, date e sessi fuori regola) con i codici che la composizione dava quando
-// normalizzava ogni carattere con Unicode: una riga per persona, campi separati da tabulazioni.
+// normalizzava ogni carattere con Unicode, rifatti solo nelle righe con una lettera della
+// tabella delle traslitterazioni: una riga per persona, campi separati da tabulazioni.
 void TestComponi::codiciCongelati_data()
 {
     QTest::addColumn<QStringList>("campi");

@@ -1,4 +1,5 @@
 #include "caricamento.h"
+#include "componi.h"
 #include "controlli.h"
 #include "fixture.h"
 #include "frminf.h"
@@ -61,6 +62,11 @@ private slots:
     void siglaAssenteDalleProvince();
     void codiceScrittoTastoPerTasto();
     void codiceAllaSceltaNellElenco();
+    void lettereTraslitterate_data();
+    void lettereTraslitterate();
+    void ogniLetteraDallaTastiera_data();
+    void ogniLetteraDallaTastiera();
+    void guidaSulCodiceDellaPersona();
     void giornoImpossibileMentreSiScrive();
     void altraProvinciaTieneIlCodice();
     void sceltaSoloDallUtente_data();
@@ -85,6 +91,8 @@ private:
     void scegli(QComboBox* lista, const QString& testo);
     void compilaPersona();
     void riscrivi(const char* campo, const QString& testo);
+    // Un tasto per carattere, con il suo testo, anche fuori dal Latin-1.
+    void scriviTasti(const char* campo, const QString& testo);
     void esegui(const QString& azione);
 
     Archivio archivio;
@@ -164,6 +172,15 @@ void TestFrmINF::riscrivi(const char* campo, const QString& testo)
     casella->selectAll();
     QTest::keyClick(casella, Qt::Key_Delete);
     QTest::keyClicks(casella, testo);
+}
+
+void TestFrmINF::scriviTasti(const char* campo, const QString& testo)
+{
+    auto* casella = controllo<QLineEdit>(campo);
+    casella->setFocus(Qt::TabFocusReason);
+    for (const QChar c : testo)
+        QTest::sendKeyEvent(QTest::Click, casella, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(casella->text(), testo);
 }
 
 // Le azioni dell'utente delle tabelle qui sotto.
@@ -375,6 +392,115 @@ void TestFrmINF::codiceAllaSceltaNellElenco()
     QCOMPARE(controllo<QLineEdit>("Text15")->text(), QStringLiteral("RSSMRA85T10H501O"));
     clicNellElenco("CALLIANO", 0);
     QCOMPARE(controllo<QLineEdit>("Text15")->text(), QStringLiteral("RSSMRA85T10B418Y"));
+}
+
+void TestFrmINF::lettereTraslitterate_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("nota"); // sulla riga di stato, sotto il codice
+
+    const QString fine = QStringLiteral(": entrambe le forme si trovano nei codici attribuiti.");
+    QTest::newRow("Weiß") << "Weiß"
+                          << "Mario"
+                          << "WSSMRA85T10H501C"
+                          << "Con ß scritto S il codice sarebbe WSEMRA85T10H501Z" + fine;
+    QTest::newRow("Öz") << "Öz"
+                        << "Mario"
+                        << "ZOEMRA85T10H501W"
+                        << "Con Ö scritto O il codice sarebbe ZOXMRA85T10H501M" + fine;
+    QTest::newRow("Müller, lo stesso codice") << "Müller"
+                                              << "Mario"
+                                              << "MLLMRA85T10H501J" << QString();
+    // Lettere fuori dal Latin-1, che hanno una forma sola.
+    QTest::newRow("Łukasiewicz") << "Łukasiewicz"
+                                 << "Þór"
+                                 << "LKSTHR85T10H501J" << QString();
+}
+
+// Ogni tasto porta il suo carattere, anche fuori dal Latin-1.
+void TestFrmINF::lettereTraslitterate()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, nome);
+    QFETCH(QString, codice);
+    QFETCH(QString, nota);
+
+    creaForm();
+    scriviTasti("Text1", cognome);
+    scriviTasti("Text2", nome);
+    scegli(controllo<QComboBox>("Combo1"), "M");
+    QTest::keyClicks(controllo<QLineEdit>("Text3"), "10");
+    QTest::keyClicks(controllo<QLineEdit>("Text4"), "12");
+    QTest::keyClicks(controllo<QLineEdit>("Text5"), "85");
+    const QString prima = rigaStato;
+    clicNellElenco("ROMA");
+    QCOMPARE(controllo<QLineEdit>("Text15")->text(), codice);
+    QCOMPARE(rigaStato, nota.isEmpty() ? prima : nota);
+
+    // Torna a ogni cambiamento dei dati che la lascia valere.
+    controllo("Text5")->setFocus(Qt::TabFocusReason);
+    const QString aiutoAnno = rigaStato;
+    riscrivi("Text5", "85");
+    QCOMPARE(rigaStato, nota.isEmpty() ? aiutoAnno : nota);
+
+    // Con un cognome che ha una forma sola, la riga di stato riprende il suo testo.
+    controllo("Text1")->setFocus(Qt::TabFocusReason);
+    const QString aiutoCognome = rigaStato;
+    QVERIFY(!aiutoCognome.isEmpty());
+    riscrivi("Text1", "Rossi");
+    QCOMPARE(controllo<QLineEdit>("Text15")->text().left(3), QStringLiteral("RSS"));
+    QCOMPARE(rigaStato, aiutoCognome);
+}
+
+// Ogni lettera della tabella delle traslitterazioni, maiuscola e minuscola, scritta dalla
+// tastiera all'inizio del cognome e in mezzo al nome: il codice è quello del testo già scritto
+// dalla A alla Z.
+void TestFrmINF::ogniLetteraDallaTastiera_data()
+{
+    QTest::addColumn<QString>("lettera");
+    QTest::addColumn<QString>("traslitterata");
+
+    const QString lettere = QStringLiteral("ÂâÄäÆæÇçČčÊêËëÎîÏïÔôÖöŒœÛûÜüŠšŽžẞßŁłĐđÐðØøÞþı");
+    const QStringList traslitterate = {
+        "A", "A", "AE", "AE", "AE", "AE", "C",  "C",  "C",  "C", "E", "E",  "E",  "E",  "I",
+        "I", "I", "I",  "O",  "O",  "OE", "OE", "OE", "OE", "U", "U", "UE", "UE", "S",  "S",
+        "Z", "Z", "SS", "SS", "L",  "L",  "D",  "D",  "D",  "D", "O", "O",  "TH", "TH", "I"};
+    QCOMPARE(traslitterate.size(), lettere.size());
+    for (qsizetype i = 0; i < lettere.size(); ++i)
+        QTest::addRow("%s", qPrintable(QString(lettere[i])))
+            << QString(lettere[i]) << traslitterate[i];
+}
+
+void TestFrmINF::ogniLetteraDallaTastiera()
+{
+    QFETCH(QString, lettera);
+    QFETCH(QString, traslitterata);
+
+    creaForm();
+    scriviTasti("Text1", lettera + "LA");
+    scriviTasti("Text2", "A" + lettera + "A");
+    scegli(controllo<QComboBox>("Combo1"), "F");
+    QTest::keyClicks(controllo<QLineEdit>("Text3"), "1");
+    QTest::keyClicks(controllo<QLineEdit>("Text4"), "2");
+    QTest::keyClicks(controllo<QLineEdit>("Text5"), "03");
+    clicNellElenco("ROMA");
+    QCOMPARE(
+        controllo<QLineEdit>("Text15")->text(),
+        componiCodice(traslitterata + "LA", "A" + traslitterata + "A", u"F", 1, 2, u"03", u"H501"));
+}
+
+// La guida dice che cosa il programma non può sapere della persona.
+void TestFrmINF::guidaSulCodiceDellaPersona()
+{
+    creaForm();
+    QString guida;
+    for (const QLabel* testo : controllo("Frame3")->findChildren<QLabel*>())
+        guida += testo->text() + u' ';
+    for (const char* parole : {"il cognome di nascita", "tutti i nomi", "(omocodia)",
+                               "il codice vero può differire da quello calcolato"})
+        QVERIFY2(guida.contains(QString::fromUtf8(parole)), parole);
 }
 
 void TestFrmINF::giornoImpossibileMentreSiScrive()

@@ -47,6 +47,10 @@ private slots:
     void parteDalCodiceCalcolato();
     void validitaDelLuogo_data();
     void validitaDelLuogo();
+    void avvertenza_data();
+    void avvertenza();
+    void confrontoConIDatiInseriti();
+    void senzaDatiNessunConfronto();
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
@@ -60,6 +64,8 @@ private:
     static void confrontaDati(QWidget* w, const QStringList& attesi);
     // Ctrl+A e il testo nuovo al posto del vecchio; un testo vuoto cancella con Backspace.
     static void riscrivi(QLineEdit* campo, const QString& testo);
+    // ROSSI MARIO, maschio, 10 dicembre 85, ROMA nella finestra di lavoro.
+    void compilaRossiMario();
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
@@ -399,7 +405,7 @@ void TestFrmVerifica::segnoDelGiudizio()
         QVERIFY(colore.red() > colore.green());
 }
 
-void TestFrmVerifica::parteDalCodiceCalcolato()
+void TestFrmVerifica::compilaRossiMario()
 {
     QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text1"_s), "Rossi");
     QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text2"_s), "Mario");
@@ -411,6 +417,11 @@ void TestFrmVerifica::parteDalCodiceCalcolato()
     QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text5"_s), "85");
     clicNellElenco(cerca<QAbstractItemView>(frmMDI.get(), u"List1"_s),
                    u"ROMA"_s.leftJustified(30, u' '));
+}
+
+void TestFrmVerifica::parteDalCodiceCalcolato()
+{
+    compilaRossiMario();
     QCOMPARE(cerca<QLineEdit>(frmMDI.get(), u"Text15"_s)->text(), u"RSSMRA85T10H501O"_s);
 
     QWidget* w = apri();
@@ -461,6 +472,108 @@ void TestFrmVerifica::validitaDelLuogo()
     QTEST(testo(w, "etcLuogo"), "luogo");
     QTEST(testo(w, "etcValidita"), "validita");
     QVERIFY(cerca<QLabel>(w, u"etcValidita"_s)->isVisible());
+}
+
+void TestFrmVerifica::avvertenza_data()
+{
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<bool>("detta");
+
+    QTest::newRow("valido") << u"RSSMRA85T10H501O"_s << true;
+    QTest::newRow("omocodice") << u"RSSMRA85T10H50MG"_s << true;
+    QTest::newRow("numerico") << u"61492729001"_s << true;
+    QTest::newRow("numerico errato") << u"61492729002"_s << false;
+    QTest::newRow("controllo errato") << u"RSSMRA85T10H501A"_s << false;
+    QTest::newRow("vuoto") << QString() << false;
+}
+
+// Sotto il giudizio di un codice valido, una volta sola, chi attribuisce davvero il codice.
+void TestFrmVerifica::avvertenza()
+{
+    QFETCH(QString, codice);
+    QFETCH(bool, detta);
+
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    QTest::keyClicks(text1, "RSSMRA85T10H501O");
+    riscrivi(text1, codice);
+    const QString avvertenza =
+        u"Valido nella forma: solo l'Agenzia delle Entrate attribuisce il codice fiscale."_s;
+    QCOMPARE(testo(w, "etcAvvertenza"), detta ? avvertenza : QString());
+    int volte = 0;
+    for (const QLabel* label : w->findChildren<QLabel*>())
+        volte += label->text().contains(u"Agenzia delle Entrate"_s) ? 1 : 0;
+    QCOMPARE(volte, detta ? 1 : 0);
+    const QRect esito = cerca<QLabel>(w, u"etcEsito"_s)->geometry();
+    const QRect sotto = cerca<QLabel>(w, u"etcAvvertenza"_s)->geometry();
+    QVERIFY(sotto.top() >= esito.bottom());
+    QVERIFY(sotto.bottom() < cerca<QLabel>(w, u"etcSesso"_s)->geometry().top());
+}
+
+void TestFrmVerifica::confrontoConIDatiInseriti()
+{
+    compilaRossiMario();
+    QWidget* w = apri();
+    QVERIFY(w);
+    const char* const valori[] = {"etcConfrontoCognome",  "etcConfrontoNome",   "etcConfrontoAnno",
+                                  "etcConfrontoMese",     "etcConfrontoGiorno", "etcConfrontoLuogo",
+                                  "etcConfrontoControllo"};
+    auto parti = [&] {
+        QStringList testi;
+        for (const char* nome : valori)
+            testi << testo(w, nome);
+        return testi;
+    };
+    QVERIFY(cerca<QLabel>(w, u"Label8"_s)->isVisible());
+    QCOMPARE(testo(w, "Label8"), u"Confronto con i dati inseriti"_s);
+    QCOMPARE(testo(w, "etcConfronto"), u"Il codice è quello dei dati inseriti."_s);
+    QCOMPARE(parti(), QStringList(7, u"uguale"_s));
+    QStringList titoli;
+    for (int i = 9; i <= 15; ++i)
+        titoli << testo(w, qPrintable(u"Label%1"_s.arg(i)));
+    QCOMPARE(titoli, (QStringList{u"Cognome"_s, u"Nome"_s, u"Anno"_s, u"Mese"_s,
+                                  u"Giorno e sesso"_s, u"Luogo"_s, u"Controllo"_s}));
+
+    // Un omocodice è uguale a meno dell'omocodia, non diverso.
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    riscrivi(text1, u"RSSMRA85T10H50MG"_s);
+    QCOMPARE(testo(w, "etcConfrontoLuogo"), u"uguale a meno dell'omocodia (posizione 15)"_s);
+    QCOMPARE(testo(w, "etcConfronto"),
+             u"Il codice è un omocodice di quello dei dati inseriti, RSSMRA85T10H501O."_s);
+
+    // I dati cambiati nella finestra di lavoro, con la verifica aperta: il confronto li segue.
+    auto* anno = cerca<QLineEdit>(frmMDI.get(), u"Text5"_s);
+    anno->selectAll();
+    QTest::keyClicks(anno, "86");
+    QCOMPARE(testo(w, "etcConfrontoAnno"), u"diverso: nel codice 85, dai dati 86"_s);
+    QCOMPARE(testo(w, "etcConfronto"),
+             u"Il codice differisce dai dati inseriti in: anno, controllo."_s);
+
+    // Ogni riga sotto la precedente, e il pulsante sotto tutte, dentro la finestra.
+    int fine = cerca<QLabel>(w, u"etcConfronto"_s)->geometry().bottom();
+    for (const char* nome : valori) {
+        const QRect riga = cerca<QLabel>(w, QString::fromLatin1(nome))->geometry();
+        QVERIFY2(riga.top() > fine, nome);
+        fine = riga.bottom();
+    }
+    const QRect chiudi = cerca<QPushButton>(w, u"Command1"_s)->geometry();
+    QVERIFY(chiudi.top() > fine);
+    QVERIFY(chiudi.bottom() < w->height());
+}
+
+void TestFrmVerifica::senzaDatiNessunConfronto()
+{
+    QWidget* w = apri();
+    QVERIFY(w);
+    QTest::keyClicks(cerca<QLineEdit>(w, u"Text1"_s), "RSSMRA85T10H501O");
+    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    for (const char* nome : {"Label8", "etcConfronto", "etcConfrontoCognome", "Label9"})
+        QVERIFY2(!cerca<QLabel>(w, QString::fromLatin1(nome))->isVisible(), nome);
+    // Il pulsante sta subito sotto le righe della lettura.
+    const QRect chiudi = cerca<QPushButton>(w, u"Command1"_s)->geometry();
+    QVERIFY(chiudi.top() > cerca<QLabel>(w, u"etcOmocodia"_s)->geometry().bottom());
+    QVERIFY(chiudi.bottom() < w->height());
 }
 
 QTEST_MAIN(TestFrmVerifica)

@@ -127,6 +127,16 @@ void TestLettura::lettura_data()
     rifiutato("troppo corto", u"RSSMRA85"_s, oggi,
               u"Il codice deve avere 16 caratteri: ne ha 8."_s);
 
+    // Un codice numerico dice solo se è ben scritto: non porta dati di nascita.
+    QTest::newRow("codice numerico")
+        << u"61492729001"_s << oggi << true
+        << u"Codice numerico di 11 cifre (provvisorio o di un soggetto diverso da una persona "
+           "fisica): carattere di controllo corretto."_s
+        << QString() << QString() << QString() << QString() << QString();
+    rifiutato(
+        "codice numerico con la cifra di controllo errata", u"61492729002"_s, oggi,
+        u"Codice numerico di 11 cifre: il carattere di controllo dovrebbe essere 1, non 2."_s);
+
     // Niente da dire finché non si scrive nulla.
     QTest::newRow("vuoto") << QString() << oggi << false << QString() << QString() << QString()
                            << QString() << QString() << QString();

@@ -16,6 +16,8 @@ private slots:
     void decisione();
     void valore_data();
     void valore();
+    void dueForme_data();
+    void dueForme();
 
 private:
     TabComuni tab;
@@ -163,6 +165,53 @@ void TestRicalcolo::valore()
     QFETCH(QString, testo);
     QFETCH(int, valore);
     QCOMPARE(valoreCampo(testo), valore);
+}
+
+void TestRicalcolo::dueForme_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("nota");
+
+    const QString fine = QStringLiteral(": entrambe le forme si trovano nei codici attribuiti.");
+    QTest::newRow("WEIß") << "WEIß"
+                          << "MARIO"
+                          << "WSSMRA85T10H501C"
+                          << "Con ß scritto S il codice sarebbe WSEMRA85T10H501Z" + fine;
+    QTest::newRow("ÖZ") << "ÖZ"
+                        << "MARIO"
+                        << "ZOEMRA85T10H501W"
+                        << "Con Ö scritto O il codice sarebbe ZOXMRA85T10H501M" + fine;
+    // Ü conta fra le lettere dell'altra forma anche se lì non cambia nulla.
+    QTest::newRow("minuscole, nel cognome e nel nome")
+        << "Weiß"
+        << "Jürgen"
+        << "WSSJGN85T10H501T"
+        << "Con ß scritto S e Ü scritto U il codice sarebbe WSEJGN85T10H501Q" + fine;
+    QTest::newRow("Œ e Æ") << "ŒUF"
+                           << "LÆ"
+                           << "FOELAE85T10H501I"
+                           << "Con Œ scritto O e Æ scritto A il codice sarebbe FOULAX85T10H501I" +
+                                  fine;
+    QTest::newRow("MÜLLER, lo stesso codice") << "MÜLLER"
+                                              << "MARIO"
+                                              << "MLLMRA85T10H501J" << QString();
+    QTest::newRow("senza quelle lettere") << "ROSSI"
+                                          << "MARIO"
+                                          << "RSSMRA85T10H501O" << QString();
+}
+
+// La nota accompagna il codice che il ricalcolo dà.
+void TestRicalcolo::dueForme()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, nome);
+    QFETCH(QString, codice);
+
+    const DatiPersona dati{cognome, nome, "M", "10", "12", "85", "RM", largo("ROMA")};
+    QCOMPARE(calcolaCodice(dati, tab), (Ricalcolo{Azione::codice, codice}));
+    QTEST(notaDueForme(dati, codice), "nota");
 }
 
 QTEST_APPLESS_MAIN(TestRicalcolo)

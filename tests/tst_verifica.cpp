@@ -13,6 +13,8 @@ private slots:
     void verifica();
     void dati_data();
     void dati();
+    void numerico_data();
+    void numerico();
 };
 
 namespace {
@@ -189,6 +191,63 @@ void TestVerifica::dati()
     QCOMPARE(esito.mese, mese);
     QCOMPARE(esito.anno, anno);
     QCOMPARE(esito.codiceCatastale, codiceCatastale);
+}
+
+// Undici caratteri: il codice numerico, con la cifra di controllo della partita IVA.
+void TestVerifica::numerico_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("valido");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QChar>("controllo"); // nullo se la verifica non ci arriva
+
+    // Dispari 6+4+2+2+0 = 14, pari 2+9+5+9+0 = 25 (18 e 14 meno 9): 39, e 1 porta a 40.
+    QTest::newRow("valido") << u"61492729001"_s << true << QString() << QChar(u'1');
+    QTest::newRow("a gruppi e tra spazi")
+        << u" 614 927 290-01 "_s << true << QString() << QChar(u'1');
+    // Dispari 1+3+5+7+9 = 25, pari 4+8+3+7+0 = 22: 47, e 3 porta a 50.
+    QTest::newRow("altro valido") << u"12345678903"_s << true << QString() << QChar(u'3');
+    QTest::newRow("tutti zeri") << u"00000000000"_s << true << QString() << QChar(u'0');
+    QTest::newRow("cifra di controllo errata")
+        << u"61492729002"_s << false
+        << u"Codice numerico di 11 cifre: il carattere di controllo dovrebbe essere 1, non 2."_s
+        << QChar(u'1');
+    QTest::newRow("una cifra scambiata")
+        << u"61492729101"_s << false
+        << u"Codice numerico di 11 cifre: il carattere di controllo dovrebbe essere 0, non 1."_s
+        << QChar(u'0');
+    QTest::newRow("lettera in mezzo")
+        << u"614927A9001"_s << false
+        << u"Il carattere 7 deve essere una cifra: un codice di 11 caratteri è fatto di sole "
+           "cifre."_s
+        << QChar();
+    QTest::newRow("lettera in fondo")
+        << u"6149272900A"_s << false
+        << u"Il carattere 11 deve essere una cifra: un codice di 11 caratteri è fatto di sole "
+           "cifre."_s
+        << QChar();
+    // Con una lettera in testa è un codice fiscale a metà.
+    QTest::newRow("undici caratteri da una lettera")
+        << u"RSSMRA85T10"_s << false << u"Il codice deve avere 16 caratteri: ne ha 11."_s
+        << QChar();
+    QTest::newRow("dieci cifre") << u"6149272900"_s << false
+                                 << u"Il codice deve avere 16 caratteri: ne ha 10."_s << QChar();
+    QTest::newRow("dodici cifre") << u"614927290011"_s << false
+                                  << u"Il codice deve avere 16 caratteri: ne ha 12."_s << QChar();
+}
+
+void TestVerifica::numerico()
+{
+    QFETCH(QString, testo);
+    QFETCH(bool, valido);
+
+    const EsitoVerifica esito = verificaCodice(testo);
+    QCOMPARE(esito.valido, valido);
+    QCOMPARE(esito.numerico, valido);
+    QTEST(esito.motivo, "motivo");
+    QTEST(esito.controlloAtteso, "controllo");
+    QVERIFY(!esito.omocodice);
+    QVERIFY(esito.codiceBase.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestVerifica)

@@ -9,6 +9,7 @@
 #include "frmverifica.h"
 #include "icona.h"
 #include "messaggi.h"
+#include "ricalcolo.h"
 #include "rigadistato.h"
 #include "tabellafornita.h"
 #include "titolo.h"
@@ -237,6 +238,8 @@ void FrmMDI::mostraVerifica()
     if (!frmVerifica) {
         frmVerifica = new FrmVerifica(archivio, frmINF->codiceMostrato(), this);
         connect(frmVerifica, &FrmVerifica::stato, this, &FrmMDI::mostraStato);
+        frmVerifica->confrontaCon([this] { return frmINF->datiInseriti(); });
+        connect(frmINF, &FrmINF::datiCambiati, frmVerifica, &FrmVerifica::aggiornaConfronto);
     }
     portaAvanti(frmVerifica);
 }

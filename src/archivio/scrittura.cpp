@@ -1,13 +1,12 @@
 #include "scrittura.h"
 
 #include "impost.h"
+#include "sistema.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
-
-#include <filesystem>
 
 namespace {
 
@@ -16,16 +15,14 @@ constexpr int intervalloBlocco = 50; // millisecondi
 
 // Gli altri nomi del file (collegamenti fisici), fuori da quelli della cartella di lavoro che il
 // programma toglie comunque senza toccare il file: un canc rimasto e il file di blocco.
-std::uintmax_t altriNomi(const QString& percorso, const QStringList& daTogliere)
+quint64 altriNomi(const QString& percorso, const QStringList& daTogliere)
 {
-    namespace fs = std::filesystem;
-    const fs::path file(percorso.toStdU16String());
-    std::error_code errore;
-    std::uintmax_t nomi = fs::hard_link_count(file, errore);
-    if (errore || nomi <= 1)
+    const sistema::IdentitaFile file = sistema::identita(percorso);
+    if (!file.trovato || file.nomi <= 1)
         return 0;
+    quint64 nomi = file.nomi;
     for (const QString& nome : daTogliere)
-        if (fs::equivalent(file, fs::path(nome.toStdU16String()), errore) && !errore)
+        if (file.stessoFile(sistema::identita(nome)))
             --nomi;
     return nomi - 1;
 }
@@ -92,7 +89,7 @@ EsitoModifica ScritturaArchivio::inizia()
                 operazione, file->nomeNativo(),
                 QStringLiteral("è un collegamento simbolico, e il programma modifica soltanto "
                                "i file veri della sua cartella di lavoro")));
-        if (const std::uintmax_t altri = altriNomi(file->percorso(), daTogliere); altri > 0)
+        if (const quint64 altri = altriNomi(file->percorso(), daTogliere); altri > 0)
             return EsitoModifica::nonFatta(Esito::fallito(
                 operazione, file->nomeNativo(),
                 QStringLiteral("il file ha %1 nomi (collegamento fisico), e il programma "

@@ -122,6 +122,24 @@ void BloccoFile::lascia()
     maniglia = -1;
 }
 
+IdentitaFile identita(const QString& percorso)
+{
+    const QString nativo = QDir::toNativeSeparators(percorso);
+    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(nativo.utf16()), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION informazioni{};
+    const bool letto = GetFileInformationByHandle(file, &informazioni);
+    CloseHandle(file);
+    if (!letto)
+        return {};
+    return {true, informazioni.dwVolumeSerialNumber,
+            (quint64(informazioni.nFileIndexHigh) << 32) | informazioni.nFileIndexLow,
+            informazioni.nNumberOfLinks};
+}
+
 void scritturaOltreIlLimiteComeErrore() {}
 
 qint64 memoriaResidente()
@@ -282,6 +300,14 @@ void BloccoFile::lascia()
     ::unlink(QFile::encodeName(percorsoBloccato).constData());
     ::close(int(maniglia));
     maniglia = -1;
+}
+
+IdentitaFile identita(const QString& percorso)
+{
+    struct stat trovato = {};
+    if (::stat(QFile::encodeName(percorso).constData(), &trovato) != 0)
+        return {};
+    return {true, quint64(trovato.st_dev), quint64(trovato.st_ino), quint64(trovato.st_nlink)};
 }
 
 void scritturaOltreIlLimiteComeErrore()

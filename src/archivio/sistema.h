@@ -60,6 +60,22 @@ private:
     qintptr maniglia = -1;
 };
 
+// Chi è un file sul disco: due nomi con lo stesso volume e lo stesso indice sono lo stesso file, e
+// nomi dice quanti nomi (collegamenti fisici) ha. trovato è falso se il file non si legge.
+struct IdentitaFile
+{
+    bool trovato = false;
+    quint64 volume = 0;
+    quint64 indice = 0;
+    quint64 nomi = 0;
+
+    bool stessoFile(const IdentitaFile& altro) const
+    {
+        return trovato && altro.trovato && volume == altro.volume && indice == altro.indice;
+    }
+};
+IdentitaFile identita(const QString& percorso);
+
 // Fa sì che una scrittura oltre il limite di lunghezza dei file del processo (ulimit -f) fallisca
 // con il suo errore invece di terminare il processo con SIGXFSZ; su Windows non c'è il segnale.
 void scritturaOltreIlLimiteComeErrore();

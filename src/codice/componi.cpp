@@ -1,5 +1,7 @@
 #include "componi.h"
 
+#include "traslitterazione.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -26,28 +28,44 @@ bool cifra(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// La lettera A-Z su cui si regge il carattere (la "È" si regge sulla "E"), o 0 se non ce n'è
-// una. La scomposizione di Unicode separa la lettera dai segni che la decorano.
-char16_t letteraDiBaseUnicode(char32_t carattere)
+// Le lettere A-Z con cui si scrive un carattere: al più due ("Ö" come "OE"), zero dove mancano.
+using LettereDi = std::array<char16_t, 2>;
+
+LettereDi lettereDi(const Traslitterazione& riga)
 {
+    return {riga.ufficiale[0].unicode(),
+            riga.ufficiale.size() > 1 ? riga.ufficiale[1].unicode() : char16_t(0)};
+}
+
+// Prima la tabella delle traslitterazioni, poi la lettera A-Z su cui si regge il carattere ("È"
+// si regge sulla "E"): la scomposizione di Unicode separa la lettera dai segni che la decorano.
+// Una lettera della tabella con un segno in più ("Ǿ") segue la tabella ("Ø" come "O").
+LettereDi lettereDiUnicode(char32_t carattere)
+{
+    if (const Traslitterazione* riga = traslitterazione(carattere))
+        return lettereDi(*riga);
     const QString scomposto =
         QString::fromUcs4(&carattere, 1).normalized(QString::NormalizationForm_D);
     if (scomposto.isEmpty())
-        return 0;
+        return {};
     const QChar base = scomposto.front().toUpper();
-    return letteraAZ(base) ? base.unicode() : 0;
+    if (letteraAZ(base))
+        return {base.unicode(), 0};
+    if (const Traslitterazione* riga = traslitterazione(scomposto.front().unicode()))
+        return lettereDi(*riga);
+    return {};
 }
 
 // Le lettere latine di tutti i giorni, accentate e no, si scompongono una volta sola.
 constexpr char32_t primoFuoriTabella = 0x300;
-using TabellaLettere = std::array<char16_t, primoFuoriTabella>;
+using TabellaLettere = std::array<LettereDi, primoFuoriTabella>;
 
 const TabellaLettere& tabellaLettere()
 {
     static const TabellaLettere tabella = [] {
         TabellaLettere lettere{};
         for (char32_t c = 0; c < primoFuoriTabella; ++c)
-            lettere[c] = letteraDiBaseUnicode(c);
+            lettere[c] = lettereDiUnicode(c);
         return lettere;
     }();
     return tabella;
@@ -67,36 +85,39 @@ struct Lettere
     std::array<char16_t, 3> vocali{};
     int numConsonanti = 0;
     int numVocali = 0;
+
+    bool piene() const
+    {
+        return numConsonanti == int(consonanti.size()) && numVocali == int(vocali.size());
+    }
+    void aggiungi(char16_t lettera)
+    {
+        if (vocale(lettera)) {
+            if (numVocali < int(vocali.size()))
+                vocali[numVocali++] = lettera;
+        } else if (numConsonanti < int(consonanti.size())) {
+            consonanti[numConsonanti++] = lettera;
+        }
+    }
 };
 
-// Apostrofi, spazi, cifre, trattini e lettere non latine non hanno una lettera di base A-Z e
-// quindi cadono da soli.
-Lettere lettere(QStringView testo)
+// Apostrofi, spazi, cifre, trattini e lettere non latine non hanno una lettera A-Z e quindi
+// cadono da soli. Un accento staccato si unisce prima alla sua lettera: "O" e la dieresi sono "Ö".
+Lettere lettere(QStringView scritto)
 {
     const TabellaLettere& tabella = tabellaLettere();
+    QString riserva;
+    const QStringView testo = conAccentiUniti(scritto, riserva);
     Lettere risultato;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        char32_t carattere = testo[i].unicode();
-        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
-            carattere = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
-            ++i;
-        } else if (testo[i].isSurrogate()) {
-            continue; // metà di una coppia rimasta sola: non è un carattere
+    perOgniCarattere(testo, [&](char32_t carattere, QStringView) {
+        const LettereDi base =
+            carattere < primoFuoriTabella ? tabella[carattere] : lettereDiUnicode(carattere);
+        for (const char16_t lettera : base) {
+            if (lettera != 0)
+                risultato.aggiungi(lettera);
         }
-        const char16_t base =
-            carattere < primoFuoriTabella ? tabella[carattere] : letteraDiBaseUnicode(carattere);
-        if (base == 0)
-            continue;
-        if (vocale(base)) {
-            if (risultato.numVocali < int(risultato.vocali.size()))
-                risultato.vocali[risultato.numVocali++] = base;
-        } else if (risultato.numConsonanti < int(risultato.consonanti.size())) {
-            risultato.consonanti[risultato.numConsonanti++] = base;
-        }
-        if (risultato.numConsonanti == int(risultato.consonanti.size()) &&
-            risultato.numVocali == int(risultato.vocali.size()))
-            break;
-    }
+        return !risultato.piene();
+    });
     return risultato;
 }
 
@@ -137,6 +158,20 @@ bool soloAscii(QStringView testo)
 }
 
 } // namespace
+
+QString lettereCognome(QStringView cognome)
+{
+    std::array<char16_t, 3> parte;
+    parteCognome(lettere(cognome), parte.data());
+    return QString(reinterpret_cast<const QChar*>(parte.data()), qsizetype(parte.size()));
+}
+
+QString lettereNome(QStringView nome)
+{
+    std::array<char16_t, 3> parte;
+    parteNome(lettere(nome), parte.data());
+    return QString(reinterpret_cast<const QChar*>(parte.data()), qsizetype(parte.size()));
+}
 
 QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
                       int mese, QStringView anno, QStringView codiceLuogo)

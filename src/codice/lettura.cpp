@@ -20,29 +20,6 @@ bool estero(const QString& sigla)
     return sigla == u"EE";
 }
 
-// Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
-// due ha il codice.
-std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
-                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi)
-{
-    for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (tabComuni.campo(i, Campo::codiceCatastale) == codiceCatastale)
-            return {tabComuni.campo(i, Campo::comune), tabComuni.campo(i, Campo::sigla)};
-    }
-    if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
-        return {noto->comune, noto->sigla};
-    return {};
-}
-
-QString descriviLuogo(const QString& nome, const QString& sigla)
-{
-    if (nome.isEmpty())
-        return QStringLiteral("non presente in archivio");
-    if (estero(sigla))
-        return nome + QStringLiteral(" (stato estero)");
-    return QStringLiteral("%1 (%2)").arg(nome, sigla);
-}
-
 QString dataEstesa(QDate data)
 {
     return QStringLiteral("%1 %2 %3")
@@ -86,6 +63,27 @@ LetturaCodice rifiuto(QString motivo)
 
 } // namespace
 
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi)
+{
+    for (int i = 1; i <= tabComuni.numComuni(); ++i) {
+        if (tabComuni.campo(i, Campo::codiceCatastale) == codiceCatastale)
+            return {tabComuni.campo(i, Campo::comune), tabComuni.campo(i, Campo::sigla)};
+    }
+    if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
+        return {noto->comune, noto->sigla};
+    return {};
+}
+
+QString descriviLuogo(const QString& nome, const QString& sigla)
+{
+    if (nome.isEmpty())
+        return QStringLiteral("non presente in archivio");
+    if (estero(sigla))
+        return nome + QStringLiteral(" (stato estero)");
+    return QStringLiteral("%1 (%2)").arg(nome, sigla);
+}
+
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi)
 {
@@ -94,6 +92,14 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     const EsitoVerifica esito = verificaCodice(testo);
     if (!esito.valido)
         return rifiuto(esito.motivo);
+    if (esito.numerico) {
+        LetturaCodice lettura;
+        lettura.valido = true;
+        lettura.esito = QStringLiteral("Codice numerico di 11 cifre (provvisorio o di un soggetto "
+                                       "diverso da una persona fisica): carattere di controllo "
+                                       "corretto.");
+        return lettura;
+    }
 
     const QString& mese = nomiMesi[esito.mese - 1];
     // Il 2000 è bisestile: se il giorno manca anche lì, manca in ogni anno.

@@ -12,7 +12,9 @@ class TabComuni;
 struct LetturaCodice
 {
     bool valido = false;
-    QString esito;   // "Codice fiscale valido." o il motivo del rifiuto
+    // "Codice fiscale valido.", quello di un codice numerico di 11 cifre (che non ha altre righe)
+    // o il motivo del rifiuto.
+    QString esito;
     QString sesso;   // "maschio" o "femmina"
     QString nascita; // giorno e mese, come "10 dicembre"
     QString anno;    // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"
@@ -31,3 +33,10 @@ struct LetturaCodice
 // valido, perché il codice resta ben formato.
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi);
+
+// Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
+// due ha il codice.
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi);
+// "ROMA (RM)", "FRANCIA (stato estero)", o "non presente in archivio" se il nome è vuoto.
+QString descriviLuogo(const QString& nome, const QString& sigla);

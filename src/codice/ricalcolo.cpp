@@ -3,6 +3,7 @@
 #include "codifica.h"
 #include "componi.h"
 #include "tabcomuni.h"
+#include "traslitterazione.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,18 @@ bool codiceLuogo(const DatiPersona& dati, const TabComuni& tab, CodiceLuogo& cod
     return true;
 }
 
+// Le lettere dalle due forme del cognome e poi quelle del nome, ciascuna una volta.
+QList<Traslitterazione> lettereDueForme(const DatiPersona& dati)
+{
+    QList<Traslitterazione> lettere = lettereDueForme(dati.cognome);
+    for (const Traslitterazione& t : lettereDueForme(dati.nome)) {
+        if (std::none_of(lettere.begin(), lettere.end(),
+                         [&](const Traslitterazione& u) { return u.lettera == t.lettera; }))
+            lettere << t;
+    }
+    return lettere;
+}
+
 } // namespace
 
 int valoreCampo(QStringView testo)
@@ -79,4 +92,28 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
     return {Ricalcolo::Azione::codice,
             componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
                           QStringView(luogo.data(), qsizetype(luogo.size())))};
+}
+
+QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni)
+{
+    CodiceLuogo luogo;
+    if (!codiceLuogo(dati, tabComuni, luogo))
+        return {};
+    return QString(reinterpret_cast<const QChar*>(luogo.data()), qsizetype(luogo.size()));
+}
+
+QString notaDueForme(const DatiPersona& dati, const QString& codice)
+{
+    const QList<Traslitterazione> lettere = lettereDueForme(dati);
+    if (lettere.isEmpty() || codice.size() < 7)
+        return {};
+    // Le sei lettere sono le prime del codice e il controllo l'ultimo: il resto non cambia.
+    const QString corpo = lettereCognome(altraLettura(dati.cognome)) +
+                          lettereNome(altraLettura(dati.nome)) + codice.mid(6, codice.size() - 7);
+    const QString altro = corpo + carattereControllo(corpo);
+    if (altro == codice)
+        return {};
+    return QStringLiteral("Con %1 il codice sarebbe %2: entrambe le forme si trovano nei codici "
+                          "attribuiti.")
+        .arg(descriviAltraForma(lettere), altro);
 }

@@ -42,3 +42,12 @@ int valoreCampo(QStringView testo);
 // giorno o un mese 0 non dà niente. Infine cerca il codice catastale della prima riga con quel
 // comune e quella sigla; un comune che non c'è più non dà nessun codice.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);
+
+// Il codice catastale che calcolaCodice prende per il comune e la sigla dei dati; vuoto se
+// l'archivio non li ha.
+QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni);
+
+// Se il cognome o il nome ha Ä, Ö, Ü, Æ, Œ o ß e l'altra forma in uso di quelle lettere (Ö
+// scritto O) dà un codice diverso da quello composto dai dati, la frase che lo dice; altrimenti
+// una stringa vuota.
+QString notaDueForme(const DatiPersona& dati, const QString& codice);

@@ -6,29 +6,9 @@
 
 namespace {
 
-// Le lettere che l'Agenzia delle Entrate mette al posto delle cifre da 0 a 9 negli omocodici.
-constexpr QStringView lettereOmocodia = u"LMNPQRSTUV";
-
 bool letteraAZ(char32_t c)
 {
     return c >= U'A' && c <= U'Z';
-}
-
-// Le posizioni, contate da 1, che portano cifre: anno, giorno e numero del codice catastale.
-bool posizioneNumerica(int posizione)
-{
-    switch (posizione) {
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // La cifra che il carattere rappresenta, anche come lettera di omocodia; -1 se nessuna.
@@ -48,22 +28,87 @@ EsitoVerifica rifiuto(QString motivo)
     return esito;
 }
 
+constexpr qsizetype cifreNumerico = 11;
+
+// La cifra di controllo della partita IVA sulle prime dieci cifre: quelle in posizione dispari si
+// sommano, quelle in posizione pari si raddoppiano togliendo 9 a un doppio oltre 9, e la cifra
+// di controllo porta il totale a un multiplo di 10.
+char32_t cifraControllo(const QList<uint>& cifre)
+{
+    int somma = 0;
+    for (int i = 0; i < cifreNumerico - 1; ++i) {
+        const int cifra = int(cifre[i] - U'0');
+        const int doppio = 2 * cifra;
+        somma += i % 2 == 0 ? cifra : (doppio > 9 ? doppio - 9 : doppio);
+    }
+    return U'0' + char32_t((10 - somma % 10) % 10);
+}
+
+EsitoVerifica verificaNumerico(const QList<uint>& caratteri)
+{
+    for (int i = 1; i < cifreNumerico; ++i) {
+        if (caratteri[i] < U'0' || caratteri[i] > U'9')
+            return rifiuto(QStringLiteral("Il carattere %1 deve essere una cifra: un codice di 11 "
+                                          "caratteri è fatto di sole cifre.")
+                               .arg(i + 1));
+    }
+    EsitoVerifica esito;
+    esito.controlloAtteso = QChar(char16_t(cifraControllo(caratteri)));
+    if (caratteri[cifreNumerico - 1] != esito.controlloAtteso.unicode()) {
+        esito.motivo = QStringLiteral("Codice numerico di 11 cifre: il carattere di controllo "
+                                      "dovrebbe essere %1, non %2.")
+                           .arg(esito.controlloAtteso)
+                           .arg(QChar(char16_t(caratteri[cifreNumerico - 1])));
+        return esito;
+    }
+    esito.valido = true;
+    esito.numerico = true;
+    return esito;
+}
+
 } // namespace
 
-EsitoVerifica verificaCodice(QStringView testo)
+bool posizioneNumerica(int posizione)
 {
-    // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo. Spazi e
-    // trattini fra i caratteri sono quelli di chi scrive il codice a gruppi, come RSS MRA 85T10.
+    switch (posizione) {
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<uint> caratteriDelCodice(QStringView testo)
+{
+    // Spazi e trattini fra i caratteri sono quelli di chi scrive il codice a gruppi, come
+    // RSS MRA 85T10. Solo le minuscole A-Z: toUpper() di Qt muterebbe "ß" in "SS" e cambierebbe
+    // la lunghezza.
     QList<uint> caratteri = testo.trimmed().toUcs4();
     caratteri.removeIf([](uint c) { return c == U' ' || c == U'-'; });
-    if (caratteri.size() != 16)
-        return rifiuto(
-            QStringLiteral("Il codice deve avere 16 caratteri: ne ha %1.").arg(caratteri.size()));
-    // Solo le minuscole A-Z: toUpper() di Qt muterebbe "ß" in "SS" e cambierebbe la lunghezza.
     for (uint& c : caratteri) {
         if (c >= U'a' && c <= U'z')
             c -= U'a' - U'A';
     }
+    return caratteri;
+}
+
+EsitoVerifica verificaCodice(QStringView testo)
+{
+    // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
+    const QList<uint> caratteri = caratteriDelCodice(testo);
+    // Un codice fiscale comincia con una lettera: undici caratteri così sono un codice fiscale
+    // scritto a metà, e vale il messaggio della lunghezza.
+    if (caratteri.size() == cifreNumerico && caratteri[0] >= U'0' && caratteri[0] <= U'9')
+        return verificaNumerico(caratteri);
+    if (caratteri.size() != 16)
+        return rifiuto(
+            QStringLiteral("Il codice deve avere 16 caratteri: ne ha %1.").arg(caratteri.size()));
 
     // Si accetta qualunque combinazione di posizioni sostituite, non solo quelle da destra a
     // sinistra come le assegna l'ufficio: il controllo si calcola comunque sul codice scritto,

@@ -212,7 +212,10 @@ void FrmINF::creaGuida()
          QStringLiteral("Tre lettere del cognome e tre del nome (prima le consonanti, poi le "
                         "vocali, poi X), le ultime due cifre dell'anno, una lettera per il mese, "
                         "il giorno (più 40 per le donne), il codice catastale del luogo di "
-                        "nascita e una lettera di controllo.")},
+                        "nascita e una lettera di controllo. Valgono il cognome di nascita, "
+                        "anche per chi è sposato, e tutti i nomi. Per distinguere due persone "
+                        "con lo stesso codice l'Agenzia delle Entrate ne cambia alcune cifre in "
+                        "lettere (omocodia): il codice vero può differire da quello calcolato.")},
         {QStringLiteral("Nati all'estero"),
          QStringLiteral("Scegliere la provincia EE: l'elenco dei comuni mostra allora gli stati "
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
@@ -426,12 +429,15 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     calcolaCodice();
 }
 
+DatiPersona FrmINF::datiInseriti() const
+{
+    return {Text1->text(), Text2->text(), Combo1->currentText(), Text3->text(),
+            Text4->text(), Text5->text(), Combo2->currentText(), Combo3->currentText()};
+}
+
 Ricalcolo FrmINF::decisione() const
 {
-    const DatiPersona dati{Text1->text(),         Text2->text(),        Combo1->currentText(),
-                           Text3->text(),         Text4->text(),        Text5->text(),
-                           Combo2->currentText(), Combo3->currentText()};
-    return ::calcolaCodice(dati, archivio.tabComuni);
+    return ::calcolaCodice(datiInseriti(), archivio.tabComuni);
 }
 
 void FrmINF::calcolaCodice()
@@ -441,6 +447,7 @@ void FrmINF::calcolaCodice()
         Text15->setText(ricalcolo.testo);
     // L'aspetto prima del messaggio: mentre lo si legge, il codice vecchio è già grigio.
     segnaCodice(ricalcolo);
+    emit datiCambiati();
     if (ricalcolo.azione == Ricalcolo::Azione::avviso)
         messaggi.avviso(ricalcolo.testo);
 }
@@ -448,6 +455,7 @@ void FrmINF::calcolaCodice()
 void FrmINF::controllaCodice()
 {
     segnaCodice(decisione());
+    emit datiCambiati();
 }
 
 void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
@@ -462,12 +470,20 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         Text15->setPalette(tavolozza);
         Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
     }
-    // A ogni cambiamento dei dati, finché il codice resta superato; quando torna valido, la riga
-    // di stato riprende il testo che l'avviso aveva coperto.
-    if (superato && ultimoStato != avvisoCodiceSuperato) {
-        statoPrimaDellAvviso = ultimoStato;
-        mostraStato(avvisoCodiceSuperato);
-    } else if (!superato && ultimoStato == avvisoCodiceSuperato) {
+    // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
+    // vale, la nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale;
+    // quando non vale più, la riga di stato riprende il testo che copriva.
+    const QString avviso = superato           ? avvisoCodiceSuperato
+                           : codice.isEmpty() ? QString()
+                                              : notaDueForme(datiInseriti(), codice);
+    const bool coperta = !avvisoMostrato.isEmpty() && ultimoStato == avvisoMostrato;
+    if (!avviso.isEmpty() && ultimoStato != avviso) {
+        if (!coperta)
+            statoPrimaDellAvviso = ultimoStato;
+        avvisoMostrato = avviso;
+        mostraStato(avviso);
+    } else if (avviso.isEmpty() && coperta) {
+        avvisoMostrato.clear();
         mostraStato(statoPrimaDellAvviso);
     }
 }

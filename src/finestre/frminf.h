@@ -9,6 +9,7 @@
 #include <QWidget>
 
 struct Archivio;
+struct DatiPersona;
 struct Ricalcolo;
 class ElencoComuni;
 class ListaScelta;
@@ -36,10 +37,14 @@ public:
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
+    // I dati della persona come sono nei campi.
+    DatiPersona datiInseriti() const;
 
 signals:
     // Il testo da mostrare nella riga di stato.
     void stato(const QString& testo);
+    // Dopo ogni cambiamento dei dati della persona, o dell'archivio che ne dà il luogo.
+    void datiCambiati();
 
 private:
     void creaControlli();
@@ -133,5 +138,6 @@ private:
     QColor coloreCodice;          // il colore del codice che vale
     bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
-    QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso del codice superato
+    QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
+    QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso
 };

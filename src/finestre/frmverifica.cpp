@@ -2,6 +2,7 @@
 
 #include "aspetto.h"
 #include "caricamento.h"
+#include "confronto.h"
 #include "lettura.h"
 #include "tabellafornita.h"
 
@@ -56,6 +57,8 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
     etcEsito->setFont(aspetto::sansSerif(9.75, true));
     etcEsito->setWordWrap(true);
     etcEsito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    etcAvvertenza = etichetta(this, "etcAvvertenza", QString(), 720, 1215, 5415, 255);
+    etcAvvertenza->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     struct Riga
     {
@@ -74,7 +77,7 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
         {"Label7", "Validità del luogo", "etcValidita", &etcValidita, 3},
         {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia, 1},
     };
-    int y = 1320;
+    int y = 1560;
     for (const Riga& riga : righe) {
         const int altezza = 255 + (riga.righeDiTesto - 1) * 180;
         etichetta(this, riga.nomeTitolo, QString::fromUtf8(riga.titolo), 240, y, 1335, 255);
@@ -85,10 +88,14 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
         y += altezza + 105;
     }
 
-    auto* chiudi = new QPushButton(QStringLiteral("C&hiudi"), this);
-    chiudi->setObjectName(QStringLiteral("Command1"));
-    aspetto::colloca(chiudi, 4920, y + 120, 1215, 375);
-    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
+    inizioConfronto = y;
+    creaConfronto();
+
+    Command1 = new QPushButton(QStringLiteral("C&hiudi"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    aspetto::colloca(Command1, 4920, y + 120, 1215, 375);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    disponiConfronto();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
 
@@ -135,4 +142,87 @@ void FrmVerifica::mostraLettura()
     etcLuogo->setText(lettura.luogo);
     etcValidita->setText(lettura.validita);
     etcOmocodia->setText(lettura.omocodia);
+    etcAvvertenza->setText(
+        lettura.valido
+            ? QStringLiteral("Valido nella forma: solo l'Agenzia delle Entrate attribuisce il "
+                             "codice fiscale.")
+            : QString());
+    aggiornaConfronto();
+}
+
+void FrmVerifica::creaConfronto()
+{
+    Label8 = etichetta(this, "Label8", QStringLiteral("Confronto con i dati inseriti"), 240, 0,
+                       5895, 255);
+    Label8->setFont(aspetto::sansSerif(8.25, true));
+    etcConfronto = etichetta(this, "etcConfronto", QString(), 240, 0, 5895, 255);
+    const char* const nomiValori[] = {
+        "etcConfrontoCognome", "etcConfrontoNome",  "etcConfrontoAnno",     "etcConfrontoMese",
+        "etcConfrontoGiorno",  "etcConfrontoLuogo", "etcConfrontoControllo"};
+    int numero = 9;
+    for (const char* nomeValore : nomiValori) {
+        const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
+        RigaConfronto riga{etichetta(this, nomeTitolo.constData(), QString(), 240, 0, 1335, 255),
+                           etichetta(this, nomeValore, QString(), 1680, 0, 4455, 255)};
+        riga.valore->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        righeConfronto << riga;
+    }
+    for (QLabel* testo : {Label8, etcConfronto}) {
+        testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        testo->setWordWrap(true);
+    }
+    for (const RigaConfronto& riga : righeConfronto) {
+        riga.titolo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        riga.valore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        riga.valore->setWordWrap(true);
+        riga.titolo->setBuddy(riga.valore);
+    }
+}
+
+void FrmVerifica::confrontaCon(std::function<DatiPersona()> dati)
+{
+    datiInseriti = std::move(dati);
+    aggiornaConfronto();
+}
+
+void FrmVerifica::aggiornaConfronto()
+{
+    const Confronto confronto =
+        datiInseriti ? confrontaCodice(Text1->text(), datiInseriti(), archivio.tabComuni,
+                                       tabellaFornita::luoghi(), QDate::currentDate())
+                     : Confronto{};
+    const bool mostra = !confronto.parti.isEmpty();
+    Label8->setVisible(mostra);
+    etcConfronto->setVisible(mostra);
+    etcConfronto->setText(confronto.riepilogo);
+    for (qsizetype i = 0; i < righeConfronto.size(); ++i) {
+        const RigaConfronto& riga = righeConfronto[i];
+        riga.titolo->setVisible(mostra);
+        riga.valore->setVisible(mostra);
+        riga.titolo->setText(mostra ? confronto.parti[i].nome : QString());
+        riga.valore->setText(mostra ? confronto.parti[i].testo : QString());
+    }
+    disponiConfronto();
+}
+
+void FrmVerifica::disponiConfronto()
+{
+    int y = aspetto::twip(inizioConfronto);
+    if (Label8->isVisibleTo(this)) {
+        const int spazio = aspetto::twip(105);
+        auto colloca = [&](QLabel* testo, int x, int larghezza) {
+            const int altezza =
+                std::max(testo->heightForWidth(aspetto::twip(larghezza)), aspetto::twip(255));
+            testo->setGeometry(aspetto::twip(x), y, aspetto::twip(larghezza), altezza);
+            return altezza;
+        };
+        y += colloca(Label8, 240, 5895) + spazio;
+        y += colloca(etcConfronto, 240, 5895) + spazio;
+        for (const RigaConfronto& riga : righeConfronto) {
+            colloca(riga.titolo, 240, 1335);
+            y += colloca(riga.valore, 1680, 4455) + spazio;
+        }
+    }
+    Command1->move(Command1->x(), y + aspetto::twip(120));
+    resize(width(), Command1->geometry().bottom() + 1 + aspetto::twip(240));
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "ricalcolo.h"
+
+#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 struct Archivio;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // Legge un codice fiscale scritto o incollato dall'utente e ne mostra, mentre lo si scrive, la
 // validità e i dati di nascita. Il luogo si cerca nell'archivio com'è in quel momento e, se non
@@ -18,6 +24,12 @@ public:
     // con il codice dato già letto e selezionato, pronto da sostituire.
     FrmVerifica(const Archivio& archivio, const QString& codice, QWidget* genitore = nullptr);
 
+    // Da dove prendere i dati della persona inseriti nella finestra di lavoro: quando ce ne sono,
+    // la finestra confronta con essi il codice scritto, parte per parte.
+    void confrontaCon(std::function<DatiPersona()> datiInseriti);
+    // Rifà il confronto, dopo che i dati inseriti sono cambiati.
+    void aggiornaConfronto();
+
 signals:
     // Il testo da mostrare nella riga di stato; vuoto alla chiusura.
     void stato(const QString& testo);
@@ -28,6 +40,9 @@ protected:
 
 private:
     void mostraLettura();
+    void creaConfronto();
+    // Ogni riga del confronto alta quanto il suo testo; il pulsante e la finestra le seguono.
+    void disponiConfronto();
 
     const Archivio& archivio;
     QLineEdit* Text1;
@@ -39,4 +54,17 @@ private:
     QLabel* etcLuogo;
     QLabel* etcValidita;
     QLabel* etcOmocodia;
+    QLabel* etcAvvertenza; // sotto il giudizio di un codice valido: chi attribuisce il codice
+    QPushButton* Command1;
+    int inizioConfronto; // in twip, sotto le righe dei dati
+
+    std::function<DatiPersona()> datiInseriti;
+    QLabel* Label8;       // il titolo del confronto
+    QLabel* etcConfronto; // il riepilogo
+    struct RigaConfronto
+    {
+        QLabel* titolo;
+        QLabel* valore;
+    };
+    QList<RigaConfronto> righeConfronto;
 };

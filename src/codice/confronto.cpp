@@ -1,0 +1,305 @@
+#include "confronto.h"
+
+#include "componi.h"
+#include "lettura.h"
+#include "reccomune.h"
+#include "traslitterazione.h"
+#include "verifica.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using Esito = ParteConfrontata::Esito;
+
+const QString mancaNeiDati = QStringLiteral("manca nei dati inseriti");
+
+// Il codice scritto in due letture: com'è, e con le cifre al posto delle lettere di omocodia.
+struct CodiceScritto
+{
+    QString scritto;
+    QString base;
+    QList<int> omocodia; // le posizioni sostituite, contate da 1
+};
+
+std::optional<CodiceScritto> leggiScritto(QStringView testo)
+{
+    const QList<uint> caratteri = caratteriDelCodice(testo);
+    if (caratteri.size() != 16 ||
+        std::any_of(caratteri.begin(), caratteri.end(), [](uint c) { return c > 0xFFFF; }))
+        return std::nullopt;
+    CodiceScritto codice;
+    for (int i = 0; i < 16; ++i) {
+        const QChar c{char16_t(caratteri[i])};
+        codice.scritto += c;
+        const qsizetype cifra = posizioneNumerica(i + 1) ? lettereOmocodia.indexOf(c) : -1;
+        if (cifra >= 0)
+            codice.omocodia << i + 1;
+        codice.base += cifra >= 0 ? QChar(u'0' + int(cifra)) : c;
+    }
+    return codice;
+}
+
+QString posizioni(const QList<int>& quali)
+{
+    QStringList numeri;
+    for (const int posizione : quali)
+        numeri << QString::number(posizione);
+    const QString ultima = numeri.takeLast();
+    return numeri.isEmpty()
+               ? QStringLiteral("posizione %1").arg(ultima)
+               : QStringLiteral("posizioni %1 e %2").arg(numeri.join(QStringLiteral(", ")), ultima);
+}
+
+// Le date di nascita possibili: quella del secolo che si deduce da oggi e quella dell'altro.
+struct Nascite
+{
+    QDate secolo;
+    QDate altroSecolo;
+};
+
+std::optional<Nascite> nascite(int giorno, int mese, const QString& anno, QDate oggi)
+{
+    bool numero = false;
+    const int cifre = anno.toInt(&numero);
+    if (!numero || cifre < 0 || cifre > 99)
+        return std::nullopt;
+    const int anno2000 = 2000 + cifre;
+    const int annoNascita = anno2000 <= oggi.year() ? anno2000 : anno2000 - 100;
+    const QDate nascita(annoNascita, mese, giorno);
+    if (!nascita.isValid())
+        return std::nullopt;
+    return Nascite{nascita, nascita.addYears(-100)};
+}
+
+// Il luogo dopo ha preso il posto del luogo prima, nella stessa provincia: comincia il giorno
+// dopo l'ultimo di quello, o lo stesso giorno nelle tabelle che danno come ultimo giorno il
+// primo del successore.
+bool successore(const LuogoNoto& prima, const LuogoNoto& dopo)
+{
+    if (!prima.validita.cessato() || prima.sigla != dopo.sigla)
+        return false;
+    const qint64 giorni = prima.validita.al.daysTo(dopo.validita.dal);
+    return giorni == 0 || giorni == 1;
+}
+
+// Perché il codice può avere un altro luogo: un comune che ha preceduto o seguito quello scelto,
+// e se valeva alla data di nascita o in quella dell'altro secolo.
+QString causaLuogo(const QString& nelCodice, const QString& daiDati, const LuoghiNoti& luoghi,
+                   const std::optional<Nascite>& nate)
+{
+    const auto codice = luoghi.constFind(nelCodice);
+    const auto dati = luoghi.constFind(daiDati);
+    if (codice == luoghi.cend() || dati == luoghi.cend())
+        return {};
+    QStringList cause;
+    if (successore(*codice, *dati))
+        cause << QStringLiteral("%1 ha preceduto %2").arg(codice->comune, dati->comune);
+    else if (successore(*dati, *codice))
+        cause << QStringLiteral("%1 ha preso il posto di %2").arg(codice->comune, dati->comune);
+    if (nate) {
+        const Validita& valeCodice = codice->validita;
+        const Validita& valeDati = dati->validita;
+        if (valeCodice.comprende(nate->secolo) && !valeDati.comprende(nate->secolo))
+            cause << QStringLiteral("alla data di nascita valeva il luogo del codice");
+        else if (!valeCodice.comprende(nate->secolo) && valeCodice.comprende(nate->altroSecolo))
+            cause << QStringLiteral("il luogo del codice valeva per chi è nato nel %1, l'altro "
+                                    "secolo")
+                         .arg(nate->altroSecolo.year());
+    }
+    return cause.join(QStringLiteral("; "));
+}
+
+// Il confronto di una parte: uguale, uguale a meno dell'omocodia, o diverso con i due testi.
+ParteConfrontata confronta(const char* nome, const CodiceScritto& codice, int da, int quanti,
+                           const QString& daiDati, const QString& senzaDati = mancaNeiDati)
+{
+    ParteConfrontata parte{QString::fromUtf8(nome), Esito::senzaDati, senzaDati};
+    if (daiDati.isEmpty())
+        return parte;
+    const QString scritto = codice.scritto.mid(da, quanti);
+    QList<int> omocodia;
+    std::copy_if(codice.omocodia.begin(), codice.omocodia.end(), std::back_inserter(omocodia),
+                 [&](int posizione) { return posizione > da && posizione <= da + quanti; });
+    if (scritto == daiDati) {
+        parte.esito = Esito::uguale;
+        parte.testo = QStringLiteral("uguale");
+    } else if (!omocodia.isEmpty() && codice.base.mid(da, quanti) == daiDati) {
+        parte.esito = Esito::omocodia;
+        parte.testo = QStringLiteral("uguale a meno dell'omocodia (%1)").arg(posizioni(omocodia));
+    } else {
+        parte.esito = Esito::diverso;
+        parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2").arg(scritto, daiDati);
+    }
+    return parte;
+}
+
+void aggiungiCausa(ParteConfrontata& parte, const QString& causa)
+{
+    if (parte.esito == Esito::diverso && !causa.isEmpty())
+        parte.testo += QStringLiteral("; ") + causa;
+}
+
+// Cognome e nome: nell'altra forma delle lettere dalle due forme il codice vale lo stesso.
+ParteConfrontata confrontaLettere(const char* nome, const CodiceScritto& codice, int da,
+                                  const QString& testo, QString (*lettere)(QStringView))
+{
+    if (testo.isEmpty())
+        return confronta(nome, codice, da, 3, QString());
+    ParteConfrontata parte = confronta(nome, codice, da, 3, lettere(testo));
+    const QList<Traslitterazione> dueForme = lettereDueForme(testo);
+    if (parte.esito == Esito::diverso && !dueForme.isEmpty() &&
+        lettere(altraLettura(testo)) == codice.scritto.mid(da, 3)) {
+        parte.esito = Esito::altraForma;
+        parte.testo =
+            QStringLiteral("uguale con %1, l'altra forma in uso").arg(descriviAltraForma(dueForme));
+    }
+    return parte;
+}
+
+ParteConfrontata confrontaControllo(const CodiceScritto& codice,
+                                    const QList<ParteConfrontata>& parti, const QString& corpo)
+{
+    ParteConfrontata parte{QStringLiteral("Controllo"), Esito::diverso, {}};
+    const QChar scritto = codice.scritto[15];
+    const QChar proprio = carattereControllo(codice.scritto);
+    if (scritto != proprio) {
+        parte.testo = QStringLiteral("diverso: il carattere di controllo del codice è sbagliato, "
+                                     "dovrebbe essere %1")
+                          .arg(proprio);
+        return parte;
+    }
+    const bool completo = std::none_of(parti.begin(), parti.end(),
+                                       [](const auto& p) { return p.esito == Esito::senzaDati; });
+    if (!completo) {
+        parte.esito = Esito::senzaDati;
+        parte.testo = QStringLiteral("giusto per il codice scritto; manca qualche dato per "
+                                     "confrontarlo");
+        return parte;
+    }
+    const QChar daiDati = carattereControllo(corpo);
+    const auto esiti = [&](Esito esito) {
+        return std::any_of(parti.begin(), parti.end(),
+                           [&](const auto& p) { return p.esito == esito; });
+    };
+    if (scritto == daiDati) {
+        parte.esito = Esito::uguale;
+        parte.testo = QStringLiteral("uguale");
+    } else if (esiti(Esito::diverso)) {
+        parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2, perché cambiano le "
+                                     "parti diverse")
+                          .arg(scritto, daiDati);
+    } else if (esiti(Esito::omocodia)) {
+        parte.esito = Esito::omocodia;
+        parte.testo = QStringLiteral("giusto per l'omocodice (dai dati %1)").arg(daiDati);
+    } else {
+        parte.esito = Esito::altraForma;
+        parte.testo = QStringLiteral("giusto per l'altra forma (dai dati %1)").arg(daiDati);
+    }
+    return parte;
+}
+
+QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDaiDati,
+                  const DatiPersona& dati)
+{
+    QStringList diverse;
+    bool senzaDati = false;
+    bool omocodia = false;
+    bool altraForma = false;
+    for (const ParteConfrontata& parte : parti) {
+        if (parte.esito == Esito::diverso)
+            diverse << parte.nome.toLower();
+        senzaDati = senzaDati || parte.esito == Esito::senzaDati;
+        omocodia = omocodia || parte.esito == Esito::omocodia;
+        altraForma = altraForma || parte.esito == Esito::altraForma;
+    }
+    if (!diverse.isEmpty())
+        return QStringLiteral("Il codice differisce dai dati inseriti in: %1.")
+            .arg(diverse.join(QStringLiteral(", ")));
+    if (senzaDati)
+        return QStringLiteral("Nessuna differenza nelle parti che i dati inseriti permettono di "
+                              "confrontare.");
+    if (omocodia)
+        return QStringLiteral("Il codice è un omocodice di quello dei dati inseriti, %1.")
+            .arg(codiceDaiDati);
+    if (altraForma)
+        return QStringLiteral("Il codice è quello dei dati inseriti, con %1.")
+            .arg(descriviAltraForma(lettereDueForme(dati.cognome + dati.nome)));
+    return QStringLiteral("Il codice è quello dei dati inseriti.");
+}
+
+bool conDati(const DatiPersona& d)
+{
+    return !(d.cognome.isEmpty() && d.nome.isEmpty() && d.sesso.isEmpty() && d.giorno.isEmpty() &&
+             d.mese.isEmpty() && d.anno.isEmpty() && d.comune.isEmpty());
+}
+
+} // namespace
+
+Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabComuni& tabComuni,
+                          const LuoghiNoti& luoghi, QDate oggi)
+{
+    const std::optional<CodiceScritto> codice = leggiScritto(testo);
+    if (!codice || !conDati(dati))
+        return {};
+
+    QList<ParteConfrontata> parti;
+    parti << confrontaLettere("Cognome", *codice, 0, dati.cognome, lettereCognome);
+    parti << confrontaLettere("Nome", *codice, 3, dati.nome, lettereNome);
+
+    const QString anno = togliSpazi(dati.anno);
+    parti << confronta("Anno", *codice, 6, 2, anno.size() >= 2 ? anno.right(2) : QString());
+
+    const int mese = valoreCampo(dati.mese);
+    const bool meseValido = mese >= 1 && mese <= 12;
+    parti << confronta(
+        "Mese", *codice, 8, 1, meseValido ? QString(lettereMese[mese - 1]) : QString(),
+        dati.mese.isEmpty() ? mancaNeiDati : QStringLiteral("non valido nei dati inseriti"));
+
+    const int giorno = valoreCampo(dati.giorno);
+    const bool donna = dati.sesso == u"F";
+    const bool giornoValido = giorno >= 1 && giorno <= 31 && (donna || dati.sesso == u"M");
+    const int giornoCodice = donna ? giorno + 40 : giorno;
+    ParteConfrontata giornoESesso = confronta(
+        "Giorno e sesso", *codice, 9, 2,
+        giornoValido ? QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) : QString());
+    const int giornoScritto = codice->base.mid(9, 2).toInt();
+    if (giornoScritto == giornoCodice + 40)
+        aggiungiCausa(giornoESesso, QStringLiteral("il codice è di una donna"));
+    else if (giornoScritto + 40 == giornoCodice)
+        aggiungiCausa(giornoESesso, QStringLiteral("il codice è di un uomo"));
+    parti << giornoESesso;
+
+    const QString luogo =
+        dati.comune.isEmpty() ? QString() : togliSpazi(codiceDelLuogo(dati, tabComuni));
+    ParteConfrontata parteLuogo = confronta(
+        "Luogo", *codice, 11, 4, luogo,
+        dati.comune.isEmpty() ? mancaNeiDati
+                              : QStringLiteral("il comune scelto non è più nell'archivio"));
+    if (parteLuogo.esito == Esito::diverso) {
+        const QString nelCodice = codice->base.mid(11, 4);
+        const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
+        parteLuogo.testo = QStringLiteral("diverso: nel codice %1, %2, dai dati %3")
+                               .arg(nelCodice, descriviLuogo(nome, sigla), luogo);
+        const std::optional<Nascite> nate =
+            giornoValido && meseValido ? nascite(giorno, mese, anno.right(2), oggi) : std::nullopt;
+        aggiungiCausa(parteLuogo, causaLuogo(nelCodice, luogo, luoghi, nate));
+    }
+    parti << parteLuogo;
+
+    // Il codice dei dati, con le lettere nella forma ufficiale: conta solo se i dati sono tutti.
+    const QString corpoDaiDati =
+        lettereCognome(dati.cognome) + lettereNome(dati.nome) + anno.right(2) +
+        (meseValido ? QString(lettereMese[mese - 1]) : QString()) +
+        QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) + luogo;
+    const QString codiceDaiDati = corpoDaiDati + carattereControllo(corpoDaiDati);
+    parti << confrontaControllo(*codice, parti, corpoDaiDati);
+
+    Confronto confronto;
+    confronto.riepilogo = riepilogo(parti, codiceDaiDati, dati);
+    confronto.parti = parti;
+    return confronto;
+}

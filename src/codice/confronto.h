@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ricalcolo.h"
+#include "tabellatsv.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TabComuni;
+
+// Una parte del codice fiscale scritto, confrontata con quella che danno i dati inseriti.
+struct ParteConfrontata
+{
+    enum class Esito
+    {
+        uguale,
+        omocodia,   // uguale, a meno delle lettere di omocodia
+        altraForma, // uguale con Ä, Ö, Ü, Æ, Œ o ß nell'altra forma in uso (Ö scritto O)
+        diverso,
+        senzaDati // i dati inseriti non bastano per confrontarla
+    };
+
+    QString nome; // "Cognome", "Nome", "Anno", "Mese", "Giorno e sesso", "Luogo", "Controllo"
+    Esito esito = Esito::senzaDati;
+    // Come lo legge l'utente: "uguale", "diverso: nel codice RSO, dai dati RSS" e, dove se ne
+    // conosce una, la causa probabile.
+    QString testo;
+
+    bool operator==(const ParteConfrontata&) const = default;
+};
+
+struct Confronto
+{
+    QList<ParteConfrontata> parti; // le sette parti, o nessuna se non c'è niente da confrontare
+    QString riepilogo;             // una frase sull'insieme
+};
+
+// Confronta un codice di 16 caratteri (scritto come lo accetta la verifica, anche con il
+// carattere di controllo sbagliato) con i dati della finestra di lavoro, anche incompleti, parte
+// per parte. Le cause che sa riconoscere: l'omocodia (con le posizioni), l'altra forma delle
+// lettere dalle due forme, il sesso, un luogo che ha preceduto o seguito quello scelto, l'altro
+// secolo dell'anno, un carattere di controllo sbagliato. Il secolo si deduce da oggi come nella
+// lettura del codice. Senza dati della persona, o con un codice di un'altra lunghezza, non
+// confronta nulla.
+Confronto confrontaCodice(QStringView codice, const DatiPersona& dati, const TabComuni& tabComuni,
+                          const LuoghiNoti& luoghi, QDate oggi);

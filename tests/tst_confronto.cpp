@@ -1,0 +1,295 @@
+#include "confronto.h"
+#include "tabcomuni.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(DatiPersona)
+
+class TestConfronto : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void confronto_data();
+    void confronto();
+
+private:
+    TabComuni tabComuni;
+    LuoghiNoti luoghi;
+};
+
+namespace {
+
+const QDate oggi{2025, 6, 1};
+
+QString largo(const QString& nome)
+{
+    return nome.leftJustified(30, u' ');
+}
+
+const QString uguale = u"uguale"_s;
+const QString manca = u"manca nei dati inseriti"_s;
+
+} // namespace
+
+void TestConfronto::initTestCase()
+{
+    // Codice ISTAT, comune, sigla, provincia, regione, prefisso, CAP, codice catastale, abitanti.
+    tabComuni.aggiungi(RecComune::daTesti(
+        {u"058091"_s, u"ROMA"_s, u"RM"_s, u"ROMA"_s, u"LAZIO"_s, {}, {}, u"H501"_s, {}}));
+    tabComuni.aggiungi(RecComune::daTesti({u"078157"_s,
+                                           u"CORIGLIANO-ROSSANO"_s,
+                                           u"CS"_s,
+                                           u"COSENZA"_s,
+                                           u"CALABRIA"_s,
+                                           {},
+                                           {},
+                                           u"M403"_s,
+                                           {}}));
+    tabComuni.aggiungi(RecComune::daTesti({QString(),
+                                           u"ROSSANO (FINO AL 2018)"_s,
+                                           u"CS"_s,
+                                           u"COSENZA"_s,
+                                           u"CALABRIA"_s,
+                                           {},
+                                           {},
+                                           u"H579"_s,
+                                           {}}));
+    // Come li dà l'archivio dei comuni: l'ultimo giorno di ROSSANO è il 30 marzo 2018, il
+    // primo di CORIGLIANO-ROSSANO il 31.
+    luoghi = {
+        {u"H501"_s, {u"ROMA"_s, u"RM"_s, {{1871, 2, 3}, {}}}},
+        {u"H579"_s, {u"ROSSANO (FINO AL 2018)"_s, u"CS"_s, {{1861, 3, 17}, {2018, 3, 30}}}},
+        {u"M403"_s, {u"CORIGLIANO-ROSSANO"_s, u"CS"_s, {{2018, 3, 31}, {}}}},
+    };
+}
+
+void TestConfronto::confronto_data()
+{
+    QTest::addColumn<DatiPersona>("dati");
+    QTest::addColumn<QString>("codice");
+    // Cognome, nome, anno, mese, giorno e sesso, luogo, controllo; vuoto se non si confronta.
+    QTest::addColumn<QStringList>("parti");
+    QTest::addColumn<QString>("riepilogo");
+
+    const DatiPersona rossi{"ROSSI", "MARIO", "M", "10", "12", "85", "RM", largo("ROMA")};
+    auto con = [&](auto modifica) {
+        DatiPersona d = rossi;
+        modifica(d);
+        return d;
+    };
+    const auto coriglianoRossano = [](DatiPersona& d) {
+        d.sigla = "CS";
+        d.comune = largo("CORIGLIANO-ROSSANO");
+    };
+
+    QTest::newRow("uguale") << rossi << u"RSSMRA85T10H501O"_s
+                            << QStringList{uguale, uguale, uguale, uguale, uguale, uguale, uguale}
+                            << u"Il codice è quello dei dati inseriti."_s;
+    QTest::newRow("scritto a gruppi, in minuscolo")
+        << rossi << u" rss mra 85t10-h501o"_s
+        << QStringList{uguale, uguale, uguale, uguale, uguale, uguale, uguale}
+        << u"Il codice è quello dei dati inseriti."_s;
+    QTest::newRow("omocodice")
+        << rossi << u"RSSMRA85T10H50MG"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"uguale a meno dell'omocodia (posizione 15)"_s,
+                       u"giusto per l'omocodice (dai dati O)"_s}
+        << u"Il codice è un omocodice di quello dei dati inseriti, RSSMRA85T10H501O."_s;
+    QTest::newRow("omocodice in tre posizioni")
+        << rossi << u"RSSMRA85T10HRLMM"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"uguale a meno dell'omocodia (posizioni 13, 14 e 15)"_s,
+                       u"giusto per l'omocodice (dai dati O)"_s}
+        << u"Il codice è un omocodice di quello dei dati inseriti, RSSMRA85T10H501O."_s;
+    QTest::newRow("omocodice sull'anno e sul giorno")
+        << rossi << u"RSSMRAURTMLH501L"_s
+        << QStringList{uguale,
+                       uguale,
+                       u"uguale a meno dell'omocodia (posizioni 7 e 8)"_s,
+                       uguale,
+                       u"uguale a meno dell'omocodia (posizioni 10 e 11)"_s,
+                       uguale,
+                       u"giusto per l'omocodice (dai dati O)"_s}
+        << u"Il codice è un omocodice di quello dei dati inseriti, RSSMRA85T10H501O."_s;
+    QTest::newRow("l'altra forma")
+        << con([](DatiPersona& d) { d.cognome = "Öz"; }) << u"ZOXMRA85T10H501M"_s
+        << QStringList{u"uguale con Ö scritto O, l'altra forma in uso"_s,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"giusto per l'altra forma (dai dati W)"_s}
+        << u"Il codice è quello dei dati inseriti, con Ö scritto O."_s;
+    QTest::newRow("la forma ufficiale")
+        << con([](DatiPersona& d) { d.cognome = "Öz"; }) << u"ZOEMRA85T10H501W"_s
+        << QStringList{uguale, uguale, uguale, uguale, uguale, uguale, uguale}
+        << u"Il codice è quello dei dati inseriti."_s;
+    QTest::newRow("cognome diverso")
+        << con([](DatiPersona& d) { d.cognome = "ROSA"; }) << u"RSSMRA85T10H501O"_s
+        << QStringList{u"diverso: nel codice RSS, dai dati RSO"_s,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice O, dai dati N, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: cognome, controllo."_s;
+    QTest::newRow("sesso") << rossi << u"RSSMRA85T50H501S"_s
+                           << QStringList{uguale,
+                                          uguale,
+                                          uguale,
+                                          uguale,
+                                          u"diverso: nel codice 50, dai dati 10; il codice è di "
+                                          "una donna"_s,
+                                          uguale,
+                                          u"diverso: nel codice S, dai dati O, perché cambiano "
+                                          "le parti diverse"_s}
+                           << u"Il codice differisce dai dati inseriti in: giorno e sesso, "
+                              "controllo."_s;
+    QTest::newRow("comune che ha preceduto quello scelto")
+        << con(coriglianoRossano) << u"RSSMRA85T10H579Q"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice H579, ROSSANO (FINO AL 2018) (CS), dai dati M403; "
+                       "ROSSANO (FINO AL 2018) ha preceduto CORIGLIANO-ROSSANO; alla data di "
+                       "nascita valeva il luogo del codice"_s,
+                       u"diverso: nel codice Q, dai dati W, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    QTest::newRow("l'altro secolo") << con([&](DatiPersona& d) {
+        coriglianoRossano(d);
+        d.anno = "20";
+    }) << u"RSSMRA20T10H579X"_s
+                                    << QStringList{uguale,
+                                                   uguale,
+                                                   uguale,
+                                                   uguale,
+                                                   uguale,
+                                                   u"diverso: nel codice H579, ROSSANO (FINO AL "
+                                                   "2018) (CS), dai dati M403; ROSSANO (FINO AL "
+                                                   "2018) ha preceduto CORIGLIANO-ROSSANO; il "
+                                                   "luogo del codice valeva per chi è nato nel "
+                                                   "1920, l'altro secolo"_s,
+                                                   u"diverso: nel codice X, dai dati D, perché "
+                                                   "cambiano le parti diverse"_s}
+                                    << u"Il codice differisce dai dati inseriti in: luogo, "
+                                       "controllo."_s;
+    QTest::newRow("comune che ha preso il posto di quello scelto")
+        << con([](DatiPersona& d) {
+               d.sigla = "CS";
+               d.comune = largo("ROSSANO (FINO AL 2018)");
+               d.anno = "20";
+           })
+        << u"RSSMRA20T10M403D"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice M403, CORIGLIANO-ROSSANO (CS), dai dati H579; "
+                       "CORIGLIANO-ROSSANO ha preso il posto di ROSSANO (FINO AL 2018); alla "
+                       "data di nascita valeva il luogo del codice"_s,
+                       u"diverso: nel codice D, dai dati X, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    QTest::newRow("un altro luogo, che valeva nell'altro secolo")
+        << con([](DatiPersona& d) { d.anno = "20"; }) << u"RSSMRA20T10H579X"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice H579, ROSSANO (FINO AL 2018) (CS), dai dati H501; il "
+                       "luogo del codice valeva per chi è nato nel 1920, l'altro secolo"_s,
+                       u"diverso: nel codice X, dai dati V, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    QTest::newRow("un altro luogo, senza una causa nota")
+        << rossi << u"RSSMRA85T10H579Q"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice H579, ROSSANO (FINO AL 2018) (CS), dai dati H501"_s,
+                       u"diverso: nel codice Q, dai dati O, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    QTest::newRow("carattere di controllo sbagliato")
+        << rossi << u"RSSMRA85T10H501A"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: il carattere di controllo del codice è sbagliato, dovrebbe "
+                       "essere O"_s}
+        << u"Il codice differisce dai dati inseriti in: controllo."_s;
+    QTest::newRow("solo il cognome")
+        << DatiPersona{"Rossi", {}, {}, {}, {}, {}, {}, {}} << u"RSSMRA85T10H501O"_s
+        << QStringList{uguale,
+                       manca,
+                       manca,
+                       manca,
+                       manca,
+                       manca,
+                       u"giusto per il codice scritto; manca qualche dato per confrontarlo"_s}
+        << u"Nessuna differenza nelle parti che i dati inseriti permettono di confrontare."_s;
+    QTest::newRow("mese impossibile, comune non più in archivio")
+        << con([](DatiPersona& d) {
+               d.mese = "13";
+               d.comune = largo("ATLANTIDE");
+           })
+        << u"RSSMRA85T10H501O"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       u"non valido nei dati inseriti"_s,
+                       uguale,
+                       u"il comune scelto non è più nell'archivio"_s,
+                       u"giusto per il codice scritto; manca qualche dato per confrontarlo"_s}
+        << u"Nessuna differenza nelle parti che i dati inseriti permettono di confrontare."_s;
+    QTest::newRow("nessun dato") << DatiPersona{} << u"RSSMRA85T10H501O"_s << QStringList{}
+                                 << QString();
+    QTest::newRow("solo la provincia") << DatiPersona{{}, {}, {}, {}, {}, {}, "RM", {}}
+                                       << u"RSSMRA85T10H501O"_s << QStringList{} << QString();
+    QTest::newRow("codice di 15 caratteri")
+        << rossi << u"RSSMRA85T10H501"_s << QStringList{} << QString();
+    QTest::newRow("codice numerico") << rossi << u"61492729001"_s << QStringList{} << QString();
+}
+
+void TestConfronto::confronto()
+{
+    QFETCH(DatiPersona, dati);
+    QFETCH(QString, codice);
+    QFETCH(QStringList, parti);
+
+    const Confronto confronto = confrontaCodice(codice, dati, tabComuni, luoghi, oggi);
+    QStringList nomi;
+    QStringList testi;
+    for (const ParteConfrontata& parte : confronto.parti) {
+        nomi << parte.nome;
+        testi << parte.testo;
+    }
+    QCOMPARE(testi, parti);
+    if (!parti.isEmpty())
+        QCOMPARE(nomi, (QStringList{u"Cognome"_s, u"Nome"_s, u"Anno"_s, u"Mese"_s,
+                                    u"Giorno e sesso"_s, u"Luogo"_s, u"Controllo"_s}));
+    QTEST(confronto.riepilogo, "riepilogo");
+}
+
+QTEST_APPLESS_MAIN(TestConfronto)
+#include "tst_confronto.moc"
