@@ -239,6 +239,22 @@ void TestElenco::risultato_data()
                "del file\"" +
                lf
         << 1;
+    QTest::newRow("lettere dalle due forme")
+        << Lavoro::calcola << intestazione + lf + "\xC3\x96z;Mario;M;10/12/1985;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "\xC3\x96z;Mario;M;10/12/1985;Roma;RM;ZOEMRA85T10H501W;calcolato;con \xC3\x96 "
+               "scritto O: ZOXMRA85T10H501M" +
+               lf
+        << 0;
+    QTest::newRow("verifica di un codice dell'altra forma")
+        << Lavoro::verifica
+        << "Codice fiscale;" + intestazione + lf +
+               "ZOXMRA85T10H501M;\xC3\x96z;Mario;M;10/12/1985;Roma;RM" + lf
+        << "Codice fiscale;" + intestazione + aggiunte + lf +
+               "ZOXMRA85T10H501M;\xC3\x96z;Mario;M;10/12/1985;Roma;RM;ZOEMRA85T10H501W;corretto;Il "
+               "codice \xC3\xA8 quello dei dati inseriti, con \xC3\x96 scritto O." +
+               lf
+        << 0;
     QTest::newRow("UTF-8 con un campo in Windows-1252")
         << Lavoro::calcola
         << intestazione + lf + "P\xC3\xB2;Niccol\xF2;M;01/02/1990;Forl\xC3\xAC;FC" + lf
@@ -262,9 +278,9 @@ void TestElenco::risultato_data()
                "RSSMRA85T10H501X;Rossi;Mario;M;10/12/1985;Roma;RM;;errato;Il carattere di "
                "controllo dovrebbe essere O, non X." +
                lf +
-               "RSSMRA85T50H501S;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;errato;\"non "
-               "corrisponde ai dati: giorno e sesso (nel codice 50, dai dati 10); probabile causa: "
-               "il sesso\"" +
+               "RSSMRA85T50H501S;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;errato;\"Il "
+               "codice differisce dai dati inseriti in: giorno e sesso, controllo. Giorno e "
+               "sesso: diverso: nel codice 50, dai dati 10; il codice \xE8 di una donna.\"" +
                lf +
                "RSSMRA85T10H50MG;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;"
                "omocodice di RSSMRA85T10H501O" +

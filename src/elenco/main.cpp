@@ -153,6 +153,7 @@ int main(int argc, char* argv[])
     richiesta.lavoro = comando.lavoro;
     richiesta.ingresso = comando.ingresso;
     richiesta.uscita = comando.uscita;
+    richiesta.luoghiNoti = &tabellaFornita::luoghi();
     const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabComuni);
     if (!riepilogo.riuscito()) {
         errori << riepilogo.errore << "\n";

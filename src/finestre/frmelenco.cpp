@@ -1,6 +1,7 @@
 #include "frmelenco.h"
 
 #include "messaggi.h"
+#include "tabellafornita.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -200,6 +201,7 @@ void FrmElenco::avvia()
     richiesta.ingresso = ingresso;
     richiesta.uscita = uscita;
     richiesta.annulla = &fermato;
+    richiesta.luoghiNoti = &tabellaFornita::luoghi();
     richiesta.avanzamento = [this](qint64 letti, qint64 totale) {
         const int valore = totale > 0 ? int(letti * 1000 / totale) : 0;
         QMetaObject::invokeMethod(

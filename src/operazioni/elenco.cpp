@@ -154,8 +154,9 @@ struct RigaLetta
 // scrittore che mette le sue righe, già nella forma del file, nel blocco che gli si dà.
 struct Calcolatore
 {
-    Calcolatore(const TabComuni& tabComuni, const FormatoCsv& formato)
-        : luoghi(tabComuni), scrittore(blocco, formato)
+    Calcolatore(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi,
+                const FormatoCsv& formato)
+        : luoghi(tabComuni, noti, oggi), scrittore(blocco, formato)
     {
     }
     // Le prossime righe vanno in byte.
@@ -245,6 +246,8 @@ private:
     size_t finiti = 0;
     bool basta = false;
 };
+
+const LuoghiNoti nessunLuogo;
 
 RiepilogoElenco nonScritto(RiepilogoElenco& riepilogo, const QString& uscita, QSaveFile& risultato)
 {
@@ -386,7 +389,9 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         lotto->parti.resize(size_t(quanti));
     std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
     for (int i = 0; i < quanti; ++i)
-        calcolatori.emplace_back(tabComuni, formatoRighe);
+        calcolatori.emplace_back(tabComuni,
+                                 richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo,
+                                 richiesta.oggi, formatoRighe);
     Squadra squadra(calcolatori.size());
     // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
     // nell'ordine dell'elenco.

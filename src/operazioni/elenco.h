@@ -2,7 +2,9 @@
 
 #include "colonne.h"
 #include "csv.h"
+#include "tabellatsv.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,10 @@ struct RichiestaElenco
     const Colonne* colonne = nullptr; // quelle scelte dall'utente; se manca, riconosciute
     const std::atomic<bool>* annulla = nullptr;
     Avanzamento avanzamento;
+    // I luoghi della tabella fornita, con la loro validità, per il confronto dei codici con i
+    // dati; se mancano, il confronto non sa dire di un luogo fuori archivio. oggi dice il secolo.
+    const LuoghiNoti* luoghiNoti = nullptr;
+    QDate oggi = QDate::currentDate();
 };
 
 // Legge l'elenco un record alla volta e scrive il risultato in un file temporaneo accanto a

@@ -2,7 +2,10 @@
 
 #include "codifica.h"
 #include "componi.h"
+#include "confronto.h"
+#include "ricalcolo.h"
 #include "tabcomuni.h"
+#include "traslitterazione.h"
 #include "verifica.h"
 
 #include <QDate>
@@ -214,42 +217,63 @@ QString descrizione(const TabComuni& tab, int riga)
                                          tab.campo(riga, Campo::sigla));
 }
 
-// Le parti del codice, per dire dove un codice scritto e quello dei dati non si accordano.
-struct Parte
+// Il codice dell'altra forma in uso delle lettere Ä, Ö, Ü, Æ, Œ e ß, se il cognome o il nome ne
+// hanno.
+QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
+                   const QString& codiceLuogo)
 {
-    const char* nome;
-    int inizio;
-    int lunghezza;
-};
-constexpr Parte parti[] = {
-    {"cognome", 0, 3}, {"nome", 3, 3},           {"anno", 6, 2},
-    {"mese", 8, 1},    {"giorno e sesso", 9, 2}, {"luogo", 11, 4},
-};
+    if (lettereDueForme(dati.cognome).isEmpty() && lettereDueForme(dati.nome).isEmpty())
+        return {}; // il caso di quasi tutte le righe, senza unire i due testi
+    const QList<Traslitterazione> lettere = lettereDueForme(dati.cognome + dati.nome);
+    const QString codice = componiCodice(altraLettura(dati.cognome), altraLettura(dati.nome), sesso,
+                                         data.giorno, data.mese, data.anno, codiceLuogo);
+    return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), codice);
+}
 
-// Le parti diverse, con quello che il codice porta e quello che i dati danno, e la causa più
-// probabile quando è una sola.
-QString confronto(const QString& scritto, const QString& atteso)
+// Il codice e, quando c'è, la persona come la vedrebbe la finestra di lavoro, per il confronto.
+EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* persona)
 {
-    QStringList diverse;
-    QString causa;
-    for (const Parte& parte : parti) {
-        const QString nelCodice = scritto.mid(parte.inizio, parte.lunghezza);
-        const QString daiDati = atteso.mid(parte.inizio, parte.lunghezza);
-        if (nelCodice == daiDati)
-            continue;
-        diverse << QStringLiteral("%1 (nel codice %2, dai dati %3)")
-                       .arg(QString::fromUtf8(parte.nome), nelCodice, daiDati);
-        if (parte.inizio == 9 && qAbs(nelCodice.toInt() - daiDati.toInt()) == 40)
-            causa = QStringLiteral("il sesso");
+    QString problemi;
+    if (QStringView(dati.cognome).trimmed().isEmpty())
+        aggiungi(problemi, QStringLiteral("cognome mancante"));
+    if (QStringView(dati.nome).trimmed().isEmpty())
+        aggiungi(problemi, QStringLiteral("nome mancante"));
+    QString problemaSesso;
+    const QString sesso = leggiSesso(dati.sesso, problemaSesso);
+    aggiungi(problemi, problemaSesso);
+    const Data data = leggiData(dati);
+    aggiungi(problemi, data.problema);
+    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
+    if (!luogo.riga)
+        aggiungi(problemi, luogo.nota);
+    if (!problemi.isEmpty())
+        return {true, {}, QStringLiteral("non calcolato"), problemi};
+
+    const TabComuni& tab = luoghi.tabella();
+    const QString codiceLuogo = codiceCatastale(tab, luogo.riga);
+    EsitoRiga esito;
+    esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
+                                 codiceLuogo);
+    esito.esito = QStringLiteral("calcolato");
+    esito.nota = luogo.nota;
+    if (luogo.finoAl && data.annoPieno > luogo.finoAl) {
+        esito.problema = true;
+        esito.esito = QStringLiteral("da controllare");
+        esito.nota = QStringLiteral("il comune era già soppresso nel %1: %2")
+                         .arg(data.annoPieno)
+                         .arg(tab.campo(luogo.riga, Campo::comune));
     }
-    if (scritto.mid(0, 3) == atteso.mid(3, 3) && scritto.mid(3, 3) == atteso.mid(0, 3) &&
-        diverse.size() == 2)
-        causa = QStringLiteral("cognome e nome scambiati");
-    QString testo =
-        QStringLiteral("non corrisponde ai dati: ") + diverse.join(QStringLiteral(", "));
-    if (!causa.isEmpty() && (diverse.size() == 1 || causa.startsWith(u'c')))
-        testo += QStringLiteral("; probabile causa: ") + causa;
-    return testo;
+    aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
+    if (persona)
+        *persona = {dati.cognome,
+                    dati.nome,
+                    sesso,
+                    QString::number(data.giorno),
+                    QString::number(data.mese),
+                    data.anno.toString(),
+                    tab.cella(luogo.riga, Campo::sigla).toString(),
+                    tab.cella(luogo.riga, Campo::comune).toString()};
+    return esito;
 }
 
 } // namespace
@@ -381,35 +405,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
 
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 {
-    QString problemi;
-    if (QStringView(dati.cognome).trimmed().isEmpty())
-        aggiungi(problemi, QStringLiteral("cognome mancante"));
-    if (QStringView(dati.nome).trimmed().isEmpty())
-        aggiungi(problemi, QStringLiteral("nome mancante"));
-    QString problemaSesso;
-    const QString sesso = leggiSesso(dati.sesso, problemaSesso);
-    aggiungi(problemi, problemaSesso);
-    const Data data = leggiData(dati);
-    aggiungi(problemi, data.problema);
-    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
-    if (!luogo.riga)
-        aggiungi(problemi, luogo.nota);
-    if (!problemi.isEmpty())
-        return {true, {}, QStringLiteral("non calcolato"), problemi};
-
-    EsitoRiga esito;
-    esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
-                                 codiceCatastale(luoghi.tabella(), luogo.riga));
-    esito.esito = QStringLiteral("calcolato");
-    esito.nota = luogo.nota;
-    if (luogo.finoAl && data.annoPieno > luogo.finoAl) {
-        esito.problema = true;
-        esito.esito = QStringLiteral("da controllare");
-        esito.nota = QStringLiteral("il comune era già soppresso nel %1: %2")
-                         .arg(data.annoPieno)
-                         .arg(luoghi.tabella().campo(luogo.riga, Campo::comune));
-    }
-    return esito;
+    return calcola(dati, luoghi, nullptr);
 }
 
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
@@ -434,7 +430,8 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     if (!conDati)
         return {false, {}, QStringLiteral("corretto"), omocodia};
 
-    const EsitoRiga calcolo = calcolaRiga(dati, luoghi);
+    DatiPersona persona;
+    const EsitoRiga calcolo = calcola(dati, luoghi, &persona);
     if (calcolo.codice.isEmpty()) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
@@ -448,8 +445,24 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         esito.problema = calcolo.problema;
         return esito;
     }
-    esito.problema = true;
-    esito.esito = QStringLiteral("errato");
-    esito.nota = confronto(verifica.codiceBase, calcolo.codice);
+    // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
+    // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
+    const Confronto confronto =
+        confrontaCodice(dati.codice, persona, luoghi.tabella(), luoghi.noti(), luoghi.oggi());
+    // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
+    QList<ParteConfrontata> diverse;
+    for (const ParteConfrontata& parte : confronto.parti) {
+        if (parte.esito == ParteConfrontata::Esito::diverso)
+            diverse << parte;
+    }
+    if (diverse.size() > 1)
+        diverse.removeIf([](const ParteConfrontata& parte) { return parte.nome == u"Controllo"; });
+    const bool diverso = !diverse.isEmpty();
+    QString nota = confronto.riepilogo;
+    for (const ParteConfrontata& parte : diverse)
+        nota += QStringLiteral(" %1: %2.").arg(parte.nome, parte.testo);
+    esito.problema = diverso || calcolo.problema;
+    esito.esito = diverso ? QStringLiteral("errato") : QStringLiteral("corretto");
+    esito.nota = nota;
     return esito;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tabellatsv.h"
+
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -41,7 +44,12 @@ struct EsitoRiga
 class LuoghiElenco
 {
 public:
-    explicit LuoghiElenco(const TabComuni& tabComuni) : tab(tabComuni) {}
+    // noti sono i luoghi della tabella fornita, con la loro validità, e oggi il giorno da cui si
+    // deduce il secolo: servono al confronto di un codice con i dati.
+    LuoghiElenco(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi)
+        : tab(tabComuni), luoghiNoti(noti), data(oggi)
+    {
+    }
 
     struct Luogo
     {
@@ -52,6 +60,8 @@ public:
     const Luogo& trova(const QString& comune, const QString& provincia);
 
     const TabComuni& tabella() const { return tab; }
+    const LuoghiNoti& noti() const { return luoghiNoti; }
+    QDate oggi() const { return data; }
 
 private:
     // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
@@ -60,6 +70,8 @@ private:
     QString vicini(const QString& chiave, const QString& sigla) const;
 
     const TabComuni& tab;
+    const LuoghiNoti& luoghiNoti;
+    QDate data;
     bool indici = false;
     QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
     QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
@@ -74,8 +86,9 @@ private:
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione,
 // lo stesso luogo. Qui si decide ogni riga di "calcola"; un problema è una nota, mai un arresto.
+// Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice dell'altra forma.
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
 // Il giudizio sul codice della riga e, se la riga porta anche i dati della persona (conDati), il
-// confronto parte per parte con il codice che ne viene.
+// confronto parte per parte con il codice che ne viene, come nella finestra di verifica.
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
