@@ -4,13 +4,14 @@
 #include "reccomune.h"
 #include "scelta.h"
 
-#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
 struct Archivio;
 struct DatiPersona;
 struct Ricalcolo;
+class CampoCodice;
 class ElencoComuni;
 class ListaScelta;
 class Messaggi;
@@ -32,8 +33,8 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni si rifà da capo, e il comune scelto resta quello (vedi ricaricaElenco);
-    // se c'è da dirne qualcosa, lo dice un messaggio.
+    // l'elenco dei comuni e le sigle di Combo2 si rifanno da capo, e il comune scelto resta quello
+    // (vedi ricaricaElenco); se c'è da dirne qualcosa, lo dice un messaggio.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -56,6 +57,7 @@ private:
     void impostaOrdineTab();
 
     void riempiSesso();
+    // Le sigle di tabComuni in Combo2, con la stessa provincia scelta di prima.
     void riempiProvince();
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
@@ -67,12 +69,15 @@ private:
     // Dopo un cambiamento che non ricalcola (un'altra provincia, l'archivio modificato): dice
     // soltanto se il codice a video è ancora quello dei dati.
     void controllaCodice();
-    // Il codice a video appare normale se è quello che i dati danno, in grigio se non lo è più.
+    // Il codice a video appare normale se è quello che i dati danno, superato se non lo è più.
     void segnaCodice(const Ricalcolo& ricalcolo);
+    // La domanda prima di copiare un codice superato.
+    bool confermaCopiaCodice();
     // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
-    // I tre pulsanti del riquadro dei comuni.
+    // I quattro pulsanti del riquadro dei comuni.
+    void nuovoComune();
     void inserisciComune();
     void modificaComune();
     void cancellaComune();
@@ -82,9 +87,18 @@ private:
     std::array<QLineEdit*, RecComune::numCampi> caselle() const;
     RecComune::Testi testiDelPannello() const;
     RecComune recordDalPannello() const;
-    // Rifà l'elenco dalla tabella ricaricata e ritrova il comune scelto: il riquadro prende dal
-    // record ritrovato i campi cambiati altrove che l'utente non ha toccato. Restituisce che cosa
-    // dire all'utente del comune scelto, vuoto se niente.
+    // Il riquadro mostra il comune di nome dato: i suoi campi valgono da qui come copiati da
+    // quel comune, finché l'utente non li scrive.
+    void ricordaCopiati(const QString& nome);
+    // I campi propri di un comune (non quelli della sua provincia) che hanno ancora il valore
+    // copiato dal comune scelto per ultimo: per la domanda prima di un inserimento.
+    QStringList campiCopiati() const;
+    // Dopo un inserimento o una modifica: il comune della riga diventa quello scelto, a vista e
+    // scelto in List1, con la sua sigla in Combo2.
+    void mostraComune(int riga);
+    // Rifà l'elenco e le sigle dalla tabella ricaricata e ritrova il comune scelto: il riquadro
+    // prende dal record ritrovato i campi cambiati altrove che l'utente non ha toccato.
+    // Restituisce che cosa dire all'utente del comune scelto, vuoto se niente.
     QString ricaricaElenco();
     // Se la scelta è persa lo dice e restituisce true: modifica e cancellazione non agiscono.
     bool sceltaPersa();
@@ -119,7 +133,7 @@ private:
     QLineEdit* Text5;
     ListaScelta* Combo2;
     ListaScelta* Combo3;
-    QLineEdit* Text15;
+    CampoCodice* Text15;
 
     QLineEdit* Text6;
     QLineEdit* Text7;
@@ -133,11 +147,12 @@ private:
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
+    QPushButton* Command4;
 
     SceltaComune scelta;          // il comune scelto per ultimo in List1
-    QColor coloreCodice;          // il colore del codice che vale
-    bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
     QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso
+    QString nomeCopiato;          // il comune da cui vengono i valori di copiati
+    QHash<const QLineEdit*, QString> copiati; // i campi non ancora scritti dall'utente
 };
