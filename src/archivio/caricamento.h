@@ -69,6 +69,11 @@ using GestoreErrore = std::function<bool(const Esito&)>;
 // volta nella riga di stato. Restituisce false se il gestore rinuncia.
 bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso = nullptr);
 
+// Legge l'archivio della cartella senza mai crearne né scriverne i file, per chi lo consulta
+// soltanto: un impost vuoto o mancante accanto a una lista con dei record vale quei record, come
+// nel caricamento, ma non si scrive.
+Esito leggiArchivio(const QString& percorso, TabComuni& tabComuni);
+
 // Legge il file validita, se c'è, in validitaImportata. Un file che manca non è un errore (lo
 // scrive solo l'importazione); uno che non si legge o è danneggiato si ignora: restano i periodi
 // della tabella fornita e il risultato è il testo che lo dice all'utente, altrimenti vuoto.

@@ -67,6 +67,14 @@ const LuoghiNoti& luoghi()
     return tabella;
 }
 
+TabComuni tabComuni()
+{
+    TabComuni tabella;
+    for (const RecComune& record : comuni())
+        tabella.aggiungi(record);
+    return tabella;
+}
+
 const LuoghiNoti& luoghiInUso(const Archivio& archivio)
 {
     return archivio.validitaImportata ? archivio.validitaImportata->luoghi : luoghi();

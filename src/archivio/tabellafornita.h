@@ -2,6 +2,7 @@
 
 #include "caricamento.h"
 #include "luoghiufficiali.h"
+#include "tabcomuni.h"
 #include "tabellatsv.h"
 
 // La tabella dei comuni e degli stati fornita con il programma, con la validità di ogni luogo:
@@ -14,6 +15,8 @@ const LuoghiNoti& luoghi();
 const Supplemento& supplemento();
 // I record che le tabelle fornite prima avevano per i codici che oggi hanno un altro nome.
 const QList<RecComune>& precedenti();
+// Gli stessi comuni come archivio in memoria, per chi non ne ha uno suo.
+TabComuni tabComuni();
 
 // I periodi di validità che valgono per l'archivio: quelli dell'archivio dell'ANPR importato, se
 // c'è, altrimenti quelli forniti; e il giorno di quei dati.
