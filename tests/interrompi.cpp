@@ -3,7 +3,7 @@
 // se la modifica non riesce, su stderr il suo errore; l'ultima riga, "millisecondi N", dice quanto
 // è durata la modifica, senza l'avvio del processo.
 //
-//     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [n]
+//     interrompi cartella aggiungi|sostituisci|elimina|aggiorna|importa [n]
 
 #include "caricamento.h"
 #include "guasti.h"
@@ -54,6 +54,14 @@ int main(int argc, char* argv[])
         esito = eliminaRecord(archivio, 2);
     else if (operazione == u"aggiorna")
         esito = aggiungiInFondo(archivio, {nuovo, secondo});
+    else if (operazione == u"importa")
+        esito = scriviImportazione(archivio, {{2, secondo}}, {nuovo},
+                                   ValiditaImportata{QDate(2025, 6, 1),
+                                                     {{QStringLiteral("Z999"),
+                                                       {QStringLiteral("NUOVO"),
+                                                        QStringLiteral("NV"),
+                                                        QStringLiteral("099999"),
+                                                        {{{QDate(2020, 1, 1), QDate()}}}}}}});
     else
         return 2;
     std::printf("millisecondi %lld\n", static_cast<long long>(tempo.elapsed()));

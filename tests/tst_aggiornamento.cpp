@@ -25,6 +25,7 @@ private slots:
     void capienza_data();
     void capienza();
     void guastoAOgniPasso();
+    void guastoAOgniPassoDellImportazione();
     void segnareICessati();
     void guastoSegnando();
 
@@ -285,6 +286,92 @@ void TestAggiornamento::guastoAOgniPasso()
         QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
                  qPrintable(passo));
     }
+}
+
+// L'importazione dell'archivio dell'ANPR, che segna un record, ne aggiunge due e scrive validita:
+// ogni passo sui file, uno alla volta, fallisce; o non è fatta e tabella, lista, impost e validita
+// sono quelli di prima (e non resta né canc né validita.nuovo), o è fatta con un avviso e lista e
+// impost sono quelli nuovi.
+void TestAggiornamento::guastoAOgniPassoDellImportazione()
+{
+    const QList<RecComune> due{
+        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
+        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+    const RecComune segnato =
+        RecComune::daTesti({"", "TRE (FINO AL 1950)", "XX", "P", "R", "", "", "X003", ""});
+    const QByteArray byteSegnato =
+        fixture::record({"", "TRE (FINO AL 1950)", "XX", "P", "R", "", "", "X003", ""});
+    const QByteArray listaNuova =
+        listaVecchia.left(87) + byteSegnato + listaVecchia.mid(2 * 87) +
+        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
+        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+    const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
+    const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
+    const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
+    const ValiditaImportata validita{
+        QDate(2025, 6, 1),
+        {{u"X001"_s, {u"UNO"_s, u"XX"_s, {}, {{{QDate(), QDate(1950, 1, 1)}}}}}}};
+    const QByteArray validitaNuova =
+        "CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\nX001\t\t1950-01-01\tUNO\tXX\t\n";
+    const auto importa = [&](Archivio& archivio) {
+        return scriviImportazione(archivio, {{2, segnato}}, due, validita);
+    };
+
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.annotaIn(passi);
+    {
+        fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia);
+        Archivio archivio = carica();
+        archivio.fabbrica = &fabbrica;
+        QCOMPARE(importa(archivio).stato, EsitoModifica::Stato::fatta);
+        QCOMPARE(archivio.validitaImportata, std::optional(validita));
+    }
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.contains(u"sostituisci canc"_s) &&
+                 tuttiIPassi.contains(u"sostituisci validita.nuovo"_s),
+             qPrintable(tuttiIPassi.join(u", ")));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaNuova);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"validita"_s)), validitaNuova);
+
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString& passo = tuttiIPassi[guasto];
+        init();
+        fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia);
+        Archivio archivio = carica();
+        const TabComuni prima = archivio.tabComuni;
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        const EsitoModifica esito = importa(archivio);
+        QVERIFY2(contati > guasto, qPrintable(passo));
+        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
+        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
+        QVERIFY2(!QFile::exists(cartella.filePath(u"canc"_s)), qPrintable(passo));
+        const QByteArray validitaDopo = fixture::leggi(cartella.filePath(u"validita"_s));
+        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+            QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
+            QCOMPARE(archivio.tabComuni.riga(2), segnato);
+            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaNuova);
+            QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
+            // I periodi sono tutti quelli nuovi, e in uso, o tutti quelli di prima.
+            QVERIFY2(validitaDopo == (archivio.validitaImportata ? validitaNuova : validitaVecchia),
+                     qPrintable(passo));
+            continue;
+        }
+        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+        QVERIFY2(!archivio.validitaImportata, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
+                 qPrintable(passo));
+        QVERIFY2(validitaDopo == validitaVecchia, qPrintable(passo));
+        QVERIFY2(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)), qPrintable(passo));
+    }
+    QFile::remove(cartella.filePath(u"validita"_s));
+    QFile::remove(cartella.filePath(u"validita.nuovo"_s));
 }
 
 // I record del 2020 rimasti come li aveva la tabella fornita, il cui codice oggi ha un altro nome,

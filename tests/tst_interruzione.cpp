@@ -77,13 +77,15 @@ void TestInterruzione::ogniPasso_data()
     QTest::addColumn<QString>("operazione");
     QTest::addColumn<QString>("passoDecisivo"); // prima di questo passo l'archivio è ancora vecchio
     QTest::addColumn<QByteArray>("dopo");
-    QTest::addColumn<QByteArray>("blocco"); // il lista.lock che c'è già, se non è nullo
+    QTest::addColumn<QByteArray>("blocco");   // il lista.lock che c'è già, se non è nullo
+    QTest::addColumn<QByteArray>("validita"); // il file validita che la modifica scrive, o nullo
     struct Operazione
     {
         const char* nome;
         const char* argomento;
         const char* passoDecisivo;
         QByteArray dopo;
+        QByteArray validita = {};
     };
     const Operazione operazioni[] = {
         {"inserimento", "aggiungi", "scrivi impost", vecchio + nuovo},
@@ -92,6 +94,9 @@ void TestInterruzione::ogniPasso_data()
         {"aggiornamento con la tabella fornita", "aggiorna", "scrivi impost",
          vecchio + nuovo + secondo},
         {"cancellazione", "elimina", "sostituisci canc", fixture::roma() + fixture::callianoTn()},
+        {"importazione dell'archivio dell'ANPR", "importa", "sostituisci canc",
+         fixture::roma() + secondo + fixture::callianoTn() + nuovo,
+         "CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\nZ999\t2020-01-01\t\tNUOVO\tNV\t099999\n"},
     };
     // Un lista.lock vuoto è quello di una copia uccisa fra la sua creazione e la scrittura del
     // contenuto; uno che non si capisce, quello di chissà chi.
@@ -106,7 +111,7 @@ void TestInterruzione::ogniPasso_data()
         for (const auto& blocco : blocchi)
             QTest::addRow("%s%s", operazione.nome, blocco.nome)
                 << operazione.argomento << operazione.passoDecisivo << operazione.dopo
-                << blocco.byte;
+                << blocco.byte << operazione.validita;
 }
 
 void TestInterruzione::ogniPasso()
@@ -115,12 +120,21 @@ void TestInterruzione::ogniPasso()
     QFETCH(QString, passoDecisivo);
     QFETCH(QByteArray, dopo);
     QFETCH(QByteArray, blocco);
+    QFETCH(QByteArray, validita);
+    // Il file validita c'è tutto o non c'è ancora.
+    const auto validitaIntera = [&](const QString& cartella) {
+        const QString file = cartella + QStringLiteral("/validita");
+        return validita.isNull() ? !QFile::exists(file)
+                                 : !QFile::exists(file) || fixture::leggi(file) == validita;
+    };
 
     QTemporaryDir completa;
     prepara(completa.path(), blocco);
     const Esecuzione intera = esegui(completa.path(), operazione, QString());
     QCOMPARE(intera.uscita, 0);
     QCOMPARE(recordRiletti(completa.path()), dopo);
+    QVERIFY(validitaIntera(completa.path()) &&
+            QFile::exists(completa.filePath("validita")) == !validita.isNull());
     QVERIFY2(intera.passi.contains(passoDecisivo), qPrintable(intera.passi.join(", ")));
     QVERIFY(intera.passi.size() >= 3);
 
@@ -135,6 +149,7 @@ void TestInterruzione::ogniPasso()
         // cambiato niente; dopo, la modifica è già tutta sul disco.
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
         QVERIFY2(recordRiletti(cartella.path()) == atteso, qPrintable(passo));
+        QVERIFY2(validitaIntera(cartella.path()), qPrintable(passo));
         // Il blocco lasciato dal processo morto non ferma la modifica seguente, e nemmeno la fa
         // aspettare: conta il tempo della modifica, non quello dell'avvio del processo.
         const Esecuzione seguente = esegui(cartella.path(), operazione, QString());
@@ -143,6 +158,8 @@ void TestInterruzione::ogniPasso()
                      seguente.millisecondi < ScritturaArchivio::attesaBlocco / 2,
                  qPrintable(QStringLiteral("%1: %2 ms").arg(passo).arg(seguente.millisecondi)));
         QVERIFY2(!QFile::exists(cartella.filePath("lista.lock")), qPrintable(passo));
+        if (!validita.isNull())
+            QVERIFY2(fixture::leggi(cartella.filePath("validita")) == validita, qPrintable(passo));
     }
 }
 

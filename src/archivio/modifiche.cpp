@@ -29,6 +29,20 @@ EsitoModifica chiusa(ScritturaArchivio& scrittura)
     return EsitoModifica::fatta();
 }
 
+// Se quanti record nuovi entrano nell'archivio, che ne ha già prima.
+Esito capienza(ScritturaArchivio& scrittura, qint16 prima, qsizetype quanti)
+{
+    if (quanti <= TabComuni::capacita - prima)
+        return Esito::riuscito();
+    return Esito::fallito(
+        quanti == 1 ? QStringLiteral("aggiungere un Comune al file")
+                    : QStringLiteral("aggiungere %1 Comuni al file").arg(quanti),
+        scrittura.lista().nomeNativo(),
+        QStringLiteral("l'archivio contiene già %1 Comuni e ne può tenere al più %2")
+            .arg(prima)
+            .arg(TabComuni::capacita));
+}
+
 // Scrive byte in un file nuovo, lo porta sul disco e lo mette al posto di destinazione in un solo
 // passo; se un passo fallisce il file nuovo non resta. file riceve il file nuovo, per portare poi
 // sul disco la cartella.
@@ -96,14 +110,8 @@ EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record
     if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
     const qint16 prima = archivio.numComuni();
-    if (record.size() > TabComuni::capacita - prima)
-        return EsitoModifica::nonFatta(Esito::fallito(
-            record.size() == 1 ? QStringLiteral("aggiungere un Comune al file")
-                               : QStringLiteral("aggiungere %1 Comuni al file").arg(record.size()),
-            scrittura.lista().nomeNativo(),
-            QStringLiteral("l'archivio contiene già %1 Comuni e ne può tenere al più %2")
-                .arg(prima)
-                .arg(TabComuni::capacita)));
+    if (Esito esito = capienza(scrittura, prima, record.size()); !esito)
+        return EsitoModifica::nonFatta(esito);
 
     const auto numero = static_cast<qint16>(prima + record.size());
     QByteArray nuovi;
@@ -211,18 +219,78 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     return EsitoModifica::fatta();
 }
 
-EsitoModifica scriviValidita(Archivio& archivio, const ValiditaImportata& validita)
+EsitoModifica scriviImportazione(Archivio& archivio,
+                                 const QList<std::pair<int, RecComune>>& daSegnare,
+                                 const QList<RecComune>& daAggiungere,
+                                 const std::optional<ValiditaImportata>& validita)
 {
     ScritturaArchivio scrittura(archivio);
     if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
-    std::unique_ptr<FileArchivio> nuovo;
-    if (Esito esito = sostituisciConNuovo(archivio, nomiFile::validitaNuova, nomiFile::validita,
-                                          scriviValiditaImportata(validita), nuovo);
-        !esito)
+    const qint16 prima = archivio.numComuni();
+    if (Esito esito = capienza(scrittura, prima, daAggiungere.size()); !esito)
         return EsitoModifica::nonFatta(esito);
-    archivio.validitaImportata = validita;
-    if (Esito esito = nuovo->sincronizzaCartella(); !esito)
-        return EsitoModifica::conAvviso(esito);
-    return chiusa(scrittura);
+
+    // Il contenuto nuovo di lista: i record in uso, quelli da segnare al loro posto, e in fondo
+    // quelli nuovi.
+    QByteArray nuovi = scrittura.recordInUso();
+    for (const auto& [posizione, r] : daSegnare)
+        nuovi.replace(inizio(posizione), RecComune::lunghezza, r.inByte());
+    for (const RecComune& r : daAggiungere)
+        nuovi += r.inByte();
+    const auto numero = static_cast<qint16>(prima + daAggiungere.size());
+    const QByteArray contenutoImpost =
+        numero == prima ? scrittura.impostLetto() : impost::codifica(numero);
+
+    // Prima il file validita nuovo, ancora con il suo nome; poi impost, che annuncia record che
+    // lista non ha ancora e che il caricamento ignora; poi lista, in un solo passo: da lì
+    // l'archivio è quello nuovo. Infine validita al suo posto.
+    std::unique_ptr<FileArchivio> fileValidita;
+    const auto togliValidita = [&](Esito esito) {
+        if (fileValidita) {
+            if (const Esito tolto = fileValidita->rimuovi(); !tolto)
+                esito.motivo += QStringLiteral("; poi ") + tolto.inciso();
+        }
+        return esito;
+    };
+    Esito esito;
+    if (validita) {
+        fileValidita = archivio.file(nomiFile::validitaNuova);
+        esito = fileValidita->apri(FileArchivio::Modo::nuovo);
+        if (!esito)
+            fileValidita.reset();
+        else
+            esito = fileValidita->scriviTuttoEChiudi(scriviValiditaImportata(*validita));
+    }
+    if (esito && numero != prima)
+        esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
+    if (esito)
+        esito = scrittura.lista().chiudi();
+    std::unique_ptr<FileArchivio> canc;
+    if (esito)
+        esito = sostituisciConNuovo(archivio, nomiFile::canc, nomiFile::lista, nuovi, canc);
+    if (!esito)
+        return scrittura.annulla(togliValidita(esito));
+
+    for (const auto& [posizione, r] : daSegnare)
+        archivio.tabComuni.riempiRiga(posizione, r);
+    for (const RecComune& r : daAggiungere)
+        archivio.tabComuni.aggiungi(r);
+    archivio.impronta = Impronta::di(contenutoImpost, nuovi.size(), nuovi);
+
+    Esito avviso = Esito::riuscito();
+    if (fileValidita) {
+        avviso = fileValidita->sostituisci(nomiFile::validita);
+        if (avviso)
+            archivio.validitaImportata = validita;
+        else
+            avviso = togliValidita(avviso);
+    }
+    if (const Esito cartella = canc->sincronizzaCartella(); avviso && !cartella)
+        avviso = cartella;
+    if (const Esito chiuso = scrittura.impost().chiudi(); avviso && !chiuso)
+        avviso = chiuso;
+    if (!avviso)
+        return EsitoModifica::conAvviso(avviso);
+    return EsitoModifica::fatta();
 }

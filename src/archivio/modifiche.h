@@ -38,8 +38,13 @@ EsitoModifica sostituisciRecordi(Archivio& archivio,
 // dopo la sostituzione di lista dà fattaConAvviso: il comune è cancellato.
 EsitoModifica eliminaRecord(Archivio& archivio, int posizione);
 
-// Mette al posto del file validita quello con i periodi dati, in un solo passo (un file nuovo,
-// portato sul disco, cambia nome), sotto lo stesso blocco e lo stesso controllo di lista e
-// impost; poi anche la tabella in memoria li usa. Un errore dopo il cambio di nome dà
-// fattaConAvviso.
-EsitoModifica scriviValidita(Archivio& archivio, const ValiditaImportata& validita);
+// L'importazione dell'archivio dell'ANPR, tutta o niente: i record da segnare al loro posto, i
+// nuovi in fondo e, se c'è, il file validita con i periodi dati. lista si ricostruisce per intero
+// in canc e prende il suo posto in un solo passo, dopo che impost annuncia i record nuovi (che il
+// caricamento ignora finché lista non li ha) e che validita.nuovo è sul disco; poi validita.nuovo
+// diventa validita. Un errore dopo la sostituzione di lista dà fattaConAvviso: l'archivio è
+// quello nuovo e, se validita non ha preso il suo posto, restano i periodi di prima.
+EsitoModifica scriviImportazione(Archivio& archivio,
+                                 const QList<std::pair<int, RecComune>>& daSegnare,
+                                 const QList<RecComune>& daAggiungere,
+                                 const std::optional<ValiditaImportata>& validita);

@@ -35,38 +35,6 @@ QString rigaSegnata(const TabComuni& tab, int posizione, const RecComune& nuovo,
         .arg(tab.campo(posizione, Campo::comune), codice, togliSpazi(nuovo[Campo::comune]), quando);
 }
 
-// I record: quelli da segnare, se la scelta lo vuole, poi i luoghi nuovi in fondo. false se una
-// scrittura non è riuscita (l'utente lo ha saputo).
-bool scriviRecord(Archivio& archivio, Messaggi& messaggi, Aggiornamento aggiornamento, bool segna,
-                  EsitoAggiornamento& risultato)
-{
-    if (segna && !aggiornamento.daSegnare.isEmpty()) {
-        const EsitoModifica esito = sostituisciRecordi(archivio, aggiornamento.daSegnare);
-        risultato.ricaricata = esito.tabellaRicaricata();
-        if (!mostraEsitoModifica(messaggi, esito, nonFatta(),
-                                 QStringLiteral("L'archivio dei comuni è stato aggiornato")))
-            return false;
-        risultato.segnati = int(aggiornamento.daSegnare.size());
-        aggiornamento = segnando(aggiornamento);
-    }
-    if (aggiornamento.daAggiungere.isEmpty())
-        return true;
-    if (!aggiornamento.entra()) {
-        messaggi.avviso(QStringLiteral("Mancano %1 luoghi, ma nell'archivio c'è posto solo per %2: "
-                                       "non è stato aggiunto nessun luogo.")
-                            .arg(aggiornamento.daAggiungere.size())
-                            .arg(aggiornamento.postiLiberi));
-        return false;
-    }
-    const EsitoModifica esito = aggiungiInFondo(archivio, aggiornamento.daAggiungere);
-    risultato.ricaricata = esito.tabellaRicaricata();
-    if (!mostraEsitoModifica(messaggi, esito, nonFatta(),
-                             QStringLiteral("L'archivio dei comuni è stato aggiornato")))
-        return false;
-    risultato.aggiunti = int(aggiornamento.daAggiungere.size());
-    return true;
-}
-
 // I periodi dei luoghi del file, per il file validita.
 ValiditaImportata validitaDelFile(const Importazione& importazione)
 {
@@ -184,19 +152,34 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
     if (scelta == FrmImporta::Scelta::annulla)
         return {};
 
-    EsitoAggiornamento risultato;
-    if (!scriviRecord(archivio, messaggi, importazione.aggiornamento,
-                      scelta == FrmImporta::Scelta::aggiungiESegna, risultato))
-        return risultato;
+    Aggiornamento aggiornamento = importazione.aggiornamento;
+    QList<std::pair<int, RecComune>> daSegnare;
+    if (scelta == FrmImporta::Scelta::aggiungiESegna && !aggiornamento.daSegnare.isEmpty()) {
+        daSegnare = aggiornamento.daSegnare;
+        aggiornamento = segnando(aggiornamento);
+    }
+    if (!aggiornamento.entra()) {
+        messaggi.avviso(QStringLiteral("Mancano %1 luoghi, ma nell'archivio c'è posto solo per %2: "
+                                       "non è stato aggiunto nessun luogo.")
+                            .arg(aggiornamento.daAggiungere.size())
+                            .arg(aggiornamento.postiLiberi));
+        return {};
+    }
     // Un file più vecchio dei dati in uso non li riporta indietro: i periodi restano quelli.
-    if (importazione.dataFile < tabellaFornita::giornoDatiInUso(archivio))
-        return risultato;
-    const EsitoModifica esito = scriviValidita(archivio, validitaDelFile(importazione));
-    mostraEsitoModifica(messaggi, esito,
-                        QStringLiteral("I periodi di validità dell'archivio importato non sono "
-                                       "stati salvati."),
-                        QStringLiteral("I periodi di validità dell'archivio importato sono stati "
-                                       "salvati"));
-    risultato.ricaricata = risultato.ricaricata || esito.tabellaRicaricata();
+    std::optional<ValiditaImportata> validita;
+    if (importazione.dataFile >= tabellaFornita::giornoDatiInUso(archivio))
+        validita = validitaDelFile(importazione);
+    if (daSegnare.isEmpty() && aggiornamento.daAggiungere.isEmpty() && !validita)
+        return {};
+
+    const EsitoModifica esito =
+        scriviImportazione(archivio, daSegnare, aggiornamento.daAggiungere, validita);
+    EsitoAggiornamento risultato;
+    risultato.ricaricata = esito.tabellaRicaricata();
+    if (mostraEsitoModifica(messaggi, esito, nonFatta(),
+                            QStringLiteral("L'archivio dei comuni è stato aggiornato"))) {
+        risultato.segnati = int(daSegnare.size());
+        risultato.aggiunti = int(aggiornamento.daAggiungere.size());
+    }
     return risultato;
 }

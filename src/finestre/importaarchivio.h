@@ -36,8 +36,8 @@ private:
 
 // "Importa l'archivio ufficiale ANPR...": legge il file scelto (rifiutando con un messaggio ciò
 // che non è l'archivio, senza scrivere niente), chiede all'utente che cosa fare con il riepilogo e
-// scrive come ogni modifica dell'archivio: i record da segnare, poi i luoghi nuovi in fondo, poi
-// (se il file non è più vecchio dei dati in uso) i suoi periodi di validità nel file validita.
+// scrive in una sola modifica dell'archivio, tutta o niente, i record da segnare, i luoghi nuovi
+// in fondo e (se il file non è più vecchio dei dati in uso) i suoi periodi nel file validita.
 EsitoAggiornamento
 importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
                 const std::function<FrmImporta::Scelta(const Importazione&)>& chiedi);
