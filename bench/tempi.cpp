@@ -871,7 +871,8 @@ void pavimentoAggiornamento(benchmark::State& stato)
 }
 
 // L'importazione della copia del 2023 dell'archivio dell'ANPR sull'archivio fornito: lettura
-// del file in memoria, controlli, luoghi e confronto con l'archivio.
+// del file dal disco, controlli, luoghi e confronto con l'archivio, cioè tutto quello che c'è
+// prima del riepilogo. Oltre mezzo secondo l'utente aspetta: è un errore della misura.
 QByteArray copiaAnpr(benchmark::State& stato)
 {
     QFile file(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
@@ -884,37 +885,42 @@ QByteArray copiaAnpr(benchmark::State& stato)
 
 void importazione(benchmark::State& stato)
 {
-    const QByteArray file = copiaAnpr(stato);
+    constexpr double limite = 0.5; // secondi
     TabComuni archivio;
     for (const RecComune& r : tabellaFornita::comuni())
         archivio.aggiungi(r);
     const QList<RecComune> forniti = tabellaFornita::comuni() + tabellaFornita::precedenti();
+    const Supplemento& supplemento = tabellaFornita::supplemento();
+    QElapsedTimer tempo;
+    tempo.start();
     for (auto _ : stato) {
         const Importazione i =
-            preparaImportazione(file, archivio, tabellaFornita::supplemento(), forniti);
+            preparaImportazione(copiaAnpr(stato), archivio, supplemento, forniti);
         if (!i.rifiuto.isEmpty()) {
             stato.SkipWithError("file rifiutato");
             break;
         }
         benchmark::DoNotOptimize(i.luoghi.luoghi.constData());
     }
+    if (stato.iterations() > 0 &&
+        double(tempo.nsecsElapsed()) / 1e9 / double(stato.iterations()) > limite)
+        stato.SkipWithError("l'importazione richiede più di mezzo secondo");
 }
 
-// Il pavimento dell'importazione: lo stesso file diviso in righe e le righe in valori a ogni
-// virgola.
+// Il pavimento dell'importazione: lo stesso file letto dal disco e diviso in righe.
 void pavimentoImportazione(benchmark::State& stato)
 {
-    const QByteArray file = copiaAnpr(stato);
     for (auto _ : stato) {
-        qsizetype valori = 0;
-        for (qsizetype inizio = 0; inizio < file.size();) {
+        const QByteArray file = copiaAnpr(stato);
+        qsizetype righe = 0;
+        for (qsizetype inizio = 0; inizio < file.size(); ++righe) {
             qsizetype fine = file.indexOf('\n', inizio);
             if (fine < 0)
                 fine = file.size();
-            valori += QByteArrayView(file).sliced(inizio, fine - inizio).count(',') + 1;
+            benchmark::DoNotOptimize(QByteArrayView(file).sliced(inizio, fine - inizio).data());
             inizio = fine + 1;
         }
-        benchmark::DoNotOptimize(valori);
+        benchmark::DoNotOptimize(righe);
     }
 }
 
@@ -959,7 +965,7 @@ const Misura misure[] = {
     {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
     {"aggiungiRecord/su_8999", "pavimento/record_e_impost_sul_disco"},
     {"preparaAggiornamento/archivio_2020", "pavimento/stesse_chiavi_in_un_QSet", 3},
-    {"preparaImportazione/copia_ANPR_2023", "pavimento/righe_e_valori_del_file"},
+    {"preparaImportazione/copia_ANPR_2023", "pavimento/lettura_e_righe_del_file"},
     {"elenco/1000000_righe", "pavimento/elenco_letto_diviso_riscritto", 3},
 };
 // Le due misure della memoria residente alla prima pittura: quella piena e quella vuota.
@@ -1109,7 +1115,7 @@ int main(int argc, char* argv[])
     registra("preparaAggiornamento/archivio_2020", aggiornamento, benchmark::kMicrosecond);
     registra("pavimento/stesse_chiavi_in_un_QSet", pavimentoAggiornamento, benchmark::kMicrosecond);
     registra("preparaImportazione/copia_ANPR_2023", importazione, benchmark::kMillisecond);
-    registra("pavimento/righe_e_valori_del_file", pavimentoImportazione, benchmark::kMillisecond);
+    registra("pavimento/lettura_e_righe_del_file", pavimentoImportazione, benchmark::kMillisecond);
     registra("elenco/1000000_righe", elenco, benchmark::kMillisecond);
     registra("pavimento/elenco_letto_diviso_riscritto", pavimentoElenco, benchmark::kMillisecond);
     benchmark::RegisterBenchmark("elenco_memoria", memoriaElenco)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -141,9 +142,12 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
         file.size() > massimoFileAnpr ? QByteArray(massimoFileAnpr + 1, ' ') : file.readAll();
     file.close();
 
+    // Circa due decimi di secondo sul file intero: il cursore d'attesa basta a dire che si lavora.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Importazione importazione =
         preparaImportazione(byte, archivio.tabComuni, tabellaFornita::supplemento(),
                             tabellaFornita::comuni() + tabellaFornita::precedenti());
+    QGuiApplication::restoreOverrideCursor();
     if (!importazione.rifiuto.isEmpty()) {
         messaggi.avviso(importazione.rifiuto, QDir::toNativeSeparators(percorso));
         return {};
