@@ -36,6 +36,18 @@ seme verifica donna '\x01BNCLCU85T50F205R'
 seme verifica numerico '\x0061492729001'
 seme anpr virgola '\xef\xbb\xbf"DATAISTITUZIONE","DATACESSAZIONE","CODISTAT","CODCATASTALE","DENOMINAZIONE_IT","STATO","SIGLAPROVINCIA"\n"1861-03-17","2018-03-30","078108","H579","ROSSANO","C","CS"\n'
 seme anpr puntoevirgola 'DATAISTITUZIONE;DATACESSAZIONE;CODISTAT;CODCATASTALE;DENOMINAZIONE_IT;STATO;SIGLAPROVINCIA\r\n2018-03-31;9999-12-31;078157;M403;CORIGLIANO-ROSSANO;A;CS\r\n'
+seme anpr righeraddoppiate '"""DATAISTITUZIONE"",""DATACESSAZIONE"",""CODISTAT"",""CODCATASTALE"",""DENOMINAZIONE_IT"",""STATO"",""SIGLAPROVINCIA"""\r\n"""1861-03-17"",""9999-12-31"",""001001"",""A074"",""AGLI\xc3\x88"",""A"",""TO"""\r\n'
+seme anpr senzavirgolette 'DATAISTITUZIONE,DATACESSAZIONE,CODISTAT,CODCATASTALE,DENOMINAZIONE_IT,STATO,SIGLAPROVINCIA,DATAULTIMOAGG\n1861-03-17,9999-12-31,001001,A074,AGLIE\x27,A,TO,\n'
+# Pezzi delle due copie vere (tools/dati/fonti): l'intestazione con alcune righe scelte, fra cui
+# un periodo chiuso, uno in vigore, un codice ND e un nome con una lettera fuori da Windows-1252.
+seme_dalla_copia() {
+    local cartella="build-fuzz/corpus/anpr"
+    local copia="tools/dati/fonti/$1"
+    mkdir -p "$cartella"
+    { head -n 1 "$copia"; grep -m 1 '"ND"' "$copia"; grep -E "$3" "$copia"; } >"$cartella/$2"
+}
+seme_dalla_copia ANPR_archivio_comuni_2023-10-03.csv copia2023 '"(H579|M403)"|OB SOČI"'
+seme_dalla_copia ANPR_archivio_comuni_2019-05-24.csv copia2019 '"(A001|H579)"|"9219"'
 # Gli elenchi: alcuni dei casi di tests/tst_elenco.cpp.
 seme elenco bom '\xef\xbb\xbfCognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\nRossi;Mario;M;10/12/1985;Roma;RM\r\n'
 seme elenco virgola 'cognome,nome,sesso,data di nascita,comune,provincia\nP\xc3\xb2,Niccol\xc3\xb2,M,01/02/1990,Forl\xc3\xac,FC\nGialli,Sara,F,07/07/1977,Calliano,\n'
@@ -46,8 +58,11 @@ seme elenco verifica 'Codice fiscale;Cognome;Nome;Sesso;Data di nascita;Comune\n
 mkdir -p build-fuzz/trovati
 esegui() {
     local b="$1"
+    # I semi dell'archivio dell'ANPR, con l'intestazione intera, sono più lunghi.
+    local lunghezza=512
+    [ "$b" = anpr ] && lunghezza=4096
     "build-fuzz/fuzz/fuzz_$b" "build-fuzz/corpus/$b" -max_total_time="$secondi" -timeout=10 \
-        -rss_limit_mb=2048 -max_len=512 -print_final_stats=1 \
+        -rss_limit_mb=2048 -max_len="$lunghezza" -print_final_stats=1 \
         -artifact_prefix="build-fuzz/trovati/$b-" >"build-fuzz/$b.log" 2>&1
 }
 

@@ -3,6 +3,7 @@
 #include "tabcomuni.h"
 #include "tabellafornita.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,8 @@ private slots:
     void lettereVicine_data();
     void lettereVicine();
     void nomiFuoriDaWindows1252();
+    void unSecondoPerMegabyte_data();
+    void unSecondoPerMegabyte();
 
 private:
     QByteArray copia2023;
@@ -165,6 +168,44 @@ void TestImportazione::nomiFuoriDaWindows1252()
     QVERIFY(savogna->endsWith(u"SOCI"));
     for (const LuogoUfficiale& l : importazione.luoghi.luoghi)
         QVERIFY(!l.comune().contains(u'Č'));
+}
+
+// Nessun file, nemmeno fatto apposta, richiede più di un secondo per megabyte prima del riepilogo.
+void TestImportazione::unSecondoPerMegabyte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray intestazione = copia2023.left(copia2023.indexOf('\n') + 1);
+    const QByteArray riga =
+        copia2023.mid(intestazione.size(),
+                      copia2023.indexOf('\n', intestazione.size()) + 1 - intestazione.size());
+    constexpr qsizetype mega = 1024 * 1024;
+    QTest::newRow("l'archivio vero") << copia2023;
+    QTest::newRow("virgolette mai chiuse") << intestazione + '"' + QByteArray(2 * mega, 'A');
+    QTest::newRow("solo separatori") << intestazione + QByteArray(2 * mega, ',') + '\n';
+    QTest::newRow("solo a capo") << intestazione + QByteArray(2 * mega, '\n');
+    QTest::newRow("solo virgolette") << intestazione + QByteArray(2 * mega, '"') + '\n';
+    const QByteArray raddoppiata = "\"\"\"DATAISTITUZIONE\"\",\"\"\"\"\"\"\"\r\n";
+    QTest::newRow("virgolette raddoppiate intorno alle righe")
+        << raddoppiata.repeated(2 * mega / raddoppiata.size());
+    QTest::newRow("la stessa riga ripetuta")
+        << intestazione + riga.repeated(2 * mega / riga.size());
+    QTest::newRow("un solo valore lunghissimo")
+        << intestazione + riga.left(riga.size() - 2) + QByteArray(2 * mega, 'X') + "\"\n";
+    QTest::newRow("una sola riga lunghissima") << QByteArray("A,").repeated(mega) + '\n';
+}
+
+void TestImportazione::unSecondoPerMegabyte()
+{
+    QFETCH(QByteArray, file);
+    QElapsedTimer tempo;
+    tempo.start();
+    const Importazione importazione =
+        preparaImportazione(file, fornito, tabellaFornita::supplemento(), forniti());
+    const double secondi = double(tempo.nsecsElapsed()) / 1e9;
+    const double megabyte = double(file.size()) / (1024 * 1024);
+    QVERIFY2(secondi <= std::max(megabyte, 0.1),
+             qPrintable(u"%1 s per %2 MB (%3)"_s.arg(secondi).arg(megabyte).arg(
+                 importazione.rifiuto.left(200))));
 }
 
 QTEST_APPLESS_MAIN(TestImportazione)
