@@ -31,6 +31,7 @@ public:
     QList<bool> risposte; // le prossime risposte (Sì / OK per riprovare); poi sempre true
     std::function<void()> allArrivo; // chiamata mentre il messaggio è "a video"
     QStringList fileDaScegliere;     // le prossime scelte di file; poi la rinuncia
+    QStringList cartelleDiPartenza;  // da dove è partita ogni scelta di file
     QStringList fileAperti;
 
     void avviso(const QString& testo, const QString& dettaglio = {}) override
@@ -51,8 +52,9 @@ public:
         return registra({Tipo::erroreAvvio, QStringLiteral("ATTENZIONE"), testo, dettaglio, {}});
     }
 
-    QString scegliFile(const QString&, const QString&) override
+    QString scegliFile(const QString&, const QString&, const QString& cartella = {}) override
     {
+        cartelleDiPartenza << cartella;
         return fileDaScegliere.isEmpty() ? QString() : fileDaScegliere.takeFirst();
     }
     bool apriFile(const QString& percorso) override

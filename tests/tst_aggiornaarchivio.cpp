@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "frmmdi.h"
 #include "guasti.h"
+#include "importaarchivio.h"
 #include "messaggifinti.h"
 #include "programma.h"
 #include "tabellafornita.h"
@@ -13,8 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,6 +43,8 @@ private slots:
     void segnareICessati();
     void sceltaDopoLAggiornamento_data();
     void sceltaDopoLAggiornamento();
+    void importaDalMenu_data();
+    void importaDalMenu();
 
 private:
     void avvia(const QByteArray& lista) { avviaSu(lista, messaggi, frmMDI); }
@@ -294,6 +301,68 @@ void TestAggiornaArchivio::sceltaDopoLAggiornamento()
     QCOMPARE(file(u"lista"_s).size(), righe * 87);
     QCOMPARE(file(u"lista"_s).left(dopo.size()), dopo);
     QCOMPARE(voci(), righe);
+}
+
+// "Strumenti" > "Importa l'archivio ufficiale ANPR...": il file scelto dalla cartella degli
+// scaricamenti, il riepilogo e ciascuno dei suoi tre pulsanti premuto con il mouse.
+void TestAggiornaArchivio::importaDalMenu_data()
+{
+    QTest::addColumn<QString>("pulsante");
+    QTest::addColumn<bool>("segna");
+    QTest::newRow("Aggiungi i luoghi nuovi") << u"Command1"_s << false;
+    QTest::newRow("Aggiungi e segna i cessati") << u"Command2"_s << true;
+    QTest::newRow("Annulla") << u"Command3"_s << false;
+}
+
+void TestAggiornaArchivio::importaDalMenu()
+{
+    QFETCH(QString, pulsante);
+    QFETCH(bool, segna);
+    // CALLIANO com'era nella tabella fornita del 2020, oggi CALLIANO MONFERRATO.
+    const QByteArray calliano = fixture::record(
+        {"005014", "CALLIANO", "AT", "ASTI", "PIEMONTE", "", "14031", "B418", "1392"});
+    const QByteArray lista = fixture::roma() + calliano;
+    avviaEMostra(lista, messaggi, frmMDI);
+    messaggi.fileDaScegliere << QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv");
+
+    QString riepilogo;
+    QString elenco;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<FrmImporta*>(QApplication::activeModalWidget()));
+        auto* frmImporta = qobject_cast<FrmImporta*>(QApplication::activeModalWidget());
+        riepilogo = cerca<QLabel>(frmImporta, u"etcRiepilogo"_s)->text();
+        elenco = cerca<QPlainTextEdit>(frmImporta, u"Text1"_s)->toPlainText();
+        QTest::mouseClick(cerca<QPushButton>(frmImporta, pulsante), Qt::LeftButton);
+    });
+    cerca<QAction>(frmMDI.get(), u"mnuimporta"_s)->trigger();
+
+    QCOMPARE(messaggi.cartelleDiPartenza,
+             QStringList{QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)});
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QVERIFY(!QApplication::activeModalWidget());
+    const QRegularExpressionMatch nuovi =
+        QRegularExpression(u"Luoghi nuovi: (\\d+)\\."_s).match(riepilogo);
+    QVERIFY2(nuovi.hasMatch(), qPrintable(riepilogo));
+    QVERIFY(elenco.contains(u"CALLIANO (B418) → CALLIANO MONFERRATO"_s));
+    if (pulsante == u"Command3") {
+        QCOMPARE(file(u"lista"_s), lista);
+        QCOMPARE(file(u"impost"_s), fixture::impost(2));
+        QCOMPARE(voci(), 2);
+        return;
+    }
+    // Segnando, CALLIANO MONFERRATO prende il posto di CALLIANO e non si aggiunge in fondo.
+    const int aggiunti = nuovi.captured(1).toInt() - (segna ? 1 : 0);
+    QCOMPARE(file(u"lista"_s).size(), (2 + aggiunti) * 87);
+    QCOMPARE(file(u"lista"_s).mid(87, 87),
+             segna ? fixture::record({"005014", "CALLIANO MONFERRATO", "AT", "ASTI", "PIEMONTE", "",
+                                      "14031", "B418", "1392"})
+                   : calliano);
+    QCOMPARE(file(u"impost"_s), fixture::impost(qint16(2 + aggiunti)));
+    QCOMPARE(voci(), 2 + aggiunti);
+    QString resoconto = u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(aggiunti);
+    if (segna)
+        resoconto += u" Record segnati con il nome di oggi: 1."_s;
+    QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(), resoconto);
 }
 
 QTEST_MAIN(TestAggiornaArchivio)

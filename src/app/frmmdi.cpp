@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -253,10 +252,10 @@ void FrmMDI::aggiornaArchivio()
 
 void FrmMDI::importaArchivio()
 {
-    const QString percorso = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Importa l'archivio ufficiale ANPR"),
-        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
-        QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"));
+    const QString percorso =
+        messaggi.scegliFile(QStringLiteral("Importa l'archivio ufficiale ANPR"),
+                            QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"),
+                            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     if (percorso.isEmpty())
         return;
     dopoLAggiornamento(

@@ -74,7 +74,7 @@ bool MessaggiQt::conferma(const QString& titolo, const QString& testo, Predefini
     return box.clickedButton() == si;
 }
 
-QString Messaggi::scegliFile(const QString&, const QString&)
+QString Messaggi::scegliFile(const QString&, const QString&, const QString&)
 {
     return {};
 }
@@ -84,9 +84,10 @@ bool Messaggi::apriFile(const QString&)
     return false;
 }
 
-QString MessaggiQt::scegliFile(const QString& titolo, const QString& filtro)
+QString MessaggiQt::scegliFile(const QString& titolo, const QString& filtro,
+                               const QString& cartella)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), titolo, QString(), filtro);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), titolo, cartella, filtro);
 }
 
 bool MessaggiQt::apriFile(const QString& percorso)

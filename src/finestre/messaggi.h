@@ -35,9 +35,10 @@ public:
     // true per riprovare (OK), false per uscire dal programma.
     virtual bool erroreAvvio(const QString& testo, const QString& dettaglio) = 0;
 
-    // La scelta di un file da leggere: il percorso, o vuoto se l'utente rinuncia. Di norma
-    // nessun file.
-    virtual QString scegliFile(const QString& titolo, const QString& filtro);
+    // La scelta di un file da leggere, partendo dalla cartella data (se c'è): il percorso, o vuoto
+    // se l'utente rinuncia. Di norma nessun file.
+    virtual QString scegliFile(const QString& titolo, const QString& filtro,
+                               const QString& cartella = {});
 
     // Apre il file con il programma che il sistema associa al suo tipo (un foglio di calcolo per
     // un CSV); false se non ci riesce. Di norma non apre niente.
@@ -53,7 +54,8 @@ public:
                   Predefinito predefinito = Predefinito::si) override;
     void informa(const QString& testo) override;
     bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
-    QString scegliFile(const QString& titolo, const QString& filtro) override;
+    QString scegliFile(const QString& titolo, const QString& filtro,
+                       const QString& cartella = {}) override;
     bool apriFile(const QString& percorso) override;
 };
 
