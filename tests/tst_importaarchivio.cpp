@@ -75,8 +75,7 @@ void TestImportaArchivio::cleanup()
 EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const char* pulsante)
 {
     return importaArchivio(archivio, percorso, messaggi, [&](const Importazione& importazione) {
-        FrmImporta finestra(importazione, archivio.tabComuni,
-                            tabellaFornita::giornoDatiInUso(archivio));
+        FrmImporta finestra(importazione, archivio.tabComuni);
         finestra.show();
         if (!QTest::qWaitForWindowExposed(&finestra))
             return FrmImporta::Scelta::annulla;
@@ -108,7 +107,8 @@ void TestImportaArchivio::aggiungiESegna()
                         "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
                         "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
                         "dati in uso, del 22 gennaio 2024: si aggiungono i luoghi che mancano, ma "
-                        "i periodi di validità restano quelli in uso."_s);
+                        "i periodi di validità restano quelli in uso e i luoghi che quei dati "
+                        "chiamano con un altro nome (0) non si aggiungono né si segnano."_s);
     QCOMPARE(elenco, u"CALLIANO (B418) → CALLIANO MONFERRATO, in vigore dal 17 marzo 1861\n"
                      "SOVIZZO (I879): cambiato a mano, resta com'è"_s);
     QVERIFY(segnaAttivo);

@@ -4,6 +4,7 @@
 #include "tabellafornita.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,9 +27,12 @@ private slots:
     void nomiFuoriDaWindows1252();
     void unSecondoPerMegabyte_data();
     void unSecondoPerMegabyte();
+    void copiaDel2019SullArchivioFornito();
+    void copiaDel2019SullArchivioDel2020();
 
 private:
     QByteArray copia2023;
+    QByteArray copia2019;
     TabComuni fornito;
     TabComuni del2020;
 };
@@ -45,6 +49,7 @@ QList<RecComune> forniti()
 void TestImportazione::initTestCase()
 {
     copia2023 = fixture::leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
+    copia2019 = fixture::leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2019-05-24.csv"));
     for (const RecComune& r : tabellaFornita::comuni())
         fornito.aggiungi(r);
     QList<RecComune> record;
@@ -206,6 +211,79 @@ void TestImportazione::unSecondoPerMegabyte()
     QVERIFY2(secondi <= std::max(megabyte, 0.1),
              qPrintable(u"%1 s per %2 MB (%3)"_s.arg(secondi).arg(megabyte).arg(
                  importazione.rifiuto.left(200))));
+}
+
+namespace {
+
+// I codici catastali in vigore (STATO "A") di una copia dell'archivio dell'ANPR, contati dal testo
+// del file senza il lettore del programma: nelle due copie nessun valore contiene una virgola.
+QSet<QString> inVigoreNelFile(const QByteArray& file)
+{
+    QSet<QString> codici;
+    const QList<QByteArray> righe = file.split('\n');
+    const QList<QByteArray> colonne = righe.first().trimmed().replace('"', "").split(',');
+    const qsizetype codice = colonne.indexOf("CODCATASTALE");
+    const qsizetype stato = colonne.indexOf("STATO");
+    for (const QByteArray& riga : righe.mid(1)) {
+        const QList<QByteArray> valori = riga.trimmed().replace('"', "").split(',');
+        if (valori.size() == colonne.size() && valori[stato] == "A")
+            codici.insert(QString::fromLatin1(valori[codice]));
+    }
+    return codici;
+}
+
+QSet<QString> codiciSuperati(const Importazione& importazione)
+{
+    QSet<QString> codici;
+    for (const QString& s : importazione.superati)
+        codici.insert(s.section(u'(', -2, -2).section(u')', 0, 0));
+    return codici;
+}
+
+} // namespace
+
+// La copia del 2019 è più vecchia dei dati forniti: i comuni che quei dati sanno cessati da
+// allora, cioè quelli in vigore nella copia del 2019 e non in quella del 2023, non tornano in
+// vigore; non si aggiunge né si segna niente.
+void TestImportazione::copiaDel2019SullArchivioFornito()
+{
+    const Importazione importazione =
+        preparaImportazione(copia2019, fornito, tabellaFornita::supplemento(), forniti(),
+                            {tabellaFornita::supplemento().giornoDati, &tabellaFornita::luoghi()});
+    QCOMPARE(importazione.rifiuto, QString());
+    QCOMPARE(importazione.dataFile, QDate(2019, 5, 9));
+    QVERIFY(importazione.piuVecchio());
+    const QSet<QString> cessatiDaAllora = inVigoreNelFile(copia2019) - inVigoreNelFile(copia2023);
+    QCOMPARE(cessatiDaAllora.size(), 21);
+    QCOMPARE(codiciSuperati(importazione), cessatiDaAllora);
+    QVERIFY(importazione.superati.contains(
+        u"MORANSENGO (F709), per i dati in uso MORANSENGO (FINO AL 2022)"_s));
+    QCOMPARE(importazione.aggiornamento.daAggiungere.size(), 0);
+    QCOMPARE(importazione.aggiornamento.daSegnare.size(), 0);
+}
+
+// Sull'archivio del 2020 la copia del 2019 segna quello che segna la copia del 2023, tranne i
+// comuni cessati fra le due copie, che restano in vigore; e non aggiunge nessuno di quelli.
+void TestImportazione::copiaDel2019SullArchivioDel2020()
+{
+    const DatiInUso inUso{tabellaFornita::supplemento().giornoDati, &tabellaFornita::luoghi()};
+    const Importazione del2019 =
+        preparaImportazione(copia2019, del2020, tabellaFornita::supplemento(), forniti(), inUso);
+    const Importazione del2023 =
+        preparaImportazione(copia2023, del2020, tabellaFornita::supplemento(), forniti(), inUso);
+    QCOMPARE(del2019.rifiuto, QString());
+    const QSet<QString> cessatiDaAllora = inVigoreNelFile(copia2019) - inVigoreNelFile(copia2023);
+    QCOMPARE(codiciSuperati(del2019), cessatiDaAllora);
+
+    const auto codice = [](const RecComune& r) { return togliSpazi(r[Campo::codiceCatastale]); };
+    QList<std::pair<int, RecComune>> attesi;
+    for (const auto& segnato : del2023.aggiornamento.daSegnare)
+        if (!cessatiDaAllora.contains(codice(segnato.second)))
+            attesi << segnato;
+    QVERIFY(attesi.size() < del2023.aggiornamento.daSegnare.size());
+    QCOMPARE(del2019.aggiornamento.daSegnare, attesi);
+    for (const RecComune& r : del2019.aggiornamento.daAggiungere)
+        QVERIFY2(!cessatiDaAllora.contains(codice(r)), qPrintable(codice(r)));
 }
 
 QTEST_APPLESS_MAIN(TestImportazione)

@@ -260,8 +260,7 @@ void FrmMDI::importaArchivio()
         return;
     dopoLAggiornamento(
         ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
-            FrmImporta riepilogo(i, archivio.tabComuni, tabellaFornita::giornoDatiInUso(archivio),
-                                 this);
+            FrmImporta riepilogo(i, archivio.tabComuni, this);
             riepilogo.exec();
             return riepilogo.scelta();
         }));

@@ -52,7 +52,7 @@ ValiditaImportata validitaDelFile(const Importazione& importazione)
 } // namespace
 
 FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabComuni,
-                       QDate giornoInUso, QWidget* genitore)
+                       QWidget* genitore)
     : QDialog(genitore)
 {
     setObjectName(QStringLiteral("frmImporta"));
@@ -77,11 +77,13 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
             .arg(segnabili)
             .arg(a.cambiatiDallUtente.size())
             .arg(tabComuni.numComuni() - segnabili) +
-        (importazione.dataFile < giornoInUso
+        (importazione.piuVecchio()
              ? QStringLiteral("\nIl file è più vecchio dei dati in uso, del %1: si aggiungono "
                               "i luoghi che mancano, ma i periodi di validità restano quelli "
-                              "in uso.")
-                   .arg(dataEstesa(giornoInUso))
+                              "in uso e i luoghi che quei dati chiamano con un altro nome (%2) "
+                              "non si aggiungono né si segnano.")
+                   .arg(dataEstesa(importazione.giornoInUso))
+                   .arg(importazione.superati.size())
              : QString()));
 
     auto* elenco = new QPlainTextEdit(this);
@@ -94,6 +96,8 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
         righe << QStringLiteral("%1 (%2): cambiato a mano, resta com'è")
                      .arg(tabComuni.campo(posizione, Campo::comune),
                           tabComuni.campo(posizione, Campo::codiceCatastale));
+    for (const QString& s : importazione.superati)
+        righe << QStringLiteral("Più vecchio dei dati in uso: ") + s;
     for (const QString& t : importazione.traslitterati)
         righe << QStringLiteral("Lettere vicine: ") + t;
     elenco->setPlainText(righe.join(u'\n'));
@@ -144,9 +148,10 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
 
     // Circa due decimi di secondo sul file intero: il cursore d'attesa basta a dire che si lavora.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    Importazione importazione =
-        preparaImportazione(byte, archivio.tabComuni, tabellaFornita::supplemento(),
-                            tabellaFornita::comuni() + tabellaFornita::precedenti());
+    Importazione importazione = preparaImportazione(
+        byte, archivio.tabComuni, tabellaFornita::supplemento(),
+        tabellaFornita::comuni() + tabellaFornita::precedenti(),
+        {tabellaFornita::giornoDatiInUso(archivio), &tabellaFornita::luoghiInUso(archivio)});
     QGuiApplication::restoreOverrideCursor();
     if (!importazione.rifiuto.isEmpty()) {
         messaggi.avviso(importazione.rifiuto, QDir::toNativeSeparators(percorso));
@@ -171,7 +176,7 @@ importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
     }
     // Un file più vecchio dei dati in uso non li riporta indietro: i periodi restano quelli.
     std::optional<ValiditaImportata> validita;
-    if (importazione.dataFile >= tabellaFornita::giornoDatiInUso(archivio))
+    if (!importazione.piuVecchio())
         validita = validitaDelFile(importazione);
     if (daSegnare.isEmpty() && aggiornamento.daAggiungere.isEmpty() && !validita)
         return {};

@@ -24,8 +24,7 @@ public:
         aggiungiESegna // "Aggiungi e segna i cessati"
     };
 
-    // giornoInUso: il giorno dei dati dei luoghi in uso, per dire se il file è più vecchio.
-    FrmImporta(const Importazione& importazione, const TabComuni& tabComuni, QDate giornoInUso,
+    FrmImporta(const Importazione& importazione, const TabComuni& tabComuni,
                QWidget* genitore = nullptr);
 
     Scelta scelta() const { return sceltaFatta; }

@@ -62,9 +62,11 @@ QString lettereVicine(const QString& testo)
 }
 
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
-                                 const Supplemento& supplemento, const QList<RecComune>& forniti)
+                                 const Supplemento& supplemento, const QList<RecComune>& forniti,
+                                 const DatiInUso& inUso)
 {
     Importazione importazione;
+    importazione.giornoInUso = inUso.giorno;
     const auto rifiuta = [&](const QString& motivo) {
         importazione.rifiuto = motivo;
         return importazione;
@@ -113,7 +115,17 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
             }
             testo = vicino;
         }
-        record << RecComune::daTesti(luogo.testi);
+        const RecComune r = RecComune::daTesti(luogo.testi);
+        const LuogoNoto noto = importazione.piuVecchio() && inUso.luoghi
+                                   ? inUso.luoghi->value(luogo.codice())
+                                   : LuogoNoto{};
+        if (!noto.comune.isEmpty() && noto.comune != togliSpazi(r[Campo::comune])) {
+            importazione.superati << QStringLiteral("%1 (%2), per i dati in uso %3")
+                                         .arg(togliSpazi(r[Campo::comune]), luogo.codice(),
+                                              noto.comune);
+            continue;
+        }
+        record << r;
     }
     importazione.aggiornamento = preparaAggiornamento(tabComuni, record, forniti);
     return importazione;

@@ -16,6 +16,14 @@ constexpr qsizetype massimoFileAnpr = 20 * 1024 * 1024;
 // Meno comuni in vigore di questi: un file tagliato, o non l'archivio intero.
 constexpr int minimoInVigore = 7800;
 
+// I luoghi su cui il programma lavora prima dell'importazione (quelli forniti o quelli di
+// un'importazione di prima) e il giorno dei loro dati.
+struct DatiInUso
+{
+    QDate giorno;
+    const LuoghiNoti* luoghi = nullptr;
+};
+
 struct Importazione
 {
     QString rifiuto;             // perché il file non è l'archivio; vuoto se lo è
@@ -23,15 +31,24 @@ struct Importazione
     TabellaUfficiale luoghi;     // i luoghi del file, con gli stati della tabella fornita
     QStringList traslitterati;   // "SOČI → SOCI": i nomi che Windows-1252 non sa tenere
     Aggiornamento aggiornamento; // che cosa cambierebbe nell'archivio
+    QDate giornoInUso;           // il giorno dei dati in uso, se dato
+    // Da un file più vecchio dei dati in uso: i luoghi che quei dati chiamano con un altro nome,
+    // che non si aggiungono e non si segnano ("MORANSENGO (F709), per i dati in uso ...").
+    QStringList superati;
+
+    bool piuVecchio() const { return giornoInUso.isValid() && dataFile < giornoInUso; }
 };
 
 // Legge e controlla il file (dimensione, pagina HTML al posto del CSV, colonne, righe tagliate,
 // abbastanza comuni in vigore), ne ricava i luoghi con i dati che mancano al file (CAP,
 // abitanti, prefisso) presi dal record dell'archivio con lo stesso codice o dal supplemento, e
 // li confronta con l'archivio: i luoghi nuovi e i record da segnare, riconosciuti come forniti
-// dal programma se sono byte per byte fra i forniti.
+// dal programma se sono byte per byte fra i forniti. Un file più vecchio dei dati in uso non
+// riporta indietro l'archivio: di un codice che quei dati conoscono con un altro nome non si
+// aggiunge né si segna niente.
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
-                                 const Supplemento& supplemento, const QList<RecComune>& forniti);
+                                 const Supplemento& supplemento, const QList<RecComune>& forniti,
+                                 const DatiInUso& inUso = {});
 
 // Il testo con le lettere che Windows-1252 non sa tenere al posto di quelle più vicine (Č → C):
 // senza i segni diacritici, o "?" se nemmeno così.
