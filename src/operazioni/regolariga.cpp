@@ -4,12 +4,12 @@
 #include "componi.h"
 #include "confronto.h"
 #include "ricalcolo.h"
+#include "successioni.h"
 #include "tabcomuni.h"
 #include "traslitterazione.h"
 #include "verifica.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -302,13 +302,11 @@ void LuoghiElenco::preparaIndici()
     if (indici)
         return;
     indici = true;
-    static const QRegularExpression soppresso(QStringLiteral(" *\\(FINO AL (\\d{4})\\)$"));
     for (int i = 1; i <= tab.numComuni(); ++i) {
         const QString nome = tab.campo(i, Campo::comune);
         perNome[ridotto(nome)].append(i);
-        const QRegularExpressionMatch fino = soppresso.match(nome);
-        if (fino.hasMatch())
-            perCessato[ridotto(nome.left(fino.capturedStart()))].append(i);
+        if (const FineNome fine = fineNome(nome); fine.anno != 0)
+            perCessato[ridotto(nome.left(fine.spazi))].append(i);
         const QString provincia = ridotto(tab.campo(i, Campo::provincia));
         if (!provincia.isEmpty() && !sigle.contains(provincia))
             sigle.insert(provincia, tab.campo(i, Campo::sigla));
@@ -373,8 +371,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     if (righe.isEmpty()) {
         righe = righeCon(perCessato);
         if (!righe.isEmpty()) {
-            static const QRegularExpression anno(QStringLiteral("\\(FINO AL (\\d{4})\\)$"));
-            finoAl = anno.match(tab.campo(righe.front(), Campo::comune)).captured(1).toInt();
+            finoAl = fineNome(tab.campo(righe.front(), Campo::comune)).anno;
         }
     }
     const QString scritto =
