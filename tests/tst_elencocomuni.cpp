@@ -183,15 +183,13 @@ void TestElencoComuni::unaRigaPerVolta()
             const QStringList parti = passo.mid(1).split(u'/');
             righe << comune(parti[0], parti[1]);
             tab.aggiungi(righe.last());
-            modello.rigaAggiunta();
             QCOMPARE(inserite.size(), 1);
             QCOMPARE(tolte.size(), 0);
             QCOMPARE(inserite[0][1], inserite[0][2]); // una voce sola
         } else {
             const int riga = passo.mid(1).toInt();
             righe.removeAt(riga - 1);
-            riempi(tab, righe);
-            modello.rigaTolta(riga);
+            tab.togli(riga);
             QCOMPARE(tolte.size(), 1);
             QCOMPARE(inserite.size(), 0);
             QCOMPARE(tolte[0][1], tolte[0][2]);
@@ -211,7 +209,6 @@ void TestElencoComuni::ricarica()
     ModelloComuni modello(tab);
     QSignalSpy rifatto(&modello, &QAbstractItemModel::modelReset);
     riempi(tab, {comune("TORINO", "TO"), comune("ASTI", "AT")});
-    modello.ricarica();
     QCOMPARE(rifatto.size(), 1);
     QCOMPARE(voci(modello, tab), (QStringList{"ASTI/AT", "TORINO/TO"}));
 }

@@ -1,4 +1,4 @@
-#include "messaggi.h"
+#include "messaggiqt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

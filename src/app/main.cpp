@@ -1,6 +1,6 @@
 #include "frmmdi.h"
 #include "icona.h"
-#include "messaggi.h"
+#include "messaggiqt.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -18,7 +18,7 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
         presenti.insert(chiave(tabComuni.riga(i)));
 
     Aggiornamento aggiornamento;
-    aggiornamento.postiLiberi = TabComuni::capacita - tabComuni.numComuni();
+    aggiornamento.postiLiberi = tabComuni.postiLiberi();
     for (const RecComune& record : forniti) {
         const QString k = chiave(record);
         if (!presenti.contains(k)) {

@@ -47,6 +47,41 @@ std::vector<quint32> raccogliSigle(QByteArrayView byte)
 
 } // namespace
 
+TabComuni::TabComuni(const TabComuni& altra)
+    : byte(altra.byte), testo(altra.testo), conTesto(altra.conTesto), indice(altra.indice)
+{
+}
+
+TabComuni& TabComuni::operator=(const TabComuni& altra)
+{
+    if (this != &altra) {
+        byte = altra.byte;
+        testo = altra.testo;
+        conTesto = altra.conTesto;
+        indice = altra.indice;
+        emit avvisi->ricaricata();
+    }
+    return *this;
+}
+
+TabComuni::TabComuni(TabComuni&& altra) noexcept
+    : byte(std::move(altra.byte)), testo(std::move(altra.testo)), conTesto(altra.conTesto),
+      indice(std::move(altra.indice))
+{
+}
+
+TabComuni& TabComuni::operator=(TabComuni&& altra) noexcept
+{
+    byte = std::move(altra.byte);
+    testo = std::move(altra.testo);
+    conTesto = altra.conTesto;
+    indice = std::move(altra.indice);
+    emit avvisi->ricaricata();
+    return *this;
+}
+
+TabComuni::~TabComuni() = default;
+
 void TabComuni::fuoriTabella(int i) const
 {
     qFatal("TabComuni: riga %d fuori dalle %d della tabella", i, int(numComuni()));
@@ -131,6 +166,7 @@ void TabComuni::reimposta(qint16 n)
     testo.clear();
     conTesto = false;
     indice.clear();
+    emit avvisi->ricaricata();
 }
 
 void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
@@ -142,12 +178,14 @@ void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
     testo.clear();
     conTesto = false;
     cambiati(0, byte.size());
+    emit avvisi->ricaricata();
 }
 
 void TabComuni::riempiRiga(int i, const RecComune& record)
 {
     byte.replace(inizio(i), RecComune::lunghezza, record.inByte());
     cambiati(inizio(i), RecComune::lunghezza);
+    emit avvisi->rigaRiscritta(i);
 }
 
 void TabComuni::aggiungi(const RecComune& record)
@@ -156,6 +194,7 @@ void TabComuni::aggiungi(const RecComune& record)
     const qsizetype prima = byte.size();
     byte += record.inByte();
     cambiati(prima, RecComune::lunghezza);
+    emit avvisi->rigaAggiunta();
 }
 
 void TabComuni::togli(int i)
@@ -165,4 +204,5 @@ void TabComuni::togli(int i)
     byte.remove(inizio(i), RecComune::lunghezza);
     if (conTesto)
         testo.remove(inizio(i), RecComune::lunghezza);
+    emit avvisi->rigaTolta(i);
 }

@@ -4,9 +4,27 @@
 
 #include <QAnyStringView>
 #include <QHash>
+#include <QObject>
 #include <QStringList>
 
 #include <array>
+#include <memory>
+
+// I cambiamenti di una tabella, mandati a chi la segue (il modello dell'elenco dei comuni) dopo
+// che sono fatti.
+class SegnaliTabella : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // La tabella è cambiata tutta insieme.
+    void ricaricata();
+    // Una riga nuova in fondo.
+    void rigaAggiunta();
+    void rigaRiscritta(int riga);
+    // Le righe dopo sono salite di un posto.
+    void rigaTolta(int riga);
+};
 
 // L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, nei loro byte di
 // Windows-1252 come stanno su disco, con l'indice della prima riga di ogni comune e sigla.
@@ -15,7 +33,20 @@ class TabComuni
 public:
     static constexpr int capacita = 9000;
 
+    TabComuni() = default;
+    // Una copia ha i suoi segnali, senza nessuno che la segua; una tabella assegnata per intero
+    // manda ricaricata.
+    TabComuni(const TabComuni& altra);
+    TabComuni& operator=(const TabComuni& altra);
+    TabComuni(TabComuni&& altra) noexcept;
+    TabComuni& operator=(TabComuni&& altra) noexcept;
+    ~TabComuni();
+
+    const SegnaliTabella& segnali() const { return *avvisi; }
+
     qint16 numComuni() const { return static_cast<qint16>(byte.size() / RecComune::lunghezza); }
+    // Quante righe si possono ancora aggiungere.
+    int postiLiberi() const { return capacita - numComuni(); }
 
     // i da 1 a numComuni
     RecComune riga(int i) const { return RecComune::daByte(byteRiga(i)); }
@@ -79,4 +110,5 @@ private:
     // Dai byte di comune e sigla alla prima riga che li ha; si svuota a ogni cambiamento e si
     // rifà alla ricerca dopo, così l'avvio non lo aspetta.
     mutable QHash<Chiave, int> indice;
+    std::unique_ptr<SegnaliTabella> avvisi = std::make_unique<SegnaliTabella>();
 };

@@ -27,6 +27,11 @@ ModelloComuni::ModelloComuni(const TabComuni& tabComuni, QObject* genitore)
     : QAbstractListModel(genitore), tab(tabComuni)
 {
     ricarica();
+    const SegnaliTabella* segnali = &tab.segnali();
+    connect(segnali, &SegnaliTabella::ricaricata, this, &ModelloComuni::ricarica);
+    connect(segnali, &SegnaliTabella::rigaAggiunta, this, &ModelloComuni::rigaAggiunta);
+    connect(segnali, &SegnaliTabella::rigaRiscritta, this, &ModelloComuni::rigaRiscritta);
+    connect(segnali, &SegnaliTabella::rigaTolta, this, &ModelloComuni::rigaTolta);
 }
 
 int ModelloComuni::rowCount(const QModelIndex& genitore) const
@@ -93,6 +98,13 @@ void ModelloComuni::rigaAggiunta()
     beginInsertRows({}, voce, voce);
     righeInOrdine.insert(dove, riga);
     endInsertRows();
+}
+
+void ModelloComuni::rigaRiscritta(int riga)
+{
+    // Il nome resta quello cercato per la modifica: la voce resta al suo posto.
+    const QModelIndex voce = voceDi(riga);
+    emit dataChanged(voce, voce, {Qt::DisplayRole});
 }
 
 void ModelloComuni::rigaTolta(int riga)

@@ -7,7 +7,6 @@
 #include "icona.h"
 #include "listascelta.h"
 #include "messaggi.h"
-#include "modifiche.h"
 #include "ricalcolo.h"
 #include "titolo.h"
 
@@ -60,7 +59,7 @@ QGroupBox* pannello(QWidget* genitore, const char* nome, int x, int y, int largh
 } // namespace
 
 FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
-    : QWidget(genitore), archivio(archivio), messaggi(messaggi)
+    : QWidget(genitore), archivio(archivio), messaggi(messaggi), riquadro(archivio, messaggi)
 {
     setObjectName(QStringLiteral("frmINF"));
     setWindowTitle(QString());
@@ -87,6 +86,7 @@ void FrmINF::creaControlli()
     List1->setObjectName(QStringLiteral("List1"));
     colloca(List1, 120, 360, 3255, 8835);
     connect(List1, &ElencoComuni::scelta, this, &FrmINF::comuneScelto);
+    connect(&riquadro, &RiquadroComuni::ritrovato, this, &FrmINF::mostraRitrovato);
 
     Frame1 = pannello(this, "Frame1", 3480, 240, 6015, 5535);
     Frame2 = pannello(this, "Frame2", 3480, 5880, 6015, 3375);
@@ -365,33 +365,18 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
-    const QString nota = ricaricaElenco();
-    controllaCodice();
+    // ModelloComuni ha già seguito la tabella.
+    const QString nota = riquadro.ritrova(testiDelPannello());
     if (!nota.isEmpty())
         messaggi.avviso(nota);
 }
 
-QString FrmINF::ricaricaElenco()
+void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
 {
-    comuni->ricarica();
-    const SceltaComune::Ritrovata ritrovata =
-        scelta.ritrova(archivio.tabComuni, testiDelPannello());
-    List1->mostraScelta(comuni->voceDi(scelta.riga()));
-    if (ritrovata.persa)
-        return ritrovata.descrizione({});
-    const RecComune record = scelta.riga() ? archivio.tabComuni.riga(scelta.riga()) : RecComune();
-    for (const Campo campo : ritrovata.dallArchivio)
+    List1->mostraScelta(comuni->voceDi(riquadro.scelta().riga()));
+    for (const Campo campo : campi)
         caselle()[static_cast<size_t>(campo)]->setText(record[campo].toString());
-    return ritrovata.descrizione(record);
-}
-
-bool FrmINF::sceltaPersa()
-{
-    if (scelta.stato() != SceltaComune::Stato::persa)
-        return false;
-    messaggi.avviso(QStringLiteral("Il Comune scelto nell'elenco non c'è più nell'archivio: "
-                                   "sceglierne uno nell'elenco."));
-    return true;
+    controllaCodice();
 }
 
 QString FrmINF::codiceMostrato() const
@@ -402,7 +387,7 @@ QString FrmINF::codiceMostrato() const
 void FrmINF::comuneScelto(const QModelIndex& voce)
 {
     const int rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
-    scelta.scegli(archivio.tabComuni, rigaScelta);
+    riquadro.scegli(rigaScelta);
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
     const int provincia = Combo2->findText(record[Campo::sigla].toString());
@@ -494,22 +479,6 @@ void FrmINF::mostraStato(const QString& testo)
     emit stato(testo);
 }
 
-QString FrmINF::controllaPannello(const QString& senzaNome) const
-{
-    if (Text6->text().isEmpty())
-        return senzaNome;
-    if (Text7->text().isEmpty())
-        return QStringLiteral("Non c'è il nome della provincia a cui appartiene il Comune, per cui "
-                              "non è possibile inserirlo nella lista.");
-    if (Text8->text().size() != 2)
-        return QStringLiteral("La sigla della provincia non è esatta, per cui non è possibile "
-                              "inserirlo nella lista. Inserire due lettere.");
-    if (Text9->text().isEmpty())
-        return QStringLiteral("Non c'è il nome della Regione a cui appartiene il Comune, per cui "
-                              "non è possibile inserirlo nella lista.");
-    return {};
-}
-
 std::array<QLineEdit*, RecComune::numCampi> FrmINF::caselle() const
 {
     return {Text13, Text6, Text8, Text7, Text9, Text11, Text10, Text14, Text12};
@@ -524,119 +493,20 @@ RecComune::Testi FrmINF::testiDelPannello() const
     return testi;
 }
 
-RecComune FrmINF::recordDalPannello() const
-{
-    return RecComune::daTesti(testiDelPannello());
-}
-
-bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
-{
-    QString nota;
-    if (esito.tabellaRicaricata()) {
-        nota = ricaricaElenco();
-        controllaCodice();
-    }
-    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
-}
-
-int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
-{
-    QList<int> posizioni;
-    if (!mostraEsito(cercaNome(archivio, Text6->text(), posizioni),
-                     QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."), {}))
-        return 0;
-    if (posizioni.isEmpty()) {
-        messaggi.avviso(nonTrovato);
-        return 0;
-    }
-    if (scelta.riga() != 0 && posizioni.contains(scelta.riga()))
-        return scelta.riga();
-    return ultima ? posizioni.last() : posizioni.first();
-}
-
 void FrmINF::inserisciComune()
 {
-    const QString errore = controllaPannello(QStringLiteral(
-        "Non c'è il nome del Comune, per cui non è possibile inserirlo nella lista."));
-    if (!errore.isEmpty()) {
-        messaggi.avviso(errore);
-        return;
-    }
-    if (archivio.numComuni() >= TabComuni::capacita) {
-        messaggi.avviso(QStringLiteral("L'archivio contiene già %1 Comuni, il massimo possibile, "
-                                       "per cui non è possibile inserirne altri.")
-                            .arg(TabComuni::capacita));
-        return;
-    }
-    if (!messaggi.conferma(QStringLiteral("Conferma di inserimento"),
-                           QStringLiteral("Sei sicuro di voler modificare la lista inserendo "
-                                          "questo Comune?")))
-        return;
-
-    if (!mostraEsito(aggiungiRecord(archivio, recordDalPannello()),
-                     QStringLiteral("Il Comune non è stato inserito."),
-                     QStringLiteral("Il Comune è stato inserito")))
-        return;
-    comuni->rigaAggiunta();
-    controllaCodice();
+    if (riquadro.inserisci(testiDelPannello()).fatto)
+        controllaCodice();
 }
 
 void FrmINF::modificaComune()
 {
-    const QString errore =
-        controllaPannello(QStringLiteral("Non è stato indicato il nome del Comune."));
-    if (!errore.isEmpty()) {
-        messaggi.avviso(errore);
-        return;
-    }
-    if (sceltaPersa())
-        return;
-    if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
-                           QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
-                                          "dati di questo Comune?")))
-        return;
-
-    const int posizione = cercaRecord(
-        QStringLiteral("Non ci sono, in archivio, Comuni con lo stesso nome di quello corrente."),
-        true);
-    if (posizione == 0)
-        return;
-    // Del comune scelto si scrivono soltanto i campi che l'utente ha cambiato.
-    const bool delScelto = posizione == scelta.riga();
-    const RecComune record =
-        delScelto ? scelta.daScrivere(archivio.tabComuni, testiDelPannello()) : recordDalPannello();
-    if (!mostraEsito(sostituisciRecord(archivio, posizione, record),
-                     QStringLiteral("I dati del Comune non sono stati modificati."),
-                     QStringLiteral("I dati del Comune sono stati modificati")))
-        return;
-    if (delScelto)
-        scelta.rigaRiscritta(archivio.tabComuni);
-    controllaCodice();
+    if (riquadro.modifica(testiDelPannello()).fatto)
+        controllaCodice();
 }
 
 void FrmINF::cancellaComune()
 {
-    if (Text6->text().isEmpty()) {
-        messaggi.avviso(QStringLiteral("Per riconoscere e cancellare un Comune dall'elenco c'è "
-                                       "bisogno di inserire il nome esatto."));
-        return;
-    }
-    if (sceltaPersa())
-        return;
-    if (!messaggi.conferma(QStringLiteral("Conferma di cancellazione"),
-                           QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
-        return;
-
-    const int posizione = cercaRecord(
-        QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato nell'elenco"),
-        false);
-    if (posizione == 0)
-        return;
-    if (!mostraEsito(eliminaRecord(archivio, posizione),
-                     QStringLiteral("Il Comune non è stato cancellato."),
-                     QStringLiteral("Il Comune è stato cancellato")))
-        return;
-    scelta.rigaTolta(posizione);
-    comuni->rigaTolta(posizione);
-    controllaCodice();
+    if (riquadro.cancella(testiDelPannello()).fatto)
+        controllaCodice();
 }

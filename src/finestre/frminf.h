@@ -1,8 +1,7 @@
 #pragma once
 
-#include "esito.h"
 #include "reccomune.h"
-#include "scelta.h"
+#include "riquadrocomuni.h"
 
 #include <QColor>
 #include <QList>
@@ -72,31 +71,20 @@ private:
     // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
-    // I tre pulsanti del riquadro dei comuni.
+    // I tre pulsanti del riquadro dei comuni: i casi d'uso di RiquadroComuni.
     void inserisciComune();
     void modificaComune();
     void cancellaComune();
-    // Il primo controllo del riquadro che non va, con il suo messaggio; vuoto se va tutto bene.
-    QString controllaPannello(const QString& senzaNome) const;
     // I campi del riquadro e i loro testi, nell'ordine dei campi del record.
     std::array<QLineEdit*, RecComune::numCampi> caselle() const;
     RecComune::Testi testiDelPannello() const;
-    RecComune recordDalPannello() const;
-    // Rifà l'elenco dalla tabella ricaricata e ritrova il comune scelto: il riquadro prende dal
-    // record ritrovato i campi cambiati altrove che l'utente non ha toccato. Restituisce che cosa
-    // dire all'utente del comune scelto, vuoto se niente.
-    QString ricaricaElenco();
-    // Se la scelta è persa lo dice e restituisce true: modifica e cancellazione non agiscono.
-    bool sceltaPersa();
-    // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
-    // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
-    int cercaRecord(const QString& nonTrovato, bool ultima);
-    // Dice all'utente com'è finita una modifica dell'archivio e, se la tabella è stata
-    // ricaricata, rifà List1 (ricaricaElenco). true se la modifica è stata fatta.
-    bool mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta);
+    // Dopo una ricarica della tabella, il comune ritrovato: scelto in List1, e nel riquadro i
+    // campi cambiati altrove che l'utente non ha toccato.
+    void mostraRitrovato(const QList<Campo>& campi, const RecComune& record);
 
     Archivio& archivio;
     Messaggi& messaggi;
+    RiquadroComuni riquadro;
 
     QLabel* Label15;
     ModelloComuni* comuni;
@@ -134,7 +122,6 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
 
-    SceltaComune scelta;          // il comune scelto per ultimo in List1
     QColor coloreCodice;          // il colore del codice che vale
     bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // Tutte le finestre di messaggio del programma passano da qui, così i test possono rispondere
 // al posto dell'utente.
 class Messaggi
@@ -23,15 +21,6 @@ public:
     // Errore durante l'avvio: come avviso, con in più il pulsante "Esci" per abbandonare.
     // true per riprovare (OK), false per uscire dal programma.
     virtual bool erroreAvvio(const QString& testo, const QString& dettaglio) = 0;
-};
-
-// Le finestre vere, modali.
-class MessaggiQt : public Messaggi
-{
-public:
-    void avviso(const QString& testo, const QString& dettaglio = {}) override;
-    bool conferma(const QString& titolo, const QString& testo) override;
-    bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
 };
 
 // Dice all'utente com'è andata una modifica dell'archivio: niente se è fatta, altrimenti perché
