@@ -129,7 +129,8 @@ class MessaggiMuti : public Messaggi
 {
 public:
     void avviso(const QString&, const QString&) override {}
-    bool conferma(const QString&, const QString&) override { return true; }
+    bool conferma(const QString&, const QString&, Predefinito) override { return true; }
+    void informa(const QString&) override {}
     bool erroreAvvio(const QString&, const QString&) override { return false; }
 };
 
@@ -187,6 +188,24 @@ double mediana(std::vector<double> valori)
     return valori.size() % 2 ? valori[meta] : (valori[meta - 1] + valori[meta]) / 2;
 }
 
+// Lancia il programma turni volte nella cartella vuota e altrettante in quella piena, a turno:
+// ogni turno comincia da un caso diverso, così nessuno dei due parte sempre per primo e il
+// rumore della macchina tocca i due allo stesso modo. lancio(caso, cartella), con il caso 0 per
+// la vuota e 1 per la piena, dice se è riuscito; al primo che non riesce si ferma con false.
+template <typename Lancio>
+bool aTurni(int turni, const CartellaDiProva& vuota, const CartellaDiProva& piena, Lancio&& lancio)
+{
+    const CartellaDiProva* cartelle[] = {&vuota, &piena};
+    for (int turno = 0; turno < turni; ++turno) {
+        for (int k = 0; k < 2; ++k) {
+            const size_t caso = size_t((turno + k) % 2);
+            if (!lancio(caso, *cartelle[caso]))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Tutto il processo, dal lancio alla prima pittura della finestra principale, con l'archivio
 // vuoto e con quello pieno, a turno: il rumore della macchina, che qui sposta un avvio di
 // diversi millisecondi da un momento all'altro, tocca i due allo stesso modo. Per ciascuno la
@@ -200,30 +219,94 @@ void avvioProcesso(benchmark::State& stato)
     struct Caso
     {
         const char* nome;
-        const CartellaDiProva& cartella;
         std::vector<double> tempi;
         qint64 memoria = -1;
     };
-    std::array<Caso, 2> casi{Caso{"avvio_processo/archivio_vuoto", vuota, {}},
-                             Caso{"avvio_processo/9000_comuni", piena, {}}};
+    std::array<Caso, 2> casi{Caso{"avvio_processo/archivio_vuoto", {}},
+                             Caso{"avvio_processo/9000_comuni", {}}};
     for (auto _ : stato) {
-        for (int turno = 0; turno < turni; ++turno) {
-            // Ogni turno comincia da un caso diverso: nessuno dei due parte sempre per primo.
-            for (int k = 0; k < 2; ++k) {
-                Caso& caso = casi[size_t((turno + k) % 2)];
-                const auto lancio = lancioFinoAllaPittura(caso.cartella);
-                if (!lancio) {
-                    stato.SkipWithError("il programma non è arrivato alla prima pittura");
-                    return;
-                }
-                caso.tempi.push_back(lancio->first);
-                caso.memoria = lancio->second;
+        const bool riusciti = aTurni(turni, vuota, piena, [&](size_t k, const CartellaDiProva& c) {
+            const auto lancio = lancioFinoAllaPittura(c);
+            if (lancio) {
+                casi[k].tempi.push_back(lancio->first);
+                casi[k].memoria = lancio->second;
             }
+            return lancio.has_value();
+        });
+        if (!riusciti) {
+            stato.SkipWithError("il programma non è arrivato alla prima pittura");
+            return;
         }
     }
     for (const Caso& caso : casi) {
         stato.counters[std::string("tempo ") + caso.nome] = mediana(caso.tempi);
         stato.counters[std::string("memoria ") + caso.nome] = double(caso.memoria);
+    }
+}
+
+// Un lancio con --esci: il tempo in secondi da quando la finestra principale se ne va, dopo
+// «Esci», alla fine del processo; niente se non ci arriva.
+std::optional<double> lancioFinoAllUscita(const CartellaDiProva& cartella)
+{
+    QProcess processo;
+    processo.setWorkingDirectory(cartella.percorso());
+    processo.start(QStringLiteral(PRIMA_PITTURA), {QStringLiteral("--esci")});
+    QElapsedTimer tempo;
+    QByteArray ultima;
+    while (ultima != "chiusa") {
+        if (!processo.canReadLine() && !processo.waitForReadyRead(10000))
+            break;
+        while (processo.canReadLine() && ultima != "chiusa")
+            ultima = processo.readLine().trimmed();
+    }
+    tempo.start();
+    const bool finito = processo.waitForFinished(10000);
+    const qint64 nanosecondi = tempo.nsecsElapsed();
+    if (ultima != "chiusa" || !finito || processo.exitCode() != 0) {
+        std::fprintf(stderr, "%s", processo.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return double(nanosecondi) / 1e9;
+}
+
+// La fine di tutto il processo dopo «Esci», con l'archivio vuoto e con quello pieno, a turno
+// come per l'avvio. Un processo che vive più di 100 ms dopo la chiusura della finestra è un
+// errore della misura: l'utente lo vedrebbe ancora fra i processi, e un nuovo avvio troverebbe
+// l'archivio ancora in uso.
+void fineProcesso(benchmark::State& stato)
+{
+    constexpr int turni = 15;
+    constexpr double limite = 0.100;
+    const CartellaDiProva vuota(0);
+    const CartellaDiProva piena(pieno);
+    struct Caso
+    {
+        const char* nome;
+        std::vector<double> tempi;
+    };
+    std::array<Caso, 2> casi{Caso{"fine_processo/archivio_vuoto", {}},
+                             Caso{"fine_processo/9000_comuni", {}}};
+    for (auto _ : stato) {
+        const bool riusciti = aTurni(turni, vuota, piena, [&](size_t k, const CartellaDiProva& c) {
+            const auto uscita = lancioFinoAllUscita(c);
+            if (uscita)
+                casi[k].tempi.push_back(*uscita);
+            return uscita.has_value();
+        });
+        if (!riusciti) {
+            stato.SkipWithError("il programma non si è chiuso con «Esci»");
+            return;
+        }
+    }
+    for (const Caso& caso : casi) {
+        const double tempo = mediana(caso.tempi);
+        stato.counters[std::string("tempo ") + caso.nome] = tempo;
+        stato.counters[std::string("massimo ") + caso.nome] =
+            *std::max_element(caso.tempi.begin(), caso.tempi.end());
+        if (tempo > limite) {
+            stato.SkipWithError("il processo vive più di 100 ms dopo la chiusura della finestra");
+            return;
+        }
     }
 }
 
@@ -679,6 +762,7 @@ struct Misura
 const Misura misure[] = {
     {"caricaArchivio/9000", "pavimento/lettura_di_lista", 2},
     {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto", 1.1},
+    {"fine_processo/9000_comuni", "fine_processo/archivio_vuoto"},
     {"avvio/9000_comuni", "avvio/archivio_vuoto"},
     {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10", 1.2},
     {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
@@ -793,6 +877,10 @@ int main(int argc, char* argv[])
         return benchmark::RegisterBenchmark(nome, funzione)->Unit(unita)->UseRealTime();
     };
     benchmark::RegisterBenchmark("avvio_processo", avvioProcesso)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("fine_processo", fineProcesso)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();

@@ -1,7 +1,9 @@
 ; Installatore per Windows, per il solo utente che lo esegue: non chiede diritti di amministratore.
 ; Il programma va in %LOCALAPPDATA%\Programs\CodiceFiscale; la cartella di lavoro, con l'archivio,
 ; è Documenti\CodiceFiscale e riceve l'archivio fornito solo se non ne ha ancora uno. La
-; disinstallazione toglie il programma e lascia l'archivio dell'utente.
+; disinstallazione toglie il programma e lascia l'archivio dell'utente. La licenza del programma
+; (LICENSE.txt) e le fonti dei dati con le loro attribuzioni (NOTICE.txt) restano accanto al
+; programma; la prima si mostra anche prima di installare.
 ;
 ;     makensis -DVERSIONE=1.0 -DDISTRIBUZIONE=cartella -DINSTALLATORE=file.exe codicefiscale.nsi
 ;
@@ -24,6 +26,7 @@ RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\CodiceFiscale"
 InstallDirRegKey HKCU "${DISINSTALLAZIONE}" "InstallLocation"
 
+!insertmacro MUI_PAGE_LICENSE "${DISTRIBUZIONE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -73,6 +76,8 @@ Section "Uninstall"
     Delete "$INSTDIR\*.dll"
     Delete "$INSTDIR\codicefiscale.exe"
     Delete "$INSTDIR\qt.conf"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\NOTICE.txt"
     Delete "$INSTDIR\disinstalla.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${DISINSTALLAZIONE}"

@@ -4,7 +4,8 @@
 # ordinaria (build-test), il cui riepilogo di ctest chiude l'uscita.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/dipendenze.sh
+# dpkg-dev per il test del pacchetto Debian.
+scripts/dipendenze.sh dpkg-dev
 
 processori=$(nproc 2>/dev/null || echo 2)
 

@@ -141,6 +141,9 @@ provaInstallatore() {
             disinstalla.exe; do
             [ -f "$programma/$f" ] || errore "manca $f"
         done
+        # La licenza e le fonti dei dati, gli stessi testi del pacchetto Debian e di «Informazioni».
+        cmp -s "$radice/LICENSE" "$programma/LICENSE.txt" || errore "LICENSE.txt manca o è diverso"
+        cmp -s "$radice/data/NOTICE.md" "$programma/NOTICE.txt" || errore "NOTICE.txt manca o è diverso"
         cmp -s "$uscita/archivio-fornito/lista" "$documenti/CodiceFiscale/lista" ||
             errore "l'archivio fornito non è nella cartella di lavoro"
         [ -f "$utente/Desktop/Codice Fiscale.lnk" ] || errore "manca il collegamento sul desktop"
@@ -156,6 +159,7 @@ provaInstallatore() {
         wine "$programma/disinstalla.exe" /S
         wineserver -w
         [ ! -e "$programma/codicefiscale.exe" ] || errore "la disinstallazione ha lasciato il programma"
+        [ ! -e "$programma/LICENSE.txt" ] || errore "la disinstallazione ha lasciato LICENSE.txt"
         [ "$(cat "$documenti/CodiceFiscale/lista")" = mio ] || errore "la disinstallazione ha toccato l'archivio"
         wineserver -k || true
         rm -rf "$WINEPREFIX" "$HOME"

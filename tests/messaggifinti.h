@@ -15,6 +15,7 @@ public:
     {
         avviso,
         conferma,
+        informazione,
         erroreAvvio
     };
     struct Messaggio
@@ -23,6 +24,7 @@ public:
         QString titolo;
         QString testo;
         QString dettaglio;
+        Predefinito predefinito = Predefinito::si; // per le conferme
     };
 
     QList<Messaggio> ricevuti;
@@ -31,15 +33,20 @@ public:
 
     void avviso(const QString& testo, const QString& dettaglio = {}) override
     {
-        registra({Tipo::avviso, QStringLiteral("ATTENZIONE"), testo, dettaglio});
+        registra({Tipo::avviso, QStringLiteral("ATTENZIONE"), testo, dettaglio, {}});
     }
-    bool conferma(const QString& titolo, const QString& testo) override
+    bool conferma(const QString& titolo, const QString& testo,
+                  Predefinito predefinito = Predefinito::si) override
     {
-        return registra({Tipo::conferma, titolo, testo, {}});
+        return registra({Tipo::conferma, titolo, testo, {}, predefinito});
+    }
+    void informa(const QString& testo) override
+    {
+        registra({Tipo::informazione, QStringLiteral("Informazione"), testo, {}, {}});
     }
     bool erroreAvvio(const QString& testo, const QString& dettaglio) override
     {
-        return registra({Tipo::erroreAvvio, QStringLiteral("ATTENZIONE"), testo, dettaglio});
+        return registra({Tipo::erroreAvvio, QStringLiteral("ATTENZIONE"), testo, dettaglio, {}});
     }
 
     QStringList testi() const

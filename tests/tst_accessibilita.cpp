@@ -47,6 +47,10 @@ private slots:
     void entroLoSpazio_data();
     void entroLoSpazio();
     void aperturaEntroLoSchermo();
+    void aperturaSuPiuSchermi_data();
+    void aperturaSuPiuSchermi();
+    void rigaDiStatoLargaQuantoLaFinestra();
+    void distanzaFraEtichetteECampi();
 
 private:
     QWidget* form() const { return cerca(frmMDI.get(), u"frmINF"_s); }
@@ -146,6 +150,8 @@ void TestAccessibilita::controllo_data()
          u"Salva nell'archivio i dati del riquadro per il Comune con quel nome."_s);
     riga("Command3", u"Inserisci nuovo Comune"_s, pulsante,
          u"Aggiunge all'archivio un Comune con i dati del riquadro."_s);
+    riga("Command4", u"Nuovo Comune"_s, pulsante,
+         u"Svuota il riquadro per scrivere i dati di un Comune nuovo."_s);
 }
 
 void TestAccessibilita::controllo()
@@ -184,9 +190,9 @@ void TestAccessibilita::nessunControlloFuoriTabella()
     nomi.sort();
     QStringList attesi;
     for (const char* nome :
-         {"Text1",  "Text2",  "Combo1", "Text3",    "Text4",    "Text5",   "Combo2", "Combo3",
-          "Text15", "List1",  "Text6",  "Text7",    "Text8",    "Text9",   "Text10", "Text11",
-          "Text12", "Text13", "Text14", "Command1", "Command2", "Command3"})
+         {"Text1",  "Text2",  "Combo1", "Text3",    "Text4",    "Text5",    "Combo2",  "Combo3",
+          "Text15", "List1",  "Text6",  "Text7",    "Text8",    "Text9",    "Text10",  "Text11",
+          "Text12", "Text13", "Text14", "Command1", "Command2", "Command3", "Command4"})
         attesi << QString::fromLatin1(nome);
     attesi.sort();
     QCOMPARE(nomi, attesi);
@@ -225,13 +231,14 @@ void TestAccessibilita::lettereAlt_data()
     QTest::addColumn<QString>("destinazione");
 
     const std::pair<char, const char*> lettere[] = {
-        {'C', "Text1"}, {'N', "Text2"},  {'E', "Combo1"}, {'G', "Text3"},
-        {'M', "Text4"}, {'A', "Text5"},  {'P', "Combo2"}, {'O', "Combo3"},
-        {'D', "List1"}, {'U', "Text6"},  {'V', "Text7"},  {'I', "Text8"},
-        {'R', "Text9"}, {'L', "Text11"}, {'B', "Text12"}, {'T', "Text14"},
+        {'C', "Text1"}, {'N', "Text2"},  {'E', "Combo1"}, {'G', "Text3"},  {'M', "Text4"},
+        {'A', "Text5"}, {'P', "Combo2"}, {'O', "Combo3"}, {'D', "List1"},  {'U', "Text6"},
+        {'I', "Text8"}, {'R', "Text9"},  {'L', "Text11"}, {'B', "Text12"}, {'T', "Text14"},
     };
     for (const auto& [lettera, destinazione] : lettere)
         QTest::newRow(destinazione) << lettera << QString::fromLatin1(destinazione);
+    // Il pulsante «Nuovo Comune» svuota il riquadro e porta al nome.
+    QTest::newRow("Command4") << 'V' << u"Text6"_s;
 }
 
 void TestAccessibilita::lettereAlt()
@@ -242,7 +249,8 @@ void TestAccessibilita::lettereAlt()
     // Si parte da un campo lontano, perché il tasto non trovi il fuoco già al suo posto.
     cerca(form(), destinazione == u"Text13"_s ? u"Text1"_s : u"Text13"_s)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), lettera, Qt::AltModifier);
-    QCOMPARE(fuoco(), destinazione);
+    // Un pulsante si preme da sé dopo un attimo, per farsi vedere premuto.
+    QTRY_COMPARE(fuoco(), destinazione);
 }
 
 void TestAccessibilita::menuConAlt_data()
@@ -281,7 +289,14 @@ void TestAccessibilita::lettereSenzaDoppioni()
         if (!lettera.isEmpty())
             lettere << lettera.toString();
     }
-    QCOMPARE(lettere.size(), 19); // tre menu, sedici etichette: CAP e Codice ISTAT non ne hanno
+    for (const QPushButton* pulsante : form()->findChildren<QPushButton*>()) {
+        const QKeySequence lettera = QKeySequence::mnemonic(pulsante->text());
+        if (!lettera.isEmpty())
+            lettere << lettera.toString();
+    }
+    // Tre menu, quindici etichette (CAP, Provincia e Codice ISTAT del riquadro non ne hanno: le
+    // lettere delle loro parole sono già prese) e «Nuovo Comune».
+    QCOMPARE(lettere.size(), 19);
     QStringList senzaDoppioni = lettere;
     senzaDoppioni.removeDuplicates();
     QCOMPARE(senzaDoppioni.size(), lettere.size());
@@ -309,10 +324,10 @@ void TestAccessibilita::guidaDelleLettere()
 void TestAccessibilita::ordineTab()
 {
     const QStringList attesi = {
-        u"Text2"_s,    u"Combo1"_s,   u"Text3"_s,  u"Text4"_s,  u"Text5"_s,  u"Combo2"_s,
-        u"Combo3"_s,   u"Text15"_s,   u"Text6"_s,  u"Text7"_s,  u"Text8"_s,  u"Text9"_s,
-        u"Text10"_s,   u"Text11"_s,   u"Text12"_s, u"Text13"_s, u"Text14"_s, u"Command1"_s,
-        u"Command2"_s, u"Command3"_s, u"List1"_s,  u"Text1"_s,
+        u"Text2"_s,    u"Combo1"_s,   u"Text3"_s,    u"Text4"_s,  u"Text5"_s,  u"Combo2"_s,
+        u"Combo3"_s,   u"Text15"_s,   u"Text6"_s,    u"Text7"_s,  u"Text8"_s,  u"Text9"_s,
+        u"Text10"_s,   u"Text11"_s,   u"Text12"_s,   u"Text13"_s, u"Text14"_s, u"Command1"_s,
+        u"Command2"_s, u"Command4"_s, u"Command3"_s, u"List1"_s,  u"Text1"_s,
     };
     QStringList visitati;
     for (qsizetype i = 0; i < attesi.size(); ++i) {
@@ -436,6 +451,75 @@ void TestAccessibilita::aperturaEntroLoSchermo()
         qPrintable(
             u"%1,%2 %3x%4"_s.arg(nuova.x()).arg(nuova.y()).arg(nuova.width()).arg(nuova.height())));
     QVERIFY(nuova.width() <= spazio.width() && nuova.height() < spazio.height());
+}
+
+void TestAccessibilita::aperturaSuPiuSchermi_data()
+{
+    QTest::addColumn<QRect>("disponibile"); // lo schermo meno la barra delle applicazioni
+    QTest::addColumn<QRect>("atteso");      // fuori, cornice compresa; vuoto: basta che ci stia
+
+    const QRect voluto(7, 47, 1011, 716);
+    QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1040) << voluto;
+    QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 728) << QRect(7, 12, 1011, 716);
+    QTest::newRow("1366 x 768 senza barra") << QRect(0, 0, 1366, 768) << voluto;
+    QTest::newRow("1366 x 768 al 125%") << QRect(0, 0, 1093, 582) << QRect(7, 0, 1011, 582);
+    QTest::newRow("1920 x 1080 al 150%") << QRect(0, 0, 1280, 693) << QRect(7, 0, 1011, 693);
+    QTest::newRow("1280 x 1024, barra a sinistra")
+        << QRect(62, 0, 1218, 1024) << QRect(62, 47, 1011, 716);
+    QTest::newRow("1024 x 768, barra in alto")
+        << QRect(0, 30, 1024, 738) << QRect(7, 47, 1011, 716);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 560) << QRect(0, 0, 800, 560);
+    QTest::newRow("secondo schermo a destra") << QRect(1920, 0, 1280, 984) << QRect();
+}
+
+void TestAccessibilita::aperturaSuPiuSchermi()
+{
+    QFETCH(QRect, disponibile);
+    QFETCH(QRect, atteso);
+    // La cornice di Windows al 100%, che la finestra stima prima di averla.
+    const QMargins cornice(8, 31, 8, 8);
+    const QRect fuori = aperturaFinestra(disponibile, cornice).marginsAdded(cornice);
+    QVERIFY2(
+        disponibile.contains(fuori),
+        qPrintable(
+            u"%1,%2 %3x%4"_s.arg(fuori.x()).arg(fuori.y()).arg(fuori.width()).arg(fuori.height())));
+    if (atteso.isValid())
+        QCOMPARE(fuori, atteso);
+}
+
+void TestAccessibilita::rigaDiStatoLargaQuantoLaFinestra()
+{
+    auto* etcStato = cerca<QLabel>(frmMDI.get(), u"etcStato"_s);
+    for (const QSize misura : {QSize(1400, 900), QSize(700, 500), QSize(1900, 1000)}) {
+        frmMDI->resize(misura);
+        QTRY_COMPARE(frmMDI->width(), misura.width());
+        QTRY_COMPARE(etcStato->width(), frmMDI->centralWidget()->width());
+        QCOMPARE(etcStato->mapTo(frmMDI.get(), QPoint(0, 0)).x(),
+                 frmMDI->centralWidget()->mapTo(frmMDI.get(), QPoint(0, 0)).x());
+        QCOMPARE(etcStato->height(), 260 / 15);
+    }
+}
+
+void TestAccessibilita::distanzaFraEtichetteECampi()
+{
+    // Il testo di ogni etichetta finisce almeno 4 pixel prima del controllo che presenta, quando
+    // questo le sta a destra; CTest ripete il test a più scale dello schermo.
+    QStringList vicini;
+    for (const QLabel* etichetta : form()->findChildren<QLabel*>()) {
+        const QWidget* campo = etichetta->buddy();
+        if (!campo)
+            continue;
+        const QRect testo = etichetta->contentsRect();
+        const QRect scritta = etichetta->fontMetrics().boundingRect(
+            testo, int(etichetta->alignment()) | Qt::TextShowMnemonic, etichetta->text());
+        const QPoint fine = etichetta->mapTo(form(), scritta.topRight());
+        const QRect posto(campo->mapTo(form(), QPoint(0, 0)), campo->size());
+        const bool aDestra = posto.left() > etichetta->mapTo(form(), QPoint(0, 0)).x() &&
+                             posto.top() < fine.y() + scritta.height() && posto.bottom() > fine.y();
+        if (aDestra && posto.left() - fine.x() - 1 < 4)
+            vicini << u"%1: %2 px"_s.arg(etichetta->objectName()).arg(posto.left() - fine.x() - 1);
+    }
+    QVERIFY2(vicini.isEmpty(), qPrintable(vicini.join(u", "_s)));
 }
 
 QTEST_MAIN(TestAccessibilita)

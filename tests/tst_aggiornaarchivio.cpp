@@ -9,6 +9,7 @@
 #include "tabellafornita.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -97,6 +98,15 @@ void TestAggiornaArchivio::confermato()
     QCOMPARE(file(u"impost"_s), fixture::impost(qint16(3 + aggiunti)));
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),
              u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(aggiunti));
+    // Le province dei luoghi aggiunti sono subito fra quelle da scegliere, in ordine.
+    auto* combo2 = cerca<QComboBox>(frmMDI.get(), u"Combo2"_s);
+    QStringList sigle;
+    for (int i = 0; i < combo2->count(); ++i)
+        sigle << combo2->itemText(i);
+    QVERIFY(sigle.contains(u"EE"_s) && sigle.contains(u"TO"_s) && sigle.contains(u"PL"_s));
+    QStringList inOrdine = sigle;
+    inOrdine.sort();
+    QCOMPARE(sigle, inOrdine);
 }
 
 // Chiusa la conferma il fuoco torna nella finestra principale, e il campo che lo riprende non
@@ -137,7 +147,9 @@ void TestAggiornaArchivio::giaAggiornato()
     aggiorna();
     QCOMPARE(messaggi.testi(), (QStringList{u"L'archivio dei comuni è già aggiornato: ha tutti i "
                                             "luoghi della tabella fornita con il programma."_s}));
-    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::avviso);
+    // Non rifiuta niente: è un'informazione, non un avviso.
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::informazione);
+    QCOMPARE(messaggi.ricevuti[0].titolo, u"Informazione"_s);
     QCOMPARE(file(u"lista"_s), lista);
 }
 

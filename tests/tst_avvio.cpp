@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,9 +30,19 @@ private slots:
     void informazioniUnaSolaVolta();
     void informazioniVersioneEData();
     void esciChiudeAncheLeInformazioni();
+    void licenzaEFontiDeiDati();
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
+    // Avvia il programma e sceglie «?», «Informazioni»: la finestra che si apre, o nullptr.
+    static QWidget* apriInformazioni(FrmMDI& frmMDI)
+    {
+        if (!frmMDI.avvia())
+            return nullptr;
+        frmMDI.show();
+        frmMDI.findChild<QAction*>("mnuinf")->trigger();
+        return finestra("frmpcc");
+    }
     QString file(const QString& nome) const { return cartella->filePath(nome); }
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
@@ -164,19 +176,17 @@ void TestAvvio::informazioniUnaSolaVolta()
 void TestAvvio::informazioniVersioneEData()
 {
     FrmMDI frmMDI(messaggi);
-    QVERIFY(frmMDI.avvia());
-    frmMDI.show();
-    frmMDI.findChild<QAction*>("mnuinf")->trigger();
-    QWidget* frmpcc = finestra("frmpcc");
+    QWidget* frmpcc = apriInformazioni(frmMDI);
     QVERIFY(frmpcc);
 
     // La versione è quella del progetto CMake, non un testo scritto a parte nella finestra.
     QVERIFY(QStringLiteral(VERSIONE_ATTESA).contains(QRegularExpression("^\\d+\\.\\d+")));
     QCOMPARE(cerca<QLabel>(frmpcc, "Label3")->text(), QStringLiteral("Versione " VERSIONE_ATTESA));
-    // La data è un giorno scritto per esteso, come la legge un utente.
+    // La data è un giorno scritto per esteso, come la legge un utente: il primo del mese «1º».
     QVERIFY2(QStringLiteral(DATA_DATI_ATTESA)
                  .contains(QRegularExpression(
-                     "^[1-9]\\d? (gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
+                     "^(1º|[2-9]|[12]\\d|3[01]) "
+                     "(gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|"
                      "settembre|ottobre|novembre|dicembre) (19|20)\\d\\d$")),
              DATA_DATI_ATTESA);
     QCOMPARE(cerca<QLabel>(frmpcc, "Label4")->text(),
@@ -200,6 +210,31 @@ void TestAvvio::esciChiudeAncheLeInformazioni()
     frmMDI.findChild<QAction*>("mnufesci")->trigger();
     QVERIFY(!frmMDI.isVisible());
     QVERIFY(!finestra("frmpcc"));
+}
+
+void TestAvvio::licenzaEFontiDeiDati()
+{
+    FrmMDI frmMDI(messaggi);
+    QWidget* frmpcc = apriInformazioni(frmMDI);
+    QVERIFY(frmpcc);
+    QTest::mouseClick(cerca<QPushButton>(frmpcc, "Command2"), Qt::LeftButton);
+    QWidget* licenza = finestra("frmLicenza");
+    QVERIFY(licenza);
+
+    // Gli stessi testi del pacchetto Debian e dell'installatore: la licenza, poi le fonti.
+    auto leggi = [](const char* nome) {
+        QFile file(QStringLiteral(SORGENTI "/") + QLatin1String(nome));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString testo = cerca<QPlainTextEdit>(licenza, "Text1")->toPlainText();
+    // Il campo di testo mostra lo spazio non separabile come uno spazio.
+    const QString atteso = leggi("LICENSE") + "\n\n" + leggi("data/NOTICE.md");
+    QCOMPARE(testo, QString(atteso).replace(QChar::Nbsp, u' '));
+    QVERIFY(testo.startsWith("MIT License"));
+    QVERIFY(testo.contains("rilasciati con licenza CC BY 4.0"));
+
+    frmMDI.findChild<QAction*>("mnufesci")->trigger();
+    QVERIFY(!finestra("frmLicenza"));
 }
 
 QTEST_MAIN(TestAvvio)

@@ -415,6 +415,8 @@ void TestCampi::statoAlFuoco_data()
                               << "";
     QTest::newRow("Command3") << "Command3"
                               << "";
+    QTest::newRow("Command4") << "Command4"
+                              << "";
 }
 
 void TestCampi::statoAlFuoco()
@@ -437,14 +439,14 @@ void TestCampi::selezioneAlFuoco_data()
     QTest::addColumn<QString>("partenza"); // vuoto: si arriva con un clic
     QTest::addColumn<Qt::Key>("tasto");
     QTest::addColumn<QString>("arrivo");
-    QTest::addColumn<int>("lunghezza"); // il campo del record, spazi finali compresi
+    QTest::addColumn<int>("lunghezza"); // il valore, senza gli spazi di riempimento del record
 
-    QTest::newRow("Invio da Text6 a Text7") << "Text6" << Qt::Key_Return << "Text7" << 15;
+    QTest::newRow("Invio da Text6 a Text7") << "Text6" << Qt::Key_Return << "Text7" << 4;
     QTest::newRow("Giù da Text8 a Text10") << "Text8" << Qt::Key_Down << "Text10" << 5;
-    QTest::newRow("Su da Text13 a Text11") << "Text13" << Qt::Key_Up << "Text11" << 4;
+    QTest::newRow("Su da Text13 a Text11") << "Text13" << Qt::Key_Up << "Text11" << 2;
     QTest::newRow("Invio da Text12 a Text13") << "Text12" << Qt::Key_Return << "Text13" << 6;
-    QTest::newRow("clic su Text6") << "" << Qt::Key_unknown << "Text6" << 30;
-    QTest::newRow("clic su Text9") << "" << Qt::Key_unknown << "Text9" << 14;
+    QTest::newRow("clic su Text6") << "" << Qt::Key_unknown << "Text6" << 4;
+    QTest::newRow("clic su Text9") << "" << Qt::Key_unknown << "Text9" << 5;
     QTest::newRow("clic su Text14") << "" << Qt::Key_unknown << "Text14" << 4;
 }
 

@@ -6,11 +6,14 @@
 #include "messaggifinti.h"
 #include "riletto.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@ const QString avvisoSuperato =
     QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
 const QString descrizioneCodice =
     QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
+const QString avvisoComuneTolto = QStringLiteral("Il comune scelto non è più nell'archivio.");
 
 RecComune comune(const QStringList& campi)
 {
@@ -59,7 +63,7 @@ private slots:
     void sceltaProvincia();
     void sceltaNellElenco_data();
     void sceltaNellElenco();
-    void siglaAssenteDalleProvince();
+    void siglaNuovaDopoIlRiempimento();
     void codiceScrittoTastoPerTasto();
     void codiceAllaSceltaNellElenco();
     void lettereTraslitterate_data();
@@ -74,6 +78,8 @@ private slots:
     void codiceSuperato_data();
     void codiceSuperato();
     void aspettoDelCodiceSuperato();
+    void copiaDelCodice_data();
+    void copiaDelCodice();
     void rotella_data();
     void rotella();
     void ricercaScrivendo_data();
@@ -344,26 +350,37 @@ void TestFrmINF::sceltaNellElenco()
     creaForm();
     clicNellElenco(nome, quale);
 
-    // I campi a tutta larghezza, spazi finali compresi.
+    // I campi senza gli spazi che li portano alla larghezza di lista: dopo il nome si scrive
+    // subito, e una copia non porta spazi.
     const char* campi[] = {"Text6",  "Text7",  "Text8",  "Text9", "Text10",
                            "Text11", "Text12", "Text13", "Text14"};
-    const int larghezze[] = {30, 15, 2, 14, 5, 4, 7, 6, 4};
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(controllo<QLineEdit>(campi[i])->text(), largo(pannello[i], larghezze[i]));
+        QCOMPARE(controllo<QLineEdit>(campi[i])->text(), pannello[i]);
+    auto* text6 = controllo<QLineEdit>("Text6");
+    text6->setFocus();
+    QTest::keyClick(text6, Qt::Key_End);
+    QTest::keyClicks(text6, " NORD");
+    QCOMPARE(text6->text(), nome + " NORD");
 
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), pannello[2]);
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(nome));
 }
 
-void TestFrmINF::siglaAssenteDalleProvince()
+// Una tabella cambiata tutta insieme porta con sé le sue sigle: il comune di una provincia nuova,
+// scelto nell'elenco, si mostra con la sua provincia come gli altri.
+void TestFrmINF::siglaNuovaDopoIlRiempimento()
 {
     creaForm();
     clicNellElenco("ROMA");
     archivio.tabComuni.aggiungi(comune({"999001", "NUOVO", "ZZ", "NUOVA", "NUOVA"}));
     form->riempiElenco();
+    QCOMPARE(voci(controllo<QComboBox>("Combo2")),
+             (QStringList{"AT", "EE", "RM", "TN", "TO", "ZZ"}));
+    QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), QStringLiteral("RM"));
     clicNellElenco("NUOVO");
-    QCOMPARE(controllo<QComboBox>("Combo2")->currentIndex(), -1);
-    QCOMPARE(controllo<QComboBox>("Combo3")->count(), 0);
+    QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), QStringLiteral("ZZ"));
+    QCOMPARE(voci(controllo<QComboBox>("Combo3")), QStringList{largo("NUOVO")});
+    QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo("NUOVO"));
     QCOMPARE(controllo<QLineEdit>("Text8")->text(), QStringLiteral("ZZ"));
 }
 
@@ -567,12 +584,13 @@ void TestFrmINF::sceltaSoloDallUtente_data()
                                                 << "" << roma << "RM"
                                                 << "ROMA"
                                                 << "NUOVO" << false;
+    // Il comune inserito è la voce scelta, senza che la scelta cambi il calcolo.
     QTest::newRow("dopo un inserimento, Maiusc+Tab da Text1") << "inserimento, Maiusc+Tab da Text1"
-                                                              << "" << roma << "RM"
+                                                              << "NUOVO" << roma << "RM"
                                                               << "ROMA"
                                                               << "NUOVO" << false;
     QTest::newRow("dopo un inserimento, Tab da Command3") << "inserimento, Tab da Command3"
-                                                          << "" << roma << "RM"
+                                                          << "NUOVO" << roma << "RM"
                                                           << "ROMA"
                                                           << "NUOVO" << false;
     // Il comune cancellato resta in Combo3, ma non dà più un codice.
@@ -631,7 +649,8 @@ void TestFrmINF::sceltaSoloDallUtente()
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), provincia);
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(comune));
     QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), nomePannello);
-    QCOMPARE(text15->accessibleDescription() == avvisoSuperato, superato);
+    // Il solo codice superato di questa tabella è quello del comune cancellato.
+    QCOMPARE(text15->accessibleDescription(), superato ? avvisoComuneTolto : descrizioneCodice);
 }
 
 void TestFrmINF::codiceSuperato_data()
@@ -639,22 +658,28 @@ void TestFrmINF::codiceSuperato_data()
     QTest::addColumn<QString>("azione");
     QTest::addColumn<QString>("codice");
     QTest::addColumn<QStringList>("messaggi");
+    QTest::addColumn<QString>("avviso"); // nella riga di stato e nella descrizione del campo
 
     const QString roma = QStringLiteral("RSSMRA85T10H501O");
     const QString giorno = QStringLiteral("Il giorno non è corretto.");
-    QTest::newRow("altra provincia") << "altra provincia" << roma << QStringList{};
-    QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{};
-    QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{};
+    QTest::newRow("altra provincia")
+        << "altra provincia" << roma << QStringList{} << avvisoSuperato;
+    QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{} << avvisoSuperato;
+    QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{} << avvisoSuperato;
     QTest::newRow("giorno 35") << "giorno 3, poi 5"
-                               << "RSSMRA85T03H501T" << QStringList{giorno};
-    QTest::newRow("mese 0") << "mese 0" << roma << QStringList{};
-    QTest::newRow("giorno 32 con mese 0") << "mese 0, giorno 32" << roma << QStringList{giorno};
-    QTest::newRow("codice ritoccato a mano") << "codice ritoccato a mano"
-                                             << "RSSMRA85T10H501" << QStringList{};
+                               << "RSSMRA85T03H501T" << QStringList{giorno} << avvisoSuperato;
+    QTest::newRow("mese 0") << "mese 0" << roma << QStringList{} << avvisoSuperato;
+    QTest::newRow("giorno 32 con mese 0")
+        << "mese 0, giorno 32" << roma << QStringList{giorno} << avvisoSuperato;
+    QTest::newRow("codice ritoccato a mano")
+        << "codice ritoccato a mano"
+        << "RSSMRA85T10H501" << QStringList{} << avvisoSuperato;
     QTest::newRow("codice catastale modificato")
-        << "codice catastale modificato" << roma << QStringList{"Conferma di modifica"};
+        << "codice catastale modificato" << roma << QStringList{"Conferma di modifica"}
+        << avvisoSuperato;
     QTest::newRow("comune scelto cancellato")
-        << "comune scelto cancellato" << roma << QStringList{"Conferma di cancellazione"};
+        << "comune scelto cancellato" << roma << QStringList{"Conferma di cancellazione"}
+        << avvisoComuneTolto;
 }
 
 void TestFrmINF::codiceSuperato()
@@ -662,6 +687,7 @@ void TestFrmINF::codiceSuperato()
     QFETCH(QString, azione);
     QFETCH(QString, codice);
     QFETCH(QStringList, messaggi);
+    QFETCH(QString, avviso);
 
     creaForm();
     compilaPersona();
@@ -675,9 +701,9 @@ void TestFrmINF::codiceSuperato()
         return;
 
     QCOMPARE(text15->text(), codice);
-    QCOMPARE(text15->accessibleDescription(), avvisoSuperato);
+    QCOMPARE(text15->accessibleDescription(), avviso);
     QCOMPARE(text15->palette().color(QPalette::Text), QColor(112, 112, 112));
-    QCOMPARE(rigaStato, avvisoSuperato);
+    QCOMPARE(rigaStato, avviso);
     QStringList ricevuti;
     for (const auto& m : this->messaggi.ricevuti)
         ricevuti << (m.tipo == MessaggiFinti::Tipo::conferma ? m.titolo : m.testo);
@@ -697,10 +723,26 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     const QString aiutoAnno = rigaStato;
     const QImage valido = text15->grab().toImage();
 
+    auto* avviso = controllo<QLabel>("Label38");
+    QVERIFY(!avviso->isVisible());
+    QVERIFY(!text15->font().strikeOut());
     riscrivi("Text5", "9");
     QCOMPARE(text15->text(), codice);
     QVERIFY(text15->grab().toImage() != valido);
     QCOMPARE(rigaStato, avvisoSuperato);
+    // Barrato, e accanto l'avviso, che resta qualunque cosa dica poi la riga di stato.
+    QVERIFY(text15->font().strikeOut());
+    QVERIFY(avviso->isVisible());
+    QCOMPARE(avviso->text(), QStringLiteral("non aggiornato"));
+    QVERIFY(!avviso->font().strikeOut());
+    QVERIFY(text15->rect().contains(avviso->geometry()));
+    QVERIFY(avviso->geometry().left() > text15->width() / 2);
+    const QRect spazioDelCodice = text15->rect().marginsRemoved(text15->textMargins());
+    QVERIFY(!spazioDelCodice.intersects(avviso->geometry()));
+    QVERIFY(text15->fontMetrics().horizontalAdvance(codice) < spazioDelCodice.width());
+    controllo("Text6")->setFocus();
+    QVERIFY(rigaStato != avvisoSuperato);
+    QVERIFY(avviso->isVisible());
 
     // Di nuovo i dati di quel codice: l'aspetto di prima, e la riga di stato di prima.
     riscrivi("Text5", "85");
@@ -708,6 +750,72 @@ void TestFrmINF::aspettoDelCodiceSuperato()
     QCOMPARE(text15->grab().toImage(), valido);
     QCOMPARE(text15->accessibleDescription(), descrizioneCodice);
     QCOMPARE(rigaStato, aiutoAnno);
+}
+
+void TestFrmINF::copiaDelCodice_data()
+{
+    QTest::addColumn<bool>("superato");
+    QTest::addColumn<QString>("come"); // Ctrl+C, Ctrl+X o il menu del tasto destro
+    QTest::addColumn<bool>("risposta");
+    QTest::addColumn<bool>("copiato");
+
+    QTest::newRow("codice valido, Ctrl+C") << false << "Ctrl+C" << true << true;
+    QTest::newRow("codice valido, menu") << false << "menu" << true << true;
+    QTest::newRow("superato, Ctrl+C, No") << true << "Ctrl+C" << false << false;
+    QTest::newRow("superato, Ctrl+C, Sì") << true << "Ctrl+C" << true << true;
+    QTest::newRow("superato, Ctrl+X, No") << true << "Ctrl+X" << false << false;
+    QTest::newRow("superato, menu, No") << true << "menu" << false << false;
+    QTest::newRow("superato, menu, Sì") << true << "menu" << true << true;
+}
+
+void TestFrmINF::copiaDelCodice()
+{
+    QFETCH(bool, superato);
+    QFETCH(QString, come);
+    QFETCH(bool, risposta);
+    QFETCH(bool, copiato);
+
+    creaForm();
+    compilaPersona();
+    clicNellElenco("ROMA");
+    if (superato)
+        riscrivi("Text5", "9"); // un anno di una cifra non dà un codice
+    auto* text15 = controllo<QLineEdit>("Text15");
+    const QString codice = QStringLiteral("RSSMRA85T10H501O");
+    QCOMPARE(text15->text(), codice);
+    QVERIFY(!text15->dragEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("prima"));
+    messaggi.ricevuti.clear();
+    messaggi.risposte = {risposta};
+
+    QTest::mouseClick(text15, Qt::LeftButton);
+    QCOMPARE(text15->selectedText(), codice);
+    if (come == "menu") {
+        QContextMenuEvent tasto(QContextMenuEvent::Keyboard, text15->rect().center(),
+                                text15->mapToGlobal(text15->rect().center()));
+        QApplication::sendEvent(text15, &tasto);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* copia = menu->findChild<QAction*>(QStringLiteral("edit-copy"));
+        QVERIFY(copia);
+        copia->trigger();
+        menu->close();
+    } else {
+        QTest::keyClick(text15, come == "Ctrl+C" ? Qt::Key_C : Qt::Key_X, Qt::ControlModifier);
+    }
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), copiato ? codice : QStringLiteral("prima"));
+    // Un taglio rifiutato lascia il codice dov'è.
+    QCOMPARE(text15->text(), codice);
+    if (!superato) {
+        QVERIFY(messaggi.ricevuti.isEmpty());
+        return;
+    }
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti[0].testo,
+             QStringLiteral("Il codice non corrisponde ai dati inseriti. Copiarlo lo stesso?"));
+    QCOMPARE(messaggi.ricevuti[0].predefinito, Messaggi::Predefinito::no);
 }
 
 void TestFrmINF::rotella_data()

@@ -200,30 +200,27 @@ void TestFrmVerifica::incolla_data()
     QTest::addColumn<QStringList>("dati"); // sesso, nascita, anno, luogo, omocodia
 
     const QString valido = u"Codice fiscale valido."_s;
-    QTest::newRow("minuscole tra spazi")
-        << u" rssmra85t10h501o "_s << valido
-        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s,
-                       u"Non è un omocodice."_s};
+    QTest::newRow("minuscole tra spazi") << u" rssmra85t10h501o "_s << valido
+                                         << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+                                                        u"ROMA (RM)"_s, u"Non è un omocodice."_s};
     // M al posto dell'1 finale: la somma passa da 118 a 136, resto 6: G.
-    QTest::newRow("a gruppi con spazi")
-        << u"RSS MRA 85T10 H501O"_s << valido
-        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s,
-                       u"Non è un omocodice."_s};
-    QTest::newRow("a gruppi con trattini")
-        << u"rss-mra-85t10-h501o"_s << valido
-        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s,
-                       u"Non è un omocodice."_s};
+    QTest::newRow("a gruppi con spazi") << u"RSS MRA 85T10 H501O"_s << valido
+                                        << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+                                                       u"ROMA (RM)"_s, u"Non è un omocodice."_s};
+    QTest::newRow("a gruppi con trattini") << u"rss-mra-85t10-h501o"_s << valido
+                                           << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+                                                          u"ROMA (RM)"_s, u"Non è un omocodice."_s};
     QTest::newRow("a gruppi, un carattere in meno")
         << u"RSS MRA 85T10 H501"_s << u"Il codice deve avere 16 caratteri: ne ha 15."_s
         << datiVuoti();
     QTest::newRow("omocodice") << u"RSSMRA85T10H50MG"_s << valido
-                               << QStringList{u"maschio"_s, u"10 dicembre"_s, u"anno 85: 1985"_s,
+                               << QStringList{u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
                                               u"ROMA (RM)"_s,
                                               u"Omocodice del codice RSSMRA85T10H501O."_s};
     // L'archivio ha solo Roma, e A000 non è nemmeno nella tabella fornita.
     QTest::newRow("luogo assente")
         << u"DRCNNA01A45A000G"_s << valido
-        << QStringList{u"femmina"_s, u"5 gennaio"_s, u"anno 01: 1901 o 2001"_s,
+        << QStringList{u"femmina"_s, u"5 gennaio"_s, u"1901 o 2001"_s,
                        u"non presente in archivio"_s, u"Non è un omocodice."_s};
     QTest::newRow("controllo errato")
         << u"RSSMRA85T10H501A"_s << u"Il carattere di controllo dovrebbe essere O, non A."_s
@@ -449,7 +446,7 @@ void TestFrmVerifica::validitaDelLuogo_data()
                                       << u"comune soppresso: valido fino al 31 marzo 2018"_s;
     QTest::newRow("stato non più esistente")
         << u"DRCNNA85T50Z135R"_s << u"URSS (FINO AL 1992) (stato estero)"_s
-        << u"stato non più esistente: valido fino al 1 gennaio 1992"_s;
+        << u"stato non più esistente: valido fino al 1º gennaio 1992"_s;
     // ARSIA, in provincia di Pola, è esistito dal 6 novembre 1937 al 16 settembre 1947.
     QTest::newRow("non esisteva in nessuno dei due secoli")
         << u"RSSMRA10A01A442Z"_s << u"ARSIA (FINO AL 1947) (PL)"_s

@@ -74,40 +74,44 @@ void TestLettura::lettura_data()
     QTest::addColumn<QString>("luogo");
     QTest::addColumn<QString>("omocodia");
 
-    valido("uomo a Roma", u"RSSMRA85T10H501O"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"anno 85: 1985"_s, u"ROMA (RM)"_s, nonOmocodice);
+    valido("uomo a Roma", u"RSSMRA85T10H501O"_s, oggi, u"maschio"_s, u"10 dicembre"_s, u"1985"_s,
+           u"ROMA (RM)"_s, nonOmocodice);
+    // Il primo del mese si scrive «1º».
+    valido("nato il primo del mese", u"RSSMRA85A01H501Z"_s, oggi, u"maschio"_s, u"1º gennaio"_s,
+           u"1985"_s, u"ROMA (RM)"_s, nonOmocodice);
+    valido("nata il primo del mese", u"RSSMRA85A41H501D"_s, oggi, u"femmina"_s, u"1º gennaio"_s,
+           u"1985"_s, u"ROMA (RM)"_s, nonOmocodice);
     valido("minuscole e spazi attorno", u"  rssmra85t10h501o "_s, oggi, u"maschio"_s,
-           u"10 dicembre"_s, u"anno 85: 1985"_s, u"ROMA (RM)"_s, nonOmocodice);
+           u"10 dicembre"_s, u"1985"_s, u"ROMA (RM)"_s, nonOmocodice);
     valido("donna, luogo assente", u"DRCNNA01A45A001F"_s, oggi, u"femmina"_s, u"5 gennaio"_s,
-           u"anno 01: 1901 o 2001"_s, u"non presente in archivio"_s, nonOmocodice);
+           u"1901 o 2001"_s, u"non presente in archivio"_s, nonOmocodice);
     // Controllo: dispari R8 S12 R8 8=19 T14 0=1 1=0 0=1, pari S18 M12 A0 5 1 Z25 1;
     // 63 + 62 = 125, resto 21: V.
     valido("nato in Francia", u"RSSMRA85T10Z110V"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"anno 85: 1985"_s, u"FRANCIA (stato estero)"_s, nonOmocodice);
+           u"1985"_s, u"FRANCIA (stato estero)"_s, nonOmocodice);
     // In posizione 15 M al posto di 1: dispari 75 - 0 + 18 = 93, pari 43; 136, resto 6: G.
     valido("omocodice su Roma", u"RSSMRA85T10H50MG"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"anno 85: 1985"_s, u"ROMA (RM)"_s, u"Omocodice del codice RSSMRA85T10H501O."_s);
+           u"1985"_s, u"ROMA (RM)"_s, u"Omocodice del codice RSSMRA85T10H501O."_s);
     // In posizione 15 L al posto di 0: dispari 63 - 1 + 4 = 66, pari 62; 128, resto 24: Y.
     valido("omocodice su stato estero", u"RSSMRA85T10Z11LY"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"anno 85: 1985"_s, u"FRANCIA (stato estero)"_s,
-           u"Omocodice del codice RSSMRA85T10Z110V."_s);
+           u"1985"_s, u"FRANCIA (stato estero)"_s, u"Omocodice del codice RSSMRA85T10Z110V."_s);
     // U al posto di 8 (dispari 16 invece di 19), R al posto di 5 (pari 17 invece di 5):
     // 72 + 55 = 127, resto 23: X.
     valido("omocodice sull'anno", u"RSSMRAURT10H501X"_s, oggi, u"maschio"_s, u"10 dicembre"_s,
-           u"anno 85: 1985"_s, u"ROMA (RM)"_s, u"Omocodice del codice RSSMRA85T10H501O."_s);
+           u"1985"_s, u"ROMA (RM)"_s, u"Omocodice del codice RSSMRA85T10H501O."_s);
 
     // Anno 25: dispari 75 - 19 + 5 = 61, pari 43; 104, resto 0: A.
     valido("anno 25 quando il 2025 è arrivato", u"RSSMRA25T10H501A"_s, QDate(2025, 1, 1),
-           u"maschio"_s, u"10 dicembre"_s, u"anno 25: 1925 o 2025"_s, u"ROMA (RM)"_s, nonOmocodice);
+           u"maschio"_s, u"10 dicembre"_s, u"1925 o 2025"_s, u"ROMA (RM)"_s, nonOmocodice);
     valido("anno 25 prima del 2025", u"RSSMRA25T10H501A"_s, QDate(2024, 12, 31), u"maschio"_s,
-           u"10 dicembre"_s, u"anno 25: 1925"_s, u"ROMA (RM)"_s, nonOmocodice);
+           u"10 dicembre"_s, u"1925"_s, u"ROMA (RM)"_s, nonOmocodice);
     valido("anno 01 prima del 2001", u"DRCNNA01A45A001F"_s, QDate(2000, 12, 31), u"femmina"_s,
-           u"5 gennaio"_s, u"anno 01: 1901"_s, u"non presente in archivio"_s, nonOmocodice);
+           u"5 gennaio"_s, u"1901"_s, u"non presente in archivio"_s, nonOmocodice);
 
     // 29 febbraio del 00: dispari 8+12+8+1+0+21+13+0 = 63, pari 18+12+0+0+2+7+0 = 39;
     // 102, resto 24: Y. Il 1900 non è bisestile, il 2000 sì.
     valido("29 febbraio solo nel 2000", u"RSSMRA00B29H501Y"_s, oggi, u"maschio"_s, u"29 febbraio"_s,
-           u"anno 00: 2000"_s, u"ROMA (RM)"_s, nonOmocodice);
+           u"2000"_s, u"ROMA (RM)"_s, nonOmocodice);
     // 29 febbraio dell'85: dispari 81, pari 44; 125, resto 21: V.
     rifiutato("29 febbraio in anno non bisestile", u"RSSMRA85B29H501V"_s, oggi,
               u"Il 29 febbraio non esiste nel 1985."_s);
@@ -193,7 +197,7 @@ void TestLettura::validita_data()
         << u"comune soppresso: valido fino al 31 marzo 2018"_s;
     QTest::newRow("stato non più esistente")
         << u"DRCNNA85T50Z135R"_s << oggi << u"URSS (FINO AL 1992) (stato estero)"_s
-        << u"stato non più esistente: valido fino al 1 gennaio 1992"_s;
+        << u"stato non più esistente: valido fino al 1º gennaio 1992"_s;
     QTest::newRow("non esisteva in nessuno dei due secoli")
         << u"RSSMRA10A01M436U"_s << oggi << u"SOVIZZO (VI)"_s
         << u"Il comune SOVIZZO non esisteva nel 1910 né nel 2010."_s;

@@ -26,6 +26,7 @@ private:
         QString predefinito;
         QMessageBox::Icon icona = QMessageBox::Question;
         bool modale = false;
+        int larghezza = 0;
     };
 };
 
@@ -47,6 +48,20 @@ void TestMessaggi::finestra_data()
     QTest::newRow("conferma, no") << "conferma"
                                   << "No" << QStringList{"Sì", "No"} << "Sì"
                                   << "Conferma di prova" << false;
+    QTest::newRow("conferma di cautela, no") << "cautela"
+                                             << "No" << QStringList{"Sì", "No"} << "No"
+                                             << "Conferma di prova" << false;
+    QTest::newRow("conferma di cautela, sì") << "cautela"
+                                             << "Sì" << QStringList{"Sì", "No"} << "No"
+                                             << "Conferma di prova" << true;
+    // Un titolo lungo sopra un testo di una parola.
+    QTest::newRow("conferma dal titolo lungo")
+        << "conferma"
+        << "Sì" << QStringList{"Sì", "No"} << "Sì"
+        << "Conferma di aggiornamento dell'archivio dei Comuni" << true;
+    QTest::newRow("informazione") << "informa"
+                                  << "OK" << QStringList{"OK"} << "OK"
+                                  << "Informazione" << true;
     QTest::newRow("errore di avvio, OK") << "avvio"
                                          << "OK" << QStringList{"OK", "Esci"} << "OK"
                                          << "ATTENZIONE" << true;
@@ -74,6 +89,7 @@ void TestMessaggi::finestra()
         vista.dettaglio = box->informativeText();
         vista.icona = box->icon();
         vista.modale = box->isModal();
+        vista.larghezza = box->width();
         QAbstractButton* daPremere = nullptr;
         for (QAbstractButton* pulsante : box->buttons()) {
             vista.pulsanti << pulsante->text();
@@ -92,12 +108,17 @@ void TestMessaggi::finestra()
         messaggi.avviso(QStringLiteral("Testo"), QStringLiteral("Dettaglio"));
     else if (tipo == u"conferma")
         ottenuta = messaggi.conferma(titolo, QStringLiteral("Testo"));
+    else if (tipo == u"cautela")
+        ottenuta = messaggi.conferma(titolo, QStringLiteral("Testo"), Messaggi::Predefinito::no);
+    else if (tipo == u"informa")
+        messaggi.informa(QStringLiteral("Testo"));
     else
         ottenuta = messaggi.erroreAvvio(QStringLiteral("Testo"), QStringLiteral("Dettaglio"));
 
     QCOMPARE(vista.titolo, titolo);
     QCOMPARE(vista.testo, QStringLiteral("Testo"));
-    QCOMPARE(vista.dettaglio, tipo == u"conferma" ? QString() : QStringLiteral("Dettaglio"));
+    const bool conDettaglio = tipo == u"avviso" || tipo == u"avvio";
+    QCOMPARE(vista.dettaglio, conDettaglio ? QStringLiteral("Dettaglio") : QString());
     QCOMPARE(vista.icona, QMessageBox::NoIcon);
     QVERIFY(vista.modale);
     vista.pulsanti.sort();
@@ -105,6 +126,11 @@ void TestMessaggi::finestra()
     QCOMPARE(vista.pulsanti, pulsanti);
     QCOMPARE(vista.predefinito, predefinito);
     QCOMPARE(ottenuta, risposta);
+    // Il titolo ci sta con i pulsanti della cornice accanto, per quanto breve sia il testo.
+    QVERIFY2(vista.larghezza >= larghezzaMinimaMessaggio(titolo),
+             qPrintable(QString::number(vista.larghezza)));
+    QVERIFY(larghezzaMinimaMessaggio(titolo) >
+            QFontMetrics(QApplication::font()).horizontalAdvance(titolo) + 100);
 }
 
 QTEST_MAIN(TestMessaggi)

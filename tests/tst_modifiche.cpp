@@ -1,5 +1,6 @@
 #include "caricamento.h"
 #include "controlli.h"
+#include "elencocomuni.h"
 #include "fixture.h"
 #include "frminf.h"
 #include "guasti.h"
@@ -7,6 +8,7 @@
 #include "modifiche.h"
 #include "riletto.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -57,6 +59,13 @@ private slots:
     void nomeNonTrovato_data();
     void nomeNonTrovato();
     void modificaRiscriveTuttiICampi();
+    void modificaSenzaCambiamentiTieneIByte();
+    void nuovoComune();
+    void datiCopiatiAllInserimento_data();
+    void datiCopiatiAllInserimento();
+    void dopoOgniPulsante_data();
+    void dopoOgniPulsante();
+    void siglaNuovaFraLeProvince();
     void cancellaLUnicoRecord();
     void archivioPieno();
     void passoFallito_data();
@@ -96,6 +105,7 @@ private:
     MessaggiFinti messaggi;
     std::unique_ptr<FrmINF> form;
     QByteArray listaIniziale;
+    QString rigaStato;
 };
 
 void TestModifiche::init()
@@ -119,6 +129,8 @@ void TestModifiche::apri(const QByteArray& lista, qint16 numero)
     archivio = Archivio{cartella->path(), {}};
     QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
     form = std::make_unique<FrmINF>(archivio, messaggi);
+    rigaStato.clear();
+    connect(form.get(), &FrmINF::stato, this, [this](const QString& testo) { rigaStato = testo; });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -358,6 +370,179 @@ void TestModifiche::modificaRiscriveTuttiICampi()
     QCOMPARE(fixture::leggi(file("lista")), nuovo + fixture::callianoAt() + fixture::callianoTn());
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
     QCOMPARE(archivio.tabComuni.riga(1).inByte(), nuovo);
+}
+
+void TestModifiche::modificaSenzaCambiamentiTieneIByte()
+{
+    // Il riquadro mostra i valori senza spazi di riempimento; nel file tornano a tutta larghezza.
+    scegliNellElenco("CALLIANO", 1);
+    QCOMPARE(controllo<QLineEdit>("Text9")->text(), QStringLiteral("TRENTINO-ALTO"));
+    premi(modifica);
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+    QCOMPARE(archivio.tabComuni.riga(3).inByte(), fixture::callianoTn());
+}
+
+void TestModifiche::nuovoComune()
+{
+    scegliNellElenco("ROMA", 0);
+    QTest::mouseClick(controllo<QPushButton>("Command4"), Qt::LeftButton);
+    for (const char* nome : campiPannello)
+        QVERIFY2(controllo<QLineEdit>(nome)->text().isEmpty(), nome);
+    QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>("Text6"));
+    QVERIFY(messaggi.ricevuti.isEmpty());
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+
+    // Scritto da capo, il comune nuovo entra senza domande sui dati di ROMA.
+    QTest::keyClicks(QApplication::focusWidget(), "NUOVO");
+    for (const auto& [nome, testo] :
+         {std::pair{"Text7", "PROVA"}, std::pair{"Text8", "PR"}, std::pair{"Text9", "REGIONE"}})
+        QTest::keyClicks(controllo<QLineEdit>(nome), testo);
+    premi(inserisci);
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].titolo, QStringLiteral("Conferma di inserimento"));
+    QCOMPARE(archivio.tabComuni.riga(4).inByte(),
+             fixture::record({"", "NUOVO", "PR", "PROVA", "REGIONE"}));
+}
+
+void TestModifiche::datiCopiatiAllInserimento_data()
+{
+    QTest::addColumn<QStringList>("scritti"); // campo=testo, scritti dopo la scelta di ROMA
+    QTest::addColumn<QString>("domanda");     // vuota: nessuna domanda sui dati copiati
+    QTest::addColumn<bool>("risposta");
+    QTest::addColumn<QByteArray>("record"); // vuoto: niente inserito
+
+    const QString tutti = QStringLiteral("Alcuni dati vengono dal comune ROMA: CAP, Codice "
+                                         "catastale, Codice ISTAT, Numero di abitanti, Prefisso "
+                                         "telefonico. Inserire lo stesso?");
+    QTest::newRow("solo il nome, No")
+        << QStringList{"Text6=NUOVA ROMA"} << tutti << false << QByteArray();
+    QTest::newRow("solo il nome, Sì")
+        << QStringList{"Text6=NUOVA ROMA"} << tutti << true
+        << fixture::record(
+               {"058091", "NUOVA ROMA", "RM", "ROMA", "LAZIO", "06", "00118", "H501", "2748109"});
+    QTest::newRow("codici riscritti, CAP vuotato")
+        << QStringList{"Text6=PAESE NUOVO", "Text10=", "Text13=058999", "Text14=Z999"}
+        << QStringLiteral("Alcuni dati vengono dal comune ROMA: Numero di abitanti, Prefisso "
+                          "telefonico. Inserire lo stesso?")
+        << true
+        << fixture::record(
+               {"058999", "PAESE NUOVO", "RM", "ROMA", "LAZIO", "06", "", "Z999", "2748109"});
+    // Lo stesso valore scritto di nuovo è scelto dall'utente; la provincia si tiene di proposito.
+    QTest::newRow("tutti i dati propri scritti")
+        << QStringList{"Text6=PAESE NUOVO", "Text10=00118", "Text11=",
+                       "Text12=5",          "Text13=",      "Text14=Z999"}
+        << QString() << true
+        << fixture::record({"", "PAESE NUOVO", "RM", "ROMA", "LAZIO", "", "00118", "Z999", "5"});
+}
+
+void TestModifiche::datiCopiatiAllInserimento()
+{
+    QFETCH(QStringList, scritti);
+    QFETCH(QString, domanda);
+    QFETCH(bool, risposta);
+    QFETCH(QByteArray, record);
+
+    scegliNellElenco("ROMA", 0);
+    for (const QString& scritto : scritti) {
+        const QString nome = scritto.section(u'=', 0, 0);
+        auto* campo = controllo<QLineEdit>(nome.toLatin1().constData());
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, scritto.section(u'=', 1));
+    }
+    messaggi.risposte = {risposta};
+    premi(inserisci);
+
+    QStringList attese;
+    if (!domanda.isEmpty())
+        attese << domanda;
+    if (risposta)
+        attese << QStringLiteral(
+            "Sei sicuro di voler modificare la lista inserendo questo Comune?");
+    QCOMPARE(messaggi.testi(), attese);
+    if (!domanda.isEmpty()) {
+        QCOMPARE(messaggi.ricevuti[0].titolo, QStringLiteral("Conferma di inserimento"));
+        QCOMPARE(messaggi.ricevuti[0].predefinito, Messaggi::Predefinito::no);
+    }
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale + record);
+    QCOMPARE(archivio.numComuni(), qint16(record.isEmpty() ? 3 : 4));
+}
+
+void TestModifiche::dopoOgniPulsante_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QString>("stato");
+    QTest::addColumn<QString>("sceltaInList1"); // vuota: nessuna voce scelta
+
+    QTest::newRow("inserisci") << int(inserisci) << "Comune PAESE NUOVO inserito."
+                               << "PAESE NUOVO";
+    QTest::newRow("modifica") << int(modifica) << "Comune CALLIANO modificato."
+                              << "CALLIANO";
+    QTest::newRow("cancella") << int(cancella) << "Comune CALLIANO cancellato."
+                              << "";
+}
+
+void TestModifiche::dopoOgniPulsante()
+{
+    QFETCH(int, pulsante);
+    QFETCH(QString, stato);
+    QFETCH(QString, sceltaInList1);
+
+    // Un archivio lungo, con CALLIANO e il comune nuovo in fondo: devono venire a vista.
+    QByteArray lista;
+    for (int i = 0; i < 300; ++i)
+        lista += fixture::record({"", "ABETONE " + QByteArray::number(1000 + i), "XX", "P", "R"});
+    lista += fixture::callianoAt() + fixture::callianoTn();
+    apri(lista, 302);
+    auto* list1 = controllo<QListView>("List1");
+    list1->scrollToTop();
+    scegliNellElenco("CALLIANO", 1);
+    list1->scrollToTop();
+    if (pulsante == inserisci)
+        compila({"PAESE NUOVO", "PROVA", "PR", "REGIONE"});
+    premi(Pulsante(pulsante));
+
+    QCOMPARE(rigaStato, stato);
+    const QModelIndexList scelte = list1->selectionModel()->selectedIndexes();
+    if (sceltaInList1.isEmpty()) {
+        QVERIFY(scelte.isEmpty());
+        return;
+    }
+    QCOMPARE(scelte.size(), 1);
+    QCOMPARE(scelte[0].data().toString().trimmed(), sceltaInList1);
+    QCOMPARE(list1->currentIndex(), scelte[0]);
+    QVERIFY(list1->viewport()->rect().contains(list1->visualRect(scelte[0])));
+    // La voce scelta è quella della riga scritta: Modifica e Cancella la ritrovano.
+    const int riga = scelte[0].data(ModelloComuni::ruoloRiga).toInt();
+    QCOMPARE(archivio.tabComuni.campo(riga, Campo::comune), sceltaInList1);
+    if (pulsante == modifica)
+        QCOMPARE(riga, 302);
+}
+
+void TestModifiche::siglaNuovaFraLeProvince()
+{
+    auto* combo2 = controllo<QComboBox>("Combo2");
+    QStringList prima;
+    for (int i = 0; i < combo2->count(); ++i)
+        prima << combo2->itemText(i);
+    QCOMPARE(prima, (QStringList{"AT", "RM", "TN"}));
+    combo2->setCurrentIndex(combo2->findText("TN"));
+
+    compila({"PAESE NUOVO", "PROVA", "BB", "REGIONE"});
+    premi(inserisci);
+    QStringList dopo;
+    for (int i = 0; i < combo2->count(); ++i)
+        dopo << combo2->itemText(i);
+    QCOMPARE(dopo, (QStringList{"AT", "BB", "RM", "TN"}));
+    QCOMPARE(combo2->currentText(), QStringLiteral("TN"));
+
+    // Scelta dall'elenco, la nuova provincia si mostra come le altre.
+    scegliNellElenco("PAESE NUOVO", 0);
+    QCOMPARE(combo2->currentText(), QStringLiteral("BB"));
+    auto* combo3 = controllo<QComboBox>("Combo3");
+    QCOMPARE(combo3->currentText().trimmed(), QStringLiteral("PAESE NUOVO"));
 }
 
 void TestModifiche::cancellaLUnicoRecord()

@@ -71,17 +71,27 @@ QRect entroLoSpazio(const QRect& voluto, const QRect& spazio, const QMargins& co
     return posto;
 }
 
+QRect aperturaFinestra(const QRect& disponibile, const QMargins& cornice)
+{
+    const QRect fuori = aspetto::rettangolo(105, 705, 15165, 10740);
+    return entroLoSpazio(fuori.marginsRemoved(cornice), disponibile, cornice);
+}
+
 FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
 {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(titoloProgramma);
     setWindowIcon(iconaProgramma());
-    // La cornice non c'è ancora: se ne stimano le misure da quelle dello stile.
-    const int bordo = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const int titolo = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    setGeometry(entroLoSpazio(aspetto::rettangolo(105, 705, 15165, 10740),
-                              screen()->availableGeometry(),
-                              QMargins(bordo, titolo + bordo, bordo, bordo)));
+    // La misura voluta è quella di fuori, cornice compresa; la cornice non c'è ancora e se ne
+    // stimano le misure, non meno di quelle di Windows 10 e 11 al 100%.
+    const int bordo = std::max(style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth), 8);
+    const int titolo = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 23);
+    const QMargins cornice(bordo, titolo + bordo, bordo, bordo);
+    const QRect posto = aperturaFinestra(screen()->availableGeometry(), cornice);
+    // move() colloca la cornice: così anche i gestori di finestre che non rispettano il posto
+    // chiesto per il solo interno la tengono nello spazio libero.
+    resize(posto.size());
+    move(posto.topLeft() - QPoint(cornice.left(), cornice.top()));
 
     auto* centro = new QWidget(this);
     auto* colonna = new QVBoxLayout(centro);
@@ -96,7 +106,10 @@ FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
     picture2->setFixedHeight(aspetto::twip(300));
     etcStato = new RigaDiStato(picture2);
     etcStato->setObjectName(QStringLiteral("etcStato"));
-    etcStato->setGeometry(aspetto::rettangolo(0, 0, 15015, 260));
+    // Larga quanto la finestra, a qualunque misura.
+    auto* riga = new QVBoxLayout(picture2);
+    riga->setContentsMargins(0, 0, 0, aspetto::twip(300) - aspetto::twip(260));
+    riga->addWidget(etcStato);
     etcStato->setFrameShape(QFrame::Box);
     etcStato->setFont(aspetto::sansSerif(8.25));
     QPalette nero = etcStato->palette();
@@ -179,6 +192,23 @@ void FrmMDI::closeEvent(QCloseEvent* evento)
     if (frmVerifica)
         frmVerifica->close();
     evento->accept();
+}
+
+void FrmMDI::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    if (!std::exchange(primaApertura, false) || isMaximized())
+        return;
+    const QRect fuori = frameGeometry();
+    const QRect spazio = screen()->availableGeometry();
+    if (spazio.contains(fuori))
+        return;
+    const QRect dentro = geometry();
+    const QMargins cornice(dentro.left() - fuori.left(), dentro.top() - fuori.top(),
+                           fuori.right() - dentro.right(), fuori.bottom() - dentro.bottom());
+    const QRect posto = entroLoSpazio(dentro, spazio, cornice);
+    resize(posto.size());
+    move(posto.topLeft() - QPoint(cornice.left(), cornice.top()));
 }
 
 void FrmMDI::esci()

@@ -15,6 +15,9 @@ class QMdiArea;
 // Il rettangolo voluto di una finestra, rimpicciolito e poi spostato quanto basta perché con la
 // sua cornice stia nello spazio dato.
 QRect entroLoSpazio(const QRect& voluto, const QRect& spazio, const QMargins& cornice);
+// L'interno della finestra principale all'apertura: fuori, cornice compresa, la misura voluta al
+// posto voluto, entro lo spazio disponibile dello schermo (la barra delle applicazioni esclusa).
+QRect aperturaFinestra(const QRect& disponibile, const QMargins& cornice);
 
 // La finestra principale: contiene la finestra di lavoro, la riga di stato e i menu, e all'avvio
 // carica l'archivio.
@@ -33,6 +36,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    // Alla prima apertura, dove il sistema dice già la cornice vera: se è più grande di quella
+    // stimata e la finestra esce dallo spazio libero dello schermo, la si riporta dentro.
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void creaMenu();
@@ -54,4 +60,5 @@ private:
     QString resocontoInAttesa;
     QPointer<FrmPcc> frmpcc;
     QPointer<FrmVerifica> frmVerifica;
+    bool primaApertura = true;
 };

@@ -4,8 +4,22 @@
 #include "titolo.h"
 #include "versione.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString leggiTesto(const QString& risorsa)
+{
+    QFile file(risorsa);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
 
 FrmPcc::FrmPcc(QWidget* genitore)
     : QDialog(genitore, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -43,10 +57,50 @@ FrmPcc::FrmPcc(QWidget* genitore)
                        2415, 255)
         ->setAlignment(Qt::AlignCenter);
 
+    auto* testi = new QPushButton(QStringLiteral("&Licenza e fonti dei dati..."), this);
+    testi->setObjectName(QStringLiteral("Command2"));
+    testi->setGeometry(aspetto::rettangolo(240, 3000, 2175, 375));
+    testi->setAutoDefault(false);
+    connect(testi, &QPushButton::clicked, this, &FrmPcc::mostraLicenza);
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(aspetto::rettangolo(2520, 3000, 1215, 375));
     ok->setDefault(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QString FrmPcc::testoLicenzaEFonti()
+{
+    return leggiTesto(QStringLiteral(":/testi/LICENSE")) + QStringLiteral("\n\n") +
+           leggiTesto(QStringLiteral(":/testi/data/NOTICE.md"));
+}
+
+void FrmPcc::hideEvent(QHideEvent* evento)
+{
+    if (licenza)
+        licenza->close();
+    QDialog::hideEvent(evento);
+}
+
+void FrmPcc::mostraLicenza()
+{
+    if (!licenza) {
+        licenza = new QDialog(this, Qt::Window);
+        licenza->setObjectName(QStringLiteral("frmLicenza"));
+        licenza->setAttribute(Qt::WA_DeleteOnClose);
+        licenza->setWindowTitle(QStringLiteral("Licenza e fonti dei dati"));
+        auto* testo = new QPlainTextEdit(testoLicenzaEFonti(), licenza);
+        testo->setObjectName(QStringLiteral("Text1"));
+        testo->setAccessibleName(QStringLiteral("Licenza e fonti dei dati"));
+        testo->setReadOnly(true);
+        testo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        auto* colonna = new QVBoxLayout(licenza);
+        colonna->addWidget(testo);
+        licenza->resize(aspetto::twip(11000), aspetto::twip(8000));
+    }
+    licenza->show();
+    licenza->raise();
+    licenza->activateWindow();
 }

@@ -20,11 +20,16 @@ bool estero(const QString& sigla)
     return sigla == u"EE";
 }
 
+// Il giorno del mese come si scrive in una data: il primo è «1º».
+QString giornoEsteso(int giorno)
+{
+    return giorno == 1 ? QStringLiteral("1º") : QString::number(giorno);
+}
+
 QString dataEstesa(QDate data)
 {
     return QStringLiteral("%1 %2 %3")
-        .arg(data.day())
-        .arg(nomiMesi[data.month() - 1])
+        .arg(giornoEsteso(data.day()), nomiMesi[data.month() - 1])
         .arg(data.year());
 }
 
@@ -120,13 +125,11 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
         const int duemila = 2000 + cifre;
         return rifiuto(duemila <= oggi.year()
                            ? QStringLiteral("Il %1 %2 non esiste né nel %3 né nel %4.")
-                                 .arg(esito.giorno)
-                                 .arg(mese)
+                                 .arg(giornoEsteso(esito.giorno), mese)
                                  .arg(novecento)
                                  .arg(duemila)
                            : QStringLiteral("Il %1 %2 non esiste nel %3.")
-                                 .arg(esito.giorno)
-                                 .arg(mese)
+                                 .arg(giornoEsteso(esito.giorno), mese)
                                  .arg(novecento));
     }
 
@@ -134,11 +137,10 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     lettura.valido = true;
     lettura.esito = QStringLiteral("Codice fiscale valido.");
     lettura.sesso = esito.sesso == u'F' ? QStringLiteral("femmina") : QStringLiteral("maschio");
-    lettura.nascita = QStringLiteral("%1 %2").arg(esito.giorno).arg(mese);
-    lettura.anno =
-        anni.size() == 2
-            ? QStringLiteral("anno %1: %2 o %3").arg(esito.anno).arg(anni[0]).arg(anni[1])
-            : QStringLiteral("anno %1: %2").arg(esito.anno).arg(anni[0]);
+    lettura.nascita = QStringLiteral("%1 %2").arg(giornoEsteso(esito.giorno), mese);
+    // Gli anni possibili per le due cifre del codice.
+    lettura.anno = anni.size() == 2 ? QStringLiteral("%1 o %2").arg(anni[0]).arg(anni[1])
+                                    : QString::number(anni[0]);
     const auto [nome, sigla] = luogoDaCodice(esito.codiceCatastale, tabComuni, luoghi);
     lettura.luogo = descriviLuogo(nome, sigla);
     if (const auto noto = luoghi.constFind(esito.codiceCatastale); noto != luoghi.cend()) {

@@ -17,7 +17,7 @@ struct LetturaCodice
     QString esito;
     QString sesso;   // "maschio" o "femmina"
     QString nascita; // giorno e mese, come "10 dicembre"
-    QString anno;    // le due cifre e gli anni possibili, come "anno 05: 1905 o 2005"
+    QString anno;    // gli anni possibili per le due cifre, come "1905 o 2005"
     QString luogo;   // "ROMA (RM)", "FRANCIA (stato estero)" o "non presente in archivio"
     // Se il luogo è cessato, fino a quando è valso; se in nessuno degli anni possibili esisteva,
     // lo dice. Vuoto per un luogo in vigore e per uno di cui non si sa la validità.

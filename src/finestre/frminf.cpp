@@ -1,6 +1,7 @@
 #include "frminf.h"
 
 #include "aspetto.h"
+#include "campocodice.h"
 #include "caricamento.h"
 #include "comportamento.h"
 #include "elencocomuni.h"
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -27,6 +27,7 @@ namespace {
 
 const QString avvisoCodiceSuperato =
     QStringLiteral("Il codice fiscale mostrato non corrisponde più ai dati inseriti.");
+const QString avvisoComuneTolto = QStringLiteral("Il comune scelto non è più nell'archivio.");
 const QString descrizioneCodice =
     QStringLiteral("Il codice fiscale calcolato dai dati della persona, pronto da copiare.");
 
@@ -118,24 +119,28 @@ void FrmINF::creaCalcolo()
     Label6 = insegna(f, "Label6", titoloProgramma, aspetto::verde, aspetto::arialBlack(27.75), 240,
                      1080, 5415, 1695);
 
+    // La colonna dei campi e il giorno un poco più a destra della misura originale: le
+    // etichette più lunghe ("Cognome", "Provincia", "Giorno") altrimenti toccano il loro campo.
     etichetta(f, "Label1", QStringLiteral("&Cognome"), 240, 2880, 855, 255);
-    Text1 = casella(f, "Text1", 960, 2880, 4695, 285, 50);
+    Text1 = casella(f, "Text1", 1020, 2880, 4635, 285, 50);
     etichetta(f, "Label3", QStringLiteral("&Nome"), 240, 3240, 855, 255);
-    Text2 = casella(f, "Text2", 960, 3240, 4695, 285, 50);
+    Text2 = casella(f, "Text2", 1020, 3240, 4635, 285, 50);
     etichetta(f, "Label4", QStringLiteral("S&esso"), 240, 3720, 495, 255);
-    Combo1 = crea<ListaScelta>(f, "Combo1", 960, 3720, 615, 315);
+    Combo1 = crea<ListaScelta>(f, "Combo1", 1020, 3720, 615, 315);
     etichetta(f, "Label9", QStringLiteral("Data di nascita: &Giorno"), 1680, 3720, 1695, 255);
-    Text3 = casella(f, "Text3", 3360, 3720, 375, 285, 2, Qt::AlignRight);
+    Text3 = casella(f, "Text3", 3420, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label10", QStringLiteral("&Mese"), 3840, 3720, 495, 255);
     Text4 = casella(f, "Text4", 4320, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label11", QStringLiteral("&Anno"), 4800, 3720, 495, 255);
     Text5 = casella(f, "Text5", 5280, 3720, 375, 285, 2, Qt::AlignRight);
     etichetta(f, "Label5", QStringLiteral("&Provincia"), 240, 4200, 735, 255);
-    Combo2 = crea<ListaScelta>(f, "Combo2", 960, 4200, 735, 315);
+    Combo2 = crea<ListaScelta>(f, "Combo2", 1020, 4200, 735, 315);
     etichetta(f, "Label8", QStringLiteral("C&omune"), 2040, 4200, 615, 255);
     Combo3 = crea<ListaScelta>(f, "Combo3", 2760, 4200, 2895, 315);
-    Text15 = casella(f, "Text15", 240, 4680, 5415, 375, 0, Qt::AlignHCenter);
+    Text15 = crea<CampoCodice>(f, "Text15", 240, 4680, 5415, 375);
+    Text15->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     Text15->setFont(aspetto::sansSerif(9.75, true));
+    Text15->confermaCopia = [this] { return confermaCopiaCodice(); };
     aspetto::sfondo(Text15, aspetto::gialloChiaro);
     Label7 = etichetta(f, "Label7", QStringLiteral("Dati dei comuni: ISTAT e ANPR"), 720, 5160,
                        4575, 255);
@@ -150,7 +155,6 @@ void FrmINF::creaCalcolo()
         connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
         connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
-    coloreCodice = Text15->palette().color(QPalette::Text);
     connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
 }
 
@@ -169,7 +173,7 @@ void FrmINF::creaDatiComune()
 
     etichettaNormale("Label16", QStringLiteral("Com&une"), 240, 360, 975, 255);
     Text6 = campo("Text6", 1320, 360, 4215, 285, Campo::comune);
-    etichettaNormale("Label17", QStringLiteral("Pro&vincia"), 240, 720, 975, 255);
+    etichettaNormale("Label17", QStringLiteral("Provincia"), 240, 720, 975, 255);
     Text7 = campo("Text7", 1320, 720, 2415, 285, Campo::provincia);
     etichettaNormale("Label18", QStringLiteral("S&igla provincia"), 3840, 720, 1215, 255);
     Text8 = campo("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
@@ -192,12 +196,19 @@ void FrmINF::creaDatiComune()
         p->setText(testo);
         return p;
     };
+    // Quattro pulsanti alla pari fra il bordo sinistro dei campi e quello destro.
     Command1 = pulsante("Command1", QStringLiteral("Cancella\nComune"), 240);
-    Command2 = pulsante("Command2", QStringLiteral("Modifica\nComune"), 2280);
+    Command2 = pulsante("Command2", QStringLiteral("Modifica\nComune"), 1600);
+    Command4 = pulsante("Command4", QStringLiteral("Nuo&vo\nComune"), 2960);
     Command3 = pulsante("Command3", QStringLiteral("Inserisci\nnuovo Comune"), 4320);
     connect(Command1, &QPushButton::clicked, this, &FrmINF::cancellaComune);
     connect(Command2, &QPushButton::clicked, this, &FrmINF::modificaComune);
     connect(Command3, &QPushButton::clicked, this, &FrmINF::inserisciComune);
+    connect(Command4, &QPushButton::clicked, this, &FrmINF::nuovoComune);
+
+    // Un campo scritto dall'utente non è più un valore copiato dal comune scelto.
+    for (QLineEdit* campo : caselle())
+        connect(campo, &QLineEdit::textEdited, this, [this, campo] { copiati.remove(campo); });
 }
 
 void FrmINF::creaGuida()
@@ -220,20 +231,22 @@ void FrmINF::creaGuida()
          QStringLiteral("Scegliere la provincia EE: l'elenco dei comuni mostra allora gli stati "
                         "esteri, ciascuno con il suo codice che comincia per Z.")},
         {QStringLiteral("Tutto con la tastiera"),
-         QStringLiteral("Invio passa al campo seguente, le frecce su e giù si spostano tra i "
-                        "campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
-                        "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
-                        "del mese e dell'anno si scrivono solo cifre.")},
+         QStringLiteral(
+             "Invio passa al campo seguente, con le frecce su e giù ci si sposta "
+             "tra i campi; nelle liste di scelta cambiano invece la voce, e Alt+Giù o F4 "
+             "aprono la lista. Tab passa per tutti i controlli. Nei campi del giorno, "
+             "del mese e dell'anno si scrivono solo cifre.")},
         {QStringLiteral("Le lettere con Alt"),
          QStringLiteral("Alt con la lettera sottolineata porta al campo: C cognome, N nome, "
                         "E sesso, G giorno, M mese, A anno, P provincia, O comune di nascita, "
-                        "D elenco dei Comuni. Nel riquadro dei Comuni: U comune, V provincia, "
-                        "I sigla, R regione, L prefisso, B abitanti, T codice catastale. Alt+F, "
-                        "Alt+S e Alt+? aprono i menu.")},
+                        "D elenco dei Comuni. Nel riquadro dei Comuni: U comune, I sigla, "
+                        "R regione, L prefisso, B abitanti, T codice catastale, V «Nuovo "
+                        "Comune». Alt+F, Alt+S e Alt+? aprono i menu.")},
         {QStringLiteral("Correggere l'archivio"),
          QStringLiteral("Scegliere un comune nell'elenco, correggerne i dati qui sotto e premere "
-                        "«Modifica Comune». «Inserisci nuovo Comune» ne aggiunge uno, «Cancella "
-                        "Comune» lo toglie.")},
+                        "«Modifica Comune»; il nome non si cambia: cancellare e inserire. «Nuovo "
+                        "Comune» svuota il riquadro, «Inserisci nuovo Comune» aggiunge il comune "
+                        "scritto, «Cancella Comune» lo toglie.")},
         {QStringLiteral("Copiare il codice"),
          QStringLiteral("Il codice compare da solo nel campo giallo appena i dati sono "
                         "completi. Invio dalla scelta del Comune porta sul codice e lo "
@@ -312,6 +325,8 @@ void FrmINF::descriviControlli()
          "Salva nell'archivio i dati del riquadro per il Comune con quel nome."},
         {Command3, nullptr, "Inserisci nuovo Comune",
          "Aggiunge all'archivio un Comune con i dati del riquadro."},
+        {Command4, nullptr, "Nuovo Comune",
+         "Svuota il riquadro per scrivere i dati di un Comune nuovo."},
     };
     for (const Voce& voce : voci) {
         voce.controllo->setAccessibleName(QString::fromUtf8(voce.nome));
@@ -326,9 +341,10 @@ void FrmINF::descriviControlli()
 void FrmINF::impostaOrdineTab()
 {
     // Solo i controlli che prendono dati o comandi: l'icona e le etichette restano fuori.
-    const QList<QWidget*> ordine = {
-        Text1, Text2, Combo1, Text3,  Text4,  Text5,  Combo2, Combo3,   Text15,   Text6,    Text7,
-        Text8, Text9, Text10, Text11, Text12, Text13, Text14, Command1, Command2, Command3, List1};
+    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
+                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
+                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
+                                    Command1, Command2, Command4, Command3, List1};
     for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
 }
@@ -343,10 +359,11 @@ void FrmINF::riempiSesso()
 
 void FrmINF::riempiProvince()
 {
+    const QString scelta = Combo2->currentText();
     const QSignalBlocker blocco(Combo2);
     Combo2->clear();
     Combo2->addItems(archivio.tabComuni.sigle());
-    Combo2->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(scelta.isEmpty() ? -1 : Combo2->findText(scelta));
 }
 
 void FrmINF::riempiComuni()
@@ -373,9 +390,15 @@ void FrmINF::riempiElenco()
 
 void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
 {
+    riempiProvince();
     List1->mostraScelta(comuni->voceDi(riquadro.scelta().riga()));
-    for (const Campo campo : campi)
-        caselle()[static_cast<size_t>(campo)]->setText(record[campo].toString());
+    for (const Campo campo : campi) {
+        QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
+        casella->setText(togliSpazi(record[campo].toString()));
+        // Il valore arrivato dall'archivio resta un valore non scritto dall'utente.
+        if (copiati.contains(casella))
+            copiati[casella] = casella->text();
+    }
     controllaCodice();
 }
 
@@ -402,15 +425,11 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
         Combo3->setCurrentIndex(Combo3->findData(rigaScelta));
     }
 
-    Text6->setText(record[Campo::comune].toString());
-    Text7->setText(record[Campo::provincia].toString());
-    Text8->setText(record[Campo::sigla].toString());
-    Text9->setText(record[Campo::regione].toString());
-    Text10->setText(record[Campo::cap].toString());
-    Text11->setText(record[Campo::prefisso].toString());
-    Text12->setText(record[Campo::abitanti].toString());
-    Text13->setText(record[Campo::codiceIstat].toString());
-    Text14->setText(record[Campo::codiceCatastale].toString());
+    // Senza gli spazi che li portano alla larghezza di lista, che restano nei file.
+    const auto campi = caselle();
+    for (size_t i = 0; i < campi.size(); ++i)
+        campi[i]->setText(togliSpazi(record[static_cast<Campo>(i)].toString()));
+    ricordaCopiati(Text6->text());
     calcolaCodice();
 }
 
@@ -448,17 +467,18 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const QString codice = Text15->text();
     const bool superato = !codice.isEmpty() && !(ricalcolo.azione == Ricalcolo::Azione::codice &&
                                                  ricalcolo.testo == codice);
-    if (superato != codiceSuperato) {
-        codiceSuperato = superato;
-        QPalette tavolozza = Text15->palette();
-        tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreCodice);
-        Text15->setPalette(tavolozza);
-        Text15->setAccessibleDescription(superato ? avvisoCodiceSuperato : descrizioneCodice);
-    }
+    // Il motivo più preciso, quando c'è: il comune scelto è stato cancellato dall'archivio.
+    const QString comune = Combo3->currentText();
+    const bool comuneTolto = superato && !comune.isEmpty() &&
+                             archivio.tabComuni.primaRiga(comune, Combo2->currentText()) == 0;
+    const QString motivo = comuneTolto ? avvisoComuneTolto : avvisoCodiceSuperato;
+    if (superato != Text15->superato())
+        Text15->segnaSuperato(superato);
+    Text15->setAccessibleDescription(superato ? motivo : descrizioneCodice);
     // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
     // vale, la nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale;
     // quando non vale più, la riga di stato riprende il testo che copriva.
-    const QString avviso = superato           ? avvisoCodiceSuperato
+    const QString avviso = superato           ? motivo
                            : codice.isEmpty() ? QString()
                                               : notaDueForme(datiInseriti(), codice);
     const bool coperta = !avvisoMostrato.isEmpty() && ultimoStato == avvisoMostrato;
@@ -471,6 +491,14 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         avvisoMostrato.clear();
         mostraStato(statoPrimaDellAvviso);
     }
+}
+
+bool FrmINF::confermaCopiaCodice()
+{
+    return messaggi.conferma(
+        QStringLiteral("Codice non aggiornato"),
+        QStringLiteral("Il codice non corrisponde ai dati inseriti. Copiarlo lo stesso?"),
+        Messaggi::Predefinito::no);
 }
 
 void FrmINF::mostraStato(const QString& testo)
@@ -495,18 +523,82 @@ RecComune::Testi FrmINF::testiDelPannello() const
 
 void FrmINF::inserisciComune()
 {
-    if (riquadro.inserisci(testiDelPannello()).fatto)
-        controllaCodice();
+    const RiquadroComuni::Risultato inserito =
+        riquadro.inserisci(testiDelPannello(), {nomeCopiato, campiCopiati()});
+    if (!inserito.fatto)
+        return;
+    // Prima il resoconto: se il codice a video non vale più, il suo avviso lo copre.
+    mostraStato(QStringLiteral("Comune %1 inserito.").arg(togliSpazi(Text6->text())));
+    mostraComune(inserito.riga);
+}
+
+void FrmINF::nuovoComune()
+{
+    for (QLineEdit* campo : caselle())
+        campo->clear();
+    copiati.clear();
+    nomeCopiato.clear();
+    // Il riquadro non mostra più il comune scelto nell'elenco.
+    riquadro.dimenticaScelta();
+    List1->mostraScelta({});
+    Text6->setFocus();
+}
+
+void FrmINF::ricordaCopiati(const QString& nome)
+{
+    nomeCopiato = togliSpazi(nome);
+    copiati.clear();
+    for (const QLineEdit* campo : caselle())
+        copiati.insert(campo, campo->text());
+}
+
+QStringList FrmINF::campiCopiati() const
+{
+    // In ordine alfabetico, come li cerca chi legge la domanda.
+    const std::pair<const QLineEdit*, const char*> propri[] = {
+        {Text10, "CAP"},
+        {Text14, "Codice catastale"},
+        {Text13, "Codice ISTAT"},
+        {Text12, "Numero di abitanti"},
+        {Text11, "Prefisso telefonico"},
+    };
+    QStringList nomi;
+    for (const auto& [campo, nome] : propri) {
+        const auto copiato = copiati.constFind(campo);
+        if (copiato != copiati.cend() && !togliSpazi(campo->text()).isEmpty() &&
+            *copiato == campo->text())
+            nomi << QString::fromUtf8(nome);
+    }
+    return nomi;
+}
+
+void FrmINF::mostraComune(int riga)
+{
+    riquadro.scegli(riga);
+    riempiProvince();
+    List1->mostraScelta(comuni->voceDi(riga));
+    ricordaCopiati(Text6->text());
+    controllaCodice();
 }
 
 void FrmINF::modificaComune()
 {
-    if (riquadro.modifica(testiDelPannello()).fatto)
-        controllaCodice();
+    const RiquadroComuni::Risultato modificato = riquadro.modifica(testiDelPannello());
+    if (!modificato.fatto)
+        return;
+    // Il comune riscritto, scelto o no prima, è da qui quello scelto nell'elenco.
+    mostraStato(QStringLiteral("Comune %1 modificato.").arg(togliSpazi(Text6->text())));
+    mostraComune(modificato.riga);
 }
 
 void FrmINF::cancellaComune()
 {
-    if (riquadro.cancella(testiDelPannello()).fatto)
-        controllaCodice();
+    if (!riquadro.cancella(testiDelPannello()).fatto)
+        return;
+    // Rimettere nell'archivio i dati del comune tolto, anche con un altro nome, è voluto.
+    copiati.clear();
+    nomeCopiato.clear();
+    // Se il comune tolto era quello del calcolo, l'avviso del codice prende poi il suo posto.
+    mostraStato(QStringLiteral("Comune %1 cancellato.").arg(togliSpazi(Text6->text())));
+    controllaCodice();
 }

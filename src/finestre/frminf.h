@@ -3,13 +3,14 @@
 #include "reccomune.h"
 #include "riquadrocomuni.h"
 
-#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
 struct Archivio;
 struct DatiPersona;
 struct Ricalcolo;
+class CampoCodice;
 class ElencoComuni;
 class ListaScelta;
 class Messaggi;
@@ -31,8 +32,8 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni si rifà da capo, e il comune scelto resta quello (vedi ricaricaElenco);
-    // se c'è da dirne qualcosa, lo dice un messaggio.
+    // l'elenco dei comuni e le sigle di Combo2 si rifanno da capo, e il comune scelto resta quello
+    // (vedi mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -55,6 +56,7 @@ private:
     void impostaOrdineTab();
 
     void riempiSesso();
+    // Le sigle di tabComuni in Combo2, con la stessa provincia scelta di prima.
     void riempiProvince();
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
@@ -66,12 +68,16 @@ private:
     // Dopo un cambiamento che non ricalcola (un'altra provincia, l'archivio modificato): dice
     // soltanto se il codice a video è ancora quello dei dati.
     void controllaCodice();
-    // Il codice a video appare normale se è quello che i dati danno, in grigio se non lo è più.
+    // Il codice a video appare normale se è quello che i dati danno, superato se non lo è più.
     void segnaCodice(const Ricalcolo& ricalcolo);
+    // La domanda prima di copiare un codice superato.
+    bool confermaCopiaCodice();
     // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
-    // I tre pulsanti del riquadro dei comuni: i casi d'uso di RiquadroComuni.
+    // I quattro pulsanti del riquadro dei comuni; gli altri tre sono i casi d'uso di
+    // RiquadroComuni.
+    void nuovoComune();
     void inserisciComune();
     void modificaComune();
     void cancellaComune();
@@ -81,6 +87,15 @@ private:
     // Dopo una ricarica della tabella, il comune ritrovato: scelto in List1, e nel riquadro i
     // campi cambiati altrove che l'utente non ha toccato.
     void mostraRitrovato(const QList<Campo>& campi, const RecComune& record);
+    // Il riquadro mostra il comune di nome dato: i suoi campi valgono da qui come copiati da
+    // quel comune, finché l'utente non li scrive.
+    void ricordaCopiati(const QString& nome);
+    // I campi propri di un comune (non quelli della sua provincia) che hanno ancora il valore
+    // copiato dal comune scelto per ultimo: per la domanda prima di un inserimento.
+    QStringList campiCopiati() const;
+    // Dopo un inserimento o una modifica: il comune della riga diventa quello scelto, a vista e
+    // scelto in List1, con la sua sigla in Combo2.
+    void mostraComune(int riga);
 
     Archivio& archivio;
     Messaggi& messaggi;
@@ -107,7 +122,7 @@ private:
     QLineEdit* Text5;
     ListaScelta* Combo2;
     ListaScelta* Combo3;
-    QLineEdit* Text15;
+    CampoCodice* Text15;
 
     QLineEdit* Text6;
     QLineEdit* Text7;
@@ -121,10 +136,11 @@ private:
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
+    QPushButton* Command4;
 
-    QColor coloreCodice;          // il colore del codice che vale
-    bool codiceSuperato = false;  // Text15 mostra un codice che i dati non danno più
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
     QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso
+    QString nomeCopiato;          // il comune da cui vengono i valori di copiati
+    QHash<const QLineEdit*, QString> copiati; // i campi non ancora scritti dall'utente
 };

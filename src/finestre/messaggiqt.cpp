@@ -1,8 +1,10 @@
 #include "messaggiqt.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -16,6 +18,11 @@ void prepara(QMessageBox& box, const QString& titolo, const QString& testo,
     box.setText(testo);
     box.setInformativeText(dettaglio);
     box.setWindowModality(Qt::ApplicationModal);
+    // QMessageBox si fa largo quanto il testo, non quanto il titolo: un titolo lungo su un testo
+    // breve verrebbe tagliato dal gestore delle finestre, che vi aggiunge i suoi pulsanti.
+    if (auto* griglia = qobject_cast<QGridLayout*>(box.layout()))
+        griglia->addItem(new QSpacerItem(larghezzaMinimaMessaggio(titolo), 0), griglia->rowCount(),
+                         0, 1, griglia->columnCount());
 }
 
 QPushButton* pulsanteOk(QMessageBox& box)
@@ -28,6 +35,14 @@ QPushButton* pulsanteOk(QMessageBox& box)
 
 } // namespace
 
+int larghezzaMinimaMessaggio(const QString& titolo)
+{
+    // Il carattere del titolo è quello del sistema, un po' più largo di quello dei testi; accanto
+    // stanno l'icona e i pulsanti della cornice.
+    const QFontMetrics misure(QApplication::font());
+    return misure.horizontalAdvance(titolo) * 5 / 4 + 4 * misure.height() + 120;
+}
+
 void MessaggiQt::avviso(const QString& testo, const QString& dettaglio)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -36,13 +51,21 @@ void MessaggiQt::avviso(const QString& testo, const QString& dettaglio)
     box.exec();
 }
 
-bool MessaggiQt::conferma(const QString& titolo, const QString& testo)
+void MessaggiQt::informa(const QString& testo)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepara(box, QStringLiteral("Informazione"), testo, {});
+    pulsanteOk(box);
+    box.exec();
+}
+
+bool MessaggiQt::conferma(const QString& titolo, const QString& testo, Predefinito predefinito)
 {
     QMessageBox box(QApplication::activeWindow());
     prepara(box, titolo, testo, {});
     QPushButton* si = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    box.setDefaultButton(si);
+    box.setDefaultButton(predefinito == Predefinito::si ? si : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == si;

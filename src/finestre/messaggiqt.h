@@ -7,6 +7,12 @@ class MessaggiQt : public Messaggi
 {
 public:
     void avviso(const QString& testo, const QString& dettaglio = {}) override;
-    bool conferma(const QString& titolo, const QString& testo) override;
+    bool conferma(const QString& titolo, const QString& testo,
+                  Predefinito predefinito = Predefinito::si) override;
+    void informa(const QString& testo) override;
     bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
 };
+
+// La larghezza sotto la quale non scende una finestra di messaggio con quel titolo, perché il
+// gestore delle finestre non lo tagli.
+int larghezzaMinimaMessaggio(const QString& titolo);

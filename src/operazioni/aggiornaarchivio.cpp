@@ -19,8 +19,8 @@ EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& 
     const Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti);
     const qsizetype quanti = aggiornamento.daAggiungere.size();
     if (quanti == 0) {
-        messaggi.avviso(QStringLiteral("L'archivio dei comuni è già aggiornato: ha tutti i luoghi "
-                                       "della tabella fornita con il programma."));
+        messaggi.informa(QStringLiteral("L'archivio dei comuni è già aggiornato: ha tutti i luoghi "
+                                        "della tabella fornita con il programma."));
         return {};
     }
     if (!aggiornamento.entra()) {

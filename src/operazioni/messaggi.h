@@ -15,8 +15,19 @@ public:
     // compare come testo secondario.
     virtual void avviso(const QString& testo, const QString& dettaglio = {}) = 0;
 
-    // Conferma: Sì e No, Sì predefinito, nessuna icona. true per Sì.
-    virtual bool conferma(const QString& titolo, const QString& testo) = 0;
+    // Il pulsante che Invio preme in una conferma.
+    enum class Predefinito
+    {
+        si,
+        no // per le domande di cautela, dove il Sì va scelto apposta
+    };
+
+    // Conferma: Sì e No, nessuna icona, Sì predefinito se non si dice altro. true per Sì.
+    virtual bool conferma(const QString& titolo, const QString& testo,
+                          Predefinito predefinito = Predefinito::si) = 0;
+
+    // Informazione che non rifiuta niente: titolo "Informazione", solo OK, nessuna icona.
+    virtual void informa(const QString& testo) = 0;
 
     // Errore durante l'avvio: come avviso, con in più il pulsante "Esci" per abbandonare.
     // true per riprovare (OK), false per uscire dal programma.

@@ -76,7 +76,8 @@ bool RiquadroComuni::mostraEsito(const EsitoModifica& esito, const RecComune::Te
     return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
 }
 
-RiquadroComuni::Risultato RiquadroComuni::inserisci(const RecComune::Testi& riquadro)
+RiquadroComuni::Risultato RiquadroComuni::inserisci(const RecComune::Testi& riquadro,
+                                                    const Copiati& copiati)
 {
     const QString errore = controlla(riquadro, QStringLiteral("Non c'è il nome del Comune, per "
                                                               "cui non è possibile inserirlo "
@@ -91,6 +92,14 @@ RiquadroComuni::Risultato RiquadroComuni::inserisci(const RecComune::Testi& riqu
                             .arg(TabComuni::capacita));
         return {};
     }
+    // Un riquadro scritto sopra un comune scelto può portare con sé dati di quello.
+    if (!copiati.campi.isEmpty() &&
+        !messaggi.conferma(QStringLiteral("Conferma di inserimento"),
+                           QStringLiteral("Alcuni dati vengono dal comune %1: %2. Inserire lo "
+                                          "stesso?")
+                               .arg(copiati.comune, copiati.campi.join(QStringLiteral(", "))),
+                           Messaggi::Predefinito::no))
+        return {};
     if (!messaggi.conferma(QStringLiteral("Conferma di inserimento"),
                            QStringLiteral("Sei sicuro di voler modificare la lista inserendo "
                                           "questo Comune?")))

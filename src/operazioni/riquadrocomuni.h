@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 struct Archivio;
 class Messaggi;
@@ -26,13 +27,25 @@ public:
         int riga = 0;       // la riga inserita, riscritta o tolta
     };
 
+    // I campi propri di un comune (non quelli della sua provincia) che nel riquadro hanno ancora
+    // i valori copiati dal comune scelto, non scritti dall'utente.
+    struct Copiati
+    {
+        QString comune;    // il nome del comune da cui vengono
+        QStringList campi; // i nomi dei campi, nell'ordine in cui dirli
+    };
+
     RiquadroComuni(Archivio& archivio, Messaggi& messaggi, QObject* genitore = nullptr);
 
     const SceltaComune& scelta() const { return sceltaComune; }
     // L'utente ha scelto nell'elenco il comune della riga.
     void scegli(int riga);
+    // Il riquadro non mostra più nessun comune scelto.
+    void dimenticaScelta() { sceltaComune = SceltaComune(); }
 
-    Risultato inserisci(const RecComune::Testi& riquadro);
+    // Con dei campi copiati da un altro comune, prima della conferma si chiede se inserirli lo
+    // stesso.
+    Risultato inserisci(const RecComune::Testi& riquadro, const Copiati& copiati = {});
     Risultato modifica(const RecComune::Testi& riquadro);
     Risultato cancella(const RecComune::Testi& riquadro);
 
