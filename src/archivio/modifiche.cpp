@@ -47,12 +47,20 @@ QList<int> posizioniDelNome(QByteArrayView record, const QString& nome)
     return posizioni;
 }
 
-// La posizione scelta fra quelle con il nome, dopo che la scrittura è iniziata; 0 se nessuna.
-int scegliDelNome(const ScritturaArchivio& scrittura, const QString& nome,
-                  const ScegliPosizione& scegli)
+// Blocca e legge l'archivio, sceglie fra i record con il nome e vi agisce, con la stessa scrittura.
+EsitoModifica perNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
+                      int& posizione,
+                      const std::function<EsitoModifica(ScritturaArchivio&, int)>& agisci)
 {
+    posizione = 0;
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
     const QList<int> posizioni = posizioniDelNome(scrittura.recordInUso(), nome);
-    return posizioni.isEmpty() ? 0 : scegli(posizioni);
+    if (posizioni.isEmpty())
+        return chiusa(scrittura);
+    posizione = scegli(posizioni);
+    return agisci(scrittura, posizione);
 }
 
 EsitoModifica sostituisci(ScritturaArchivio& scrittura, Archivio& archivio, int posizione,
@@ -195,14 +203,10 @@ EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
                                  const std::function<RecComune(int posizione)>& nuovo,
                                  int& posizione)
 {
-    posizione = 0;
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-    posizione = scegliDelNome(scrittura, nome, scegli);
-    if (posizione == 0)
-        return chiusa(scrittura);
-    return sostituisci(scrittura, archivio, posizione, nuovo(posizione));
+    return perNome(archivio, nome, scegli, posizione,
+                   [&](ScritturaArchivio& scrittura, int scelta) {
+                       return sostituisci(scrittura, archivio, scelta, nuovo(scelta));
+                   });
 }
 
 EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
@@ -216,12 +220,8 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
 EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
                              int& posizione)
 {
-    posizione = 0;
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-    posizione = scegliDelNome(scrittura, nome, scegli);
-    if (posizione == 0)
-        return chiusa(scrittura);
-    return elimina(scrittura, archivio, posizione);
+    return perNome(archivio, nome, scegli, posizione,
+                   [&](ScritturaArchivio& scrittura, int scelta) {
+                       return elimina(scrittura, archivio, scelta);
+                   });
 }
