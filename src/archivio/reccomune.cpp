@@ -56,6 +56,31 @@ QByteArrayView senzaSpazi(QByteArrayView byte)
     return byte;
 }
 
+QString nomeCampo(Campo campo)
+{
+    switch (campo) {
+    case Campo::codiceIstat:
+        return QStringLiteral("Codice ISTAT");
+    case Campo::comune:
+        return QStringLiteral("Comune");
+    case Campo::sigla:
+        return QStringLiteral("Sigla provincia");
+    case Campo::provincia:
+        return QStringLiteral("Provincia");
+    case Campo::regione:
+        return QStringLiteral("Regione");
+    case Campo::prefisso:
+        return QStringLiteral("Prefisso telefonico");
+    case Campo::cap:
+        return QStringLiteral("CAP");
+    case Campo::codiceCatastale:
+        return QStringLiteral("Codice catastale");
+    case Campo::abitanti:
+        return QStringLiteral("Numero di abitanti");
+    }
+    return {};
+}
+
 QString togliSpazi(QStringView testo)
 {
     return senzaSpazi(testo).toString();

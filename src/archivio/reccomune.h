@@ -76,6 +76,10 @@ private:
     QString testo;
 };
 
+// Il nome del campo come lo vede l'utente ("Codice ISTAT", "CAP"): l'etichetta e il nome
+// accessibile della sua casella nel riquadro, e il nome nei messaggi.
+QString nomeCampo(Campo campo);
+
 // Toglie gli spazi iniziali e finali, e soltanto gli spazi.
 QString togliSpazi(QStringView testo);
 QStringView senzaSpazi(QStringView testo); // lo stesso, senza copiare

@@ -10,32 +10,6 @@ constexpr std::array tuttiICampi = {Campo::codiceIstat, Campo::comune,          
                                     Campo::provincia,   Campo::regione,         Campo::prefisso,
                                     Campo::cap,         Campo::codiceCatastale, Campo::abitanti};
 
-// Il nome del campo come lo dice l'etichetta del riquadro.
-QString nomeCampo(Campo campo)
-{
-    switch (campo) {
-    case Campo::codiceIstat:
-        return QStringLiteral("Codice ISTAT");
-    case Campo::comune:
-        return QStringLiteral("Comune");
-    case Campo::sigla:
-        return QStringLiteral("Sigla provincia");
-    case Campo::provincia:
-        return QStringLiteral("Provincia");
-    case Campo::regione:
-        return QStringLiteral("Regione");
-    case Campo::prefisso:
-        return QStringLiteral("Prefisso telefonico");
-    case Campo::cap:
-        return QStringLiteral("CAP");
-    case Campo::codiceCatastale:
-        return QStringLiteral("Codice catastale");
-    case Campo::abitanti:
-        return QStringLiteral("Numero di abitanti");
-    }
-    return {};
-}
-
 // Per esempio: CAP «99999», Numero di abitanti «111».
 QString campiConValori(const QList<Campo>& campi, const RecComune& record)
 {

@@ -73,7 +73,7 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
     riempiSesso();
     riempiProvince();
 
-    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
+    connect(legaControlli(), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
     aspetto::contrastaBordi(this);
     Text1->setFocus();
 }
@@ -101,8 +101,6 @@ void FrmINF::creaControlli()
     creaCalcolo();
     creaDatiComune();
     creaGuida();
-    descriviControlli();
-    impostaOrdineTab();
 }
 
 void FrmINF::creaCalcolo()
@@ -168,6 +166,7 @@ void FrmINF::creaDatiComune()
                      Qt::Alignment allineamento = Qt::AlignLeft) {
         QLineEdit* testo = casella(f, nome, x, y, l, a, RecComune::larghezza(c), allineamento);
         testo->setFont(normale);
+        caselleDelRecord[static_cast<size_t>(c)] = testo;
         return testo;
     };
 
@@ -287,66 +286,115 @@ void FrmINF::creaGuida()
     chiusura->setAlignment(Qt::AlignCenter);
 }
 
-void FrmINF::descriviControlli()
+ComportamentoCampi* FrmINF::legaControlli()
 {
+    // Solo i controlli che prendono dati o comandi, nell'ordine di Tab: l'icona e le etichette
+    // restano fuori.
     struct Voce
     {
         QWidget* controllo;
         const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
-        const char* nome;
-        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi;
-        // per Text15 è quella che segue lo stato del codice (segnaCodice).
+        QString nome;
+        // Il testo della riga di stato quando il controllo prende il fuoco, che è anche la sua
+        // descrizione; dove manca, la descrizione è descrizione (per Text15 quella che segue lo
+        // stato del codice, da segnaCodice).
+        const char* stato;
         const char* descrizione;
+        // Dove portano Invio, la freccia giù e la freccia su.
+        QWidget* invio;
+        QWidget* giu;
+        QWidget* su;
+        bool soloCifre;
     };
     const Voce voci[] = {
-        {Text1, "Label1", "Cognome", nullptr},
-        {Text2, "Label3", "Nome", nullptr},
-        {Combo1, "Label4", "Sesso", nullptr},
-        {Text3, "Label9", "Giorno di nascita", nullptr},
-        {Text4, "Label10", "Mese di nascita", nullptr},
-        {Text5, "Label11", "Anno di nascita", nullptr},
-        {Combo2, "Label5", "Provincia di nascita", nullptr},
-        {Combo3, "Label8", "Comune di nascita", nullptr},
-        {Text15, nullptr, "Codice fiscale", nullptr},
-        {List1, "Label15", "Elenco dei Comuni",
-         "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
-        {Text6, "Label16", "Comune", nullptr},
-        {Text7, "Label17", "Provincia", nullptr},
-        {Text8, "Label18", "Sigla provincia", nullptr},
-        {Text9, "Label19", "Regione", nullptr},
-        {Text10, "Label20", "CAP", nullptr},
-        {Text11, "Label21", "Prefisso telefonico", nullptr},
-        {Text12, "Label22", "Numero di abitanti", nullptr},
-        {Text13, "Label23", "Codice ISTAT", nullptr},
-        {Text14, "Label24", "Codice catastale", nullptr},
-        {Command1, nullptr, "Cancella Comune",
-         "Toglie dall'archivio il Comune con il nome scritto nel riquadro."},
-        {Command2, nullptr, "Modifica Comune",
-         "Salva nell'archivio i dati del riquadro per il Comune con quel nome."},
-        {Command3, nullptr, "Inserisci nuovo Comune",
-         "Aggiunge all'archivio un Comune con i dati del riquadro."},
-        {Command4, nullptr, "Nuovo Comune",
-         "Svuota il riquadro per scrivere i dati di un Comune nuovo."},
+        {Text1, "Label1", "Cognome",
+         "Inserire il cognome della persona di cui si vuole conoscere il codice fiscale.", nullptr,
+         Text2, Text2, nullptr, false},
+        {Text2, "Label3", "Nome",
+         "Inserire il nome della persona di cui si vuole conoscere il codice fiscale.", nullptr,
+         Combo1, Combo1, Text1, false},
+        {Combo1, "Label4", "Sesso",
+         "Indicare il sesso (maschile o femminile) della persona di cui si vuole conoscere il "
+         "codice fiscale.",
+         nullptr, Text3, nullptr, nullptr, false},
+        {Text3, "Label9", "Giorno di nascita",
+         "Inserire il giorno di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale.",
+         nullptr, Text4, Text4, Text2, true},
+        {Text4, "Label10", "Mese di nascita",
+         "Inserire il numero del mese di nascita della persona di cui si vuole conoscere il "
+         "codice fiscale.",
+         nullptr, Text5, Text5, Text2, true},
+        {Text5, "Label11", "Anno di nascita",
+         "Inserire le ultime due cifre dell'anno di nascita della persona di cui si vuole "
+         "conoscere il codice fiscale.",
+         nullptr, Combo2, Combo2, Text2, true},
+        {Combo2, "Label5", "Provincia di nascita",
+         "Indicare la provincia di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale. Per i nati all'estero indicare la sigla EE.",
+         nullptr, Combo3, nullptr, nullptr, false},
+        {Combo3, "Label8", "Comune di nascita",
+         "Indicare il Comune di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale. Per i nati all'estero indicare la nazione.",
+         nullptr, Text15, nullptr, nullptr, false},
+        {Text15, nullptr, "Codice fiscale", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+        {Text6, "Label16", nomeCampo(Campo::comune), "Inserire il nome della città.", nullptr,
+         Text7, Text7, nullptr, false},
+        {Text7, "Label17", nomeCampo(Campo::provincia),
+         "Inserire la provincia a cui appartiene la cittadina.", nullptr, Text8, Text9, Text6,
+         false},
+        {Text8, "Label18", nomeCampo(Campo::sigla),
+         "Inserire la sigla della provincia (massimo 2 lettere).", nullptr, Text9, Text10, Text6,
+         false},
+        {Text9, "Label19", nomeCampo(Campo::regione),
+         "Inserire la regione a cui appartiene la cittadina.", nullptr, Text10, Text11, Text7,
+         false},
+        {Text10, "Label20", nomeCampo(Campo::cap),
+         "Inserire il Codice di Avviamento Postale del Comune.", nullptr, Text11, Text12, Text8,
+         true},
+        {Text11, "Label21", nomeCampo(Campo::prefisso),
+         "Inserire il prefisso telefonico della città.", nullptr, Text12, Text13, Text9, true},
+        {Text12, "Label22", nomeCampo(Campo::abitanti),
+         "Inserire il numero di abitanti del Comune.", nullptr, Text13, Text14, Text10, true},
+        {Text13, "Label23", nomeCampo(Campo::codiceIstat), "Inserire il codice ISTAT..", nullptr,
+         Text14, nullptr, Text11, false},
+        {Text14, "Label24", nomeCampo(Campo::codiceCatastale),
+         "Inserire il codice catastale del Comune.", nullptr, nullptr, nullptr, Text12, false},
+        {Command1, nullptr, "Cancella Comune", nullptr,
+         "Toglie dall'archivio il Comune con il nome scritto nel riquadro.", nullptr, nullptr,
+         nullptr, false},
+        {Command2, nullptr, "Modifica Comune", nullptr,
+         "Salva nell'archivio i dati del riquadro per il Comune con quel nome.", nullptr, nullptr,
+         nullptr, false},
+        {Command4, nullptr, "Nuovo Comune", nullptr,
+         "Svuota il riquadro per scrivere i dati di un Comune nuovo.", nullptr, nullptr, nullptr,
+         false},
+        {Command3, nullptr, "Inserisci nuovo Comune", nullptr,
+         "Aggiunge all'archivio un Comune con i dati del riquadro.", nullptr, nullptr, nullptr,
+         false},
+        {List1, "Label15", "Elenco dei Comuni", nullptr,
+         "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita.", nullptr,
+         nullptr, nullptr, false},
     };
+    QList<ComportamentoCampi::Regole> regole;
+    const Voce* prima = nullptr;
     for (const Voce& voce : voci) {
-        voce.controllo->setAccessibleName(QString::fromUtf8(voce.nome));
+        voce.controllo->setAccessibleName(voce.nome);
         if (voce.descrizione)
             voce.controllo->setAccessibleDescription(QString::fromUtf8(voce.descrizione));
         if (voce.etichetta)
             findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
+        if (prima)
+            setTabOrder(prima->controllo, voce.controllo);
+        prima = &voce;
+        if (qobject_cast<QPushButton*>(voce.controllo) || voce.controllo == List1)
+            continue;
+        regole << ComportamentoCampi::Regole{
+            voce.controllo, voce.invio, voce.giu, voce.su, QString::fromUtf8(voce.stato),
+            voce.soloCifre};
     }
     Text15->setAccessibleDescription(descrizioneCodice);
-}
-
-void FrmINF::impostaOrdineTab()
-{
-    // Solo i controlli che prendono dati o comandi: l'icona e le etichette restano fuori.
-    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
-                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
-                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
-                                    Command1, Command2, Command4, Command3, List1};
-    for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
-        setTabOrder(ordine[i], ordine[i + 1]);
+    return new ComportamentoCampi(this, regole);
 }
 
 void FrmINF::riempiSesso()
@@ -507,11 +555,6 @@ void FrmINF::mostraStato(const QString& testo)
     emit stato(testo);
 }
 
-std::array<QLineEdit*, RecComune::numCampi> FrmINF::caselle() const
-{
-    return {Text13, Text6, Text8, Text7, Text9, Text11, Text10, Text14, Text12};
-}
-
 RecComune::Testi FrmINF::testiDelPannello() const
 {
     const auto campi = caselle();
@@ -555,19 +598,15 @@ void FrmINF::ricordaCopiati(const QString& nome)
 QStringList FrmINF::campiCopiati() const
 {
     // In ordine alfabetico, come li cerca chi legge la domanda.
-    const std::pair<const QLineEdit*, const char*> propri[] = {
-        {Text10, "CAP"},
-        {Text14, "Codice catastale"},
-        {Text13, "Codice ISTAT"},
-        {Text12, "Numero di abitanti"},
-        {Text11, "Prefisso telefonico"},
-    };
+    const Campo propri[] = {Campo::cap, Campo::codiceCatastale, Campo::codiceIstat, Campo::abitanti,
+                            Campo::prefisso};
     QStringList nomi;
-    for (const auto& [campo, nome] : propri) {
-        const auto copiato = copiati.constFind(campo);
-        if (copiato != copiati.cend() && !togliSpazi(campo->text()).isEmpty() &&
-            *copiato == campo->text())
-            nomi << QString::fromUtf8(nome);
+    for (const Campo campo : propri) {
+        const QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
+        const auto copiato = copiati.constFind(casella);
+        if (copiato != copiati.cend() && !togliSpazi(casella->text()).isEmpty() &&
+            *copiato == casella->text())
+            nomi << nomeCampo(campo);
     }
     return nomi;
 }

@@ -11,6 +11,7 @@ struct Archivio;
 struct DatiPersona;
 struct Ricalcolo;
 class CampoCodice;
+class ComportamentoCampi;
 class ElencoComuni;
 class ListaScelta;
 class Messaggi;
@@ -51,9 +52,10 @@ private:
     void creaCalcolo();
     void creaDatiComune();
     void creaGuida();
-    // Nomi e descrizioni per la tecnologia assistiva; le etichette legate ai loro controlli.
-    void descriviControlli();
-    void impostaOrdineTab();
+    // Per ogni controllo che prende dati o comandi, in una tabella sola: il nome e la
+    // descrizione per la tecnologia assistiva, l'etichetta legata, l'ordine di Tab, e il
+    // comportamento (testo della riga di stato, Invio e frecce, solo cifre), che restituisce.
+    ComportamentoCampi* legaControlli();
 
     void riempiSesso();
     // Le sigle di tabComuni in Combo2, con la stessa provincia scelta di prima.
@@ -82,7 +84,7 @@ private:
     void modificaComune();
     void cancellaComune();
     // I campi del riquadro e i loro testi, nell'ordine dei campi del record.
-    std::array<QLineEdit*, RecComune::numCampi> caselle() const;
+    const std::array<QLineEdit*, RecComune::numCampi>& caselle() const { return caselleDelRecord; }
     RecComune::Testi testiDelPannello() const;
     // Dopo una ricarica della tabella, il comune ritrovato: scelto in List1, e nel riquadro i
     // campi cambiati altrove che l'utente non ha toccato.
@@ -137,6 +139,7 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
     QPushButton* Command4;
+    std::array<QLineEdit*, RecComune::numCampi> caselleDelRecord{}; // Text6..Text14 per campo
 
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
