@@ -7,6 +7,7 @@
 #include "componi.h"
 #include "filearchivio.h"
 #include "frmmdi.h"
+#include "importazione.h"
 #include "impost.h"
 #include "messaggi.h"
 #include "modifiche.h"
@@ -752,6 +753,54 @@ void pavimentoAggiornamento(benchmark::State& stato)
     }
 }
 
+// L'importazione della copia del 2023 dell'archivio dell'ANPR sull'archivio fornito: lettura
+// del file in memoria, controlli, luoghi e confronto con l'archivio.
+QByteArray copiaAnpr(benchmark::State& stato)
+{
+    QFile file(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        stato.SkipWithError("copia dell'ANPR non letta");
+        return {};
+    }
+    return file.readAll();
+}
+
+void importazione(benchmark::State& stato)
+{
+    const QByteArray file = copiaAnpr(stato);
+    TabComuni archivio;
+    for (const RecComune& r : tabellaFornita::comuni())
+        archivio.aggiungi(r);
+    const QList<RecComune> forniti = tabellaFornita::comuni() + tabellaFornita::precedenti();
+    for (auto _ : stato) {
+        const Importazione i =
+            preparaImportazione(file, archivio, tabellaFornita::supplemento(), forniti);
+        if (!i.rifiuto.isEmpty()) {
+            stato.SkipWithError("file rifiutato");
+            break;
+        }
+        benchmark::DoNotOptimize(i.luoghi.luoghi.constData());
+    }
+}
+
+// Il pavimento dell'importazione: lo stesso file diviso in righe e le righe in valori a ogni
+// virgola.
+void pavimentoImportazione(benchmark::State& stato)
+{
+    const QByteArray file = copiaAnpr(stato);
+    for (auto _ : stato) {
+        qsizetype valori = 0;
+        for (qsizetype inizio = 0; inizio < file.size();) {
+            qsizetype fine = file.indexOf('\n', inizio);
+            if (fine < 0)
+                fine = file.size();
+            valori += QByteArrayView(file).sliced(inizio, fine - inizio).count(',') + 1;
+            inizio = fine + 1;
+        }
+        benchmark::DoNotOptimize(valori);
+    }
+}
+
 // Il nome di ogni misura, quello del suo pavimento e il rapporto da non superare (0 se non c'è).
 struct Misura
 {
@@ -772,6 +821,7 @@ const Misura misure[] = {
     {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
     {"aggiungiRecord/su_8999", "pavimento/record_e_impost_sul_disco"},
     {"preparaAggiornamento/archivio_2020", "pavimento/stesse_chiavi_in_un_QSet", 3},
+    {"preparaImportazione/copia_ANPR_2023", "pavimento/righe_e_valori_del_file"},
 };
 // Le due misure della memoria residente alla prima pittura: quella piena e quella vuota.
 const Misura memoria = {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"};
@@ -912,6 +962,8 @@ int main(int argc, char* argv[])
     registra("pavimento/record_e_impost_sul_disco", pavimentoInserimento, benchmark::kMicrosecond);
     registra("preparaAggiornamento/archivio_2020", aggiornamento, benchmark::kMicrosecond);
     registra("pavimento/stesse_chiavi_in_un_QSet", pavimentoAggiornamento, benchmark::kMicrosecond);
+    registra("preparaImportazione/copia_ANPR_2023", importazione, benchmark::kMillisecond);
+    registra("pavimento/righe_e_valori_del_file", pavimentoImportazione, benchmark::kMillisecond);
 
     Riepilogo riepilogo;
     benchmark::RunSpecifiedBenchmarks(&riepilogo);

@@ -1,6 +1,7 @@
 // Esegue una modifica dell'archivio della cartella indicata e termina il processo di colpo, senza
 // chiudere niente, all'inizio del passo numero n (da 1); scrive su stdout i passi che incontra e,
-// se la modifica non riesce, su stderr il suo errore.
+// se la modifica non riesce, su stderr il suo errore; l'ultima riga, "millisecondi N", dice quanto
+// è durata la modifica, senza l'avvio del processo.
 //
 //     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [n]
 
@@ -9,6 +10,7 @@
 #include "modifiche.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,8 @@ int main(int argc, char* argv[])
         RecComune::daTesti({"099999", "NUOVO", "NV", "NUOVA", "NUOVA", "", "", "Z999", "1"});
     const RecComune secondo = RecComune::daTesti(
         {"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
+    QElapsedTimer tempo;
+    tempo.start();
     EsitoModifica esito;
     if (operazione == u"aggiungi")
         esito = aggiungiRecord(archivio, nuovo);
@@ -52,6 +56,7 @@ int main(int argc, char* argv[])
         esito = aggiungiInFondo(archivio, {nuovo, secondo});
     else
         return 2;
+    std::printf("millisecondi %lld\n", static_cast<long long>(tempo.elapsed()));
     if (esito.stato != EsitoModifica::Stato::fatta)
         std::fprintf(stderr, "%s\n", qPrintable(esito.errore.descrizione()));
     return esito.stato == EsitoModifica::Stato::fatta ? 0 : 3;

@@ -35,7 +35,7 @@ copyright="$prova/contenuto/usr/share/doc/codicefiscale/copyright"
 vero "il pacchetto porta il file copyright" test -f "$copyright"
 { cat "$sorgenti/LICENSE"; printf '\n\n'; cat "$sorgenti/data/NOTICE.md"; } >"$prova/atteso"
 vero "copyright: la licenza MIT e poi data/NOTICE.md, identici" cmp -s "$prova/atteso" "$copyright"
-vero "copyright: l'attribuzione chiesta da CC BY" grep -q "rilasciati con licenza CC BY 4.0" "$copyright"
+vero "copyright: l'attribuzione chiesta da CC BY" grep -q "dell'ANPR del Ministero dell'Interno, rilasciati con" "$copyright"
 manutentore=$(dpkg-deb -f "$deb" Maintainer)
 vero "manutentore con indirizzo («$manutentore»)" \
     sh -c 'printf "%s\n" "$1" | grep -Eq "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$"' - "$manutentore"

@@ -35,6 +35,7 @@ private slots:
     void giaAggiornato();
     void oltreLaCapienza();
     void erroreDiScrittura();
+    void segnareICessati();
     void sceltaDopoLAggiornamento_data();
     void sceltaDopoLAggiornamento();
 
@@ -199,6 +200,41 @@ void TestAggiornaArchivio::erroreDiScrittura()
     QVERIFY(archivio.tabComuni == prima);
     QCOMPARE(file(u"lista"_s), treComuni);
     QCOMPARE(file(u"impost"_s), fixture::impost(3));
+}
+
+// CALLIANO com'era nella tabella fornita del 2020 si segna con il nome di oggi; SOVIZZO, cessato
+// nel 2024 ma con il CAP corretto dall'utente, resta com'è e la domanda lo dice.
+void TestAggiornaArchivio::segnareICessati()
+{
+    const QByteArray callianoDel2020 = fixture::record(
+        {"005014", "CALLIANO", "AT", "ASTI", "PIEMONTE", "", "14031", "B418", "1392"});
+    const QByteArray sovizzoCorretto = fixture::record(
+        {"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "36057", "I879", "7034"});
+    avvia(fixture::roma() + callianoDel2020 + sovizzoCorretto);
+    messaggi.risposte = {true, true};
+    aggiorna();
+
+    const int aggiunti = righeFornite() - 2; // tutto tranne ROMA e CALLIANO MONFERRATO
+    QCOMPARE(
+        messaggi.testi(),
+        (QStringList{
+            u"Nell'archivio ci sono 1 record come li aveva la tabella fornita con una "
+            "versione precedente del programma, di comuni o stati che da allora sono cessati "
+            "o hanno cambiato nome. Vuoi segnarli con il nome di oggi (i cessati con \" (FINO "
+            "AL AAAA)\")? Restano come sono, perché cambiati a mano, 1 record: SOVIZZO (I879)."_s,
+            u"Sei sicuro di voler aggiornare l'archivio aggiungendo %1 luoghi? Nessun Comune "
+            "già presente verrà modificato o tolto."_s.arg(aggiunti)}));
+    const QByteArray lista = file(u"lista"_s);
+    QCOMPARE(lista.left(87), fixture::roma());
+    QCOMPARE(lista.mid(87, 87), fixture::record({"005014", "CALLIANO MONFERRATO", "AT", "ASTI",
+                                                 "PIEMONTE", "", "14031", "B418", "1392"}));
+    QCOMPARE(lista.mid(2 * 87, 87), sovizzoCorretto);
+    QCOMPARE(lista.size(), (3 + aggiunti) * 87);
+    QCOMPARE(voci(), 3 + aggiunti);
+    QCOMPARE(
+        cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),
+        u"Luoghi aggiunti all'archivio dei comuni: %1. Record segnati con il nome di oggi: 1."_s
+            .arg(aggiunti));
 }
 
 void TestAggiornaArchivio::sceltaDopoLAggiornamento_data()

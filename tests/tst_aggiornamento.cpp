@@ -4,6 +4,7 @@
 #include "modifiche.h"
 #include "tabellafornita.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@ private slots:
     void capienza_data();
     void capienza();
     void guastoAOgniPasso();
+    void segnareICessati();
+    void guastoSegnando();
 
 private:
     Archivio carica() const;
@@ -72,6 +75,10 @@ const QStringList aggiuntoDallUtente{u""_s,          u"CASCINA DEL PONTE"_s,
                                      u"LOMBARDIA"_s, u"02"_s,
                                      u"20121"_s,     u"F205"_s,
                                      u"12"_s};
+// GAMBUGLIANO, cessato nel 2024, con il CAP corretto dall'utente.
+const QStringList gambuglianoModificato{u"024044"_s,  u"GAMBUGLIANO"_s, u"VI"_s,
+                                        u"VICENZA"_s, u"VENETO"_s,      u""_s,
+                                        u"36050"_s,   u"D902"_s,        u"999"_s};
 const QStringList romaModificata{u"058091"_s, u"ROMA"_s,  u"RM"_s,   u"ROMA"_s,   u"LAZIO"_s,
                                  u"06"_s,     u"00199"_s, u"H501"_s, u"2800000"_s};
 
@@ -84,7 +91,9 @@ void TestAggiornamento::initTestCase()
     QCOMPARE(del2020.size(), 8120);
     for (const QStringList& campi : del2020) {
         // ROMA com'è stata corretta dall'utente: stesso nome e codice, altri dati.
-        const QStringList& usati = campi[7] == u"H501" ? romaModificata : campi;
+        const QStringList& usati = campi[7] == u"H501"   ? romaModificata
+                                   : campi[7] == u"D902" ? gambuglianoModificato
+                                                         : campi;
         listaVecchia += recordDaRiga(usati);
         chiaviVecchie.insert(chiave(usati));
     }
@@ -132,7 +141,7 @@ void TestAggiornamento::archivioDel2020()
         ++quanti;
     }
     // I comuni cessati e quelli nuovi o rinominati, e gli stati cessati.
-    QVERIFY2(quanti > 560 + 6 + 7, qPrintable(QString::number(quanti)));
+    QVERIFY2(quanti > 580 + 9 + 7, qPrintable(QString::number(quanti)));
 
     const Aggiornamento aggiornamento =
         preparaAggiornamento(archivio.tabComuni, tabellaFornita::comuni());
@@ -154,8 +163,9 @@ void TestAggiornamento::archivioDel2020()
     QCOMPARE(carica().tabComuni, archivio.tabComuni);
 
     // Il vecchio CALLIANO resta accanto al nuovo nome; il SOVIZZO del 2020 accanto ai due di oggi.
-    for (const char* atteso : {"CALLIANO MONFERRATO", "SOVIZZO (FINO AL 2024)",
-                               "ROSSANO (FINO AL 2018)", "URSS (FINO AL 1992)", "MISILISCEMI"})
+    for (const char* atteso :
+         {"CALLIANO MONFERRATO", "SOVIZZO (FINO AL 2024)", "ROSSANO (FINO AL 2018)",
+          "URSS (FINO AL 1991)", "MISILISCEMI", "LONATO (FINO AL 2007)", "HONG KONG"})
         QVERIFY2(lista.mid(listaVecchia.size()).contains(atteso), atteso);
     QVERIFY(!lista.mid(listaVecchia.size()).contains("CALLIANO                      AT"));
 }
@@ -274,6 +284,123 @@ void TestAggiornamento::guastoAOgniPasso()
         QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
         QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
                  qPrintable(passo));
+    }
+}
+
+// I record del 2020 rimasti come li aveva la tabella fornita, il cui codice oggi ha un altro nome,
+// si segnano con il record di oggi; GAMBUGLIANO, cambiato dall'utente, no. Dopo, aggiungere quel
+// che manca non dà doppioni, e un secondo aggiornamento non ha niente da fare.
+void TestAggiornamento::segnareICessati()
+{
+    Archivio archivio = carica();
+    QHash<QString, QStringList> diOggi;
+    for (const QStringList& campi : righe(testoDi(QStringLiteral(DATI_SORGENTE "/comuni.tsv"))))
+        diOggi.insert(campi[7], campi);
+    QList<std::pair<int, QByteArray>> attesi;
+    int posizioneGambugliano = 0;
+    const QList<QStringList> del2020 = righe(testoDi(QStringLiteral(DATI_TEST "/comuni-2020.tsv")));
+    for (qsizetype i = 0; i < del2020.size(); ++i) {
+        const QStringList& campi = del2020[i];
+        const auto oggi = diOggi.constFind(campi[7]);
+        if (oggi == diOggi.cend() || chiave(*oggi) == chiave(campi))
+            continue;
+        if (campi[7] == u"D902")
+            posizioneGambugliano = int(i) + 1;
+        else
+            attesi << std::pair{int(i) + 1, recordDaRiga(*oggi)};
+    }
+    // I comuni cessati o rinominati dopo il 2020, fra i quali CALLIANO (ora MONFERRATO, riga 742
+    // della tabella del 2020) e SOVIZZO (riga 3120).
+    QVERIFY2(attesi.size() >= 20, qPrintable(QString::number(attesi.size())));
+    const auto segnato = [&](int posizione, const char* nome) {
+        return std::any_of(attesi.begin(), attesi.end(), [&](const auto& a) {
+            return a.first == posizione && a.second.mid(6, 30).startsWith(nome);
+        });
+    };
+    QVERIFY(segnato(742, "CALLIANO MONFERRATO "));
+    QVERIFY(segnato(3120, "SOVIZZO (FINO AL 2024)"));
+    QVERIFY(posizioneGambugliano > 0);
+
+    const Aggiornamento aggiornamento = preparaAggiornamento(
+        archivio.tabComuni, tabellaFornita::comuni(), tabellaFornita::precedenti());
+    QList<std::pair<int, QByteArray>> segnati;
+    for (const auto& [posizione, record] : aggiornamento.daSegnare)
+        segnati << std::pair{posizione, record.inByte()};
+    QCOMPARE(segnati, attesi);
+    QCOMPARE(aggiornamento.cambiatiDallUtente, QList<int>{posizioneGambugliano});
+    QVERIFY(aggiornamento.daAggiungereSegnando.size() < aggiornamento.daAggiungere.size());
+
+    const Aggiornamento fatto = segnando(aggiornamento);
+    QVERIFY(sostituisciRecordi(archivio, fatto.daSegnare));
+    QVERIFY(aggiungiInFondo(archivio, fatto.daAggiungere));
+    const QByteArray lista = fixture::leggi(cartella.filePath(u"lista"_s));
+    QCOMPARE(lista.mid((posizioneGambugliano - 1) * 87, 87), recordDaRiga(gambuglianoModificato));
+    for (const auto& [posizione, record] : attesi)
+        QCOMPARE(lista.mid((posizione - 1) * 87, 87), record);
+
+    const Archivio riletto = carica();
+    QCOMPARE(riletto.tabComuni, archivio.tabComuni);
+    QSet<QString> chiavi;
+    for (int i = 1; i <= riletto.numComuni(); ++i) {
+        const RecComune r = riletto.tabComuni.riga(i);
+        const QString k =
+            togliSpazi(r[Campo::codiceCatastale]) + u'\t' + togliSpazi(r[Campo::comune]);
+        QVERIFY2(!chiavi.contains(k), qPrintable(k));
+        chiavi.insert(k);
+    }
+    const Aggiornamento ancora = preparaAggiornamento(riletto.tabComuni, tabellaFornita::comuni(),
+                                                      tabellaFornita::precedenti());
+    QVERIFY(ancora.daSegnare.isEmpty());
+    QVERIFY(ancora.daAggiungere.isEmpty());
+}
+
+// Segnare due record lontani: un guasto a ogni passo lascia lista e la tabella come prima, o, se
+// arriva a lista già sul disco (chiudendo), il lavoro fatto con un avviso.
+void TestAggiornamento::guastoSegnando()
+{
+    const QList<std::pair<int, RecComune>> segni{
+        {1, RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""})},
+        {3000, RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})}};
+    QByteArray segnata = listaVecchia;
+    segnata.replace(
+        0, 87, fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}));
+    segnata.replace(
+        2999 * 87, 87,
+        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""}));
+
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.annotaIn(passi);
+    {
+        Archivio archivio = carica();
+        archivio.fabbrica = &fabbrica;
+        QCOMPARE(sostituisciRecordi(archivio, segni).stato, EsitoModifica::Stato::fatta);
+        QCOMPARE(carica().tabComuni, archivio.tabComuni);
+    }
+    const QStringList tuttiIPassi = passi;
+    QVERIFY2(tuttiIPassi.contains(u"sincronizza lista"_s), qPrintable(tuttiIPassi.join(u", ")));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
+
+    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
+        const QString& passo = tuttiIPassi[guasto];
+        init();
+        Archivio archivio = carica();
+        const TabComuni prima = archivio.tabComuni;
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        const EsitoModifica esito = sostituisciRecordi(archivio, segni);
+        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
+        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
+        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+            QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
+            continue;
+        }
+        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
     }
 }
 

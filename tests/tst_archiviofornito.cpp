@@ -41,8 +41,8 @@ void TestArchivioFornito::initTestCase()
 
 void TestArchivioFornito::dimensioni()
 {
-    // Circa 8680 luoghi, e almeno 300 posti liberi per i comuni dell'utente.
-    QVERIFY2(archivio.numComuni() > 8600 && archivio.numComuni() <= 9000 - 300,
+    // Circa 8700 luoghi, e almeno 250 posti liberi per i comuni dell'utente.
+    QVERIFY2(archivio.numComuni() > 8600 && archivio.numComuni() <= 9000 - 250,
              qPrintable(QString::number(archivio.numComuni())));
     QCOMPARE(lista.size(), archivio.numComuni() * 87);
     QCOMPARE(fixture::leggi(archivio.percorso + "/impost"), fixture::impost(archivio.numComuni()));
@@ -64,6 +64,7 @@ void TestArchivioFornito::ogniRecordBenFormato()
     const QRegularExpression sigla(QStringLiteral("^[A-Z]{2}$"));
     const QRegularExpression istatComune(QStringLiteral("^[0-9]{6}$"));
     const QRegularExpression istatStato(QStringLiteral("^[0-9]{3}   $"));
+    const QSet<QString> senzaIstat{"Z221", "Z360", "Z513", "Z518", "Z520"};
     QSet<QString> province;
     QStringList senzaCapNeAbitanti;
     int esteri = 0;
@@ -79,8 +80,9 @@ void TestArchivioFornito::ogniRecordBenFormato()
         if (r[Campo::sigla] == u"EE") {
             ++esteri;
             QVERIFY(r[Campo::codiceCatastale].startsWith(u'Z'));
-            // Gli stati in vigore hanno il codice ISTAT a tre cifre.
-            if (!cessato(r))
+            // Gli stati in vigore hanno il codice ISTAT a tre cifre, fuori dai territori che
+            // mancano alle tabelle ufficiali.
+            if (!cessato(r) && !senzaIstat.contains(togliSpazi(r[Campo::codiceCatastale])))
                 QVERIFY2(istatStato.match(r[Campo::codiceIstat]).hasMatch(), nome);
         } else if (!cessato(r)) {
             QVERIFY2(istatComune.match(r[Campo::codiceIstat]).hasMatch(), nome);
@@ -93,7 +95,8 @@ void TestArchivioFornito::ogniRecordBenFormato()
     QCOMPARE(province.size(), 111);
     QVERIFY(province.contains("EE"));
     QVERIFY(province.contains("PL"));
-    QCOMPARE(esteri, 216 + 6);
+    // 221 stati e territori in vigore, 9 cessati.
+    QCOMPARE(esteri, 221 + 9);
     // Solo i sette comuni nati dopo il 2020 non hanno una fonte per CAP e abitanti.
     senzaCapNeAbitanti.sort();
     QCOMPARE(senzaCapNeAbitanti,
@@ -135,14 +138,16 @@ void TestArchivioFornito::cessatiConIlLoroAnno()
         QCOMPARE(cessato(r), luogo->validita.cessato());
         if (cessato(r)) {
             ++cessati;
-            QVERIFY2(togliSpazi(r[Campo::comune])
-                         .endsWith(QStringLiteral("(FINO AL %1)").arg(luogo->validita.al.year())),
-                     qPrintable(r[Campo::comune].toString()));
+            QVERIFY2(
+                togliSpazi(r[Campo::comune])
+                    .endsWith(
+                        QStringLiteral("(FINO AL %1)").arg(luogo->validita.ultimoGiorno().year())),
+                qPrintable(r[Campo::comune].toString()));
         }
     }
     QCOMPARE(luoghi.size(), archivio.numComuni());
-    // I comuni cessati dal 1940 e i sei stati che non ci sono più.
-    QCOMPARE(cessati, 560 + 6);
+    // I comuni cessati dal 1940 e i nove stati che non ci sono più.
+    QCOMPARE(cessati, 580 + 9);
 }
 
 // La tabella che il programma porta dentro di sé è la stessa dell'archivio fornito.
@@ -177,7 +182,7 @@ void TestArchivioFornito::recordNoti_data()
         << "85"
         << "RSSMRA85T10B418Y";
     QTest::newRow("CALLIANO di Trento")
-        << QByteArray("022035CALLIANO                      TNTRENTO         TRENTINO-ALTO     "
+        << QByteArray("022035CALLIANO                      TNTRENTO         TRENTINO-A. A.    "
                       "38060B4191611   ")
         << "MARIO"
         << "M"
@@ -214,14 +219,14 @@ void TestArchivioFornito::recordNoti_data()
         << "85"
         << "RSSMRA85T10F478I";
     QTest::newRow("ROSSANO, soppresso nel 2018")
-        << QByteArray("      ROSSANO (FINO AL 2018)        CSCOSENZA        CALABRIA               "
+        << QByteArray("078108ROSSANO (FINO AL 2018)        CSCOSENZA        CALABRIA               "
                       "H579       ")
         << "MARIO"
         << "M"
         << "85"
         << "RSSMRA85T10H579Q";
     QTest::newRow("BELLAGIO di prima del 2014")
-        << QByteArray("      BELLAGIO (FINO AL 2014)       COCOMO           LOMBARDIA              "
+        << QByteArray("013019BELLAGIO (FINO AL 2014)       COCOMO           LOMBARDIA              "
                       "A744       ")
         << "MARIO"
         << "M"
@@ -235,12 +240,34 @@ void TestArchivioFornito::recordNoti_data()
         << "24"
         << "RSSMRA24T10M335O";
     QTest::newRow("URSS, stato cessato")
-        << QByteArray("      URSS (FINO AL 1992)           EEESTERO         ESTERO                 "
+        << QByteArray("      URSS (FINO AL 1991)           EEESTERO         ESTERO                 "
                       "Z135       ")
         << "MARIA"
         << "F"
         << "85"
         << "RSSMRA85T50Z135N";
+    // Il codice di LONATO fino al 1º novembre 2007, poi quello di LONATO DEL GARDA.
+    QTest::newRow("LONATO, codice cambiato nel 2007")
+        << QByteArray("017092LONATO (FINO AL 2007)         BSBRESCIA        LOMBARDIA              "
+                      "E667       ")
+        << "MARIO"
+        << "M"
+        << "80"
+        << "RSSMRA80T10E667F";
+    QTest::newRow("GERMANIA EST, fino al 2 ottobre 1990")
+        << QByteArray("      GERMANIA EST (FINO AL 1990)   EEESTERO         ESTERO                 "
+                      "Z111       ")
+        << "MARIA"
+        << "F"
+        << "85"
+        << "RSSMRA85T50Z111Y";
+    QTest::newRow("HONG KONG, che mancava alle tabelle ufficiali")
+        << QByteArray("      HONG KONG                     EEESTERO         ESTERO                 "
+                      "Z221       ")
+        << "MARIA"
+        << "F"
+        << "85"
+        << "RSSMRA85T50Z221E";
 }
 
 void TestArchivioFornito::recordNoti()

@@ -231,7 +231,7 @@ void TestAvvio::licenzaEFontiDeiDati()
     const QString atteso = leggi("LICENSE") + "\n\n" + leggi("data/NOTICE.md");
     QCOMPARE(testo, QString(atteso).replace(QChar::Nbsp, u' '));
     QVERIFY(testo.startsWith("MIT License"));
-    QVERIFY(testo.contains("rilasciati con licenza CC BY 4.0"));
+    QVERIFY(testo.contains("dell'ANPR del Ministero dell'Interno, rilasciati con"));
 
     frmMDI.findChild<QAction*>("mnufesci")->trigger();
     QVERIFY(!finestra("frmLicenza"));

@@ -60,10 +60,15 @@ void TestConfronto::initTestCase()
                                            {}}));
     // Come li dà l'archivio dei comuni: l'ultimo giorno di ROSSANO è il 30 marzo 2018, il
     // primo di CORIGLIANO-ROSSANO il 31.
+    const auto luogo = [](const QString& nome, const QString& sigla, const QString& istat,
+                          QDate dal, QDate al) {
+        return LuogoNoto{nome, sigla, istat, {{Periodo{dal, al}}}};
+    };
     luoghi = {
-        {u"H501"_s, {u"ROMA"_s, u"RM"_s, {{1871, 2, 3}, {}}}},
-        {u"H579"_s, {u"ROSSANO (FINO AL 2018)"_s, u"CS"_s, {{1861, 3, 17}, {2018, 3, 30}}}},
-        {u"M403"_s, {u"CORIGLIANO-ROSSANO"_s, u"CS"_s, {{2018, 3, 31}, {}}}},
+        {u"H501"_s, luogo(u"ROMA"_s, u"RM"_s, u"058091"_s, {1871, 2, 3}, {})},
+        {u"H579"_s,
+         luogo(u"ROSSANO (FINO AL 2018)"_s, u"CS"_s, u"078108"_s, {1861, 3, 17}, {2018, 3, 30})},
+        {u"M403"_s, luogo(u"CORIGLIANO-ROSSANO"_s, u"CS"_s, u"078157"_s, {2018, 3, 31}, {})},
     };
 }
 

@@ -24,6 +24,8 @@ private slots:
     void unaRigaPerVolta_data();
     void unaRigaPerVolta();
     void ricarica();
+    void rigaRiscritta_data();
+    void rigaRiscritta();
     void disegnoComeQuelloNormale_data();
     void disegnoComeQuelloNormale();
 };
@@ -211,6 +213,46 @@ void TestElencoComuni::ricarica()
     riempi(tab, {comune("TORINO", "TO"), comune("ASTI", "AT")});
     QCOMPARE(rifatto.size(), 1);
     QCOMPARE(voci(modello, tab), (QStringList{"ASTI/AT", "TORINO/TO"}));
+}
+
+void TestElencoComuni::rigaRiscritta_data()
+{
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("rifatto");
+    QTest::addColumn<QStringList>("atteso");
+    QTest::newRow("stesso nome, altra sigla: la voce resta")
+        << 1 << "ROMA" << false
+        << QStringList{"CALLIANO/AT", "CALLIANO/TN", "ROMA/XX", "TORINO/TO", "asti/AT"};
+    QTest::newRow("altro nome fra gli stessi vicini: la voce resta")
+        << 1 << "RONCO" << false
+        << QStringList{"CALLIANO/AT", "CALLIANO/TN", "RONCO/XX", "TORINO/TO", "asti/AT"};
+    QTest::newRow("altro nome, prima nell'elenco")
+        << 3 << "ALBA" << true
+        << QStringList{"ALBA/XX", "CALLIANO/AT", "CALLIANO/TN", "ROMA/RM", "asti/AT"};
+    QTest::newRow("omonimo di una riga dopo: resta prima di quella")
+        << 1 << "CALLIANO" << true
+        << QStringList{"CALLIANO/XX", "CALLIANO/AT", "CALLIANO/TN", "TORINO/TO", "asti/AT"};
+}
+
+void TestElencoComuni::rigaRiscritta()
+{
+    QFETCH(int, riga);
+    QFETCH(QString, nome);
+    QFETCH(bool, rifatto);
+    QFETCH(QStringList, atteso);
+    TabComuni tab;
+    riempi(tab, iniziali);
+    ModelloComuni modello(tab);
+    QAbstractItemModelTester controllo(&modello,
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy rifatti(&modello, &QAbstractItemModel::modelReset);
+    QSignalSpy cambiate(&modello, &QAbstractItemModel::dataChanged);
+    tab.riempiRiga(riga, comune(nome, "XX"));
+    QCOMPARE(voci(modello, tab), atteso);
+    QCOMPARE(modello.righe(), ModelloComuni(tab).righe());
+    QCOMPARE(rifatti.size(), rifatto ? 1 : 0);
+    QCOMPARE(cambiate.size(), rifatto ? 0 : 1);
 }
 
 void TestElencoComuni::disegnoComeQuelloNormale_data()

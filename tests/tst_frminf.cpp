@@ -86,6 +86,7 @@ private slots:
     void ricercaScrivendo();
     void aperturaDellaLista_data();
     void aperturaDellaLista();
+    void luogoPerLaData();
 
 private:
     template <typename T = QWidget> T* controllo(const QString& nome)
@@ -984,6 +985,37 @@ void TestFrmINF::aperturaDellaLista()
     QCOMPARE(combo->view()->isVisible(), aperta);
     QCOMPARE(combo->currentIndex(), prima);
     combo->hidePopup();
+}
+
+// Due SOVIZZO, come in un archivio vecchio aggiornato: vale quello della data di nascita, e la riga
+// di stato lo dice; LONATO DEL GARDA per un nato prima del 2007 tiene il suo codice, e la riga di
+// stato dice quello di LONATO. Le validità sono quelle della tabella fornita.
+void TestFrmINF::luogoPerLaData()
+{
+    for (const QStringList& campi : QList<QStringList>{
+             {"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "36050", "I879", "7034"},
+             {"024128", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "", "M436", ""},
+             {"017092", "LONATO DEL GARDA", "BS", "BRESCIA", "LOMBARDIA", "", "25017", "M312",
+              "15559"}})
+        archivio.tabComuni.aggiungi(comune(campi));
+    creaForm();
+    compilaPersona();
+    auto* text15 = controllo<QLineEdit>("Text15");
+    const QString sovizzo = "SOVIZZO: per i nati dal 22 gennaio 2024 il codice è M436, prima I879";
+
+    clicNellElenco("SOVIZZO", 1);
+    QCOMPARE(text15->text(), "RSSMRA85T10I879X");
+    QCOMPARE(rigaStato, sovizzo);
+    riscrivi("Text5", "25");
+    QCOMPARE(text15->text(), "RSSMRA25T10M436T");
+    QCOMPARE(rigaStato, sovizzo);
+
+    riscrivi("Text5", "80");
+    clicNellElenco("LONATO DEL GARDA");
+    QCOMPARE(text15->text(), "RSSMRA80T10M312O");
+    QCOMPARE(rigaStato, "Per i nati prima del 2 novembre 2007 il codice del luogo era E667 "
+                        "(LONATO): sceglierlo nell'elenco.");
+    QVERIFY(messaggi.ricevuti.isEmpty());
 }
 
 QTEST_MAIN(TestFrmINF)

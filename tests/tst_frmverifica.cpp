@@ -138,14 +138,17 @@ void TestFrmVerifica::menu()
 
     auto* mnustrumenti = frmMDI->findChild<QMenu*>(u"mnustrumenti"_s);
     QVERIFY(mnustrumenti);
-    QCOMPARE(mnustrumenti->actions().size(), 2);
+    QCOMPARE(mnustrumenti->actions().size(), 3);
     QAction* mnuverifica = mnustrumenti->actions().constFirst();
     QCOMPARE(mnuverifica->objectName(), u"mnuverifica"_s);
     QCOMPARE(mnuverifica->text(), u"Verifica codice fiscale..."_s);
     QVERIFY(mnuverifica->shortcut().isEmpty());
-    QAction* mnuaggiorna = mnustrumenti->actions().constLast();
+    QAction* mnuaggiorna = mnustrumenti->actions().at(1);
     QCOMPARE(mnuaggiorna->objectName(), u"mnuaggiorna"_s);
     QCOMPARE(mnuaggiorna->text(), u"Aggiorna l'archivio dei comuni..."_s);
+    QAction* mnuimporta = mnustrumenti->actions().constLast();
+    QCOMPARE(mnuimporta->objectName(), u"mnuimporta"_s);
+    QCOMPARE(mnuimporta->text(), u"Importa l'archivio ufficiale ANPR..."_s);
 }
 
 void TestFrmVerifica::unaSolaFinestra()
@@ -437,22 +440,82 @@ void TestFrmVerifica::parteDalCodiceCalcolato()
 void TestFrmVerifica::validitaDelLuogo_data()
 {
     QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("esito");
     QTest::addColumn<QString>("luogo");
     QTest::addColumn<QString>("validita");
 
+    const QString valido = u"Codice fiscale valido."_s;
+    const QString daControllare = u"Codice fiscale valido nella forma; luogo da controllare."_s;
     // L'archivio ha solo Roma: gli altri nomi vengono dalla tabella fornita.
-    QTest::newRow("in vigore") << u"RSSMRA85T10H501O"_s << u"ROMA (RM)"_s << QString();
-    QTest::newRow("comune soppresso") << u"RSSMRA85T10H579Q"_s << u"ROSSANO (FINO AL 2018) (CS)"_s
-                                      << u"comune soppresso: valido fino al 31 marzo 2018"_s;
-    QTest::newRow("stato non più esistente")
-        << u"DRCNNA85T50Z135R"_s << u"URSS (FINO AL 1992) (stato estero)"_s
-        << u"stato non più esistente: valido fino al 1º gennaio 1992"_s;
-    // ARSIA, in provincia di Pola, è esistito dal 6 novembre 1937 al 16 settembre 1947.
-    QTest::newRow("non esisteva in nessuno dei due secoli")
-        << u"RSSMRA10A01A442Z"_s << u"ARSIA (FINO AL 1947) (PL)"_s
-        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
-           "non esisteva nel 1910 né nel 2010."_s;
-    QTest::newRow("sconosciuto") << u"DRCNNA01A45A000G"_s << u"non presente in archivio"_s
+    QTest::newRow("in vigore") << u"RSSMRA85T10H501O"_s << valido << u"ROMA (RM)"_s
+                               << u"in vigore dall'11 settembre 1884"_s;
+    // ROSSANO vale fino al 30 marzo 2018, CORIGLIANO-ROSSANO dal giorno dopo.
+    QTest::newRow("ROSSANO l'ultimo giorno")
+        << u"RSSMRA18C30H579T"_s << valido << u"ROSSANO (FINO AL 2018) (CS)"_s
+        << u"comune soppresso: valido dal 17 marzo 1861 al 30 marzo 2018"_s;
+    QTest::newRow("ROSSANO il giorno dopo")
+        << u"RSSMRA18C31H579S"_s << valido << u"ROSSANO (FINO AL 2018) (CS)"_s
+        << u"comune soppresso: valido dal 17 marzo 1861 al 30 marzo 2018. Il comune ROSSANO non "
+           "esisteva più il 31 marzo 2018: il codice vale per un nato nel 1918."_s;
+    QTest::newRow("CORIGLIANO-ROSSANO il giorno prima")
+        << u"RSSMRA18C30M403Z"_s << valido << u"CORIGLIANO-ROSSANO (CS)"_s
+        << u"in vigore dal 31 marzo 2018. Il comune CORIGLIANO-ROSSANO esiste dal 2018: un codice "
+           "attribuito prima di allora usa il comune di allora, CORIGL. CALABRO (D005) o "
+           "ROSSANO (H579)."_s;
+    QTest::newRow("CORIGLIANO-ROSSANO il primo giorno")
+        << u"RSSMRA18C31M403Y"_s << valido << u"CORIGLIANO-ROSSANO (CS)"_s
+        << u"in vigore dal 31 marzo 2018"_s;
+    const QString periodiTonadico = u"comune soppresso: valido dal 16 ottobre 1920 al 23 novembre "
+                                    "1927 e dal 24 gennaio 1947 al 31 dicembre 2015"_s;
+    QTest::newRow("TONADICO nel primo periodo")
+        << u"RSSMRA25A01L201H"_s << valido << u"TONADICO (FINO AL 2015) (TN)"_s
+        << periodiTonadico +
+               u". Il comune TONADICO non esisteva più il 1º gennaio 2016: il codice vale per un "
+               "nato nel 1925."_s;
+    QTest::newRow("TONADICO fra i due periodi")
+        << u"RSSMRA30A01L201E"_s << valido << u"TONADICO (FINO AL 2015) (TN)"_s
+        << periodiTonadico +
+               u". Il comune TONADICO esiste di nuovo dal 1947: un codice attribuito prima di "
+               "allora usa il comune di allora."_s;
+    QTest::newRow("TONADICO nel secondo periodo")
+        << u"RSSMRA50A01L201K"_s << valido << u"TONADICO (FINO AL 2015) (TN)"_s << periodiTonadico;
+    QTest::newRow("TONADICO dopo la fine")
+        << u"RSSMRA16A01L201D"_s << daControllare << u"TONADICO (FINO AL 2015) (TN)"_s
+        << periodiTonadico +
+               u". Il comune TONADICO non esisteva più il 1º gennaio 2016: per i nati da quel "
+               "giorno vale uno dei 17 comuni istituiti quel giorno in provincia (TN)."_s;
+    QTest::newRow("CONTARINA il giorno dopo")
+        << u"RSSMRA95A01C967B"_s << daControllare << u"CONTARINA (FINO AL 1994) (RO)"_s
+        << u"comune soppresso: valido dal 10 aprile 1873 al 13 gennaio 1929 e dal 10 febbraio "
+           "1938 al 31 dicembre 1994. Il comune CONTARINA non esisteva più il 1º gennaio 1995: per "
+           "i "
+           "nati da quel giorno vale PORTO VIRO (G926)."_s;
+    QTest::newRow("LONATO nel 1980")
+        << u"RSSMRA80A01E667Q"_s << valido << u"LONATO (FINO AL 2007) (BS)"_s
+        << u"comune soppresso: valido dal 17 marzo 1861 al 1º novembre 2007"_s;
+    QTest::newRow("LONATO DEL GARDA nel 1980")
+        << u"RSSMRA80A01M312Z"_s << valido << u"LONATO DEL GARDA (BS)"_s
+        << u"in vigore dal 2 novembre 2007. Il comune LONATO DEL GARDA esiste dal 2007: un codice "
+           "attribuito prima di allora usa il comune di allora, LONATO (E667)."_s;
+    QTest::newRow("ABBASANTA nel 1950")
+        << u"RSSMRA50A01A007M"_s << valido << u"ABBASANTA (OR)"_s
+        << u"in vigore dal 17 marzo 1861 al 27 luglio 1927 e dal 2 novembre 1934"_s;
+    QTest::newRow("AVIANO nel 1950") << u"RSSMRA50A01A516X"_s << valido << u"AVIANO (PN)"_s
+                                     << u"in vigore dal 19 novembre 1866"_s;
+    QTest::newRow("FIUMICINO nel 1985")
+        << u"RSSMRA85A01M297W"_s << valido << u"FIUMICINO (RM)"_s
+        << u"in vigore dal 4 aprile 1992. Il comune FIUMICINO esiste dal 1992: un codice "
+           "attribuito prima di allora usa il comune di allora."_s;
+    QTest::newRow("GERMANIA EST il 2 ottobre 1990")
+        << u"RSSMRA90R02Z111O"_s << valido << u"GERMANIA EST (FINO AL 1990) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 2 ottobre 1990"_s;
+    QTest::newRow("GERMANIA EST il 3 ottobre 1990")
+        << u"RSSMRA90R03Z111Q"_s << daControllare << u"GERMANIA EST (FINO AL 1990) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 2 ottobre 1990. Lo stato GERMANIA EST non "
+           "esisteva più il 3 ottobre 1990."_s;
+    QTest::newRow("HONG KONG") << u"RSSMRA85T50Z221E"_s << valido << u"HONG KONG (stato estero)"_s
+                               << u"in vigore"_s;
+    QTest::newRow("sconosciuto") << u"DRCNNA01A45A000G"_s << valido << u"non presente in archivio"_s
                                  << QString();
 }
 
@@ -464,8 +527,9 @@ void TestFrmVerifica::validitaDelLuogo()
     QVERIFY(w);
     auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
     QTest::keyClicks(text1, codice);
-    // Il codice resta ben formato anche se il luogo allora non esisteva.
-    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    // Il codice resta ben formato anche quando il luogo è da controllare: il segno è ✓.
+    QTEST(testo(w, "etcEsito"), "esito");
+    QCOMPARE(testo(w, "etcSimbolo"), u"✓"_s);
     QTEST(testo(w, "etcLuogo"), "luogo");
     QTEST(testo(w, "etcValidita"), "validita");
     QVERIFY(cerca<QLabel>(w, u"etcValidita"_s)->isVisible());

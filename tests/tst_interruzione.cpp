@@ -3,7 +3,6 @@
 #include "riletto.h"
 #include "scrittura.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,6 +28,7 @@ private:
     {
         int uscita;
         QStringList passi;
+        qint64 millisecondi = -1; // quanto è durata la modifica dentro il processo
     };
     static Esecuzione esegui(const QString& cartella, const QString& operazione,
                              const QString& numeroPasso);
@@ -64,8 +64,12 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
         return {-1, {}};
     // Su Windows le righe di interrompi finiscono in CRLF.
     const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput()).remove(u'\r');
-    return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
-            uscita.split(u'\n', Qt::SkipEmptyParts)};
+    QStringList righe = uscita.split(u'\n', Qt::SkipEmptyParts);
+    qint64 millisecondi = -1;
+    if (!righe.isEmpty() && righe.last().startsWith(u"millisecondi "))
+        millisecondi = righe.takeLast().section(u' ', 1).toLongLong();
+    return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1, righe,
+            millisecondi};
 }
 
 void TestInterruzione::ogniPasso_data()
@@ -132,11 +136,12 @@ void TestInterruzione::ogniPasso()
         const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
         QVERIFY2(recordRiletti(cartella.path()) == atteso, qPrintable(passo));
         // Il blocco lasciato dal processo morto non ferma la modifica seguente, e nemmeno la fa
-        // aspettare.
-        QElapsedTimer tempo;
-        tempo.start();
-        QCOMPARE(esegui(cartella.path(), operazione, QString()).uscita, 0);
-        QVERIFY2(tempo.elapsed() < ScritturaArchivio::attesaBlocco, qPrintable(passo));
+        // aspettare: conta il tempo della modifica, non quello dell'avvio del processo.
+        const Esecuzione seguente = esegui(cartella.path(), operazione, QString());
+        QCOMPARE(seguente.uscita, 0);
+        QVERIFY2(seguente.millisecondi >= 0 &&
+                     seguente.millisecondi < ScritturaArchivio::attesaBlocco / 2,
+                 qPrintable(QStringLiteral("%1: %2 ms").arg(passo).arg(seguente.millisecondi)));
         QVERIFY2(!QFile::exists(cartella.filePath("lista.lock")), qPrintable(passo));
     }
 }

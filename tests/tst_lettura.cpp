@@ -168,15 +168,34 @@ namespace {
 // I luoghi noti, scritti qui come li darebbe la tabella fornita.
 LuoghiNoti luoghiNoti()
 {
-    const auto luogo = [](const char* comune, const char* sigla, QDate dal, QDate al = {}) {
-        return LuogoNoto{QString::fromUtf8(comune), QString::fromUtf8(sigla), {dal, al}};
+    using Periodi = QList<Periodo>;
+    const auto luogo = [](const char* comune, const char* sigla, const char* istat,
+                          const Periodi& periodi) {
+        return LuogoNoto{QString::fromUtf8(comune),
+                         QString::fromUtf8(sigla),
+                         QString::fromUtf8(istat),
+                         {periodi}};
     };
     return {
-        {u"H501"_s, luogo("ROMA CAPITALE", "RM", {1871, 2, 3})},
-        {u"H579"_s, luogo("ROSSANO (FINO AL 2018)", "CS", {1861, 3, 17}, {2018, 3, 31})},
-        {u"Z135"_s, luogo("URSS (FINO AL 1992)", "EE", {1861, 1, 1}, {1992, 1, 1})},
-        {u"M436"_s, luogo("SOVIZZO", "VI", {2024, 1, 22})},
-        {u"A442"_s, luogo("ARSIA (FINO AL 1947)", "PL", {1937, 11, 6}, {1947, 9, 16})},
+        {u"H501"_s, luogo("ROMA CAPITALE", "RM", "058091", {{{1871, 2, 3}, {}}})},
+        {u"H579"_s,
+         luogo("ROSSANO (FINO AL 2018)", "CS", "078108", {{{1861, 3, 17}, {2018, 3, 30}}})},
+        {u"M403"_s, luogo("CORIGLIANO-ROSSANO", "CS", "078157", {{{2018, 3, 31}, {}}})},
+        {u"Z135"_s, luogo("URSS (FINO AL 1991)", "EE", "", {{{}, {1991, 12, 25}}})},
+        {u"Z111"_s, luogo("GERMANIA EST (FINO AL 1990)", "EE", "", {{{}, {1990, 10, 2}}})},
+        {u"Z221"_s, luogo("HONG KONG", "EE", "", {{{}, {}}})},
+        {u"M436"_s, luogo("SOVIZZO", "VI", "024128", {{{2024, 1, 22}, {}}})},
+        {u"L201"_s, luogo("TONADICO (FINO AL 2015)", "TN", "022201",
+                          {{{1920, 10, 16}, {1927, 12, 31}}, {{1947, 1, 1}, {2015, 12, 31}}})},
+        {u"M350"_s, luogo("PRIMIERO SAN M. DI CASTROZZA", "TN", "022245", {{{2016, 1, 1}, {}}})},
+        {u"E667"_s,
+         luogo("LONATO (FINO AL 2007)", "BS", "017092", {{{1861, 3, 17}, {2007, 11, 1}}})},
+        {u"M312"_s, luogo("LONATO DEL GARDA", "BS", "017092", {{{2007, 11, 2}, {}}})},
+        {u"C967"_s, luogo("CONTARINA (FINO AL 1994)", "RO", "029016",
+                          {{{1873, 4, 10}, {1929, 1, 13}}, {{1938, 2, 10}, {1994, 12, 31}}})},
+        {u"M297"_s, luogo("FIUMICINO", "RM", "058120", {{{1992, 3, 6}, {}}})},
+        {u"A007"_s,
+         luogo("ABBASANTA", "OR", "095001", {{{1861, 3, 17}, {1927, 7, 27}}, {{1934, 11, 2}, {}}})},
     };
 }
 
@@ -186,41 +205,91 @@ void TestLettura::validita_data()
 {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<QDate>("oggi");
+    QTest::addColumn<QString>("esito");
     QTest::addColumn<QString>("luogo");
     QTest::addColumn<QString>("validita");
 
+    const QString valido = u"Codice fiscale valido."_s;
+    const QString daControllare = u"Codice fiscale valido nella forma; luogo da controllare."_s;
     // Il nome viene dall'archivio anche quando i luoghi noti ne hanno un altro.
     QTest::newRow("in vigore, nome dall'archivio")
-        << u"RSSMRA85T10H501O"_s << oggi << u"ROMA (RM)"_s << QString();
-    QTest::newRow("comune soppresso, nome dai luoghi noti")
-        << u"RSSMRA85T10H579Q"_s << oggi << u"ROSSANO (FINO AL 2018) (CS)"_s
-        << u"comune soppresso: valido fino al 31 marzo 2018"_s;
-    QTest::newRow("stato non più esistente")
-        << u"DRCNNA85T50Z135R"_s << oggi << u"URSS (FINO AL 1992) (stato estero)"_s
-        << u"stato non più esistente: valido fino al 1º gennaio 1992"_s;
-    QTest::newRow("non esisteva in nessuno dei due secoli")
-        << u"RSSMRA10A01M436U"_s << oggi << u"SOVIZZO (VI)"_s
-        << u"Il comune SOVIZZO non esisteva nel 1910 né nel 2010."_s;
+        << u"RSSMRA85T10H501O"_s << oggi << valido << u"ROMA (RM)"_s
+        << u"in vigore dal 3 febbraio 1871"_s;
+    QTest::newRow("ROSSANO l'ultimo giorno")
+        << u"RSSMRA18C30H579T"_s << oggi << valido << u"ROSSANO (FINO AL 2018) (CS)"_s
+        << u"comune soppresso: valido dal 17 marzo 1861 al 30 marzo 2018"_s;
+    // Il 31 marzo 2018 non va, il 31 marzo 1918 sì.
+    QTest::newRow("ROSSANO il giorno dopo")
+        << u"RSSMRA18C31H579S"_s << oggi << valido << u"ROSSANO (FINO AL 2018) (CS)"_s
+        << u"comune soppresso: valido dal 17 marzo 1861 al 30 marzo 2018. Il comune ROSSANO non "
+           "esisteva più il 31 marzo 2018: il codice vale per un nato nel 1918."_s;
+    QTest::newRow("CONTARINA il giorno dopo")
+        << u"RSSMRA95A01C967B"_s << oggi << daControllare << u"CONTARINA (FINO AL 1994) (RO)"_s
+        << u"comune soppresso: valido dal 10 aprile 1873 al 13 gennaio 1929 e dal 10 febbraio "
+           "1938 al 31 dicembre 1994. Il comune CONTARINA non esisteva più il 1º gennaio 1995."_s;
+    QTest::newRow("CORIGLIANO-ROSSANO il primo giorno")
+        << u"RSSMRA18C31M403Y"_s << oggi << valido << u"CORIGLIANO-ROSSANO (CS)"_s
+        << u"in vigore dal 31 marzo 2018"_s;
+    QTest::newRow("CORIGLIANO-ROSSANO il giorno prima")
+        << u"RSSMRA18C30M403Z"_s << oggi << valido << u"CORIGLIANO-ROSSANO (CS)"_s
+        << u"in vigore dal 31 marzo 2018. Il comune CORIGLIANO-ROSSANO esiste dal 2018: un codice "
+           "attribuito prima di allora usa il comune di allora, ROSSANO (H579)."_s;
+    QTest::newRow("TONADICO nel primo periodo")
+        << u"RSSMRA25A01L201H"_s << QDate(2020, 1, 1) << valido << u"TONADICO (FINO AL 2015) (TN)"_s
+        << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
+           "1947 al 31 dicembre 2015"_s;
+    QTest::newRow("TONADICO fra i due periodi")
+        << u"RSSMRA30A01L201E"_s << oggi << valido << u"TONADICO (FINO AL 2015) (TN)"_s
+        << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
+           "1947 al 31 dicembre 2015. Il comune TONADICO esiste di nuovo dal 1947: un codice "
+           "attribuito prima di allora usa il comune di allora."_s;
+    QTest::newRow("TONADICO nel secondo periodo")
+        << u"RSSMRA50A01L201K"_s << oggi << valido << u"TONADICO (FINO AL 2015) (TN)"_s
+        << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
+           "1947 al 31 dicembre 2015"_s;
+    QTest::newRow("TONADICO dopo la fine")
+        << u"RSSMRA16A01L201D"_s << oggi << daControllare << u"TONADICO (FINO AL 2015) (TN)"_s
+        << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
+           "1947 al 31 dicembre 2015. Il comune TONADICO non esisteva più il 1º gennaio 2016: per "
+           "i nati da quel giorno vale PRIMIERO SAN M. DI CASTROZZA (M350)."_s;
+    QTest::newRow("LONATO nel 1980")
+        << u"RSSMRA80A01E667Q"_s << oggi << valido << u"LONATO (FINO AL 2007) (BS)"_s
+        << u"comune soppresso: valido dal 17 marzo 1861 al 1º novembre 2007"_s;
+    QTest::newRow("LONATO DEL GARDA nel 1980")
+        << u"RSSMRA80A01M312Z"_s << oggi << valido << u"LONATO DEL GARDA (BS)"_s
+        << u"in vigore dal 2 novembre 2007. Il comune LONATO DEL GARDA esiste dal 2007: un codice "
+           "attribuito prima di allora usa il comune di allora, LONATO (E667)."_s;
+    QTest::newRow("LONATO DEL GARDA nel 2010")
+        << u"RSSMRA10A01M312G"_s << oggi << valido << u"LONATO DEL GARDA (BS)"_s
+        << u"in vigore dal 2 novembre 2007"_s;
+    QTest::newRow("ABBASANTA nel 1950")
+        << u"RSSMRA50A01A007M"_s << oggi << valido << u"ABBASANTA (OR)"_s
+        << u"in vigore dal 17 marzo 1861 al 27 luglio 1927 e dal 2 novembre 1934"_s;
+    QTest::newRow("FIUMICINO nel 1985")
+        << u"RSSMRA85A01M297W"_s << oggi << valido << u"FIUMICINO (RM)"_s
+        << u"in vigore dal 6 marzo 1992. Il comune FIUMICINO esiste dal 1992: un codice "
+           "attribuito prima di allora usa il comune di allora."_s;
+    QTest::newRow("GERMANIA EST il 2 ottobre 1990")
+        << u"RSSMRA90R02Z111O"_s << oggi << valido
+        << u"GERMANIA EST (FINO AL 1990) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 2 ottobre 1990"_s;
+    QTest::newRow("GERMANIA EST il 3 ottobre 1990")
+        << u"RSSMRA90R03Z111Q"_s << oggi << daControllare
+        << u"GERMANIA EST (FINO AL 1990) (stato estero)"_s
+        << u"stato non più esistente: valido fino al 2 ottobre 1990. Lo stato GERMANIA EST non "
+           "esisteva più il 3 ottobre 1990."_s;
+    QTest::newRow("HONG KONG, in vigore") << u"RSSMRA85T50Z221E"_s << oggi << valido
+                                          << u"HONG KONG (stato estero)"_s << u"in vigore"_s;
     // Il 2030 non è ancora arrivato: resta solo il 1930.
-    QTest::newRow("non esisteva nell'unico anno possibile")
-        << u"RSSMRA30A01M436B"_s << oggi << u"SOVIZZO (VI)"_s
-        << u"Il comune SOVIZZO non esisteva nel 1930."_s;
-    QTest::newRow("soppresso e non ancora nato")
-        << u"RSSMRA10A01A442Z"_s << oggi << u"ARSIA (FINO AL 1947) (PL)"_s
-        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
-           "non esisteva nel 1910 né nel 2010."_s;
-    QTest::newRow("nato l'ultimo giorno")
-        << u"RSSMRA47P16A442H"_s << oggi << u"ARSIA (FINO AL 1947) (PL)"_s
-        << u"comune soppresso: valido fino al 16 settembre 1947"_s;
-    QTest::newRow("nato il giorno dopo")
-        << u"RSSMRA47P17A442J"_s << oggi << u"ARSIA (FINO AL 1947) (PL)"_s
-        << u"comune soppresso: valido fino al 16 settembre 1947. Il comune ARSIA (FINO AL 1947) "
-           "non esisteva nel 1947."_s;
+    QTest::newRow("non ancora istituito nell'unico anno possibile")
+        << u"RSSMRA30A01M436B"_s << oggi << valido << u"SOVIZZO (VI)"_s
+        << u"in vigore dal 22 gennaio 2024. Il comune SOVIZZO esiste dal 2024: un codice "
+           "attribuito prima di allora usa il comune di allora."_s;
     QTest::newRow("sconosciuto a entrambi")
-        << u"DRCNNA01A45A000G"_s << oggi << u"non presente in archivio"_s << QString();
+        << u"DRCNNA01A45A000G"_s << oggi << valido << u"non presente in archivio"_s << QString();
 }
 
-// La validità del luogo non tocca l'esito: il codice resta ben formato.
+// La validità del luogo non rende il codice non valido: il codice resta ben formato.
 void TestLettura::validita()
 {
     QFETCH(QString, testo);
@@ -228,7 +297,7 @@ void TestLettura::validita()
 
     const LetturaCodice lettura = leggiCodice(testo, tabComuni, luoghiNoti(), oggi);
     QVERIFY(lettura.valido);
-    QCOMPARE(lettura.esito, u"Codice fiscale valido."_s);
+    QTEST(lettura.esito, "esito");
     QTEST(lettura.luogo, "luogo");
     QTEST(lettura.validita, "validita");
 }

@@ -1,5 +1,6 @@
 #include "caricamento.h"
 #include "ricalcolo.h"
+#include "tabellatsv.h"
 
 #include <QTest>
 
@@ -16,6 +17,8 @@ private slots:
     void decisione();
     void valore_data();
     void valore();
+    void perLaData_data();
+    void perLaData();
     void dueForme_data();
     void dueForme();
 
@@ -165,6 +168,131 @@ void TestRicalcolo::valore()
     QFETCH(QString, testo);
     QFETCH(int, valore);
     QCOMPARE(valoreCampo(testo), valore);
+}
+
+namespace {
+
+// Il SOVIZZO del 1866, cessato il 21 gennaio 2024, accanto a quello nato il giorno dopo, come in
+// un archivio vecchio aggiornato; LONATO, che il 2 novembre 2007 ha cambiato nome e codice.
+TabComuni tabellaPerLaData()
+{
+    TabComuni t;
+    t.aggiungi(comune("SOVIZZO", "VI", "I879"));
+    t.aggiungi(comune("SOVIZZO", "VI", "M436"));
+    t.aggiungi(comune("LONATO DEL GARDA", "BS", "M312"));
+    t.aggiungi(comune("LONATO (FINO AL 2007)", "BS", "E667"));
+    return t;
+}
+
+LuoghiNoti luoghiPerLaData()
+{
+    const auto luogo = [](const char* nome, const char* sigla, const char* istat, QDate dal,
+                          QDate al) {
+        return LuogoNoto{nome, sigla, istat, {{Periodo{dal, al}}}};
+    };
+    return {
+        {"I879", luogo("SOVIZZO (FINO AL 2024)", "VI", "024103", {1866, 11, 19}, {2024, 1, 21})},
+        {"M436", luogo("SOVIZZO", "VI", "024128", {2024, 1, 22}, {})},
+        {"E667", luogo("LONATO (FINO AL 2007)", "BS", "017092", {1861, 3, 17}, {2007, 11, 1})},
+        {"M312", luogo("LONATO DEL GARDA", "BS", "017092", {2007, 11, 2}, {})},
+    };
+}
+
+} // namespace
+
+void TestRicalcolo::perLaData_data()
+{
+    QTest::addColumn<QString>("giorno");
+    QTest::addColumn<QString>("mese");
+    QTest::addColumn<QString>("anno");
+    QTest::addColumn<QString>("comune");
+    QTest::addColumn<QString>("sigla");
+    QTest::addColumn<QDate>("oggi");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("nota");
+
+    const QDate oggi(2026, 6, 1);
+    const QString sovizzo = "SOVIZZO: per i nati dal 22 gennaio 2024 il codice è M436, prima I879";
+    const QString lonato = "Per i nati prima del 2 novembre 2007 il codice del luogo era E667 "
+                           "(LONATO): sceglierlo nell'elenco.";
+    // 25 è il 2025: vale il SOVIZZO nuovo, anche se la prima riga è il vecchio.
+    QTest::newRow("SOVIZZO, nato nel 2025") << "1"
+                                            << "1"
+                                            << "25"
+                                            << "SOVIZZO"
+                                            << "VI" << oggi << "RSSMRA25A01M436E" << sovizzo;
+    // Prima del 2025, 25 è il 1925: il SOVIZZO di allora.
+    QTest::newRow("SOVIZZO, 25 prima del 2025")
+        << "1"
+        << "1"
+        << "25"
+        << "SOVIZZO"
+        << "VI" << QDate(2024, 12, 31) << "RSSMRA25A01I879U" << sovizzo;
+    QTest::newRow("SOVIZZO, nato nel 2020") << "1"
+                                            << "1"
+                                            << "20"
+                                            << "SOVIZZO"
+                                            << "VI" << oggi << "RSSMRA20A01I879P" << sovizzo;
+    QTest::newRow("SOVIZZO, il primo giorno del nuovo")
+        << "22"
+        << "1"
+        << "24"
+        << "SOVIZZO"
+        << "VI" << oggi << "RSSMRA24A22M436K" << sovizzo;
+    QTest::newRow("SOVIZZO, l'ultimo giorno del vecchio")
+        << "21"
+        << "1"
+        << "24"
+        << "SOVIZZO"
+        << "VI" << oggi << "RSSMRA24A21I879V" << sovizzo;
+    // Il 29 febbraio 2025 non c'è: senza una data vale la prima riga, senza nota.
+    QTest::newRow("SOVIZZO, data che non c'è") << "29"
+                                               << "2"
+                                               << "25"
+                                               << "SOVIZZO"
+                                               << "VI" << oggi << "RSSMRA25B29I879Q" << QString();
+    QTest::newRow("LONATO DEL GARDA, nato nel 1980")
+        << "1"
+        << "1"
+        << "80"
+        << "LONATO DEL GARDA"
+        << "BS" << oggi << "RSSMRA80A01M312Z" << lonato;
+    QTest::newRow("LONATO DEL GARDA, nato nel 2010")
+        << "1"
+        << "1"
+        << "10"
+        << "LONATO DEL GARDA"
+        << "BS" << oggi << "RSSMRA10A01M312G" << QString();
+    QTest::newRow("LONATO DEL GARDA, il giorno prima")
+        << "1"
+        << "11"
+        << "07"
+        << "LONATO DEL GARDA"
+        << "BS" << oggi << "RSSMRA07S01M312Z" << lonato;
+    QTest::newRow("LONATO DEL GARDA, il primo giorno")
+        << "2"
+        << "11"
+        << "07"
+        << "LONATO DEL GARDA"
+        << "BS" << oggi << "RSSMRA07S02M312E" << QString();
+}
+
+void TestRicalcolo::perLaData()
+{
+    QFETCH(QString, giorno);
+    QFETCH(QString, mese);
+    QFETCH(QString, anno);
+    QFETCH(QString, comune);
+    QFETCH(QString, sigla);
+    QFETCH(QDate, oggi);
+    QFETCH(QString, codice);
+    QFETCH(QString, nota);
+
+    const DatiPersona dati{"ROSSI", "MARIO", "M", giorno, mese, anno, sigla, largo(comune)};
+    const Ricalcolo ricalcolo = calcolaCodice(dati, tabellaPerLaData(), luoghiPerLaData(), oggi);
+    QCOMPARE(ricalcolo.azione, Azione::codice);
+    QCOMPARE(ricalcolo.testo, codice);
+    QCOMPARE(ricalcolo.nota, nota);
 }
 
 void TestRicalcolo::dueForme_data()

@@ -7,6 +7,7 @@
 #include "frmtemp.h"
 #include "frmverifica.h"
 #include "icona.h"
+#include "importaarchivio.h"
 #include "messaggi.h"
 #include "ricalcolo.h"
 #include "rigadistato.h"
@@ -16,12 +17,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -140,6 +143,10 @@ void FrmMDI::creaMenu()
         mnustrumenti->addAction(QStringLiteral("Aggiorna l'archivio dei comuni..."));
     mnuaggiorna->setObjectName(QStringLiteral("mnuaggiorna"));
     connect(mnuaggiorna, &QAction::triggered, this, &FrmMDI::aggiornaArchivio);
+    QAction* mnuimporta =
+        mnustrumenti->addAction(QStringLiteral("Importa l'archivio ufficiale ANPR..."));
+    mnuimporta->setObjectName(QStringLiteral("mnuimporta"));
+    connect(mnuimporta, &QAction::triggered, this, &FrmMDI::importaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -226,15 +233,40 @@ void FrmMDI::mostraInformazioni()
 
 void FrmMDI::aggiornaArchivio()
 {
-    const EsitoAggiornamento esito =
-        ::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi);
-    if (esito.aggiunti == 0 && !esito.ricaricata)
+    dopoLAggiornamento(::aggiornaArchivio(archivio, tabellaFornita::comuni(), messaggi,
+                                          tabellaFornita::precedenti()));
+}
+
+void FrmMDI::importaArchivio()
+{
+    const QString percorso = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Importa l'archivio ufficiale ANPR"),
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"));
+    if (percorso.isEmpty())
+        return;
+    dopoLAggiornamento(
+        ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
+            FrmImporta riepilogo(i, archivio.tabComuni, this);
+            riepilogo.exec();
+            return riepilogo.scelta();
+        }));
+}
+
+void FrmMDI::dopoLAggiornamento(const EsitoAggiornamento& esito)
+{
+    if (esito.aggiunti == 0 && esito.segnati == 0 && !esito.ricaricata)
         return;
     if (frmINF)
         frmINF->riempiElenco();
+    QStringList resoconto;
     if (esito.aggiunti > 0)
-        mostraResoconto(
-            QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti));
+        resoconto
+            << QStringLiteral("Luoghi aggiunti all'archivio dei comuni: %1.").arg(esito.aggiunti);
+    if (esito.segnati > 0)
+        resoconto << QStringLiteral("Record segnati con il nome di oggi: %1.").arg(esito.segnati);
+    if (!resoconto.isEmpty())
+        mostraResoconto(resoconto.join(u' '));
 }
 
 void FrmMDI::mostraVerifica()

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+struct EsitoAggiornamento;
 class FrmINF;
 class FrmPcc;
 class FrmVerifica;
@@ -47,6 +48,10 @@ private:
     void mostraVerifica();
     // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
     void aggiornaArchivio();
+    // Chiede il file dell'archivio dei comuni dell'ANPR e lo importa (importaArchivio).
+    void importaArchivio();
+    // Rifà l'elenco dei comuni e mostra il resoconto di un aggiornamento o di un'importazione.
+    void dopoLAggiornamento(const EsitoAggiornamento& esito);
     void mostraStato(const QString& testo);
     // Mostra un resoconto che resta al posto del prossimo testo del form: quello del campo che
     // riprende il fuoco quando si chiude la finestra di messaggio o si torna alla finestra.

@@ -198,6 +198,33 @@ EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComu
     return sostituisci(scrittura, archivio, posizione, record);
 }
 
+EsitoModifica sostituisciRecordi(Archivio& archivio, const QList<std::pair<int, RecComune>>& record)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+
+    QByteArray recordInUso = scrittura.recordInUso();
+    Esito esito;
+    for (const auto& [posizione, r] : record) {
+        const QByteArray nuovo = r.inByte();
+        esito = scrittura.scrivi(scrittura.lista(), inizio(posizione), nuovo);
+        if (!esito)
+            break;
+        recordInUso.replace(inizio(posizione), RecComune::lunghezza, nuovo);
+    }
+    if (esito)
+        esito = scrittura.lista().sincronizza();
+    if (!esito)
+        return scrittura.annulla(esito);
+
+    for (const auto& [posizione, r] : record)
+        archivio.tabComuni.riempiRiga(posizione, r);
+    archivio.impronta =
+        Impronta::di(scrittura.impostLetto(), scrittura.lista().dimensione(), recordInUso);
+    return chiusa(scrittura);
+}
+
 EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
                                  const ScegliPosizione& scegli,
                                  const std::function<RecComune(int posizione)>& nuovo,

@@ -30,6 +30,11 @@ EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record
 // Riscrive il record alla posizione data.
 EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record);
 
+// Riscrive i record alle posizioni date, tutti o nessuno: se una scrittura fallisce si rimettono
+// i byte di prima; lista va sul disco una volta, alla fine.
+EsitoModifica sostituisciRecordi(Archivio& archivio,
+                                 const QList<std::pair<int, RecComune>>& record);
+
 // Toglie il record alla posizione data: lista viene ricostruita per intero in canc, portata sul
 // disco e messa al posto di lista in un solo passo; poi si scrive il numero in impost. Un errore
 // dopo la sostituzione di lista dà fattaConAvviso: il comune è cancellato.

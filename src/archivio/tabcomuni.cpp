@@ -134,6 +134,21 @@ int TabComuni::primaRiga(QStringView comune, QStringView sigla) const
     return indice.value(cercata, 0);
 }
 
+QList<int> TabComuni::righe(QStringView comune, QStringView sigla) const
+{
+    const int prima = primaRiga(comune, sigla);
+    if (!prima)
+        return {};
+    QList<int> trovate{prima};
+    const QByteArrayView nome = byteCella(prima, Campo::comune);
+    const QByteArrayView provincia = byteCella(prima, Campo::sigla);
+    for (int i = prima + 1; i <= numComuni(); ++i) {
+        if (byteCella(i, Campo::sigla) == provincia && byteCella(i, Campo::comune) == nome)
+            trovate << i;
+    }
+    return trovate;
+}
+
 QStringList TabComuni::sigle() const
 {
     const std::vector<quint32> diverse = raccogliSigle(byte);

@@ -63,6 +63,9 @@ public:
     // La prima riga con questo comune e questa sigla, a tutta larghezza; 0 se non c'è.
     int primaRiga(QStringView comune, QStringView sigla) const;
 
+    // Tutte le righe con questo comune e questa sigla, a tutta larghezza, in ordine; vuoto se
+    // nessuna.
+    QList<int> righe(QStringView comune, QStringView sigla) const;
     // Le sigle diverse delle righe, ciascuna una volta, in ordine di testo.
     QStringList sigle() const;
     // Porta la tabella a n righe vuote, da riempire con riempiRiga.

@@ -34,6 +34,28 @@ const QList<RecComune>& comuni()
     return tabella;
 }
 
+const QList<RecComune>& precedenti()
+{
+    static const QList<RecComune> tabella = [] {
+        const QString nome = QStringLiteral(":/dati/precedenti.tsv");
+        QList<RecComune> record;
+        controlla(nome, leggiTabellaComuni(leggiRisorsa(nome), record));
+        return record;
+    }();
+    return tabella;
+}
+
+const Supplemento& supplemento()
+{
+    static const Supplemento dati = [] {
+        const QString nome = QStringLiteral(":/dati/supplemento.tsv");
+        Supplemento letto;
+        controlla(nome, leggiSupplemento(leggiRisorsa(nome), letto));
+        return letto;
+    }();
+    return dati;
+}
+
 const LuoghiNoti& luoghi()
 {
     static const LuoghiNoti tabella = [] {

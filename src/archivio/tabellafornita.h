@@ -1,5 +1,6 @@
 #pragma once
 
+#include "luoghiufficiali.h"
 #include "tabellatsv.h"
 
 // La tabella dei comuni e degli stati fornita con il programma, con la validità di ogni luogo:
@@ -8,5 +9,9 @@ namespace tabellaFornita {
 
 const QList<RecComune>& comuni();
 const LuoghiNoti& luoghi();
+// Quello che l'archivio dell'ANPR non ha, da cui la tabella è stata costruita.
+const Supplemento& supplemento();
+// I record che le tabelle fornite prima avevano per i codici che oggi hanno un altro nome.
+const QList<RecComune>& precedenti();
 
 } // namespace tabellaFornita

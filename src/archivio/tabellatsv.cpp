@@ -29,7 +29,27 @@ QDate data(QStringView testo)
     return QDate::fromString(testo, Qt::ISODate);
 }
 
+QString testoData(QDate giorno)
+{
+    return giorno.isValid() ? giorno.toString(Qt::ISODate) : QString();
+}
+
 } // namespace
+
+bool Validita::comprende(QDate giorno) const
+{
+    return std::any_of(periodi.begin(), periodi.end(),
+                       [&](const Periodo& p) { return p.comprende(giorno); });
+}
+
+QDate Validita::prossimoInizio(QDate giorno) const
+{
+    for (const Periodo& p : periodi) {
+        if (p.dal.isValid() && p.dal > giorno)
+            return p.dal;
+    }
+    return {};
+}
 
 QString leggiTabellaComuni(QStringView testo, QList<RecComune>& record)
 {
@@ -57,11 +77,31 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
         const RecComune* record = perCodice.value(codice);
         if (!record)
             return QStringLiteral("il codice %1 non è nella tabella dei comuni").arg(codice);
-        const Validita validita{data(valori[1]), valori[2].isEmpty() ? QDate() : data(valori[2])};
-        if (!validita.dal.isValid() || (!valori[2].isEmpty() && !validita.al.isValid()))
+        const Periodo periodo{data(valori[1]), data(valori[2])};
+        if ((!valori[1].isEmpty() && !periodo.dal.isValid()) ||
+            (!valori[2].isEmpty() && !periodo.al.isValid()) ||
+            (periodo.dal.isValid() && periodo.al.isValid() && periodo.al < periodo.dal))
             return QStringLiteral("date non valide per il codice %1").arg(codice);
-        luoghi.insert(codice, {togliSpazi((*record)[Campo::comune]),
-                               togliSpazi((*record)[Campo::sigla]), validita});
+        auto luogo = luoghi.find(codice);
+        if (luogo == luoghi.end()) {
+            luogo = luoghi.insert(codice, {togliSpazi((*record)[Campo::comune]),
+                                           togliSpazi((*record)[Campo::sigla]),
+                                           togliSpazi((*record)[Campo::codiceIstat]),
+                                           {}});
+        } else {
+            const Periodo& prima = luogo->validita.periodi.last();
+            if (!prima.al.isValid() || !periodo.dal.isValid() || periodo.dal <= prima.al)
+                return QStringLiteral("periodi del codice %1 non in ordine").arg(codice);
+        }
+        luogo->validita.periodi << periodo;
         return QString();
     });
+}
+
+QString righeValidita(const QString& codice, const Validita& validita)
+{
+    QString righe;
+    for (const Periodo& p : validita.periodi)
+        righe += codice + u'\t' + testoData(p.dal) + u'\t' + testoData(p.al) + u'\n';
+    return righe;
 }

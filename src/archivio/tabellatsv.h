@@ -15,15 +15,32 @@
 // stringa vuota.
 QString leggiTabellaComuni(QStringView testo, QList<RecComune>& record);
 
-// Il primo e l'ultimo giorno in cui un codice catastale è stato valido; l'ultimo è nullo se il
-// codice è ancora in vigore.
-struct Validita
+// Un periodo in cui un codice catastale è stato valido, primo e ultimo giorno compresi. Un primo
+// giorno nullo: nessuna fonte lo dà (il luogo vale da sempre); un ultimo nullo: è in vigore.
+struct Periodo
 {
     QDate dal;
     QDate al;
 
-    bool cessato() const { return al.isValid(); }
-    bool comprende(QDate giorno) const { return giorno >= dal && (!al.isValid() || giorno <= al); }
+    bool comprende(QDate giorno) const
+    {
+        return (!dal.isValid() || giorno >= dal) && (!al.isValid() || giorno <= al);
+    }
+    bool operator==(const Periodo&) const = default;
+};
+
+// I periodi di un codice catastale, in ordine di tempo e senza sovrapposizioni.
+struct Validita
+{
+    QList<Periodo> periodi;
+
+    bool cessato() const { return !periodi.isEmpty() && periodi.last().al.isValid(); }
+    QDate primoGiorno() const { return periodi.isEmpty() ? QDate() : periodi.first().dal; }
+    QDate ultimoGiorno() const { return periodi.isEmpty() ? QDate() : periodi.last().al; }
+    bool comprende(QDate giorno) const;
+    // Il primo giorno del periodo che comincia dopo giorno; nullo se nessuno.
+    QDate prossimoInizio(QDate giorno) const;
+    bool operator==(const Validita&) const = default;
 };
 
 // Un luogo dell'archivio fornito, con la sua validità.
@@ -31,13 +48,18 @@ struct LuogoNoto
 {
     QString comune; // senza spazi ai lati, come "ROSSANO (FINO AL 2018)"
     QString sigla;
+    QString codiceIstat;
     Validita validita;
 };
 
 // Per codice catastale.
 using LuoghiNoti = QHash<QString, LuogoNoto>;
 
-// validita.tsv: codice catastale, primo giorno, ultimo giorno (AAAA-MM-GG, l'ultimo vuoto se il
-// codice è in vigore). Ogni codice deve avere il suo record in tabella, da cui prende nome e
-// sigla. Restituisce la spiegazione del primo errore, o una stringa vuota.
+// validita.tsv: codice catastale, primo giorno, ultimo giorno (AAAA-MM-GG), una riga per periodo;
+// il primo vuoto se nessuna fonte lo dà, l'ultimo vuoto se il codice è in vigore. Ogni codice deve
+// avere il suo record in tabella, da cui prende nome, sigla e codice ISTAT. Restituisce la
+// spiegazione del primo errore, o una stringa vuota.
 QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, LuoghiNoti& luoghi);
+
+// Le righe di validita.tsv per un codice.
+QString righeValidita(const QString& codice, const Validita& validita);

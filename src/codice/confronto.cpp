@@ -82,8 +82,12 @@ bool successore(const LuogoNoto& prima, const LuogoNoto& dopo)
 {
     if (!prima.validita.cessato() || prima.sigla != dopo.sigla)
         return false;
-    const qint64 giorni = prima.validita.al.daysTo(dopo.validita.dal);
-    return giorni == 0 || giorni == 1;
+    const QDate ultimo = prima.validita.ultimoGiorno();
+    return std::any_of(dopo.validita.periodi.begin(), dopo.validita.periodi.end(),
+                       [&](const Periodo& p) {
+                           const qint64 giorni = ultimo.daysTo(p.dal);
+                           return p.dal.isValid() && (giorni == 0 || giorni == 1);
+                       });
 }
 
 // Perché il codice può avere un altro luogo: un comune che ha preceduto o seguito quello scelto,

@@ -1,5 +1,6 @@
 #include "lettura.h"
 
+#include "successioni.h"
 #include "tabcomuni.h"
 #include "verifica.h"
 
@@ -20,43 +21,100 @@ bool estero(const QString& sigla)
     return sigla == u"EE";
 }
 
-// Il giorno del mese come si scrive in una data: il primo è «1º».
-QString giornoEsteso(int giorno)
+QString chi(const QString& nome, const QString& sigla)
 {
-    return giorno == 1 ? QStringLiteral("1º") : QString::number(giorno);
+    return (estero(sigla) ? QStringLiteral("Lo stato %1") : QStringLiteral("Il comune %1"))
+        .arg(nomeSenzaFine(nome));
 }
 
-QString dataEstesa(QDate data)
+// "NOME (CODICE)", separati da virgole e da "o" prima dell'ultimo.
+QString elencoLuoghi(const LuoghiNoti& luoghi, const QStringList& codici)
 {
-    return QStringLiteral("%1 %2 %3")
-        .arg(giornoEsteso(data.day()), nomiMesi[data.month() - 1])
-        .arg(data.year());
+    QStringList voci;
+    for (const QString& c : codici)
+        voci << QStringLiteral("%1 (%2)").arg(nomeSenzaFine(luoghi[c].comune), c);
+    if (voci.size() < 2)
+        return voci.value(0);
+    const QString ultima = voci.takeLast();
+    return voci.join(QStringLiteral(", ")) + QStringLiteral(" o ") + ultima;
 }
 
-// Fino a quando è valso il luogo e, se in nessuno degli anni possibili esisteva, anche questo.
-QString descriviValidita(const QString& nome, const QString& sigla, const Validita& validita,
-                         const QList<QDate>& nascite)
-{
-    QString testo;
-    if (validita.cessato())
-        testo = (estero(sigla) ? QStringLiteral("stato non più esistente: valido fino al %1")
-                               : QStringLiteral("comune soppresso: valido fino al %1"))
-                    .arg(dataEstesa(validita.al));
-    const bool esisteva = std::any_of(nascite.begin(), nascite.end(),
-                                      [&](QDate nascita) { return validita.comprende(nascita); });
-    if (esisteva)
-        return testo;
+// Oltre tre luoghi, il numero soltanto.
+constexpr int luoghiDaNominare = 3;
 
-    const QString chi =
-        (estero(sigla) ? QStringLiteral("Lo stato %1") : QStringLiteral("Il comune %1")).arg(nome);
-    const QString frase =
-        nascite.size() == 2
-            ? QStringLiteral("%1 non esisteva nel %2 né nel %3.")
-                  .arg(chi)
-                  .arg(nascite[0].year())
-                  .arg(nascite[1].year())
-            : QStringLiteral("%1 non esisteva nel %2.").arg(chi).arg(nascite[0].year());
-    return testo.isEmpty() ? frase : testo + QStringLiteral(". ") + frase;
+// Da quando è in vigore o quando è valso, periodo per periodo.
+QString descriviPeriodi(const QString& sigla, const Validita& validita)
+{
+    QStringList periodi;
+    for (const Periodo& p : validita.periodi) {
+        if (!p.dal.isValid() && !p.al.isValid())
+            periodi << QString();
+        else if (!p.dal.isValid())
+            periodi << QStringLiteral("fino ") + conArticolo(u"al", p.al);
+        else if (!p.al.isValid())
+            periodi << conArticolo(u"dal", p.dal);
+        else
+            periodi << conArticolo(u"dal", p.dal) + u' ' + conArticolo(u"al", p.al);
+    }
+    const QString quando = periodi.join(QStringLiteral(" e "));
+    if (!validita.cessato())
+        return quando.isEmpty() ? QStringLiteral("in vigore")
+                                : QStringLiteral("in vigore ") + quando;
+    return (estero(sigla) ? QStringLiteral("stato non più esistente: valido %1")
+                          : QStringLiteral("comune soppresso: valido %1"))
+        .arg(quando);
+}
+
+// Che cosa dire del luogo per chi è nato in uno dei giorni possibili (in ordine di tempo): niente
+// se il luogo c'era nel più recente; se c'era in quello di prima, che il codice vale per quello;
+// altrimenti, per il più recente, se il luogo c'è stato dopo, da quando e chi c'era prima; se non
+// c'era più, l'avviso con i luoghi che l'hanno seguito. daControllare diventa vero per l'avviso.
+QString consiglio(const QString& codice, const QString& nome, const QString& sigla,
+                  const LuoghiNoti& luoghi, const QList<QDate>& nascite, bool& daControllare)
+{
+    const Validita validita = luoghi.value(codice).validita;
+    const QDate recente = nascite.last();
+    if (validita.comprende(recente))
+        return {};
+    // Il giorno più recente non va, uno di prima sì: lo si dice, senza avviso.
+    if (nascite.size() == 2 && validita.comprende(nascite.first())) {
+        const QDate dopo = validita.ultimoGiorno().addDays(1);
+        const QString quando = validita.cessato() && recente >= dopo
+                                   ? QStringLiteral("non esisteva più ") + conArticolo(u"il", dopo)
+                                   : QStringLiteral("non esisteva ") + conArticolo(u"il", recente);
+        return QStringLiteral("%1 %2: il codice vale per un nato nel %3.")
+            .arg(chi(nome, sigla), quando)
+            .arg(nascite.first().year());
+    }
+    // In nessuno dei giorni possibili c'era: vale il più recente.
+    const QDate inizio = validita.prossimoInizio(recente);
+    if (inizio.isValid()) {
+        const bool diNuovo = validita.primoGiorno() < inizio;
+        QString frase =
+            QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora usa %4")
+                .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
+                .arg(inizio.year())
+                .arg(estero(sigla) ? QStringLiteral("lo stato di allora")
+                                   : QStringLiteral("il comune di allora"));
+        const QStringList prima = predecessori(luoghi, codice, inizio);
+        if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
+            frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
+        return frase + u'.';
+    }
+    daControllare = true;
+    const QDate dopo = validita.ultimoGiorno().addDays(1);
+    QString frase =
+        chi(nome, sigla) + QStringLiteral(" non esisteva più ") + conArticolo(u"il", dopo);
+    const QStringList seguenti = successori(luoghi, codice);
+    if (seguenti.size() > luoghiDaNominare)
+        frase += QStringLiteral(": per i nati da quel giorno vale uno dei %1 comuni istituiti "
+                                "quel giorno in provincia (%2)")
+                     .arg(seguenti.size())
+                     .arg(luoghi[seguenti.first()].sigla);
+    else if (!seguenti.isEmpty())
+        frase +=
+            QStringLiteral(": per i nati da quel giorno vale ") + elencoLuoghi(luoghi, seguenti);
+    return frase + u'.';
 }
 
 LetturaCodice rifiuto(QString motivo)
@@ -87,6 +145,25 @@ QString descriviLuogo(const QString& nome, const QString& sigla)
     if (estero(sigla))
         return nome + QStringLiteral(" (stato estero)");
     return QStringLiteral("%1 (%2)").arg(nome, sigla);
+}
+
+QString dataEstesa(QDate data)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(data.day() == 1 ? QStringLiteral("1º") : QString::number(data.day()),
+             nomiMesi[data.month() - 1])
+        .arg(data.year());
+}
+
+QString conArticolo(QStringView preposizione, QDate data)
+{
+    // Davanti a "8" e "11" (otto, undici) l'articolo perde la vocale: "dall'11", "l'8".
+    const bool elisione = data.day() == 8 || data.day() == 11;
+    if (!elisione)
+        return preposizione.toString() + u' ' + dataEstesa(data);
+    const QString davanti = preposizione == u"il" ? QStringLiteral("l'")
+                                                  : preposizione.toString() + QStringLiteral("l'");
+    return davanti + dataEstesa(data);
 }
 
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
@@ -125,19 +202,18 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
         const int duemila = 2000 + cifre;
         return rifiuto(duemila <= oggi.year()
                            ? QStringLiteral("Il %1 %2 non esiste né nel %3 né nel %4.")
-                                 .arg(giornoEsteso(esito.giorno), mese)
+                                 .arg(QString::number(esito.giorno), mese)
                                  .arg(novecento)
                                  .arg(duemila)
                            : QStringLiteral("Il %1 %2 non esiste nel %3.")
-                                 .arg(giornoEsteso(esito.giorno), mese)
+                                 .arg(QString::number(esito.giorno), mese)
                                  .arg(novecento));
     }
 
     LetturaCodice lettura;
     lettura.valido = true;
-    lettura.esito = QStringLiteral("Codice fiscale valido.");
     lettura.sesso = esito.sesso == u'F' ? QStringLiteral("femmina") : QStringLiteral("maschio");
-    lettura.nascita = QStringLiteral("%1 %2").arg(giornoEsteso(esito.giorno), mese);
+    lettura.nascita = dataEstesa(QDate(2000, esito.mese, esito.giorno)).section(u' ', 0, 1);
     // Gli anni possibili per le due cifre del codice.
     lettura.anno = anni.size() == 2 ? QStringLiteral("%1 o %2").arg(anni[0]).arg(anni[1])
                                     : QString::number(anni[0]);
@@ -147,8 +223,15 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
         QList<QDate> nascite;
         for (const int anno : anni)
             nascite << QDate(anno, esito.mese, esito.giorno);
-        lettura.validita = descriviValidita(nome, sigla, noto->validita, nascite);
+        lettura.validita = descriviPeriodi(sigla, noto->validita);
+        const QString detto = consiglio(esito.codiceCatastale, nome, sigla, luoghi, nascite,
+                                        lettura.luogoDaControllare);
+        if (!detto.isEmpty())
+            lettura.validita += QStringLiteral(". ") + detto;
     }
+    lettura.esito = lettura.luogoDaControllare
+                        ? QStringLiteral("Codice fiscale valido nella forma; luogo da controllare.")
+                        : QStringLiteral("Codice fiscale valido.");
     lettura.omocodia = esito.omocodice
                            ? QStringLiteral("Omocodice del codice %1.").arg(esito.codiceBase)
                            : QStringLiteral("Non è un omocodice.");

@@ -12,15 +12,18 @@ class TabComuni;
 struct LetturaCodice
 {
     bool valido = false;
-    // "Codice fiscale valido.", quello di un codice numerico di 11 cifre (che non ha altre righe)
-    // o il motivo del rifiuto.
+    // Il luogo non c'era più alla data di nascita: il codice è ben formato, ma il luogo è dubbio.
+    bool luogoDaControllare = false;
+    // "Codice fiscale valido.", "Codice fiscale valido nella forma; luogo da controllare.",
+    // quello di un codice numerico di 11 cifre (che non ha altre righe) o il motivo del rifiuto.
     QString esito;
     QString sesso;   // "maschio" o "femmina"
-    QString nascita; // giorno e mese, come "10 dicembre"
+    QString nascita; // giorno e mese, come "10 dicembre" o "1º gennaio"
     QString anno;    // gli anni possibili per le due cifre, come "1905 o 2005"
     QString luogo;   // "ROMA (RM)", "FRANCIA (stato estero)" o "non presente in archivio"
-    // Se il luogo è cessato, fino a quando è valso; se in nessuno degli anni possibili esisteva,
-    // lo dice. Vuoto per un luogo in vigore e per uno di cui non si sa la validità.
+    // Da quando è in vigore o quando è valso; se alla data di nascita non c'era più, un avviso con
+    // i luoghi che l'hanno seguito; se non c'era ancora, da quando c'è e chi c'era prima. Vuoto
+    // per un luogo di cui non si sa la validità.
     QString validita;
     QString omocodia; // se è un omocodice, di quale codice
 };
@@ -29,10 +32,17 @@ struct LetturaCodice
 // di nascita. Un giorno che non esiste nel mese, in nessuno degli anni possibili, rende il codice
 // non valido anche se il carattere di controllo torna: nessun ufficio lo avrebbe rilasciato.
 // Il nome del luogo viene dall'archivio e, se l'archivio non ha il codice, dai luoghi noti, che
-// danno anche la validità; un luogo che non esisteva alla data di nascita non rende il codice non
-// valido, perché il codice resta ben formato.
+// danno anche la validità. Il luogo di un codice è il comune com'era quando il codice fu
+// attribuito, alla nascita o dopo: un luogo istituito dopo la nascita si spiega, uno che alla
+// nascita non c'era più è da controllare; in nessuno dei due casi il codice è non valido.
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi);
+
+// La data come si scrive in italiano: "1º gennaio 2016", "10 dicembre 1985".
+QString dataEstesa(QDate data);
+// La data dopo l'articolo o la preposizione articolata ("il", "dal", "al", "del"), con l'elisione
+// davanti a 8 e 11: "dal 1º gennaio 2016", "dall'11 settembre 1884", "l'8 marzo 1990".
+QString conArticolo(QStringView preposizione, QDate data);
 
 // Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
 // due ha il codice.

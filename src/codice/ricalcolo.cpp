@@ -2,11 +2,14 @@
 
 #include "codifica.h"
 #include "componi.h"
+#include "lettura.h"
+#include "successioni.h"
 #include "tabcomuni.h"
 #include "traslitterazione.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -36,16 +39,117 @@ QString erroreData(int giorno, int mese)
 
 using CodiceLuogo = std::array<char16_t, RecComune::larghezza(Campo::codiceCatastale)>;
 
-// Il codice catastale della prima riga con il comune e la sigla scelti; false se non c'è.
-bool codiceLuogo(const DatiPersona& dati, const TabComuni& tab, CodiceLuogo& codice)
+// Il codice catastale della riga; false se non c'è.
+bool codiceLuogo(int riga, const TabComuni& tab, CodiceLuogo& codice)
 {
-    const int riga = tab.primaRiga(dati.comune, dati.sigla);
     if (!riga)
         return false;
     const QByteArrayView byte = tab.byteCella(riga, Campo::codiceCatastale);
     std::transform(byte.begin(), byte.end(), codice.begin(),
                    [](char b) { return codifica::daWindows1252(b); });
     return true;
+}
+
+// La data di nascita, se il giorno, il mese e l'anno la danno; un anno di due cifre è l'ultimo
+// non ancora futuro.
+QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
+{
+    const QStringView anno = senzaSpazi(testoAnno);
+    bool numero = false;
+    int valore = anno.toInt(&numero);
+    if (!numero || valore < 0)
+        return {};
+    if (anno.size() == 2) {
+        valore += (oggi.year() / 100) * 100;
+        if (valore > oggi.year())
+            valore -= 100;
+    } else if (anno.size() != 4) {
+        return {};
+    }
+    return QDate(valore, mese, giorno); // nulla se il giorno non c'è in quel mese
+}
+
+QString codiceDellaRiga(const TabComuni& tab, int riga)
+{
+    return tab.campo(riga, Campo::codiceCatastale);
+}
+
+// La riga valida alla nascita fra quelle con lo stesso comune e la stessa sigla, e la nota che
+// dice come si è scelto.
+int rigaPerLaData(const QList<int>& righe, const TabComuni& tab, const LuoghiNoti& luoghi,
+                  QDate nascita, QString& nota)
+{
+    QList<const LuogoNoto*> noti;
+    QStringList codici;
+    for (const int riga : righe) {
+        codici << codiceDellaRiga(tab, riga);
+        const auto luogo = luoghi.constFind(codici.last());
+        noti << (luogo == luoghi.cend() ? nullptr : &*luogo);
+    }
+    int scelta = righe.first();
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        if (noti[i] && noti[i]->validita.comprende(nascita)) {
+            scelta = righe[i];
+            break;
+        }
+    }
+    // Con due codici di validità nota, da quando vale il più recente.
+    if (codici.size() == 2 && codici[0] != codici[1] && noti[0] && noti[1]) {
+        const bool primoDopo = noti[0]->validita.primoGiorno() > noti[1]->validita.primoGiorno();
+        const qsizetype dopo = primoDopo ? 0 : 1;
+        const qsizetype prima = 1 - dopo;
+        nota =
+            QStringLiteral("%1: per i nati dal %2 il codice è %3, prima %4")
+                .arg(togliSpazi(tab.cella(righe.first(), Campo::comune).toString()),
+                     dataEstesa(noti[dopo]->validita.primoGiorno()), codici[dopo], codici[prima]);
+    }
+    return scelta;
+}
+
+// Per chi è nato prima che il luogo scelto esistesse: il codice di chi c'era prima.
+QString notaPredecessori(const QString& codice, const LuoghiNoti& luoghi, QDate nascita)
+{
+    const auto luogo = luoghi.constFind(codice);
+    if (luogo == luoghi.cend() || luogo->validita.comprende(nascita))
+        return {};
+    const QDate inizio = luogo->validita.prossimoInizio(nascita);
+    const QStringList prima = predecessori(luoghi, codice, inizio);
+    if (prima.isEmpty() || prima.size() > 3)
+        return {};
+    QStringList voci;
+    for (const QString& c : prima)
+        voci << QStringLiteral("%1 (%2)").arg(c, nomeSenzaFine(luoghi[c].comune));
+    return QStringLiteral("Per i nati prima %1 il codice del luogo era %2: sceglierlo "
+                          "nell'elenco.")
+        .arg(conArticolo(u"del", inizio), voci.join(QStringLiteral(" o ")));
+}
+
+Ricalcolo componi(const DatiPersona& dati, int giorno, int mese, int riga, const TabComuni& tab)
+{
+    CodiceLuogo luogo;
+    if (!codiceLuogo(riga, tab, luogo))
+        return {};
+    return {Ricalcolo::Azione::codice,
+            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
+                          QStringView(luogo.data(), qsizetype(luogo.size()))),
+            {}};
+}
+
+// Con tutti i dati e una data possibile, il giorno e il mese; altrimenti niente, ed esito è
+// l'avviso per la data impossibile o resta com'è. Prima gli errori della data: uno 0 nell'altro
+// campo non nasconde un giorno 32 o un mese 13.
+std::optional<std::pair<int, int>> giornoEMese(const DatiPersona& dati, Ricalcolo& esito)
+{
+    if (!completo(dati))
+        return std::nullopt;
+    const int giorno = valoreCampo(dati.giorno);
+    const int mese = valoreCampo(dati.mese);
+    const QString errore = erroreData(giorno, mese);
+    if (!errore.isEmpty())
+        esito = {Ricalcolo::Azione::avviso, errore, {}};
+    if (!errore.isEmpty() || giorno == 0 || mese == 0)
+        return std::nullopt;
+    return std::pair{giorno, mese};
 }
 
 // Le lettere dalle due forme del cognome e poi quelle del nome, ciascuna una volta.
@@ -75,29 +179,40 @@ int valoreCampo(QStringView testo)
 
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
 {
-    if (!completo(dati))
-        return {};
-    const int giorno = valoreCampo(dati.giorno);
-    const int mese = valoreCampo(dati.mese);
-    // Prima gli errori: uno 0 nell'altro campo non nasconde un giorno 32 o un mese 13.
-    const QString errore = erroreData(giorno, mese);
-    if (!errore.isEmpty())
-        return {Ricalcolo::Azione::avviso, errore};
-    if (giorno == 0 || mese == 0)
-        return {};
+    Ricalcolo esito;
+    const auto data = giornoEMese(dati, esito);
+    if (!data)
+        return esito;
+    return componi(dati, data->first, data->second, tabComuni.primaRiga(dati.comune, dati.sigla),
+                   tabComuni);
+}
 
-    CodiceLuogo luogo;
-    if (!codiceLuogo(dati, tabComuni, luogo))
+Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
+                        const LuoghiNoti& luoghi, QDate oggi)
+{
+    Ricalcolo esito;
+    const auto data = giornoEMese(dati, esito);
+    if (!data)
+        return esito;
+    const auto [giorno, mese] = *data;
+    const QList<int> righe = tabComuni.righe(dati.comune, dati.sigla);
+    if (righe.isEmpty())
         return {};
-    return {Ricalcolo::Azione::codice,
-            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
-                          QStringView(luogo.data(), qsizetype(luogo.size())))};
+    const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
+    QString nota;
+    const int riga =
+        nascita.isValid() ? rigaPerLaData(righe, tabComuni, luoghi, nascita, nota) : righe.first();
+    esito = componi(dati, giorno, mese, riga, tabComuni);
+    if (nota.isEmpty() && nascita.isValid())
+        nota = notaPredecessori(codiceDellaRiga(tabComuni, riga), luoghi, nascita);
+    esito.nota = nota;
+    return esito;
 }
 
 QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni)
 {
     CodiceLuogo luogo;
-    if (!codiceLuogo(dati, tabComuni, luogo))
+    if (!codiceLuogo(tabComuni.primaRiga(dati.comune, dati.sigla), tabComuni, luogo))
         return {};
     return QString(reinterpret_cast<const QChar*>(luogo.data()), qsizetype(luogo.size()));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tabellatsv.h"
+
+#include <QDate>
 #include <QString>
 
 class TabComuni;
@@ -29,6 +32,10 @@ struct Ricalcolo
     };
     Azione azione = Azione::niente;
     QString testo; // il codice o il messaggio
+    // Per la riga di stato, con un codice: quale luogo vale per la data di nascita, se la scelta
+    // fra righe con lo stesso comune e la stessa sigla ne è dipesa, o quale luogo c'era prima di
+    // quello scelto; vuoto se non c'è niente da dire.
+    QString nota = {};
 
     bool operator==(const Ricalcolo&) const = default;
 };
@@ -43,8 +50,16 @@ int valoreCampo(QStringView testo);
 // comune e quella sigla; un comune che non c'è più non dà nessun codice.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);
 
-// Il codice catastale che calcolaCodice prende per il comune e la sigla dei dati; vuoto se
-// l'archivio non li ha.
+// Lo stesso, ma fra le righe con quel comune e quella sigla vale quella il cui codice catastale è
+// valido alla data di nascita (un anno di due cifre è l'ultimo non ancora futuro: 25 è il 2025,
+// se oggi è nel 2025 o dopo); la prima se la data non è completa o nessuno è valido. La nota
+// dice quando la scelta è dipesa dalla data, o quale luogo c'era prima di quello scelto per chi
+// è nato prima che esistesse.
+Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
+                        const LuoghiNoti& luoghi, QDate oggi);
+
+// Il codice catastale che calcolaCodice (senza i luoghi noti) prende per il comune e la sigla dei
+// dati: quello della prima riga; vuoto se l'archivio non li ha.
 QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni);
 
 // Se il cognome o il nome ha Ä, Ö, Ü, Æ, Œ o ß e l'altra forma in uso di quelle lettere (Ö

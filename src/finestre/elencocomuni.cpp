@@ -102,8 +102,20 @@ void ModelloComuni::rigaAggiunta()
 
 void ModelloComuni::rigaRiscritta(int riga)
 {
-    // Il nome resta quello cercato per la modifica: la voce resta al suo posto.
+    // Con lo stesso nome (una modifica dal riquadro) la voce resta al suo posto; con un altro
+    // nome (un luogo segnato con il nome di oggi) l'elenco si rifà.
     const QModelIndex voce = voceDi(riga);
+    const auto posto = static_cast<size_t>(voce.row());
+    const auto primaRiga = [this](int a, int b) {
+        const QByteArrayView nomeA = tab.byteCella(a, Campo::comune);
+        const QByteArrayView nomeB = tab.byteCella(b, Campo::comune);
+        return primaDi(nomeA, nomeB) || (!primaDi(nomeB, nomeA) && a < b);
+    };
+    if ((posto > 0 && !primaRiga(righeInOrdine[posto - 1], riga)) ||
+        (posto + 1 < righeInOrdine.size() && !primaRiga(riga, righeInOrdine[posto + 1]))) {
+        ricarica();
+        return;
+    }
     emit dataChanged(voce, voce, {Qt::DisplayRole});
 }
 

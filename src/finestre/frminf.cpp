@@ -9,8 +9,10 @@
 #include "listascelta.h"
 #include "messaggi.h"
 #include "ricalcolo.h"
+#include "tabellafornita.h"
 #include "titolo.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -489,7 +491,8 @@ DatiPersona FrmINF::datiInseriti() const
 
 Ricalcolo FrmINF::decisione() const
 {
-    return ::calcolaCodice(datiInseriti(), archivio.tabComuni);
+    return ::calcolaCodice(datiInseriti(), archivio.tabComuni, tabellaFornita::luoghi(),
+                           QDate::currentDate());
 }
 
 void FrmINF::calcolaCodice()
@@ -524,11 +527,17 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         Text15->segnaSuperato(superato);
     Text15->setAccessibleDescription(superato ? motivo : descrizioneCodice);
     // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
-    // vale, la nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale;
-    // quando non vale più, la riga di stato riprende il testo che copriva.
-    const QString avviso = superato           ? motivo
-                           : codice.isEmpty() ? QString()
-                                              : notaDueForme(datiInseriti(), codice);
+    // vale, quale luogo vale per la data di nascita (o quale c'era prima di quello scelto) e la
+    // nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale; quando non
+    // vale più, la riga di stato riprende il testo che copriva.
+    QString avviso;
+    if (superato) {
+        avviso = motivo;
+    } else if (!codice.isEmpty()) {
+        QStringList note{ricalcolo.nota, notaDueForme(datiInseriti(), codice)};
+        note.removeAll(QString());
+        avviso = note.join(u' ');
+    }
     const bool coperta = !avvisoMostrato.isEmpty() && ultimoStato == avvisoMostrato;
     if (!avviso.isEmpty() && ultimoStato != avviso) {
         if (!coperta)

@@ -34,7 +34,7 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Verifica codice fiscale"));
     // Alta quanto le righe dei dati più il pulsante sotto di esse.
-    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 4575));
+    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 5115));
     setFont(aspetto::sansSerif(8.25));
     aspetto::sfondo(this, aspetto::azzurro);
 
@@ -73,8 +73,8 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
         {"Label3", "Giorno di nascita", "etcNascita", &etcNascita, 1},
         {"Label4", "Anno di nascita", "etcAnno", &etcAnno, 1},
         {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo, 1},
-        // Quando è cessato, e se esisteva alla data di nascita: fino a tre righe.
-        {"Label7", "Validità del luogo", "etcValidita", &etcValidita, 3},
+        // I periodi di validità e che cosa vuol dire la data di nascita: fino a sei righe.
+        {"Label7", "Validità del luogo", "etcValidita", &etcValidita, 6},
         {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia, 1},
     };
     int y = 1560;

@@ -1,0 +1,357 @@
+#include "luoghiufficiali.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QDate sempre(9999, 12, 31);
+
+// Le forme brevi in uso dei nomi che non stanno nel loro campo.
+const QHash<QString, QString>& formeBrevi()
+{
+    static const QHash<QString, QString> forme{
+        {QStringLiteral("REGGIO NELL'EMILIA"), QStringLiteral("REGGIO EMILIA")},
+        {QStringLiteral("MONZA E DELLA BRIANZA"), QStringLiteral("MONZA BRIANZA")},
+        {QStringLiteral("VERBANO-CUSIO-OSSOLA"), QStringLiteral("VERBANIA")},
+        {QStringLiteral("BARLETTA-ANDRIA-TRANI"), QStringLiteral("BARLETTA-A.-T.")},
+        {QStringLiteral("TRENTINO-ALTO ADIGE"), QStringLiteral("TRENTINO-A. A.")},
+        {QStringLiteral("FRIULI-VENEZIA GIULIA"), QStringLiteral("FRIULI-V. G.")},
+        {QStringLiteral("REPUBBLICA DEMOCRATICA TEDESCA"), QStringLiteral("GERMANIA EST")},
+        {QStringLiteral("REPUBBLICA SOCIALISTA FEDERALE DI JUGOSLAVIA"),
+         QStringLiteral("JUGOSLAVIA")},
+        {QStringLiteral("UNIONE SOVIETICA"), QStringLiteral("URSS")},
+        {QStringLiteral("UNIONE REPUBBLICHE SOCIALISTE SOVIETICHE"), QStringLiteral("URSS")},
+        {QStringLiteral("FEDERAZIONE DELL'ARABIA MERIDIONALE"), QStringLiteral("FED. ARABIA SUD")},
+        {QStringLiteral("PROTETTORATO DELL'ARABIA MERIDIONALE"), QStringLiteral("PROT.ARABIA SUD")},
+    };
+    return forme;
+}
+
+// Il nome italiano di un nome bilingue scritto con la barra ("BOLZANO/BOZEN").
+QString italiano(const QString& nome)
+{
+    const qsizetype barra = nome.indexOf(u'/');
+    return barra < 0 ? nome : nome.left(barra);
+}
+
+// Il testo di un campo entro la sua larghezza: così com'è, il nome italiano, la forma breve in
+// uso o, per un nome di luogo, accorciato a parole intere; vuoto se non si sa accorciare.
+QString entro(const QString& testo, int larghezza, bool nomeLuogo)
+{
+    if (testo.size() <= larghezza)
+        return testo;
+    const QString breve = italiano(testo);
+    if (breve.size() <= larghezza)
+        return breve;
+    if (const QString forma = formeBrevi().value(breve); !forma.isEmpty())
+        return forma;
+    return nomeLuogo ? accorcia(breve, larghezza) : QString();
+}
+
+// Una data AAAA-MM-GG o vuota; false se non è né l'una né l'altra.
+bool leggiData(QStringView testo, QDate& giorno)
+{
+    giorno = QDate::fromString(testo, Qt::ISODate);
+    return testo.isEmpty() || giorno.isValid();
+}
+
+// La chiave con cui si ordinano i nomi: le lettere accentate come quelle senza accento.
+QString chiaveNome(const QString& nome)
+{
+    QString chiave = nome.normalized(QString::NormalizationForm_D);
+    chiave.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return chiave + u'\t' + nome;
+}
+
+struct Codice
+{
+    QList<PeriodoAnpr> righe;
+};
+
+} // namespace
+
+QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
+{
+    supplemento = {};
+    int numero = 0;
+    for (const QStringView linea : testo.tokenize(u'\n')) {
+        ++numero;
+        if (linea.isEmpty())
+            continue;
+        const QList<QStringView> v = linea.split(u'\t');
+        const auto errore = [&](const QString& motivo) {
+            return QStringLiteral("riga %1: %2").arg(numero).arg(motivo);
+        };
+        const QStringView tipo = v[0];
+        static const QHash<QString, int> campi{
+            {QStringLiteral("dati"), 2},      {QStringLiteral("provincia"), 4},
+            {QStringLiteral("sigla"), 3},     {QStringLiteral("comune"), 6},
+            {QStringLiteral("istituito"), 6}, {QStringLiteral("cessato"), 3},
+            {QStringLiteral("periodo"), 7},   {QStringLiteral("stato"), 6}};
+        const int attesi = campi.value(tipo.toString(), -1);
+        if (attesi < 0)
+            return errore(QStringLiteral("tipo di riga sconosciuto \"%1\"").arg(tipo));
+        if (v.size() != attesi)
+            return errore(QStringLiteral("%1 campi invece di %2").arg(v.size()).arg(attesi));
+        const auto s = [&](int i) { return v[i].toString(); };
+        QDate a;
+        QDate b;
+        if (tipo == u"dati") {
+            if (!leggiData(v[1], supplemento.giornoDati) || !supplemento.giornoDati.isValid())
+                return errore(QStringLiteral("giorno non valido"));
+        } else if (tipo == u"provincia") {
+            supplemento.province.insert(s(1), {s(2), s(3)});
+        } else if (tipo == u"sigla") {
+            supplemento.sigleCambiate.insert(s(1), s(2));
+        } else if (tipo == u"comune") {
+            supplemento.comuni.insert(s(1), {s(2), s(3), s(4), s(5)});
+        } else if (tipo == u"istituito") {
+            if (!leggiData(v[1], a) || !a.isValid())
+                return errore(QStringLiteral("giorno non valido"));
+            supplemento.istituiti << PeriodoAnpr{a, sempre, s(3), s(2), s(4), s(5), true, {}};
+        } else if (tipo == u"cessato") {
+            if (!leggiData(v[1], a) || !a.isValid())
+                return errore(QStringLiteral("giorno non valido"));
+            supplemento.cessati << std::pair{s(2), a};
+        } else if (tipo == u"periodo") {
+            if (!leggiData(v[2], a) || !leggiData(v[3], b) || !a.isValid() || !b.isValid() || b < a)
+                return errore(QStringLiteral("periodo non valido"));
+            supplemento.periodi << PeriodoAnpr{a, b, s(4), s(1), s(5), s(6), false, {}};
+        } else {
+            if (!leggiData(v[4], a) || !leggiData(v[5], b) || (a.isValid() && b.isValid() && b < a))
+                return errore(QStringLiteral("periodo non valido"));
+            supplemento.stati << Supplemento::Stato{s(1), s(2), s(3), {a, b}};
+        }
+    }
+    return {};
+}
+
+Validita validitaDaPeriodi(QList<Periodo> righe)
+{
+    std::sort(righe.begin(), righe.end(),
+              [](const Periodo& x, const Periodo& y) { return x.dal < y.dal; });
+    Validita validita;
+    for (Periodo p : righe) {
+        if (p.al == sempre)
+            p.al = QDate();
+        if (!validita.periodi.isEmpty()) {
+            Periodo& ultimo = validita.periodi.last();
+            if (!ultimo.al.isValid() || p.dal <= ultimo.al.addDays(1)) {
+                if (ultimo.al.isValid() && (!p.al.isValid() || p.al > ultimo.al))
+                    ultimo.al = p.al;
+                continue;
+            }
+        }
+        validita.periodi << p;
+    }
+    return validita;
+}
+
+QString accorcia(const QString& nome, int spazio)
+{
+    if (nome.size() <= spazio)
+        return nome;
+    // Le parole, ciascuna con il separatore (spazio o trattino) che la segue.
+    QStringList parole;
+    QString separatori;
+    QString parola;
+    for (const QChar c : nome) {
+        if (c == u' ' || c == u'-') {
+            parole << parola;
+            separatori += c;
+            parola.clear();
+        } else {
+            parola += c;
+        }
+    }
+    parole << parola;
+    const auto testo = [&] {
+        QString t;
+        for (qsizetype i = 0; i < parole.size(); ++i)
+            t += parole[i] + (i < separatori.size() ? QString(separatori[i]) : QString());
+        return t;
+    };
+    QList<qsizetype> mezzo;
+    for (qsizetype i = 1; i + 1 < parole.size(); ++i)
+        mezzo << i;
+    std::stable_sort(mezzo.begin(), mezzo.end(),
+                     [&](qsizetype x, qsizetype y) { return parole[x].size() > parole[y].size(); });
+    for (const qsizetype i : mezzo) {
+        if (testo().size() <= spazio)
+            break;
+        if (parole[i].size() > 2)
+            parole[i] = parole[i].left(1) + u'.';
+    }
+    // Poi la prima parola si accorcia; se nemmeno così basta, restano la prima e l'ultima.
+    const auto accorciaPrima = [&] {
+        if (testo().size() <= spazio || parole.size() < 2)
+            return;
+        const qsizetype lettere = spazio - (testo().size() - parole[0].size()) - 1; // e il punto
+        if (lettere >= 1)
+            parole[0] = parole[0].left(lettere) + u'.';
+    };
+    accorciaPrima();
+    if (testo().size() > spazio && parole.size() > 2) {
+        parole = QStringList{parole.first(), parole.last()};
+        separatori = separatori.right(1);
+        accorciaPrima();
+    }
+    const QString breve = testo();
+    return breve.size() <= spazio ? breve : QString();
+}
+
+QString nomeCessato(const QString& nome, QDate ultimoGiorno)
+{
+    const QString suffisso = QStringLiteral(" (FINO AL %1)").arg(ultimoGiorno.year());
+    const int spazio = RecComune::larghezza(Campo::comune) - int(suffisso.size());
+    QString base = italiano(nome);
+    if (base.size() > spazio)
+        base = formeBrevi().value(base, base);
+    const QString breve = accorcia(base, spazio);
+    return breve.isEmpty() ? QString() : breve + suffisso;
+}
+
+QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
+                      QDate cessatiDal, TabellaUfficiale& tabella)
+{
+    tabella = {};
+    QHash<QString, Codice> codici;
+    QStringList ordine;
+    const auto aggiungi = [&](const PeriodoAnpr& p) {
+        auto c = codici.find(p.codiceCatastale);
+        if (c == codici.end()) {
+            c = codici.insert(p.codiceCatastale, {});
+            ordine << p.codiceCatastale;
+        }
+        c->righe << p;
+    };
+    for (const PeriodoAnpr& p : anpr)
+        aggiungi(p);
+    // I periodi mancanti si aggiungono solo dove l'ANPR non ha già quei giorni.
+    for (const PeriodoAnpr& p : supplemento.periodi) {
+        const QList<PeriodoAnpr> righe = codici.value(p.codiceCatastale).righe;
+        const bool coperto = std::any_of(righe.begin(), righe.end(), [&](const PeriodoAnpr& r) {
+            return r.dal <= p.al && p.dal <= r.al;
+        });
+        if (!coperto)
+            aggiungi(p);
+    }
+    for (const PeriodoAnpr& p : supplemento.istituiti) {
+        const QList<PeriodoAnpr> righe = codici.value(p.codiceCatastale).righe;
+        if (std::none_of(righe.begin(), righe.end(),
+                         [&](const PeriodoAnpr& r) { return r.al >= p.dal; })) {
+            aggiungi(p);
+            tabella.note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
+                                .arg(p.codiceCatastale, p.nome, p.sigla,
+                                     p.dal.toString(Qt::ISODate));
+        }
+    }
+    for (const auto& [codice, giorno] : supplemento.cessati) {
+        auto c = codici.find(codice);
+        if (c == codici.end())
+            return QStringLiteral("%1: cessato il %2, ma l'ANPR non lo conosce")
+                .arg(codice, giorno.toString(Qt::ISODate));
+        for (PeriodoAnpr& r : c->righe) {
+            if (r.al == sempre && r.dal <= giorno) {
+                r.al = giorno;
+                r.inVigore = false;
+                tabella.note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
+                                    .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
+            }
+        }
+    }
+
+    QList<LuogoUfficiale> inVigore;
+    QList<LuogoUfficiale> cessati;
+    for (const QString& codice : std::as_const(ordine)) {
+        QList<PeriodoAnpr> righe = codici.value(codice).righe;
+        std::sort(righe.begin(), righe.end(),
+                  [](const PeriodoAnpr& x, const PeriodoAnpr& y) { return x.dal < y.dal; });
+        QList<Periodo> periodi;
+        for (const PeriodoAnpr& r : righe)
+            periodi << Periodo{r.dal, r.al};
+        LuogoUfficiale luogo;
+        luogo.validita = validitaDaPeriodi(periodi);
+        const bool cessato = luogo.validita.cessato();
+        if (cessato && luogo.validita.ultimoGiorno() < cessatiDal)
+            continue;
+        const PeriodoAnpr& ultima = righe.last();
+        const Supplemento::Comune dati = supplemento.comuni.value(codice);
+        QString nome = italiano(ultima.nome);
+        if (!cessato && !dati.nome.isEmpty() && dati.nome != nome &&
+            (!supplemento.giornoDati.isValid() || ultima.dal <= supplemento.giornoDati)) {
+            tabella.note << QStringLiteral("%1: il nome di oggi è %2, non %3")
+                                .arg(codice, dati.nome, ultima.nome);
+            nome = dati.nome;
+        }
+        const QString pieno = cessato ? nomeCessato(nome, luogo.validita.ultimoGiorno()) : nome;
+        if (cessato && !pieno.startsWith(nome + QStringLiteral(" (")))
+            tabella.note << QStringLiteral("accorciato: %1 → %2").arg(nome, pieno);
+        const QString sigla = supplemento.sigleCambiate.value(ultima.sigla, ultima.sigla);
+        const auto provincia = supplemento.province.constFind(sigla);
+        if (provincia == supplemento.province.cend())
+            return QStringLiteral("%1 %2: la provincia %3 non è nel supplemento")
+                .arg(codice, nome, sigla);
+        luogo.testi = {ultima.codiceIstat, pieno,    sigla,  provincia->nome, provincia->regione,
+                       dati.prefisso,      dati.cap, codice, dati.abitanti};
+        (cessato ? cessati : inVigore) << luogo;
+    }
+    std::stable_sort(inVigore.begin(), inVigore.end(),
+                     [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
+                         return x.testi[int(Campo::codiceIstat)] < y.testi[int(Campo::codiceIstat)];
+                     });
+    std::stable_sort(
+        cessati.begin(), cessati.end(), [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
+            const int s = QString::compare(x.testi[int(Campo::sigla)], y.testi[int(Campo::sigla)]);
+            return s != 0 ? s < 0 : chiaveNome(x.comune()) < chiaveNome(y.comune());
+        });
+
+    QList<LuogoUfficiale> statiInVigore;
+    QList<LuogoUfficiale> statiCessati;
+    for (const Supplemento::Stato& s : supplemento.stati) {
+        LuogoUfficiale luogo;
+        luogo.validita.periodi << s.periodo;
+        const bool cessato = luogo.validita.cessato();
+        const QString nome = cessato ? nomeCessato(s.nome, s.periodo.al) : s.nome;
+        const QString ee = QStringLiteral("ESTERO");
+        luogo.testi = {s.codiceIstat,     nome, QStringLiteral("EE"), ee, ee, {}, {},
+                       s.codiceCatastale, {}};
+        (cessato ? statiCessati : statiInVigore) << luogo;
+    }
+    for (QList<LuogoUfficiale>* stati : {&statiInVigore, &statiCessati})
+        std::stable_sort(stati->begin(), stati->end(),
+                         [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
+                             return chiaveNome(x.comune()) < chiaveNome(y.comune());
+                         });
+    tabella.luoghi = inVigore + cessati + statiInVigore + statiCessati;
+
+    QSet<QString> visti;
+    QSet<QString> nomiESigle;
+    for (LuogoUfficiale& luogo : tabella.luoghi) {
+        const QString codice = luogo.codice();
+        for (int i = 0; i < RecComune::numCampi; ++i) {
+            QString& testo = luogo.testi[i];
+            const Campo campo = Campo(i);
+            const QString breve = entro(testo, RecComune::larghezza(campo), campo == Campo::comune);
+            if (breve.isEmpty() && !testo.isEmpty())
+                return QStringLiteral("%1: \"%2\" non sta in %3 caratteri e non si sa accorciare")
+                    .arg(codice, testo)
+                    .arg(RecComune::larghezza(campo));
+            if (breve != testo) {
+                if (!visti.contains(testo))
+                    tabella.note << QStringLiteral("accorciato: %1 → %2").arg(testo, breve);
+                visti.insert(testo);
+                testo = breve;
+            }
+        }
+        if (luogo.comune().isEmpty())
+            return QStringLiteral("%1: nome vuoto").arg(codice);
+        const QString chiave = luogo.comune() + u'\t' + luogo.testi[int(Campo::sigla)];
+        if (nomiESigle.contains(chiave))
+            return QStringLiteral("%1: nome e sigla ripetuti (%2)").arg(codice, chiave);
+        nomiESigle.insert(chiave);
+    }
+    return {};
+}

@@ -1,0 +1,63 @@
+#include "successioni.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+#include <algorithm>
+
+namespace {
+
+// Con lo stesso codice ISTAT se ce ne sono, altrimenti nella stessa provincia.
+QStringList scegli(const LuoghiNoti& luoghi, const LuogoNoto& luogo, const QString& codice,
+                   const std::function<bool(const LuogoNoto&)>& giusto)
+{
+    QStringList stessoIstat;
+    QStringList stessaProvincia;
+    for (auto l = luoghi.cbegin(); l != luoghi.cend(); ++l) {
+        if (l.key() == codice || !giusto(*l))
+            continue;
+        if (!luogo.codiceIstat.isEmpty() && l->codiceIstat == luogo.codiceIstat)
+            stessoIstat << l.key();
+        else if (l->sigla == luogo.sigla)
+            stessaProvincia << l.key();
+    }
+    QStringList scelti = stessoIstat.isEmpty() ? stessaProvincia : stessoIstat;
+    std::sort(scelti.begin(), scelti.end(), [&](const QString& a, const QString& b) {
+        return std::pair(luoghi[a].comune, a) < std::pair(luoghi[b].comune, b);
+    });
+    return scelti;
+}
+
+} // namespace
+
+QStringList successori(const LuoghiNoti& luoghi, const QString& codice)
+{
+    const auto luogo = luoghi.constFind(codice);
+    if (luogo == luoghi.cend() || !luogo->validita.cessato())
+        return {};
+    const QDate dopo = luogo->validita.ultimoGiorno().addDays(1);
+    return scegli(luoghi, *luogo, codice, [&](const LuogoNoto& l) {
+        return std::any_of(l.validita.periodi.begin(), l.validita.periodi.end(),
+                           [&](const Periodo& p) { return p.dal == dopo; });
+    });
+}
+
+QStringList predecessori(const LuoghiNoti& luoghi, const QString& codice, QDate inizio)
+{
+    const auto luogo = luoghi.constFind(codice);
+    if (luogo == luoghi.cend() || !inizio.isValid())
+        return {};
+    const QDate prima = inizio.addDays(-1);
+    return scegli(luoghi, *luogo, codice, [&](const LuogoNoto& l) {
+        return std::any_of(l.validita.periodi.begin(), l.validita.periodi.end(),
+                           [&](const Periodo& p) { return p.al == prima; });
+    });
+}
+
+QString nomeSenzaFine(const QString& nome)
+{
+    static const QRegularExpression fine(QStringLiteral(" \\(FINO AL \\d{4}\\)$"));
+    QString senza = nome;
+    return senza.remove(fine);
+}

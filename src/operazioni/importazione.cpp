@@ -1,0 +1,120 @@
+#include "importazione.h"
+
+#include "codifica.h"
+#include "tabcomuni.h"
+
+#include <QSet>
+
+namespace {
+
+const QDate cessatiDal(1940, 1, 1);
+
+// Una pagina di errore salvata al posto del file: comincia con un segno di HTML.
+bool paginaHtml(QByteArrayView byte)
+{
+    const QByteArray inizio = byte.first(std::min<qsizetype>(byte.size(), 512)).toByteArray();
+    const QByteArray pulito = inizio.trimmed().toLower();
+    return pulito.startsWith('<') || pulito.contains("<html") || pulito.contains("<!doctype");
+}
+
+// L'ultima riga tagliata a metà: il file non finisce con un a capo e l'ultima riga ha meno
+// valori dell'intestazione (la lettura lo dice già) o un valore tra virgolette mai chiuso.
+bool finisceTagliato(QByteArrayView byte)
+{
+    return !byte.isEmpty() && !byte.endsWith('\n');
+}
+
+// I dati che il file non ha, dal record dell'archivio con lo stesso codice.
+Supplemento conDatiDellArchivio(Supplemento supplemento, const TabComuni& tab)
+{
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const QString codice = tab.campo(i, Campo::codiceCatastale);
+        Supplemento::Comune& dati = supplemento.comuni[codice];
+        const auto riempi = [&](QString& campo, Campo da) {
+            if (campo.isEmpty())
+                campo = tab.campo(i, da);
+        };
+        riempi(dati.cap, Campo::cap);
+        riempi(dati.abitanti, Campo::abitanti);
+        riempi(dati.prefisso, Campo::prefisso);
+    }
+    return supplemento;
+}
+
+} // namespace
+
+QString lettereVicine(const QString& testo)
+{
+    if (codifica::soloSeRappresentabile(testo))
+        return testo;
+    QString vicino;
+    for (const QChar c : testo) {
+        if (codifica::soloSeRappresentabile(QString(c))) {
+            vicino += c;
+            continue;
+        }
+        QString base = QString(c).normalized(QString::NormalizationForm_D);
+        base.removeIf([](QChar b) { return b.category() == QChar::Mark_NonSpacing; });
+        vicino +=
+            codifica::soloSeRappresentabile(base) && !base.isEmpty() ? base : QStringLiteral("?");
+    }
+    return vicino;
+}
+
+Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
+                                 const Supplemento& supplemento, const QList<RecComune>& forniti)
+{
+    Importazione importazione;
+    const auto rifiuta = [&](const QString& motivo) {
+        importazione.rifiuto = motivo;
+        return importazione;
+    };
+    if (file.size() > massimoFileAnpr)
+        return rifiuta(QStringLiteral("Il file è troppo grande per essere l'archivio dei comuni "
+                                      "dell'ANPR (più di 20 MB)."));
+    if (paginaHtml(file))
+        return rifiuta(QStringLiteral("Il file è una pagina web, non l'archivio dei comuni "
+                                      "dell'ANPR: forse lo scaricamento non è riuscito."));
+
+    QList<PeriodoAnpr> periodi;
+    if (const QString errore = leggiArchivioAnpr(file, periodi); !errore.isEmpty())
+        return rifiuta(
+            finisceTagliato(file)
+                ? QStringLiteral("Il file finisce a metà di una riga: lo scaricamento "
+                                 "si è interrotto (%1).")
+                      .arg(errore)
+                : QStringLiteral("Il file non è l'archivio dei comuni dell'ANPR: %1.").arg(errore));
+    QSet<QString> inVigore;
+    for (const PeriodoAnpr& p : std::as_const(periodi)) {
+        if (p.inVigore)
+            inVigore.insert(p.codiceCatastale);
+        if (p.aggiornato > importazione.dataFile)
+            importazione.dataFile = p.aggiornato;
+    }
+    if (inVigore.size() < minimoInVigore)
+        return rifiuta(QStringLiteral("Il file ha solo %1 comuni in vigore, meno dei %2 "
+                                      "dell'archivio intero: forse è tagliato o è un altro file.")
+                           .arg(inVigore.size())
+                           .arg(minimoInVigore));
+
+    if (const QString errore = componiLuoghi(periodi, conDatiDellArchivio(supplemento, tabComuni),
+                                             cessatiDal, importazione.luoghi);
+        !errore.isEmpty())
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
+
+    QList<RecComune> record;
+    QSet<QString> visti;
+    for (LuogoUfficiale& luogo : importazione.luoghi.luoghi) {
+        for (QString& testo : luogo.testi) {
+            const QString vicino = lettereVicine(testo);
+            if (vicino != testo && !visti.contains(testo)) {
+                importazione.traslitterati << testo + QStringLiteral(" → ") + vicino;
+                visti.insert(testo);
+            }
+            testo = vicino;
+        }
+        record << RecComune::daTesti(luogo.testi);
+    }
+    importazione.aggiornamento = preparaAggiornamento(tabComuni, record, forniti);
+    return importazione;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "aggiornamento.h"
+#include "luoghiufficiali.h"
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QStringList>
+
+// "Importa l'archivio ufficiale ANPR...": dal file dell'archivio dei comuni che l'ANPR pubblica a
+// quello che l'importazione porterebbe nell'archivio della cartella di lavoro, senza scrivere
+// niente. I luoghi si ricavano dal file come la tabella fornita con il programma.
+
+// Il file più grande che si accetta: l'archivio intero ne occupa circa 2,5 MB.
+constexpr qsizetype massimoFileAnpr = 20 * 1024 * 1024;
+// Meno comuni in vigore di questi: un file tagliato, o non l'archivio intero.
+constexpr int minimoInVigore = 7800;
+
+struct Importazione
+{
+    QString rifiuto;             // perché il file non è l'archivio; vuoto se lo è
+    QDate dataFile;              // il DATAULTIMOAGG più recente del file
+    TabellaUfficiale luoghi;     // i luoghi del file, con gli stati della tabella fornita
+    QStringList traslitterati;   // "SOČI → SOCI": i nomi che Windows-1252 non sa tenere
+    Aggiornamento aggiornamento; // che cosa cambierebbe nell'archivio
+};
+
+// Legge e controlla il file (dimensione, pagina HTML al posto del CSV, colonne, righe tagliate,
+// abbastanza comuni in vigore), ne ricava i luoghi con i dati che mancano al file (CAP,
+// abitanti, prefisso) presi dal record dell'archivio con lo stesso codice o dal supplemento, e
+// li confronta con l'archivio: i luoghi nuovi e i record da segnare, riconosciuti come forniti
+// dal programma se sono byte per byte fra i forniti.
+Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
+                                 const Supplemento& supplemento, const QList<RecComune>& forniti);
+
+// Il testo con le lettere che Windows-1252 non sa tenere al posto di quelle più vicine (Č → C):
+// senza i segni diacritici, o "?" se nemmeno così.
+QString lettereVicine(const QString& testo);

@@ -1,0 +1,134 @@
+#include "controlli.h"
+#include "fixture.h"
+#include "importaarchivio.h"
+#include "messaggifinti.h"
+#include "modifiche.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// L'importazione del file dell'ANPR come la vede l'utente: il rifiuto di ciò che non è
+// l'archivio, il riepilogo con i suoi pulsanti e i file scritti dopo la scelta.
+class TestImportaArchivio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rifiutoSenzaScrivere();
+    void aggiungiESegna();
+    void annulla();
+
+private:
+    // Importa il file e, al riepilogo, fa clic sul pulsante dato; ricorda il riepilogo.
+    EsitoAggiornamento importa(const QString& percorso, const char* pulsante);
+
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
+    Archivio archivio;
+    MessaggiFinti messaggi;
+    QString riepilogo;
+    QString elenco;
+    bool segnaAttivo = false;
+};
+
+namespace {
+
+const QString copia2023 = QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv");
+
+// CALLIANO com'era nella tabella fornita del 2020; SOVIZZO, cessato nel 2024, con il CAP
+// corretto dall'utente.
+const QByteArray callianoDel2020 =
+    fixture::record({"005014", "CALLIANO", "AT", "ASTI", "PIEMONTE", "", "14031", "B418", "1392"});
+const QByteArray sovizzoCorretto =
+    fixture::record({"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "36057", "I879", "7034"});
+const QByteArray treRecord = fixture::roma() + callianoDel2020 + sovizzoCorretto;
+
+} // namespace
+
+void TestImportaArchivio::init()
+{
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
+    fixture::scrivi(cartella->filePath(u"lista"_s), treRecord);
+    fixture::scrivi(cartella->filePath(u"impost"_s), fixture::impost(3));
+    archivio = Archivio{cartella->path(), {}};
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    messaggi = MessaggiFinti{};
+    riepilogo.clear();
+    elenco.clear();
+}
+
+void TestImportaArchivio::cleanup()
+{
+    cartella.reset();
+}
+
+EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const char* pulsante)
+{
+    return importaArchivio(archivio, percorso, messaggi, [&](const Importazione& importazione) {
+        FrmImporta finestra(importazione, archivio.tabComuni);
+        finestra.show();
+        if (!QTest::qWaitForWindowExposed(&finestra))
+            return FrmImporta::Scelta::annulla;
+        riepilogo = cerca<QLabel>(&finestra, u"etcRiepilogo"_s)->text();
+        elenco = cerca<QPlainTextEdit>(&finestra, u"Text1"_s)->toPlainText();
+        segnaAttivo = cerca<QPushButton>(&finestra, u"Command2"_s)->isEnabled();
+        QTest::mouseClick(cerca<QPushButton>(&finestra, QString::fromLatin1(pulsante)),
+                          Qt::LeftButton);
+        return finestra.scelta();
+    });
+}
+
+void TestImportaArchivio::rifiutoSenzaScrivere()
+{
+    const QString pagina = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
+    fixture::scrivi(pagina, "<html><body>Servizio non disponibile</body></html>");
+    const EsitoAggiornamento esito = importa(pagina, "Command1");
+    QCOMPARE(esito.aggiunti, 0);
+    QCOMPARE(messaggi.testi(), QStringList{u"Il file è una pagina web, non l'archivio dei comuni "
+                                           "dell'ANPR: forse lo scaricamento non è riuscito."_s});
+    QVERIFY(riepilogo.isEmpty());
+    QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
+}
+
+void TestImportaArchivio::aggiungiESegna()
+{
+    const EsitoAggiornamento esito = importa(copia2023, "Command2");
+    QCOMPARE(riepilogo, u"Archivio dell'ANPR aggiornato al 16 maggio 2023.\nLuoghi nuovi: 8705.\n"
+                        "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
+                        "sono: 1.\nRecord che restano come sono: 2."_s);
+    QCOMPARE(elenco, u"CALLIANO (B418) → CALLIANO MONFERRATO, in vigore dal 17 marzo 1861\n"
+                     "SOVIZZO (I879): cambiato a mano, resta com'è"_s);
+    QVERIFY(segnaAttivo);
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QCOMPARE(esito.segnati, 1);
+    QCOMPARE(esito.aggiunti, 8704); // non più CALLIANO MONFERRATO, già segnato
+
+    const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
+    QCOMPARE(lista.left(87), fixture::roma());
+    QCOMPARE(lista.mid(87, 87), fixture::record({"005014", "CALLIANO MONFERRATO", "AT", "ASTI",
+                                                 "PIEMONTE", "", "14031", "B418", "1392"}));
+    QCOMPARE(lista.mid(2 * 87, 87), sovizzoCorretto);
+    QCOMPARE(lista.size(), (3 + 8704) * 87);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3 + 8704));
+}
+
+void TestImportaArchivio::annulla()
+{
+    const EsitoAggiornamento esito = importa(copia2023, "Command3");
+    QCOMPARE(esito.aggiunti, 0);
+    QCOMPARE(esito.segnati, 0);
+    QVERIFY(!riepilogo.isEmpty());
+    QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3));
+}
+
+QTEST_MAIN(TestImportaArchivio)
+#include "tst_importaarchivio.moc"
