@@ -5,6 +5,7 @@
 #include "aggiornamento.h"
 #include "caricamento.h"
 #include "componi.h"
+#include "elenco.h"
 #include "filearchivio.h"
 #include "frmmdi.h"
 #include "importazione.h"
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QListView>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -677,6 +679,121 @@ void pavimentoRicercaNome(benchmark::State& stato)
     }
 }
 
+// Un elenco di persone come lo scrive Excel, con i comuni e gli stati della tabella fornita presi
+// qua e là, ciascuno con la sua sigla.
+QByteArray elencoDiProva(int righe)
+{
+    static const char* const cognomi[] = {"Rossi", "Bianchi", "D'Arco", "De Luca", "Esposito",
+                                          "Russo", "Ferrari", "Romano", "Colombo", "Ricci"};
+    static const char* const nomi[] = {"Mario",  "Anna",      "Gianfranco", "Maria",   "Luca",
+                                       "Giulia", "Francesco", "Sara",       "Niccolò", "Chiara"};
+    const QList<RecComune>& comuni = tabellaFornita::comuni();
+    QByteArray byte = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\n";
+    byte.reserve(qsizetype(righe) * 64);
+    for (int i = 0; i < righe; ++i) {
+        const RecComune& luogo = comuni[qsizetype((i * 7919LL) % comuni.size())];
+        byte += cognomi[i % 10];
+        byte += ';';
+        byte += nomi[(i / 10) % 10];
+        byte += i % 2 ? ";F;" : ";M;";
+        byte += QByteArray::number(1 + i % 28).rightJustified(2, '0') + '/' +
+                QByteArray::number(1 + i % 12).rightJustified(2, '0') + '/' +
+                QByteArray::number(1930 + i % 90) + ';';
+        byte += togliSpazi(luogo[Campo::comune]).toUtf8() + ';';
+        byte += togliSpazi(luogo[Campo::sigla]).toUtf8() + "\r\n";
+    }
+    return byte;
+}
+
+// Gli elenchi delle misure, scritti una volta sola in una cartella temporanea.
+class ElenchiDiProva
+{
+public:
+    static constexpr int righe = 1000000;
+    static constexpr int poche = 1000;
+
+    static const ElenchiDiProva& tutti()
+    {
+        static const ElenchiDiProva elenchi;
+        return elenchi;
+    }
+    QString lungo() const { return cartella.filePath(QStringLiteral("lungo.csv")); }
+    QString corto() const { return cartella.filePath(QStringLiteral("corto.csv")); }
+    QString uscita() const { return cartella.filePath(QStringLiteral("uscita.csv")); }
+
+private:
+    ElenchiDiProva()
+    {
+        scrivi(lungo(), elencoDiProva(righe));
+        scrivi(corto(), elencoDiProva(poche));
+    }
+    QTemporaryDir cartella;
+};
+
+void elenco(benchmark::State& stato)
+{
+    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
+    const TabComuni tabella = tabellaFornita::tabComuni();
+    RichiestaElenco richiesta;
+    richiesta.ingresso = elenchi.lungo();
+    richiesta.uscita = elenchi.uscita();
+    for (auto _ : stato) {
+        const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabella);
+        if (!riepilogo.riuscito() || riepilogo.righe != ElenchiDiProva::righe ||
+            riepilogo.conProblema != 0) {
+            stato.SkipWithError("elenco non calcolato");
+            break;
+        }
+    }
+}
+
+// Il pavimento dell'elenco: lo stesso file letto a blocchi, diviso in righe e campi (con le
+// virgolette) e riscritto tale e quale in un file nuovo che prende il suo posto alla fine.
+void pavimentoElenco(benchmark::State& stato)
+{
+    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
+    constexpr qsizetype blocco = 256 * 1024;
+    for (auto _ : stato) {
+        QFile ingresso(elenchi.lungo());
+        QSaveFile uscita(elenchi.uscita());
+        if (!ingresso.open(QIODevice::ReadOnly) || !uscita.open(QIODevice::WriteOnly)) {
+            stato.SkipWithError("file non aperti");
+            break;
+        }
+        QByteArray letti(blocco, Qt::Uninitialized);
+        QByteArray scritti;
+        scritti.reserve(blocco);
+        bool traVirgolette = false;
+        qint64 righe = 0;
+        qint64 campi = 0;
+        qint64 quanti = 0;
+        while ((quanti = ingresso.read(letti.data(), blocco)) > 0) {
+            const char* dati = letti.constData();
+            qsizetype inizio = 0;
+            for (qsizetype i = 0; i < quanti; ++i) {
+                const char c = dati[i];
+                if (c == '"') {
+                    traVirgolette = !traVirgolette;
+                } else if (!traVirgolette && (c == ';' || c == '\n')) {
+                    scritti.append(dati + inizio, i + 1 - inizio);
+                    inizio = i + 1;
+                    ++campi;
+                    righe += c == '\n';
+                }
+            }
+            scritti.append(dati + inizio, quanti - inizio);
+            if (uscita.write(scritti) != scritti.size())
+                break;
+            scritti.resize(0);
+        }
+        benchmark::DoNotOptimize(campi);
+        if (!uscita.commit() || righe != ElenchiDiProva::righe + 1) {
+            stato.SkipWithError("elenco non riscritto");
+            break;
+        }
+    }
+}
+
 // L'archivio del 2020, quello di un'installazione di allora, e la tabella fornita di oggi.
 struct DatiAggiornamento
 {
@@ -801,6 +918,27 @@ void pavimentoImportazione(benchmark::State& stato)
     }
 }
 
+// La memoria più alta di un processo che calcola l'elenco corto e di uno che calcola quello
+// lungo, nei contatori "memoria elenco/...".
+void memoriaElenco(benchmark::State& stato)
+{
+    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
+    for (auto _ : stato) {
+        for (const auto& [nome, percorso] : {std::pair{"elenco/1000_righe", elenchi.corto()},
+                                             std::pair{"elenco/1000000_righe", elenchi.lungo()}}) {
+            QProcess processo;
+            processo.start(QStringLiteral(MEMORIA_ELENCO), {percorso, elenchi.uscita()});
+            processo.waitForFinished(600000);
+            const QList<QByteArray> riga = processo.readAllStandardOutput().trimmed().split(' ');
+            if (processo.exitCode() != 0 || riga.size() != 2 || riga[0] != "picco") {
+                stato.SkipWithError("memoria dell'elenco non misurata");
+                return;
+            }
+            stato.counters[std::string("memoria ") + nome] = riga[1].toDouble();
+        }
+    }
+}
+
 // Il nome di ogni misura, quello del suo pavimento e il rapporto da non superare (0 se non c'è).
 struct Misura
 {
@@ -822,6 +960,7 @@ const Misura misure[] = {
     {"aggiungiRecord/su_8999", "pavimento/record_e_impost_sul_disco"},
     {"preparaAggiornamento/archivio_2020", "pavimento/stesse_chiavi_in_un_QSet", 3},
     {"preparaImportazione/copia_ANPR_2023", "pavimento/righe_e_valori_del_file"},
+    {"elenco/1000000_righe", "pavimento/elenco_letto_diviso_riscritto", 3},
 };
 // Le due misure della memoria residente alla prima pittura: quella piena e quella vuota.
 const Misura memoria = {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"};
@@ -884,6 +1023,13 @@ public:
             std::fprintf(uscita, "%-34s %8.1f MB   %-50s %8.1f MB %+7.1f MB\n",
                          "memoria residente, 9000", piena->second / 1e6, "memoria residente, vuoto",
                          vuota->second / 1e6, (piena->second - vuota->second) / 1e6);
+        const auto corto = byte.find("elenco/1000_righe");
+        const auto lungo = byte.find("elenco/1000000_righe");
+        if (corto != byte.end() && lungo != byte.end() && corto->second > 0)
+            std::fprintf(uscita, "%-30s %8.1f MB   %-50s %8.1f MB %8.2fx\n",
+                         "picco di memoria, 1000000 righe", lungo->second / 1e6,
+                         "picco di memoria, 1000 righe", corto->second / 1e6,
+                         lungo->second / corto->second);
         std::fflush(uscita);
     }
 
@@ -964,6 +1110,12 @@ int main(int argc, char* argv[])
     registra("pavimento/stesse_chiavi_in_un_QSet", pavimentoAggiornamento, benchmark::kMicrosecond);
     registra("preparaImportazione/copia_ANPR_2023", importazione, benchmark::kMillisecond);
     registra("pavimento/righe_e_valori_del_file", pavimentoImportazione, benchmark::kMillisecond);
+    registra("elenco/1000000_righe", elenco, benchmark::kMillisecond);
+    registra("pavimento/elenco_letto_diviso_riscritto", pavimentoElenco, benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("elenco_memoria", memoriaElenco)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
 
     Riepilogo riepilogo;
     benchmark::RunSpecifiedBenchmarks(&riepilogo);

@@ -9,7 +9,7 @@ scripts/dipendenze.sh clang libclang-rt-14-dev
 
 secondi="${1:-60}"
 processori=$(nproc 2>/dev/null || echo 2)
-bersagli=(record impost componi verifica anpr)
+bersagli=(record impost componi verifica anpr elenco)
 
 # -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto (vedi
 # il preset fuzz).
@@ -36,6 +36,12 @@ seme verifica donna '\x01BNCLCU85T50F205R'
 seme verifica numerico '\x0061492729001'
 seme anpr virgola '\xef\xbb\xbf"DATAISTITUZIONE","DATACESSAZIONE","CODISTAT","CODCATASTALE","DENOMINAZIONE_IT","STATO","SIGLAPROVINCIA"\n"1861-03-17","2018-03-30","078108","H579","ROSSANO","C","CS"\n'
 seme anpr puntoevirgola 'DATAISTITUZIONE;DATACESSAZIONE;CODISTAT;CODCATASTALE;DENOMINAZIONE_IT;STATO;SIGLAPROVINCIA\r\n2018-03-31;9999-12-31;078157;M403;CORIGLIANO-ROSSANO;A;CS\r\n'
+# Gli elenchi: alcuni dei casi di tests/tst_elenco.cpp.
+seme elenco bom '\xef\xbb\xbfCognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\nRossi;Mario;M;10/12/1985;Roma;RM\r\n'
+seme elenco virgola 'cognome,nome,sesso,data di nascita,comune,provincia\nP\xc3\xb2,Niccol\xc3\xb2,M,01/02/1990,Forl\xc3\xac,FC\nGialli,Sara,F,07/07/1977,Calliano,\n'
+seme elenco windows1252 'Cognome;Nome;Sesso;Giorno;Mese;Anno;Comune;Provincia\r\nP\xf2;Niccol\xf2;M;1;2;90;Alluvioni Cambi;AL\r\n'
+seme elenco virgolette 'SEX;Date of Birth;SURNAME;Name;Place of Birth\r\n"F";"1990-03-05";"De ""Luca""";"Anna\r\nMaria";"=HYPERLINK(1)"\r\n;;;;\r\nRossi;"Mario'
+seme elenco verifica 'Codice fiscale;Cognome;Nome;Sesso;Data di nascita;Comune\nRSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Roma\nRSSMRA85T10H50MG;Rossi;Mario;F;31/04/1980;Rome\nABC\n'
 
 mkdir -p build-fuzz/trovati
 esegui() {

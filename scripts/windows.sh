@@ -136,7 +136,7 @@ provaInstallatore() {
         errore() { echo "installatore: $1" >&2; exit 1; }
         wine "$installatore" /S
         wineserver -w
-        for f in codicefiscale.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
+        for f in codicefiscale.exe codicefiscale-elenco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
             platforms/qwindows.dll styles/qwindowsvistastyle.dll traduzioni/qtbase_it.qm qt.conf \
             disinstalla.exe; do
             [ -f "$programma/$f" ] || errore "manca $f"

@@ -61,5 +61,11 @@ uguali "senza CODICEFISCALE_CARTELLA: ~/CodiceFiscale" "$prova/casa/CodiceFiscal
     "$(lancia "")"
 uguali "~/CodiceFiscale riceve l'archivio" sì "$(identico "$fornito/lista" "$prova/casa/CodiceFiscale/lista")"
 
+elenco=$(printf 'Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\nRossi;Mario;M;10/12/1985;Roma;RM\r\n' >"$prova/elenco.csv" &&
+    cd "$prova" && "$prova/prefisso/bin/codicefiscale-elenco" calcola elenco.csv >/dev/null && echo $?)
+uguali "codicefiscale-elenco installato nel PATH, con la tabella fornita" 0 "$elenco"
+uguali "codicefiscale-elenco: il risultato" "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" \
+    "$(tail -n 1 "$prova/elenco-risultato.csv" | tr -d '\r')"
+
 echo "Totals: $superati passed, $falliti failed"
 [ "$falliti" -eq 0 ]

@@ -30,6 +30,8 @@ public:
     QList<Messaggio> ricevuti;
     QList<bool> risposte; // le prossime risposte (Sì / OK per riprovare); poi sempre true
     std::function<void()> allArrivo; // chiamata mentre il messaggio è "a video"
+    QStringList fileDaScegliere;     // le prossime scelte di file; poi la rinuncia
+    QStringList fileAperti;
 
     void avviso(const QString& testo, const QString& dettaglio = {}) override
     {
@@ -47,6 +49,16 @@ public:
     bool erroreAvvio(const QString& testo, const QString& dettaglio) override
     {
         return registra({Tipo::erroreAvvio, QStringLiteral("ATTENZIONE"), testo, dettaglio, {}});
+    }
+
+    QString scegliFile(const QString&, const QString&) override
+    {
+        return fileDaScegliere.isEmpty() ? QString() : fileDaScegliere.takeFirst();
+    }
+    bool apriFile(const QString& percorso) override
+    {
+        fileAperti << percorso;
+        return true;
     }
 
     QStringList testi() const

@@ -2,6 +2,7 @@
 
 #include "aggiornaarchivio.h"
 #include "aspetto.h"
+#include "frmelenco.h"
 #include "frminf.h"
 #include "frmpcc.h"
 #include "frmtemp.h"
@@ -130,6 +131,13 @@ void FrmMDI::creaMenu()
 {
     QMenu* mnuf = menuBar()->addMenu(QStringLiteral("&File"));
     mnuf->setObjectName(QStringLiteral("mnuf"));
+    QAction* mnufcalcola = mnuf->addAction(QStringLiteral("Calcola i codici di un elenco..."));
+    mnufcalcola->setObjectName(QStringLiteral("mnufcalcola"));
+    connect(mnufcalcola, &QAction::triggered, this, [this] { apriElenco(Lavoro::calcola); });
+    QAction* mnufverifica = mnuf->addAction(QStringLiteral("Verifica i codici di un elenco..."));
+    mnufverifica->setObjectName(QStringLiteral("mnufverifica"));
+    connect(mnufverifica, &QAction::triggered, this, [this] { apriElenco(Lavoro::verifica); });
+    mnuf->addSeparator();
     QAction* mnufesci = mnuf->addAction(QStringLiteral("Esci"));
     mnufesci->setObjectName(QStringLiteral("mnufesci"));
     connect(mnufesci, &QAction::triggered, this, &FrmMDI::esci);
@@ -267,6 +275,24 @@ void FrmMDI::dopoLAggiornamento(const EsitoAggiornamento& esito)
         resoconto << QStringLiteral("Record segnati con il nome di oggi: %1.").arg(esito.segnati);
     if (!resoconto.isEmpty())
         mostraResoconto(resoconto.join(u' '));
+}
+
+void FrmMDI::apriElenco(Lavoro lavoro)
+{
+    const QString percorso = messaggi.scegliFile(
+        lavoro == Lavoro::calcola ? QStringLiteral("Calcola i codici di un elenco")
+                                  : QStringLiteral("Verifica i codici di un elenco"),
+        QStringLiteral("Elenchi CSV (*.csv *.txt);;Tutti i file (*)"));
+    if (percorso.isEmpty())
+        return;
+    const Anteprima anteprima = leggiAnteprima(percorso, righeAnteprima);
+    if (!anteprima.errore.isEmpty()) {
+        messaggi.avviso(anteprima.errore);
+        return;
+    }
+    auto* frmElenco =
+        new FrmElenco(lavoro, percorso, anteprima, archivio.tabComuni, messaggi, this);
+    frmElenco->show();
 }
 
 void FrmMDI::mostraVerifica()

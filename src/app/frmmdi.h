@@ -6,6 +6,7 @@
 #include <QPointer>
 
 struct EsitoAggiornamento;
+enum class Lavoro;
 class FrmINF;
 class FrmPcc;
 class FrmVerifica;
@@ -46,6 +47,8 @@ private:
     void esci();
     void mostraInformazioni();
     void mostraVerifica();
+    // Sceglie un elenco CSV e apre la finestra che ne calcola o verifica i codici.
+    void apriElenco(Lavoro lavoro);
     // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
     void aggiornaArchivio();
     // Chiede il file dell'archivio dei comuni dell'ANPR e lo importa (importaArchivio).
@@ -56,6 +59,8 @@ private:
     // Mostra un resoconto che resta al posto del prossimo testo del form: quello del campo che
     // riprende il fuoco quando si chiude la finestra di messaggio o si torna alla finestra.
     void mostraResoconto(const QString& testo);
+
+    static constexpr int righeAnteprima = 10;
 
     Messaggi& messaggi;
     Archivio archivio;

@@ -1,6 +1,10 @@
 #include "caricamento.h"
 
 #include "impost.h"
+#include "sistema.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -107,4 +111,43 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
     archivio.impronta = Impronta::di(impost, dimensione, record);
     archivio.tabComuni.caricaDaByte(std::move(record), numero.numero);
     return true;
+}
+
+Esito leggiArchivio(const QString& percorso, TabComuni& tabComuni)
+{
+    const auto leggiTutto = [&](const QString& nome, qint64 massimo, QByteArray& byte,
+                                qint64& dimensione) {
+        const QString file = percorsoFile(percorso, nome);
+        if (!QFile::exists(file))
+            return Esito::riuscito(); // un file che manca vale vuoto
+        QFile aperto;
+        const QString motivo = sistema::apri(aperto, file, QIODevice::ReadOnly);
+        if (!motivo.isEmpty())
+            return Esito::fallito(QStringLiteral("aprire il file"), QDir::toNativeSeparators(file),
+                                  motivo);
+        dimensione = aperto.size();
+        byte = aperto.read(massimo);
+        if (aperto.error() != QFileDevice::NoError)
+            return Esito::fallito(QStringLiteral("leggere il file"), QDir::toNativeSeparators(file),
+                                  aperto.errorString());
+        return Esito::riuscito();
+    };
+    QByteArray impost;
+    qint64 dimensioneImpost = 0;
+    Esito esito = leggiTutto(nomiFile::impost, impost::lunghezza, impost, dimensioneImpost);
+    QByteArray record;
+    qint64 dimensione = 0;
+    if (esito)
+        esito = leggiTutto(nomiFile::lista, qint64(TabComuni::capacita) * RecComune::lunghezza,
+                           record, dimensione);
+    if (!esito)
+        return esito;
+    const NumeroInUso numero = numeroInUso(impost, dimensione);
+    if (!numero.ok)
+        return Esito::fallito(QStringLiteral("leggere il numero dei comuni"),
+                              QDir::toNativeSeparators(percorsoFile(percorso, nomiFile::impost)),
+                              numero.motivo);
+    record.truncate(qsizetype(numero.numero) * RecComune::lunghezza);
+    tabComuni.caricaDaByte(std::move(record), numero.numero);
+    return Esito::riuscito();
 }

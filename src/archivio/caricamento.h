@@ -64,3 +64,8 @@ using GestoreErrore = std::function<bool(const Esito&)>;
 // si ricava da lista e si scrive in impost, e avviso (se c'è) riceve il testo da mostrare una
 // volta nella riga di stato. Restituisce false se il gestore rinuncia.
 bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso = nullptr);
+
+// Legge l'archivio della cartella senza mai crearne né scriverne i file, per chi lo consulta
+// soltanto: un impost vuoto o mancante accanto a una lista con dei record vale quei record, come
+// nel caricamento, ma non si scrive.
+Esito leggiArchivio(const QString& percorso, TabComuni& tabComuni);

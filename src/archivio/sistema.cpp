@@ -150,6 +150,14 @@ qint64 memoriaResidente()
     return qint64(contatori.WorkingSetSize);
 }
 
+qint64 memoriaResidenteMassima()
+{
+    PROCESS_MEMORY_COUNTERS contatori{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
+        return -1;
+    return qint64(contatori.PeakWorkingSetSize);
+}
+
 #else
 
 QString apri(QFile& file, const QString& percorso, QIODevice::OpenMode modo)
@@ -317,6 +325,22 @@ qint64 memoriaResidente()
     bool letto = false;
     const qint64 pagine = numeri.size() > 1 ? numeri[1].toLongLong(&letto) : 0;
     return letto ? pagine * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+qint64 memoriaResidenteMassima()
+{
+    // Linux: la riga "VmHWM:   1234 kB" di status; altrove il file non c'è.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& riga : status.readAll().split('\n')) {
+        if (!riga.startsWith("VmHWM:"))
+            continue;
+        bool letto = false;
+        const qint64 kilobyte = riga.mid(6).trimmed().split(' ').front().toLongLong(&letto);
+        return letto ? kilobyte * 1024 : -1;
+    }
+    return -1;
 }
 
 #endif

@@ -83,5 +83,8 @@ void scritturaOltreIlLimiteComeErrore();
 // La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
 // dice.
 qint64 memoriaResidente();
+// La memoria più alta che il processo ha tenuto in RAM dal suo avvio, in byte; -1 se il sistema
+// non la dice.
+qint64 memoriaResidenteMassima();
 
 } // namespace sistema

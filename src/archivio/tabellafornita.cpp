@@ -67,4 +67,12 @@ const LuoghiNoti& luoghi()
     return tabella;
 }
 
+TabComuni tabComuni()
+{
+    TabComuni tabella;
+    for (const RecComune& record : comuni())
+        tabella.aggiungi(record);
+    return tabella;
+}
+
 } // namespace tabellaFornita

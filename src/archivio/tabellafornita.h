@@ -1,6 +1,7 @@
 #pragma once
 
 #include "luoghiufficiali.h"
+#include "tabcomuni.h"
 #include "tabellatsv.h"
 
 // La tabella dei comuni e degli stati fornita con il programma, con la validità di ogni luogo:
@@ -13,5 +14,7 @@ const LuoghiNoti& luoghi();
 const Supplemento& supplemento();
 // I record che le tabelle fornite prima avevano per i codici che oggi hanno un altro nome.
 const QList<RecComune>& precedenti();
+// Gli stessi comuni come archivio in memoria, per chi non ne ha uno suo.
+TabComuni tabComuni();
 
 } // namespace tabellaFornita

@@ -1,10 +1,13 @@
 #include "messaggiqt.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QUrl>
 
 namespace {
 
@@ -69,6 +72,16 @@ bool MessaggiQt::conferma(const QString& titolo, const QString& testo, Predefini
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == si;
+}
+
+QString MessaggiQt::scegliFile(const QString& titolo, const QString& filtro)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), titolo, QString(), filtro);
+}
+
+bool MessaggiQt::apriFile(const QString& percorso)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
 }
 
 bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)

@@ -11,6 +11,8 @@ public:
                   Predefinito predefinito = Predefinito::si) override;
     void informa(const QString& testo) override;
     bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
+    QString scegliFile(const QString& titolo, const QString& filtro) override;
+    bool apriFile(const QString& percorso) override;
 };
 
 // La larghezza sotto la quale non scende una finestra di messaggio con quel titolo, perché il

@@ -1,5 +1,15 @@
 #include "messaggi.h"
 
+QString Messaggi::scegliFile(const QString&, const QString&)
+{
+    return {};
+}
+
+bool Messaggi::apriFile(const QString&)
+{
+    return false;
+}
+
 bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
                          const QString& fatta, const QString& dopoRicarica)
 {

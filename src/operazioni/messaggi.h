@@ -32,6 +32,14 @@ public:
     // Errore durante l'avvio: come avviso, con in più il pulsante "Esci" per abbandonare.
     // true per riprovare (OK), false per uscire dal programma.
     virtual bool erroreAvvio(const QString& testo, const QString& dettaglio) = 0;
+
+    // La scelta di un file da leggere: il percorso, o vuoto se l'utente rinuncia. Di norma
+    // nessun file.
+    virtual QString scegliFile(const QString& titolo, const QString& filtro);
+
+    // Apre il file con il programma che il sistema associa al suo tipo (un foglio di calcolo per
+    // un CSV); false se non ci riesce. Di norma non apre niente.
+    virtual bool apriFile(const QString& percorso);
 };
 
 // Dice all'utente com'è andata una modifica dell'archivio: niente se è fatta, altrimenti perché

@@ -1,0 +1,294 @@
+#include "frmelenco.h"
+
+#include "messaggi.h"
+#include "tabellafornita.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString nessunaColonna = QStringLiteral("(nessuna)");
+
+QString nomeCodifica(const FormatoCsv& formato)
+{
+    switch (formato.codifica) {
+    case FormatoCsv::Codifica::utf8:
+        return formato.bom ? QStringLiteral("UTF-8 con BOM") : QStringLiteral("UTF-8");
+    case FormatoCsv::Codifica::windows1252:
+    case FormatoCsv::Codifica::ascii:
+        break;
+    }
+    return QStringLiteral("Windows-1252");
+}
+
+QTableWidget* tabella(QWidget* genitore, const char* nome, const QStringList& intestazione)
+{
+    auto* tab = new QTableWidget(genitore);
+    tab->setObjectName(QString::fromLatin1(nome));
+    tab->setColumnCount(int(intestazione.size()));
+    tab->setHorizontalHeaderLabels(intestazione);
+    tab->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tab->verticalHeader()->setVisible(false);
+    return tab;
+}
+
+void riempi(QTableWidget* tab, int riga, const QStringList& celle)
+{
+    for (int colonna = 0; colonna < celle.size() && colonna < tab->columnCount(); ++colonna)
+        tab->setItem(riga, colonna, new QTableWidgetItem(celle[colonna]));
+}
+
+} // namespace
+
+FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& anteprima,
+                     const TabComuni& tabComuni, Messaggi& messaggi, QWidget* genitore)
+    : QDialog(genitore), lavoro(lavoro), ingresso(percorso), uscita(percorsoRisultato(percorso)),
+      tabComuni(tabComuni), messaggi(messaggi)
+{
+    setObjectName(QStringLiteral("frmElenco"));
+    setWindowTitle(lavoro == Lavoro::calcola ? QStringLiteral("Calcola i codici di un elenco")
+                                             : QStringLiteral("Verifica i codici di un elenco"));
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* colonna = new QVBoxLayout(this);
+
+    auto* etcFile = new QLabel(QStringLiteral("Elenco: %1 (separatore \"%2\", %3)")
+                                   .arg(QDir::toNativeSeparators(percorso),
+                                        QString(QChar::fromLatin1(anteprima.formato.separatore)),
+                                        nomeCodifica(anteprima.formato)),
+                               this);
+    etcFile->setObjectName(QStringLiteral("etcFile"));
+    etcFile->setWordWrap(true);
+    colonna->addWidget(etcFile);
+
+    tabAnteprima = tabella(this, "tabAnteprima", anteprima.intestazione);
+    tabAnteprima->setAccessibleName(QStringLiteral("Prime righe dell'elenco"));
+    tabAnteprima->setRowCount(int(anteprima.righe.size()));
+    for (int i = 0; i < anteprima.righe.size(); ++i)
+        riempi(tabAnteprima, i, anteprima.righe[i]);
+    colonna->addWidget(tabAnteprima, 1);
+
+    auto* etcColonne =
+        new QLabel(QStringLiteral("Colonne riconosciute (si possono cambiare):"), this);
+    etcColonne->setObjectName(QStringLiteral("etcColonne"));
+    colonna->addWidget(etcColonne);
+    auto* griglia = new QFormLayout;
+    for (int r = 0; r < numRuoli; ++r) {
+        const Ruolo ruolo = static_cast<Ruolo>(r);
+        auto* scelta = new QComboBox(this);
+        // "cmbCognome", "cmbDataDiNascita", ...
+        QString nome = QStringLiteral("cmb");
+        for (const QString& parola : nomeRuolo(ruolo).split(u' '))
+            nome += parola.front().toUpper() + parola.mid(1);
+        scelta->setObjectName(nome);
+        scelta->addItem(nessunaColonna);
+        scelta->addItems(anteprima.intestazione);
+        scelta->setCurrentIndex(anteprima.colonne[ruolo] + 1);
+        scelta->setAccessibleName(nomeRuolo(ruolo));
+        scelte[size_t(r)] = scelta;
+        griglia->addRow(nomeRuolo(ruolo), scelta);
+    }
+    colonna->addLayout(griglia);
+
+    auto* etcUscita =
+        new QLabel(QStringLiteral("Risultato: %1").arg(QDir::toNativeSeparators(uscita)), this);
+    etcUscita->setObjectName(QStringLiteral("etcUscita"));
+    etcUscita->setWordWrap(true);
+    colonna->addWidget(etcUscita);
+
+    barAvanzamento = new QProgressBar(this);
+    barAvanzamento->setObjectName(QStringLiteral("barAvanzamento"));
+    barAvanzamento->setRange(0, 1000);
+    barAvanzamento->setValue(0);
+    barAvanzamento->setAccessibleName(QStringLiteral("Avanzamento"));
+    colonna->addWidget(barAvanzamento);
+
+    etcRiepilogo = new QLabel(this);
+    etcRiepilogo->setObjectName(QStringLiteral("etcRiepilogo"));
+    etcRiepilogo->setWordWrap(true);
+    etcRiepilogo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    colonna->addWidget(etcRiepilogo);
+
+    tabProblemi =
+        tabella(this, "tabProblemi",
+                {QStringLiteral("Riga"), QStringLiteral("Persona"), QStringLiteral("Nota")});
+    tabProblemi->setAccessibleName(QStringLiteral("Righe con un problema"));
+    tabProblemi->horizontalHeader()->setStretchLastSection(true);
+    tabProblemi->hide();
+    colonna->addWidget(tabProblemi, 1);
+
+    auto* pulsanti = new QHBoxLayout;
+    cmdAvvia = new QPushButton(
+        lavoro == Lavoro::calcola ? QStringLiteral("&Calcola") : QStringLiteral("&Verifica"), this);
+    cmdAvvia->setObjectName(QStringLiteral("cmdAvvia"));
+    cmdAvvia->setDefault(true);
+    cmdApri = new QPushButton(QStringLiteral("&Apri il risultato"), this);
+    cmdApri->setObjectName(QStringLiteral("cmdApri"));
+    cmdApri->setEnabled(false);
+    cmdProblemi = new QPushButton(QStringLiteral("&Mostra le righe con un problema"), this);
+    cmdProblemi->setObjectName(QStringLiteral("cmdProblemi"));
+    cmdProblemi->setEnabled(false);
+    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    pulsanti->addWidget(cmdAvvia);
+    pulsanti->addWidget(cmdApri);
+    pulsanti->addWidget(cmdProblemi);
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdAnnulla);
+    colonna->addLayout(pulsanti);
+
+    connect(cmdAvvia, &QPushButton::clicked, this, &FrmElenco::avvia);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &FrmElenco::annulla);
+    connect(cmdApri, &QPushButton::clicked, this, [this] {
+        if (!this->messaggi.apriFile(uscita))
+            this->messaggi.avviso(QStringLiteral("Non è stato possibile aprire il file %1.")
+                                      .arg(QDir::toNativeSeparators(uscita)));
+    });
+    connect(cmdProblemi, &QPushButton::clicked, this, &FrmElenco::mostraProblemi);
+    resize(760, 640);
+}
+
+FrmElenco::~FrmElenco()
+{
+    ferma();
+}
+
+Colonne FrmElenco::colonneScelte() const
+{
+    Colonne colonne;
+    for (int r = 0; r < numRuoli; ++r)
+        colonne.indice[size_t(r)] = scelte[size_t(r)]->currentIndex() - 1;
+    return colonne;
+}
+
+void FrmElenco::avvia()
+{
+    if (inCorso())
+        return;
+    if (QFileInfo::exists(uscita) &&
+        !messaggi.conferma(QStringLiteral("Sostituire il risultato"),
+                           QStringLiteral("Il file %1 esiste già. Sostituirlo con il nuovo "
+                                          "risultato?")
+                               .arg(QDir::toNativeSeparators(uscita))))
+        return;
+
+    for (QComboBox* scelta : scelte)
+        scelta->setEnabled(false);
+    cmdAvvia->setEnabled(false);
+    cmdApri->setEnabled(false);
+    cmdProblemi->setEnabled(false);
+    tabProblemi->hide();
+    barAvanzamento->setValue(0);
+    etcRiepilogo->setText(lavoro == Lavoro::calcola ? QStringLiteral("Calcolo in corso...")
+                                                    : QStringLiteral("Verifica in corso..."));
+    fermato = false;
+
+    RichiestaElenco richiesta;
+    richiesta.lavoro = lavoro;
+    richiesta.ingresso = ingresso;
+    richiesta.uscita = uscita;
+    richiesta.annulla = &fermato;
+    richiesta.luoghiNoti = &tabellaFornita::luoghi();
+    richiesta.avanzamento = [this](qint64 letti, qint64 totale) {
+        const int valore = totale > 0 ? int(letti * 1000 / totale) : 0;
+        QMetaObject::invokeMethod(
+            barAvanzamento, [barra = barAvanzamento, valore] { barra->setValue(valore); },
+            Qt::QueuedConnection);
+    };
+    thread =
+        QThread::create([this, richiesta, colonne = colonneScelte(), copia = tabComuni]() mutable {
+            richiesta.colonne = &colonne;
+            riepilogo = elaboraElenco(richiesta, copia);
+        });
+    thread->setObjectName(QStringLiteral("elenco"));
+    connect(thread, &QThread::finished, this, &FrmElenco::finito);
+    thread->start();
+}
+
+void FrmElenco::finito()
+{
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+    for (QComboBox* scelta : scelte)
+        scelta->setEnabled(true);
+    cmdAvvia->setEnabled(true);
+    if (riepilogo.annullato) {
+        barAvanzamento->setValue(0);
+        etcRiepilogo->setText(
+            QStringLiteral("Lavoro annullato: nessun risultato è stato scritto."));
+        return;
+    }
+    if (!riepilogo.errore.isEmpty()) {
+        barAvanzamento->setValue(0);
+        etcRiepilogo->setText(riepilogo.errore);
+        messaggi.avviso(riepilogo.errore);
+        return;
+    }
+    barAvanzamento->setValue(barAvanzamento->maximum());
+    etcRiepilogo->setText(testoRiepilogo(lavoro, riepilogo));
+    cmdApri->setEnabled(true);
+    cmdProblemi->setEnabled(riepilogo.conProblema > 0);
+}
+
+void FrmElenco::mostraProblemi()
+{
+    tabProblemi->setRowCount(int(riepilogo.problemi.size()));
+    for (int i = 0; i < riepilogo.problemi.size(); ++i) {
+        const RigaConProblema& problema = riepilogo.problemi[i];
+        riempi(tabProblemi, i, {QString::number(problema.riga), problema.persona, problema.nota});
+    }
+    if (riepilogo.conProblema > riepilogo.problemi.size())
+        etcRiepilogo->setText(
+            testoRiepilogo(lavoro, riepilogo) +
+            QStringLiteral(". Qui sono le prime %1: tutte hanno la loro nota nel risultato.")
+                .arg(QLocale(QLocale::Italian).toString(riepilogo.problemi.size())));
+    tabProblemi->resizeColumnsToContents();
+    tabProblemi->show();
+}
+
+void FrmElenco::annulla()
+{
+    if (inCorso())
+        fermato = true;
+    else
+        close();
+}
+
+void FrmElenco::ferma()
+{
+    if (!thread)
+        return;
+    fermato = true;
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
+void FrmElenco::reject()
+{
+    // Esc durante il lavoro lo annulla, come il pulsante; la finestra resta a dire com'è finita.
+    if (inCorso())
+        fermato = true;
+    else
+        QDialog::reject();
+}
+
+void FrmElenco::closeEvent(QCloseEvent* evento)
+{
+    ferma();
+    QDialog::closeEvent(evento);
+}

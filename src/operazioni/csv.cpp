@@ -1,0 +1,367 @@
+#include "csv.h"
+
+#include "codifica.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype bloccoLettura = 256 * 1024;
+constexpr qsizetype bloccoScrittura = 256 * 1024;
+constexpr qsizetype massimoEsame = 1024 * 1024;
+constexpr char bomUtf8[] = "\xEF\xBB\xBF";
+
+bool utf8Valido(QByteArrayView byte)
+{
+    QStringDecoder decodificatore(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString testo = decodificatore.decode(byte);
+    return !decodificatore.hasError();
+}
+
+bool soloAscii(QByteArrayView byte)
+{
+    return std::all_of(byte.begin(), byte.end(), [](char b) { return quint8(b) < 0x80; });
+}
+
+// Quanti caratteri fuori dall'ASCII sono sequenze UTF-8 ben fatte, e quanti byte fuori
+// dall'ASCII non lo sono. Una sequenza spezzata alla fine del campione non conta.
+std::pair<qsizetype, qsizetype> sequenzeUtf8(QByteArrayView byte)
+{
+    qsizetype buone = 0;
+    qsizetype cattive = 0;
+    for (qsizetype i = 0; i < byte.size();) {
+        const quint8 b = quint8(byte[i]);
+        int seguito = -1; // i byte che devono seguire
+        if (b < 0x80)
+            seguito = 0;
+        else if (b >= 0xC2 && b < 0xE0)
+            seguito = 1;
+        else if (b >= 0xE0 && b < 0xF0)
+            seguito = 2;
+        else if (b >= 0xF0 && b < 0xF5)
+            seguito = 3;
+        if (seguito == 0) {
+            ++i;
+            continue;
+        }
+        if (seguito > 0 && i + seguito >= byte.size())
+            break;
+        if (seguito > 0 && utf8Valido(byte.sliced(i, seguito + 1))) {
+            ++buone;
+            i += seguito + 1;
+        } else {
+            ++cattive;
+            ++i;
+        }
+    }
+    return {buone, cattive};
+}
+
+bool daProteggere(char primo)
+{
+    return primo == '=' || primo == '+' || primo == '-' || primo == '@' || primo == '\t' ||
+           primo == '\r';
+}
+
+} // namespace
+
+FormatoCsv riconosciFormato(QByteArrayView inizio)
+{
+    FormatoCsv formato;
+    QByteArrayView resto = inizio.first(std::min(inizio.size(), massimoEsame));
+    if (resto.startsWith(bomUtf8)) {
+        formato.bom = true;
+        formato.codifica = FormatoCsv::Codifica::utf8;
+        resto = resto.sliced(3);
+    } else if (soloAscii(resto)) {
+        formato.codifica = FormatoCsv::Codifica::ascii;
+    } else {
+        // Un file che è quasi tutto UTF-8 resta UTF-8: i campi che non lo sono si leggono uno
+        // per uno in Windows-1252.
+        const auto [buone, cattive] = sequenzeUtf8(resto);
+        formato.codifica = buone > 0 && buone >= cattive ? FormatoCsv::Codifica::utf8
+                                                         : FormatoCsv::Codifica::windows1252;
+    }
+
+    int puntiEVirgola = 0;
+    int virgole = 0;
+    bool tra = false;
+    for (qsizetype i = 0; i < resto.size(); ++i) {
+        const char c = resto[i];
+        if (c == '"') {
+            tra = !tra;
+        } else if (!tra && c == '\n') {
+            formato.fineRiga = i > 0 && resto[i - 1] == '\r' ? "\r\n" : "\n";
+            break;
+        } else if (!tra && c == ';') {
+            ++puntiEVirgola;
+        } else if (!tra && c == ',') {
+            ++virgole;
+        }
+    }
+    formato.separatore = virgole > puntiEVirgola ? ',' : ';';
+    return formato;
+}
+
+void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
+                  bool* nonUtf8)
+{
+    if (soloAscii(campo)) {
+        testo = QLatin1StringView(campo); // riusa la memoria del testo
+        return;
+    }
+    testo.resize(campo.size());
+    QChar* caratteri = testo.data();
+    if (codifica != FormatoCsv::Codifica::windows1252) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar* const fine = utf8.appendToBuffer(caratteri, campo);
+        if (!utf8.hasError()) {
+            testo.resize(fine - caratteri);
+            return;
+        }
+        if (nonUtf8 && codifica == FormatoCsv::Codifica::utf8)
+            *nonUtf8 = true;
+    }
+    for (qsizetype i = 0; i < campo.size(); ++i)
+        caratteri[i] = QChar(codifica::daWindows1252(campo[i]));
+}
+
+QString testoCampo(QByteArrayView campo, FormatoCsv::Codifica codifica, bool* nonUtf8)
+{
+    QString testo;
+    leggiTestoIn(campo, codifica, testo, nonUtf8);
+    return testo;
+}
+
+QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica)
+{
+    return codifica == FormatoCsv::Codifica::utf8 ? testo.toUtf8() : codifica::aWindows1252(testo);
+}
+
+LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
+    : dispositivo(dispositivo), separatore(formato.separatore)
+{
+    if (formato.bom) {
+        char bom[3];
+        if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
+            dispositivo.skip(3);
+            consumati = 3;
+        }
+    }
+}
+
+bool LettoreCsv::riempi()
+{
+    if (fine)
+        return false;
+    buffer.remove(0, posizione);
+    posizione = 0;
+    const qsizetype prima = buffer.size();
+    buffer.resize(prima + bloccoLettura);
+    const qint64 letti = dispositivo.read(buffer.data() + prima, bloccoLettura);
+    buffer.resize(prima + std::max<qint64>(letti, 0));
+    if (letti < 0) {
+        motivo = dispositivo.errorString();
+        fine = true;
+        return false;
+    }
+    if (letti == 0) {
+        fine = true;
+        return false;
+    }
+    return true;
+}
+
+bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
+{
+    aperte = false;
+    if (posizione >= buffer.size() && !riempi()) {
+        campi.clear();
+        return false;
+    }
+    size_t usati = 0;
+    // Il campo che si sta leggendo, dentro campi: la sua memoria serve di nuovo.
+    const auto nuovoCampo = [&]() -> QByteArray& {
+        if (usati == campi.size())
+            campi.emplace_back();
+        QByteArray& campo = campi[usati];
+        campo.resize(0);
+        return campo;
+    };
+
+    enum class Stato
+    {
+        inizio,        // all'inizio del campo
+        libero,        // dentro un campo senza virgolette, o dopo quelle chiuse
+        virgolette,    // dentro le virgolette
+        dopoVirgoletta // dopo una virgoletta dentro le virgolette: chiude, o è raddoppiata
+    };
+    Stato stato = Stato::inizio;
+    QByteArray* campo = &nuovoCampo();
+    bool crLibero = false; // l'ultimo byte del campo è un CR fuori dalle virgolette
+    qsizetype lunghezza = 0;
+    for (;;) {
+        if (lunghezza > massimoRecord) {
+            motivo = QStringLiteral("un record è più lungo di %1 MB: forse manca una virgoletta "
+                                    "di chiusura")
+                         .arg(massimoRecord / (1024 * 1024));
+            return false;
+        }
+        if (posizione >= buffer.size() && !riempi()) {
+            if (!motivo.isEmpty())
+                return false;
+            aperte = stato == Stato::virgolette;
+            campi.resize(usati + 1);
+            return true;
+        }
+        const char* const dati = buffer.constData();
+        const qsizetype fineDati = buffer.size();
+        qsizetype i = posizione;
+        const char c = dati[i];
+        if (stato == Stato::virgolette) {
+            const void* virgoletta = std::memchr(dati + i, '"', size_t(fineDati - i));
+            const qsizetype j = virgoletta ? static_cast<const char*>(virgoletta) - dati : fineDati;
+            campo->append(dati + i, j - i);
+            i = j;
+            if (i < fineDati) {
+                ++i;
+                stato = Stato::dopoVirgoletta;
+            }
+        } else if (stato == Stato::dopoVirgoletta && c == '"') {
+            campo->append('"');
+            ++i;
+            stato = Stato::virgolette;
+        } else if (stato == Stato::inizio && c == '"') {
+            ++i;
+            stato = Stato::virgolette;
+        } else {
+            qsizetype j = i;
+            while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
+                ++j;
+            if (j > i) {
+                campo->append(dati + i, j - i);
+                crLibero = dati[j - 1] == '\r';
+                stato = Stato::libero;
+            }
+            i = j;
+            if (i < fineDati) {
+                ++i;
+                if (dati[i - 1] == '\n' && crLibero)
+                    campo->chop(1);
+                ++usati;
+                lunghezza += i - posizione;
+                consumati += i - posizione;
+                posizione = i;
+                if (dati[i - 1] == '\n') {
+                    campi.resize(usati);
+                    return true;
+                }
+                campo = &nuovoCampo();
+                stato = Stato::inizio;
+                crLibero = false;
+                continue;
+            }
+        }
+        consumati += i - posizione;
+        lunghezza += i - posizione;
+        posizione = i;
+    }
+}
+
+ScrittoreCsv::ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
+    : dispositivo(dispositivo), formato(formato)
+{
+    uscita.resize(bloccoScrittura);
+    if (formato.bom) {
+        std::copy_n(bomUtf8, 3, uscita.data());
+        usati = 3;
+    }
+}
+
+void ScrittoreCsv::campo(QByteArrayView byte)
+{
+    const char separatore = formato.separatore;
+    const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
+    const bool virgolette = std::any_of(byte.begin(), byte.end(), [separatore](char c) {
+        return c == separatore || c == '"' || c == '\n' || c == '\r';
+    });
+    // Al più: separatore, virgolette, apostrofo e ogni byte raddoppiato.
+    riserva(4 + (virgolette ? 2 * byte.size() : byte.size()));
+    char* scrivi = uscita.data() + usati;
+    if (!primoCampo)
+        *scrivi++ = separatore;
+    primoCampo = false;
+    if (virgolette)
+        *scrivi++ = '"';
+    if (apostrofo)
+        *scrivi++ = '\'';
+    if (!virgolette) {
+        scrivi = std::copy(byte.begin(), byte.end(), scrivi);
+    } else {
+        for (const char c : byte) {
+            if (c == '"')
+                *scrivi++ = '"';
+            *scrivi++ = c;
+        }
+        *scrivi++ = '"';
+    }
+    usati = scrivi - uscita.constData();
+}
+
+void ScrittoreCsv::riserva(qsizetype quanti)
+{
+    if (usati + quanti <= uscita.size())
+        return;
+    svuota();
+    if (quanti > uscita.size())
+        uscita.resize(quanti);
+}
+
+void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
+{
+    // I testi del programma sono quasi sempre ASCII e senza caratteri speciali: allora i byte
+    // sono i caratteri e vanno direttamente nel blocco.
+    const char separatore = formato.separatore;
+    const bool semplice = (testo.isEmpty() || !daProteggere(char(testo.front().unicode()))) &&
+                          std::all_of(testo.begin(), testo.end(), [separatore](QChar c) {
+                              return c.unicode() < 0x80 && c != QLatin1Char(separatore) &&
+                                     c != u'"' && c != u'\n' && c != u'\r';
+                          });
+    if (!semplice) {
+        campo(byteTesto(testo, codifica));
+        return;
+    }
+    riserva(testo.size() + 1);
+    char* scrivi = uscita.data() + usati;
+    if (!primoCampo)
+        *scrivi++ = separatore;
+    primoCampo = false;
+    scrivi = std::transform(testo.begin(), testo.end(), scrivi,
+                            [](QChar c) { return char(c.unicode()); });
+    usati = scrivi - uscita.constData();
+}
+
+void ScrittoreCsv::fineRecord()
+{
+    riserva(formato.fineRiga.size());
+    std::copy(formato.fineRiga.begin(), formato.fineRiga.end(), uscita.data() + usati);
+    usati += formato.fineRiga.size();
+    primoCampo = true;
+}
+
+void ScrittoreCsv::svuota()
+{
+    if (ok && usati > 0)
+        ok = dispositivo.write(uscita.constData(), usati) == usati;
+    usati = 0;
+}
+
+bool ScrittoreCsv::chiudi()
+{
+    svuota();
+    return ok;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+// Un elenco CSV come lo scrive Excel in Italia: riconosciuto dai suoi primi byte.
+struct FormatoCsv
+{
+    enum class Codifica
+    {
+        utf8,
+        windows1252,
+        // Nei primi byte solo ASCII: come Excel lo si legge in Windows-1252, ma un campo che è
+        // UTF-8 valido con lettere accentate si legge in UTF-8.
+        ascii
+    };
+    char separatore = ';';
+    Codifica codifica = Codifica::ascii;
+    bool bom = false;             // UTF-8 con il segno d'ordine dei byte in testa
+    QByteArray fineRiga = "\r\n"; // quella della prima riga
+
+    bool operator==(const FormatoCsv&) const = default;
+};
+
+// I primi byte del file, quanti se ne hanno (si guarda al più il primo megabyte): il segno
+// d'ordine, la codifica, la fine della prima riga e il separatore, ";" o ",", il più frequente
+// nella prima riga fuori dalle virgolette (";" a parità).
+FormatoCsv riconosciFormato(QByteArrayView inizio);
+
+// Il testo di un campo letto nella codifica del file. In UTF-8 un campo che non è UTF-8 valido si
+// legge in Windows-1252, e nonUtf8 (se c'è) lo dice.
+QString testoCampo(QByteArrayView campo, FormatoCsv::Codifica codifica, bool* nonUtf8 = nullptr);
+// Lo stesso in un testo che c'è già, riusandone la memoria.
+void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
+                  bool* nonUtf8 = nullptr);
+// Un testo del programma nella codifica del file da scrivere.
+QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica);
+
+// Legge un record alla volta, campi già senza virgolette, senza tenere in memoria più del record
+// che legge. Virgolette doppie raddoppiate dentro un campo tra virgolette, a capo dentro le
+// virgolette, fine riga CRLF o LF.
+class LettoreCsv
+{
+public:
+    static constexpr qsizetype massimoRecord = 16 * 1024 * 1024; // oltre, il file non si legge
+
+    LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
+
+    // Il prossimo record in campi, uno per campo, riusando la memoria di quelli che campi aveva;
+    // false alla fine del file o per un errore, che errore() spiega.
+    bool leggi(std::vector<QByteArray>& campi);
+    // L'ultimo record letto finiva dentro virgolette mai chiuse.
+    bool virgoletteAperte() const { return aperte; }
+    qint64 byteLetti() const { return consumati; }
+    const QString& errore() const { return motivo; }
+
+private:
+    bool riempi(); // false alla fine del file o per un errore
+
+    QIODevice& dispositivo;
+    char separatore;
+    QByteArray buffer;
+    qsizetype posizione = 0;
+    qint64 consumati = 0;
+    bool fine = false;
+    bool aperte = false;
+    QString motivo;
+};
+
+// Scrive i record nel separatore e nella fine riga del file letto. Un campo che comincia con
+// "=", "+", "-", "@", una tabulazione o un a capo riceve un apostrofo davanti, così un foglio di
+// calcolo non lo prende mai per una formula; un campo con separatore, virgolette o a capo va tra
+// virgolette. I byte si accumulano in un blocco che va al dispositivo quando è pieno.
+class ScrittoreCsv
+{
+public:
+    ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
+
+    void campo(QByteArrayView byte); // il prossimo campo del record, già nella codifica giusta
+    void campo(QStringView testo, FormatoCsv::Codifica codifica);
+    void fineRecord();
+    // Manda al dispositivo quello che resta; false se una scrittura non è riuscita.
+    bool chiudi();
+    bool riuscito() const { return ok; }
+
+private:
+    void svuota();
+    void riserva(qsizetype quanti); // posto per quanti byte dopo i primi usati di uscita
+
+    QIODevice& dispositivo;
+    FormatoCsv formato;
+    QByteArray uscita; // un blocco, di cui i primi usati byte sono da scrivere
+    qsizetype usati = 0;
+    bool primoCampo = true;
+    bool ok = true;
+};

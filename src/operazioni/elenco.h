@@ -1,0 +1,91 @@
+#pragma once
+
+#include "colonne.h"
+#include "csv.h"
+#include "tabellatsv.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class TabComuni;
+
+// Calcolare o verificare i codici fiscali di un intero elenco CSV, riga per riga, con le regole
+// della finestra di lavoro; il risultato è lo stesso elenco con tre colonne in più.
+
+enum class Lavoro
+{
+    calcola,
+    verifica
+};
+
+// Le colonne aggiunte in fondo a ogni riga.
+inline const QStringList colonneAggiunte = {QStringLiteral("codice fiscale calcolato"),
+                                            QStringLiteral("esito"), QStringLiteral("nota")};
+
+// Le prime righe dell'elenco, per mostrarle prima di cominciare.
+struct Anteprima
+{
+    QString errore; // perché il file non è un elenco; vuoto se lo è
+    FormatoCsv formato;
+    QStringList intestazione;
+    QList<QStringList> righe;
+    Colonne colonne; // quelle riconosciute dall'intestazione
+};
+Anteprima leggiAnteprima(const QString& percorso, int quanteRighe);
+
+// NOME-risultato.csv accanto a NOME.csv.
+QString percorsoRisultato(const QString& ingresso);
+
+struct RigaConProblema
+{
+    qint64 riga;     // come la numera il foglio di calcolo: l'intestazione è la riga 1
+    QString persona; // cognome e nome, o il codice
+    QString nota;
+
+    bool operator==(const RigaConProblema&) const = default;
+};
+
+struct RiepilogoElenco
+{
+    QString errore; // perché il lavoro non si è fatto: in quel caso non si è scritto niente
+    bool annullato = false; // anche allora non resta niente
+    qint64 righe = 0;
+    qint64 conProblema = 0;
+    // Le prime righe con un problema, al più massimoRighe: la memoria non cresce con l'elenco.
+    QList<RigaConProblema> problemi;
+    static constexpr int massimoRighe = 1000;
+
+    bool riuscito() const { return errore.isEmpty() && !annullato; }
+};
+
+// Quanti byte dell'elenco sono stati letti, su quanti.
+using Avanzamento = std::function<void(qint64 letti, qint64 totale)>;
+
+struct RichiestaElenco
+{
+    Lavoro lavoro = Lavoro::calcola;
+    QString ingresso;
+    QString uscita;
+    const Colonne* colonne = nullptr; // quelle scelte dall'utente; se manca, riconosciute
+    const std::atomic<bool>* annulla = nullptr;
+    Avanzamento avanzamento;
+    // I luoghi della tabella fornita, con la loro validità, per il confronto dei codici con i
+    // dati; se mancano, il confronto non sa dire di un luogo fuori archivio. oggi dice il secolo.
+    const LuoghiNoti* luoghiNoti = nullptr;
+    QDate oggi = QDate::currentDate();
+};
+
+// Legge l'elenco un record alla volta e scrive il risultato in un file temporaneo accanto a
+// uscita, che prende il suo posto solo alla fine di un lavoro completo: un errore o un
+// annullamento non lasciano niente, e un file che c'era resta com'era. Chi chiama ha già chiesto
+// se sostituire un uscita che esiste; uscita non può essere l'elenco stesso. Un file che non è
+// un elenco (vuoto, binario, senza intestazione riconoscibile) si rifiuta.
+RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni);
+
+// "1.204 righe: 1.187 codici calcolati, 17 con un problema".
+QString testoRiepilogo(Lavoro lavoro, const RiepilogoElenco& riepilogo);

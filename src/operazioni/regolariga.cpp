@@ -1,0 +1,468 @@
+#include "regolariga.h"
+
+#include "codifica.h"
+#include "componi.h"
+#include "confronto.h"
+#include "ricalcolo.h"
+#include "tabcomuni.h"
+#include "traslitterazione.h"
+#include "verifica.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <array>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int massimoRicordate = 50000;   // le ricerche di luogo ricordate; poi si ricomincia
+constexpr int massimoSuggerimenti = 1000; // le ricerche di nomi vicini in un elenco
+constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
+constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
+
+// Il testo senza spazi ai lati, in maiuscolo, tagliato e completato di spazi alla larghezza del
+// campo, come lo tiene la tabella; false se ha un carattere fuori dal piano di base, che la
+// tabella comunque non tiene.
+bool aTuttaLarghezza(QStringView testo, int larghezza, QString& largo)
+{
+    testo = testo.trimmed();
+    largo.resize(larghezza);
+    QChar* scrivi = largo.data();
+    const qsizetype presi = std::min<qsizetype>(testo.size(), larghezza);
+    for (qsizetype i = 0; i < presi; ++i) {
+        if (testo[i].isSurrogate())
+            return false;
+        scrivi[i] = testo[i].toUpper();
+    }
+    std::fill(scrivi + presi, scrivi + larghezza, QChar(u' '));
+    return true;
+}
+
+bool vocale(QChar c)
+{
+    return c == u'A' || c == u'E' || c == u'I' || c == u'O' || c == u'U';
+}
+
+// Un nome di luogo ridotto per il confronto: maiuscolo, senza accenti, con l'apostrofo di chi
+// scrive l'accento a macchina ("FORLI'") tolto e un solo spazio fra le parole.
+QString ridotto(QStringView nome)
+{
+    const QString scomposto = nome.toString().toUpper().normalized(QString::NormalizationForm_D);
+    QString risultato;
+    risultato.reserve(scomposto.size());
+    for (qsizetype i = 0; i < scomposto.size(); ++i) {
+        QChar c = scomposto[i];
+        if (c.isMark())
+            continue;
+        if (c == u'’' || c == u'`' || c == u'´')
+            c = u'\'';
+        const bool fineParola = i + 1 == scomposto.size() || scomposto[i + 1].isSpace();
+        if (c == u'\'' && fineParola && !risultato.isEmpty() && vocale(risultato.back()))
+            continue;
+        risultato += c;
+    }
+    return risultato.simplified();
+}
+
+int distanza(QStringView a, QStringView b)
+{
+    std::vector<int> riga(size_t(b.size()) + 1);
+    for (size_t j = 0; j < riga.size(); ++j)
+        riga[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonale = riga[0];
+        riga[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int sopra = riga[size_t(j)];
+            riga[size_t(j)] = std::min(
+                {sopra + 1, riga[size_t(j - 1)] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonale = sopra;
+        }
+    }
+    return riga.back();
+}
+
+void aggiungi(QString& nota, const QString& testo)
+{
+    if (testo.isEmpty())
+        return;
+    if (!nota.isEmpty())
+        nota += QStringLiteral("; ");
+    nota += testo;
+}
+
+// La data di nascita in cifre, con l'anno come entra nel codice.
+struct Data
+{
+    int giorno = 0;
+    int mese = 0;
+    QStringView anno;  // le ultime due cifre, dentro i dati della riga
+    int annoPieno = 0; // 0 se l'anno è stato scritto con due cifre
+    QString problema;
+};
+
+bool soloCifre(QStringView testo)
+{
+    return !testo.isEmpty() &&
+           std::all_of(testo.begin(), testo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Giorno, mese e anno scritti come numeri: l'anno di due o di quattro cifre. Il 29 febbraio di
+// un anno di due cifre vale se è bisestile in uno dei due secoli.
+Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QStringView scritta)
+{
+    Data data;
+    if (!soloCifre(giorno) || !soloCifre(mese) || !soloCifre(anno) || giorno.size() > 2 ||
+        mese.size() > 2 || (anno.size() != 2 && anno.size() != 4)) {
+        data.problema = QStringLiteral("data non leggibile: %1").arg(scritta);
+        return data;
+    }
+    data.giorno = giorno.toInt();
+    data.mese = mese.toInt();
+    data.anno = anno.right(2);
+    data.annoPieno = anno.size() == 4 ? anno.toInt() : 0;
+    const bool esiste = data.annoPieno
+                            ? QDate::isValid(data.annoPieno, data.mese, data.giorno)
+                            : QDate::isValid(1900 + data.anno.toInt(), data.mese, data.giorno) ||
+                                  QDate::isValid(2000 + data.anno.toInt(), data.mese, data.giorno);
+    if (!esiste)
+        data.problema = QStringLiteral("data impossibile: %1").arg(scritta);
+    return data;
+}
+
+// Le tre parti di una data scritta con "/", "-" o ".", sempre lo stesso, fra le cifre; false se
+// la forma è un'altra.
+bool trePartiDiData(QStringView data, std::array<QStringView, 3>& parti)
+{
+    qsizetype inizio = 0;
+    QChar separatore;
+    int parte = 0;
+    for (qsizetype i = 0; i <= data.size(); ++i) {
+        if (i < data.size() && data[i] >= u'0' && data[i] <= u'9')
+            continue;
+        if (i == inizio || parte == 3)
+            return false;
+        parti[size_t(parte++)] = data.sliced(inizio, i - inizio);
+        if (i == data.size())
+            break;
+        if (parte == 3 || (data[i] != u'/' && data[i] != u'-' && data[i] != u'.') ||
+            (parte == 2 && data[i] != separatore))
+            return false;
+        separatore = data[i];
+        inizio = i + 1;
+    }
+    return parte == 3;
+}
+
+// gg/mm/aaaa, g/m/aa, aaaa-mm-gg (anche con "-" o "." fra gg, mm e aa), o tre colonne. Un'ora
+// dopo la data, come la scrive a volte Excel ("10/12/1985 00:00"), non conta.
+Data leggiData(const DatiRiga& dati)
+{
+    QStringView data = QStringView(dati.data).trimmed();
+    if (data.isEmpty()) {
+        const QStringView giorno = QStringView(dati.giorno).trimmed();
+        const QStringView mese = QStringView(dati.mese).trimmed();
+        const QStringView anno = QStringView(dati.anno).trimmed();
+        if (giorno.isEmpty() && mese.isEmpty() && anno.isEmpty())
+            return {0, 0, {}, 0, QStringLiteral("data di nascita mancante")};
+        return dataDaParti(giorno, mese, anno, QStringLiteral("%1/%2/%3").arg(giorno, mese, anno));
+    }
+    if (const qsizetype ora = data.indexOf(u' '); ora > 0) {
+        const QStringView dopo = data.sliced(ora + 1).trimmed();
+        const bool soloOra = !dopo.isEmpty() && std::all_of(dopo.begin(), dopo.end(), [](QChar c) {
+            return c == u':' || (c >= u'0' && c <= u'9');
+        });
+        if (soloOra)
+            data = data.first(ora);
+    }
+    std::array<QStringView, 3> parti;
+    if (!trePartiDiData(data, parti))
+        return {0, 0, {}, 0, QStringLiteral("data non leggibile: %1").arg(data)};
+    if (parti[0].size() == 4)
+        return dataDaParti(parti[2], parti[1], parti[0], data);
+    return dataDaParti(parti[0], parti[1], parti[2], data);
+}
+
+// "M" o "F", da come lo scrive chi compila un elenco.
+QString leggiSesso(const QString& testo, QString& problema)
+{
+    const QStringView sesso = QStringView(testo).trimmed();
+    const auto uno = [&](std::initializer_list<QStringView> modi) {
+        return std::any_of(modi.begin(), modi.end(), [&](QStringView modo) {
+            return sesso.compare(modo, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (sesso.isEmpty())
+        problema = QStringLiteral("sesso mancante");
+    else if (uno({u"M", u"maschio", u"male", u"uomo"}))
+        return QStringLiteral("M");
+    else if (uno({u"F", u"femmina", u"female", u"donna"}))
+        return QStringLiteral("F");
+    else
+        problema = QStringLiteral("sesso non valido: %1").arg(sesso);
+    return {};
+}
+
+QString codiceCatastale(const TabComuni& tab, int riga)
+{
+    return codifica::daWindows1252(senzaSpazi(tab.byteCella(riga, Campo::codiceCatastale)));
+}
+
+QString descrizione(const TabComuni& tab, int riga)
+{
+    return QStringLiteral("%1 (%2)").arg(tab.campo(riga, Campo::comune),
+                                         tab.campo(riga, Campo::sigla));
+}
+
+// Il codice dell'altra forma in uso delle lettere Ä, Ö, Ü, Æ, Œ e ß, se il cognome o il nome ne
+// hanno.
+QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
+                   const QString& codiceLuogo)
+{
+    if (lettereDueForme(dati.cognome).isEmpty() && lettereDueForme(dati.nome).isEmpty())
+        return {}; // il caso di quasi tutte le righe, senza unire i due testi
+    const QList<Traslitterazione> lettere = lettereDueForme(dati.cognome + dati.nome);
+    const QString codice = componiCodice(altraLettura(dati.cognome), altraLettura(dati.nome), sesso,
+                                         data.giorno, data.mese, data.anno, codiceLuogo);
+    return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), codice);
+}
+
+// Il codice e, quando c'è, la persona come la vedrebbe la finestra di lavoro, per il confronto.
+EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* persona)
+{
+    QString problemi;
+    if (QStringView(dati.cognome).trimmed().isEmpty())
+        aggiungi(problemi, QStringLiteral("cognome mancante"));
+    if (QStringView(dati.nome).trimmed().isEmpty())
+        aggiungi(problemi, QStringLiteral("nome mancante"));
+    QString problemaSesso;
+    const QString sesso = leggiSesso(dati.sesso, problemaSesso);
+    aggiungi(problemi, problemaSesso);
+    const Data data = leggiData(dati);
+    aggiungi(problemi, data.problema);
+    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
+    if (!luogo.riga)
+        aggiungi(problemi, luogo.nota);
+    if (!problemi.isEmpty())
+        return {true, {}, QStringLiteral("non calcolato"), problemi};
+
+    const TabComuni& tab = luoghi.tabella();
+    const QString codiceLuogo = codiceCatastale(tab, luogo.riga);
+    EsitoRiga esito;
+    esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
+                                 codiceLuogo);
+    esito.esito = QStringLiteral("calcolato");
+    esito.nota = luogo.nota;
+    if (luogo.finoAl && data.annoPieno > luogo.finoAl) {
+        esito.problema = true;
+        esito.esito = QStringLiteral("da controllare");
+        esito.nota = QStringLiteral("il comune era già soppresso nel %1: %2")
+                         .arg(data.annoPieno)
+                         .arg(tab.campo(luogo.riga, Campo::comune));
+    }
+    aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
+    if (persona)
+        *persona = {dati.cognome,
+                    dati.nome,
+                    sesso,
+                    QString::number(data.giorno),
+                    QString::number(data.mese),
+                    data.anno.toString(),
+                    tab.cella(luogo.riga, Campo::sigla).toString(),
+                    tab.cella(luogo.riga, Campo::comune).toString()};
+    return esito;
+}
+
+} // namespace
+
+const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
+{
+    // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
+    if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
+        aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
+        QStringView(provincia).trimmed().size() <= larghezzaSigla) {
+        esatto.riga = tab.primaRiga(comuneLargo, siglaLarga);
+        if (esatto.riga)
+            return esatto;
+    }
+    chiave.resize(0);
+    chiave.append(comune).append(QChar(0)).append(provincia);
+    if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
+        return *fatta;
+    if (fatte.size() >= massimoRicordate)
+        fatte.clear();
+    return *fatte.insert(chiave, cerca(comune, provincia));
+}
+
+void LuoghiElenco::preparaIndici()
+{
+    if (indici)
+        return;
+    indici = true;
+    static const QRegularExpression soppresso(QStringLiteral(" *\\(FINO AL (\\d{4})\\)$"));
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const QString nome = tab.campo(i, Campo::comune);
+        perNome[ridotto(nome)].append(i);
+        const QRegularExpressionMatch fino = soppresso.match(nome);
+        if (fino.hasMatch())
+            perCessato[ridotto(nome.left(fino.capturedStart()))].append(i);
+        const QString provincia = ridotto(tab.campo(i, Campo::provincia));
+        if (!provincia.isEmpty() && !sigle.contains(provincia))
+            sigle.insert(provincia, tab.campo(i, Campo::sigla));
+    }
+}
+
+QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
+{
+    struct Vicino
+    {
+        int distanza;
+        int riga;
+    };
+    std::vector<Vicino> trovati;
+    const int massima = std::max<int>(2, int(chiave.size()) / 4);
+    for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
+        if (qAbs(nome.key().size() - chiave.size()) > massima)
+            continue;
+        const int d = distanza(chiave, nome.key());
+        if (d > massima)
+            continue;
+        for (const int riga : nome.value()) {
+            // Con la sigla giusta prima, a parità di distanza.
+            const bool stessaSigla = tab.campo(riga, Campo::sigla) == sigla;
+            trovati.push_back({d * 2 + (stessaSigla ? 0 : 1), riga});
+        }
+    }
+    std::sort(trovati.begin(), trovati.end(), [](const Vicino& a, const Vicino& b) {
+        return a.distanza != b.distanza ? a.distanza < b.distanza : a.riga < b.riga;
+    });
+    QStringList nomi;
+    for (size_t i = 0; i < trovati.size() && i < 3; ++i)
+        nomi << descrizione(tab, trovati[i].riga);
+    return nomi.isEmpty() ? QString()
+                          : QStringLiteral(", forse ") + nomi.join(QStringLiteral(", "));
+}
+
+LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+{
+    const QString nome = comune.trimmed().toUpper();
+    QString sigla = provincia.trimmed().toUpper();
+    if (nome.isEmpty())
+        return {0, QStringLiteral("comune di nascita mancante"), 0};
+
+    preparaIndici();
+    if (sigla.size() > larghezzaSigla) {
+        const auto perProvincia = sigle.constFind(ridotto(sigla));
+        if (perProvincia == sigle.cend())
+            return {0, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()), 0};
+        sigla = *perProvincia;
+    }
+
+    const QString chiave = ridotto(nome.left(larghezzaComune));
+    const auto righeCon = [&](const QHash<QString, QList<int>>& indice) {
+        QList<int> righe = indice.value(chiave);
+        if (!sigla.isEmpty())
+            righe.removeIf([&](int riga) { return tab.campo(riga, Campo::sigla) != sigla; });
+        return righe;
+    };
+    QList<int> righe = righeCon(perNome);
+    int finoAl = 0;
+    if (righe.isEmpty()) {
+        righe = righeCon(perCessato);
+        if (!righe.isEmpty()) {
+            static const QRegularExpression anno(QStringLiteral("\\(FINO AL (\\d{4})\\)$"));
+            finoAl = anno.match(tab.campo(righe.front(), Campo::comune)).captured(1).toInt();
+        }
+    }
+    const QString scritto =
+        sigla.isEmpty() ? nome : QStringLiteral("%1 (%2)").arg(nome, provincia.trimmed().toUpper());
+    if (righe.isEmpty()) {
+        QString nota = QStringLiteral("comune non trovato: %1").arg(scritto);
+        if (suggerimenti < massimoSuggerimenti) {
+            ++suggerimenti;
+            nota += vicini(chiave, sigla);
+        }
+        return {0, nota, 0};
+    }
+    QStringList sigleDiverse;
+    for (const int riga : righe) {
+        const QString s = tab.campo(riga, Campo::sigla);
+        if (!sigleDiverse.contains(s))
+            sigleDiverse << s;
+    }
+    if (sigleDiverse.size() > 1)
+        return {0,
+                QStringLiteral("comune in più province, manca la sigla: %1 (%2)")
+                    .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
+                0};
+    const int riga = righe.front();
+    return {riga, finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(),
+            finoAl};
+}
+
+EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
+{
+    return calcola(dati, luoghi, nullptr);
+}
+
+EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
+{
+    EsitoRiga esito;
+    if (QStringView(dati.codice).trimmed().isEmpty())
+        return {
+            true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
+    const EsitoVerifica verifica = verificaCodice(dati.codice);
+    if (!verifica.valido)
+        return {true, {}, QStringLiteral("errato"), verifica.motivo};
+    // Il 2000 è bisestile: un giorno che lì manca non c'è in nessun anno.
+    if (!QDate::isValid(2000, verifica.mese, verifica.giorno))
+        return {true,
+                {},
+                QStringLiteral("errato"),
+                QStringLiteral("Il giorno di nascita (%1) non esiste nel mese %2.")
+                    .arg(verifica.giorno)
+                    .arg(verifica.mese)};
+    const QString omocodia =
+        verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
+    if (!conDati)
+        return {false, {}, QStringLiteral("corretto"), omocodia};
+
+    DatiPersona persona;
+    const EsitoRiga calcolo = calcola(dati, luoghi, &persona);
+    if (calcolo.codice.isEmpty()) {
+        QString nota =
+            QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
+        return {true, {}, QStringLiteral("da controllare"), nota};
+    }
+    esito.codice = calcolo.codice;
+    if (verifica.codiceBase == calcolo.codice) {
+        esito.esito = QStringLiteral("corretto");
+        esito.nota = omocodia;
+        aggiungi(esito.nota, calcolo.nota);
+        esito.problema = calcolo.problema;
+        return esito;
+    }
+    // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
+    // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
+    const Confronto confronto =
+        confrontaCodice(dati.codice, persona, luoghi.tabella(), luoghi.noti(), luoghi.oggi());
+    // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
+    QList<ParteConfrontata> diverse;
+    for (const ParteConfrontata& parte : confronto.parti) {
+        if (parte.esito == ParteConfrontata::Esito::diverso)
+            diverse << parte;
+    }
+    if (diverse.size() > 1)
+        diverse.removeIf([](const ParteConfrontata& parte) { return parte.nome == u"Controllo"; });
+    const bool diverso = !diverse.isEmpty();
+    QString nota = confronto.riepilogo;
+    for (const ParteConfrontata& parte : diverse)
+        nota += QStringLiteral(" %1: %2.").arg(parte.nome, parte.testo);
+    esito.problema = diverso || calcolo.problema;
+    esito.esito = diverso ? QStringLiteral("errato") : QStringLiteral("corretto");
+    esito.nota = nota;
+    return esito;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "tabellatsv.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <utility>
+
+class TabComuni;
+
+// I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
+// che la riga non ha.
+struct DatiRiga
+{
+    QString cognome;
+    QString nome;
+    QString sesso;
+    QString data; // la data in una colonna; altrimenti giorno, mese e anno
+    QString giorno;
+    QString mese;
+    QString anno;
+    QString comune;
+    QString provincia; // sigla o nome
+    QString codice;
+};
+
+// Che cosa si scrive accanto alla riga.
+struct EsitoRiga
+{
+    bool problema = false; // la riga va guardata da una persona
+    QString codice;        // il codice calcolato dai dati, se si è potuto
+    QString esito;         // "calcolato", "non calcolato", "corretto", "errato", ...
+    QString nota;          // che cosa non va, o un avviso; più cose separate da "; "
+
+    bool operator==(const EsitoRiga&) const = default;
+};
+
+// Il luogo di nascita nell'archivio, cercato come nella finestra di lavoro: il comune con la sua
+// sigla; senza sigla, il comune quando nell'archivio ce n'è uno solo con quel nome. Maiuscole,
+// accenti ("FORLI'" per "FORLÌ") e il suffisso " (FINO AL AAAA)" dei comuni soppressi non
+// contano quando il nome esatto non c'è. Ricorda le ricerche già fatte.
+class LuoghiElenco
+{
+public:
+    // noti sono i luoghi della tabella fornita, con la loro validità, e oggi il giorno da cui si
+    // deduce il secolo: servono al confronto di un codice con i dati.
+    LuoghiElenco(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi)
+        : tab(tabComuni), luoghiNoti(noti), data(oggi)
+    {
+    }
+
+    struct Luogo
+    {
+        int riga = 0;   // in tabComuni; 0 se non trovato
+        QString nota;   // perché non si è trovato, o un avviso su quello trovato
+        int finoAl = 0; // per un comune soppresso, l'anno in cui ha smesso di valere
+    };
+    const Luogo& trova(const QString& comune, const QString& provincia);
+
+    const TabComuni& tabella() const { return tab; }
+    const LuoghiNoti& noti() const { return luoghiNoti; }
+    QDate oggi() const { return data; }
+
+private:
+    // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
+    Luogo cerca(const QString& comune, const QString& provincia);
+    void preparaIndici();
+    QString vicini(const QString& chiave, const QString& sigla) const;
+
+    const TabComuni& tab;
+    const LuoghiNoti& luoghiNoti;
+    QDate data;
+    bool indici = false;
+    QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
+    QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
+    QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
+    QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
+    QString chiave;              // riusata per cercare in fatte
+    QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
+    QString siglaLarga;
+    Luogo esatto;         // il luogo trovato nell'indice, senza note
+    int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
+};
+
+// Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione,
+// lo stesso luogo. Qui si decide ogni riga di "calcola"; un problema è una nota, mai un arresto.
+// Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice dell'altra forma.
+EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
+
+// Il giudizio sul codice della riga e, se la riga porta anche i dati della persona (conDati), il
+// confronto parte per parte con il codice che ne viene, come nella finestra di verifica.
+EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);

@@ -1,0 +1,181 @@
+// Il programma codicefiscale-elenco lanciato come da uno script: codici di uscita, aiuto,
+// risultato e rifiuti.
+
+#include "fixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Lancio
+{
+    int uscita = -1;
+    QString testo;  // stdout
+    QString errori; // stderr
+};
+
+Lancio lancia(const QString& cartella, const QStringList& argomenti)
+{
+    QProcess processo;
+    processo.setWorkingDirectory(cartella);
+    processo.start(QStringLiteral(ELENCO), argomenti);
+    Lancio lancio;
+    if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit)
+        return lancio;
+    lancio.uscita = processo.exitCode();
+    lancio.testo = QString::fromUtf8(processo.readAllStandardOutput());
+    lancio.errori = QString::fromUtf8(processo.readAllStandardError());
+    return lancio;
+}
+
+const QByteArray intestazione = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\n";
+const QByteArray buona = "Rossi;Mario;M;10/12/1985;Roma;RM\r\n";
+
+} // namespace
+
+class TestComandoElenco : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aiuto();
+    void uscita_data();
+    void uscita();
+    void nonSostituisceSenzaChiedere();
+    void archivioDellaCartella();
+};
+
+void TestComandoElenco::aiuto()
+{
+    const QTemporaryDir cartella;
+    for (const QString& opzione : {u"--help"_s, u"-h"_s}) {
+        const Lancio lancio = lancia(cartella.path(), {opzione});
+        QCOMPARE(lancio.uscita, 0);
+        QVERIFY(lancio.testo.startsWith(u"Uso: codicefiscale-elenco calcola ELENCO.csv"_s));
+        QVERIFY(lancio.testo.contains(u"Codice di uscita: 0 se ogni riga è a posto, 1 se "
+                                      u"qualche riga ha un problema, 2 se l'elenco non"_s));
+        QVERIFY(lancio.testo.contains(u"NOME-risultato.csv"_s));
+    }
+    const Lancio sbagliato = lancia(cartella.path(), {u"--boh"_s});
+    QCOMPARE(sbagliato.uscita, 2);
+    QCOMPARE(sbagliato.errori, u"Opzione sconosciuta: --boh.\nPer l'aiuto: "
+                               u"codicefiscale-elenco --help\n"_s);
+}
+
+void TestComandoElenco::uscita_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QByteArray>("elenco");
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QString>("risultato"); // il file che deve esserci dopo, o vuoto
+    QTest::addColumn<QString>("testo");     // l'inizio di stdout, o di stderr se il codice è 2
+
+    QTest::newRow("tutte buone") << QStringList{u"calcola"_s, u"elenco.csv"_s}
+                                 << intestazione + buona + buona << 0 << u"elenco-risultato.csv"_s
+                                 << u"2 righe: 2 codici calcolati, 0 con un problema\n"_s;
+    QTest::newRow("una con un problema")
+        << QStringList{u"calcola"_s, u"elenco.csv"_s}
+        << intestazione + buona + "Rossi;Mario;;10/12/1985;Roma;RM\r\n"
+        << 1 << u"elenco-risultato.csv"_s
+        << u"2 righe: 1 codice calcolato, 1 con un problema\nriga 3, Rossi Mario: sesso "
+           u"mancante\n"_s;
+    QTest::newRow("verifica con -o")
+        << QStringList{u"verifica"_s, u"elenco.csv"_s, u"-o"_s, u"fatto.csv"_s}
+        << QByteArray("CF\nRSSMRA85T10H501O\n") << 0 << u"fatto.csv"_s
+        << u"1 riga: 1 codice corretto, 0 con un problema\n"_s;
+    QTest::newRow("verifica con un codice errato")
+        << QStringList{u"verifica"_s, u"elenco.csv"_s} << QByteArray("CF\nRSSMRA85T10H501X\n") << 1
+        << u"elenco-risultato.csv"_s << u"1 riga: 0 codici corretti, 1 con un problema\n"_s;
+    QTest::newRow("file che manca")
+        << QStringList{u"calcola"_s, u"manca.csv"_s} << intestazione + buona << 2 << QString()
+        << u"Non è stato possibile aprire il file"_s;
+    QTest::newRow("non è un elenco")
+        << QStringList{u"calcola"_s, u"elenco.csv"_s} << QByteArray("uno;due\r\n") << 2 << QString()
+        << u"La prima riga del file elenco.csv non è un'intestazione"_s;
+    QTest::newRow("lavoro sconosciuto")
+        << QStringList{u"calcolare"_s, u"elenco.csv"_s} << intestazione + buona << 2 << QString()
+        << u"Lavoro sconosciuto: calcolare (calcola o verifica).\n"_s;
+    QTest::newRow("senza elenco") << QStringList{u"calcola"_s} << intestazione + buona << 2
+                                  << QString()
+                                  << u"Servono il lavoro (calcola o verifica) e l'elenco.\n"_s;
+    QTest::newRow("-o sopra l'elenco")
+        << QStringList{u"calcola"_s, u"elenco.csv"_s, u"-o"_s, u"elenco.csv"_s, u"-s"_s}
+        << intestazione + buona << 2 << QString()
+        << u"Il risultato non può prendere il posto dell'elenco"_s;
+}
+
+void TestComandoElenco::uscita()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QByteArray, elenco);
+    QFETCH(int, codice);
+    QFETCH(QString, risultato);
+    QFETCH(QString, testo);
+
+    const QTemporaryDir cartella;
+    fixture::scrivi(cartella.filePath(u"elenco.csv"_s), elenco);
+    const Lancio lancio = lancia(cartella.path(), argomenti);
+    QCOMPARE(lancio.uscita, codice);
+    if (codice == 2) {
+        QVERIFY2(lancio.errori.startsWith(testo), qPrintable(lancio.errori));
+        QCOMPARE(lancio.testo, QString());
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList(u"elenco.csv"_s));
+        QCOMPARE(fixture::leggi(cartella.filePath(u"elenco.csv"_s)), elenco);
+        return;
+    }
+    QVERIFY2(lancio.testo.startsWith(testo), qPrintable(lancio.testo));
+    QVERIFY(lancio.testo.endsWith(u"Risultato: "_s + risultato + u'\n'));
+    QCOMPARE(lancio.errori, QString());
+    QVERIFY(QFile::exists(cartella.filePath(risultato)));
+}
+
+void TestComandoElenco::nonSostituisceSenzaChiedere()
+{
+    const QTemporaryDir cartella;
+    fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona);
+    fixture::scrivi(cartella.filePath(u"elenco-risultato.csv"_s), "di prima");
+    const Lancio lancio = lancia(cartella.path(), {u"calcola"_s, u"elenco.csv"_s});
+    QCOMPARE(lancio.uscita, 2);
+    QVERIFY(lancio.errori.contains(u"esiste già: per sostituirlo usare --sostituisci"_s));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s)), QByteArray("di prima"));
+
+    const Lancio sostituito =
+        lancia(cartella.path(), {u"calcola"_s, u"--sostituisci"_s, u"elenco.csv"_s});
+    QCOMPARE(sostituito.uscita, 0);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s)),
+             "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia;codice fiscale calcolato;"
+             "esito;nota\r\nRossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;\r\n");
+}
+
+// Con una lista nella cartella corrente, o in quella data con --archivio, vale quell'archivio e
+// non la tabella fornita; nessuno dei suoi file si scrive.
+void TestComandoElenco::archivioDellaCartella()
+{
+    const QTemporaryDir cartella;
+    const QByteArray lista = fixture::record({"", "ROMA", "RM", "", "", "", "", "Z999"});
+    fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona);
+    fixture::scrivi(cartella.filePath(u"lista"_s), lista);
+    QCOMPARE(lancia(cartella.path(), {u"calcola"_s, u"elenco.csv"_s}).uscita, 0);
+    const QByteArray atteso = "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10Z999S;calcolato;\r\n";
+    QVERIFY(fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s)).endsWith(atteso));
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files),
+             QStringList({u"elenco-risultato.csv"_s, u"elenco.csv"_s, u"lista"_s}));
+
+    const QTemporaryDir altrove;
+    QCOMPARE(lancia(altrove.path(), {u"calcola"_s, cartella.filePath(u"elenco.csv"_s), u"-a"_s,
+                                     cartella.path(), u"-o"_s, u"fuori.csv"_s})
+                 .uscita,
+             0);
+    QVERIFY(fixture::leggi(altrove.filePath(u"fuori.csv"_s)).endsWith(atteso));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), lista);
+
+    const Lancio rotto = lancia(altrove.path(), {u"calcola"_s, cartella.filePath(u"elenco.csv"_s),
+                                                 u"-a"_s, cartella.filePath(u"elenco.csv"_s)});
+    QCOMPARE(rotto.uscita, 2);
+}
+
+QTEST_GUILESS_MAIN(TestComandoElenco)
+#include "tst_comandoelenco.moc"

@@ -1,0 +1,554 @@
+// Il calcolo e la verifica dei codici di un elenco CSV: ogni caso è un file scritto qui byte per
+// byte e il risultato che deve venirne, byte per byte.
+
+#include "componi.h"
+#include "elenco.h"
+#include "fixture.h"
+#include "tabcomuni.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Lavoro)
+
+namespace {
+
+TabComuni archivioDiProva()
+{
+    const QByteArray record[] = {
+        fixture::roma(),
+        fixture::record({"015146", "MILANO", "MI", "MILANO", "LOMBARDIA", "02", "20121", "F205"}),
+        fixture::callianoAt(),
+        fixture::callianoTn(),
+        fixture::record({"040012", "FORL\xCC", "FC", "FORL\xCC-CESENA", "EMILIA-ROMAGNA", "0543",
+                         "47121", "D704"}),
+        fixture::record({"", "ALLUVIONI CAMBI (FINO AL 2018)", "AL", "ALESSANDRIA", "PIEMONTE", "",
+                         "", "A211"}),
+        fixture::record({"016190", "SAN GIOVANNI BIANCO", "BG", "BERGAMO", "LOMBARDIA", "0345",
+                         "24015", "H910"}),
+        fixture::record({"", "FRANCIA", "EE", "", "", "", "", "Z110"}),
+    };
+    QByteArray byte;
+    for (const QByteArray& r : record)
+        byte += r;
+    TabComuni tabella;
+    tabella.caricaDaByte(byte, qint16(byte.size() / 87));
+    return tabella;
+}
+
+QString scriviIn(const QTemporaryDir& cartella, const QString& nome, const QByteArray& byte)
+{
+    const QString percorso = cartella.filePath(nome);
+    QFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size())
+        qFatal("non si scrive %s", qPrintable(percorso));
+    return percorso;
+}
+
+RiepilogoElenco elabora(Lavoro lavoro, const QString& ingresso, const TabComuni& tabella)
+{
+    RichiestaElenco richiesta;
+    richiesta.lavoro = lavoro;
+    richiesta.ingresso = ingresso;
+    richiesta.uscita = percorsoRisultato(ingresso);
+    return elaboraElenco(richiesta, tabella);
+}
+
+const QByteArray intestazione = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia";
+const QByteArray aggiunte = ";codice fiscale calcolato;esito;nota";
+
+} // namespace
+
+class TestElenco : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void risultato_data();
+    void risultato();
+    void rifiuto_data();
+    void rifiuto();
+    void nonSopraLElenco();
+    void annullamento();
+    void riepilogo();
+    void trecentoPersone();
+    void ingressiEstremi();
+};
+
+void TestElenco::risultato_data()
+{
+    QTest::addColumn<Lavoro>("lavoro");
+    QTest::addColumn<QByteArray>("ingresso");
+    QTest::addColumn<QByteArray>("atteso");
+    QTest::addColumn<int>("problemi");
+
+    const QByteArray crlf = "\r\n";
+    const QByteArray lf = "\n";
+
+    QTest::newRow("punto e virgola, UTF-8 con BOM, CRLF")
+        << Lavoro::calcola
+        << "\xEF\xBB\xBF" + intestazione + crlf + "Rossi;Mario;M;10/12/1985;Roma;RM" + crlf
+        << "\xEF\xBB\xBF" + intestazione + aggiunte + crlf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" + crlf
+        << 0;
+    QTest::newRow("virgola, UTF-8 senza BOM, LF")
+        << Lavoro::calcola
+        << QByteArray("cognome,nome,sesso,data di nascita,comune,provincia\n"
+                      "P\xC3\xB2,Niccol\xC3\xB2,M,01/02/1990,Forl\xC3\xAC,FC\n"
+                      "Gialli,Sara,F,07/07/1977,Calliano,\n")
+        << QByteArray("cognome,nome,sesso,data di nascita,comune,provincia,"
+                      "codice fiscale calcolato,esito,nota\n"
+                      "P\xC3\xB2,Niccol\xC3\xB2,M,01/02/1990,Forl\xC3\xAC,FC,POXNCL90B01D704R,"
+                      "calcolato,\n"
+                      "Gialli,Sara,F,07/07/1977,Calliano,,,non calcolato,"
+                      "\"comune in pi\xC3\xB9 province, manca la sigla: CALLIANO (AT, TN)\"\n")
+        << 1;
+    QTest::newRow("Windows-1252")
+        << Lavoro::calcola
+        << intestazione + crlf + "P\xF2;Niccol\xF2;M;01/02/1990;Forl\xEC;FC" + crlf +
+               "Gialli;Sara;F;07/07/1977;Calliano;" + crlf
+        << intestazione + aggiunte + crlf +
+               "P\xF2;Niccol\xF2;M;01/02/1990;Forl\xEC;FC;POXNCL90B01D704R;calcolato;" + crlf +
+               "Gialli;Sara;F;07/07/1977;Calliano;;;non calcolato;comune in pi\xF9 province, "
+               "manca la sigla: CALLIANO (AT, TN)" +
+               crlf
+        << 1;
+    QTest::newRow("date g/m/aa e aaaa-mm-gg")
+        << Lavoro::calcola
+        << intestazione + lf + "Verdi;Luca;M;1/2/03;Roma;RM" + lf +
+               "Neri;Paolo;M;1990-03-05;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "Verdi;Luca;M;1/2/03;Roma;RM;VRDLCU03B01H501Q;calcolato;" + lf +
+               "Neri;Paolo;M;1990-03-05;Roma;RM;NREPLA90C05H501U;calcolato;" + lf
+        << 0;
+    QTest::newRow("giorno, mese e anno in tre colonne")
+        << Lavoro::calcola
+        << QByteArray("Cognome;Nome;Sesso;Giorno;Mese;Anno;Comune;Provincia\n"
+                      "Rossi;Mario;M;10;12;1985;Roma;RM\n")
+        << QByteArray("Cognome;Nome;Sesso;Giorno;Mese;Anno;Comune;Provincia" + aggiunte +
+                      "\nRossi;Mario;M;10;12;1985;Roma;RM;RSSMRA85T10H501O;calcolato;\n")
+        << 0;
+    QTest::newRow("intestazione inglese, in altro ordine e maiuscola")
+        << Lavoro::calcola
+        << QByteArray("SEX,Date of Birth,SURNAME,Name,Place of Birth,PROVINCE\r\n"
+                      "F,14/07/1989,Blanc,Marie,Francia,EE\r\n")
+        << QByteArray("SEX,Date of Birth,SURNAME,Name,Place of Birth,PROVINCE,"
+                      "codice fiscale calcolato,esito,nota\r\n"
+                      "F,14/07/1989,Blanc,Marie,Francia,EE,BLNMRA89L54Z110U,calcolato,\r\n")
+        << 0;
+    QTest::newRow("stato estero senza sigla")
+        << Lavoro::calcola << intestazione + lf + "Blanc;Marie;F;14/07/1989;FRANCIA;" + lf
+        << intestazione + aggiunte + lf +
+               "Blanc;Marie;F;14/07/1989;FRANCIA;;BLNMRA89L54Z110U;calcolato;" + lf
+        << 0;
+    QTest::newRow("a capo e virgolette dentro le virgolette")
+        << Lavoro::calcola
+        << intestazione + crlf + "\"De \"\"Luca\"\"\";\"Anna\r\nMaria\";F;05/03/1990;Milano;MI" +
+               crlf
+        << intestazione + aggiunte + crlf +
+               "\"De \"\"Luca\"\"\";\"Anna\r\nMaria\";F;05/03/1990;Milano;MI;DLCNMR90C45F205H;"
+               "calcolato;" +
+               crlf
+        << 0;
+    QTest::newRow("colonna mancante")
+        << Lavoro::calcola
+        << QByteArray("Cognome;Nome;Data di nascita;Comune\nRossi;Mario;10/12/1985;Roma\n")
+        << QByteArray("Cognome;Nome;Data di nascita;Comune" + aggiunte +
+                      "\nRossi;Mario;10/12/1985;Roma;;non calcolato;sesso mancante\n")
+        << 1;
+    QTest::newRow("comune sconosciuto, con il nome vicino")
+        << Lavoro::calcola
+        << intestazione + lf + "Rossi;Mario;M;10/12/1985;San Giovani Bianco;BG" + lf
+        << intestazione + aggiunte + lf +
+               "Rossi;Mario;M;10/12/1985;San Giovani Bianco;BG;;non calcolato;comune non trovato: "
+               "SAN GIOVANI BIANCO (BG), forse SAN GIOVANNI BIANCO (BG)" +
+               lf
+        << 1;
+    QTest::newRow("comune soppresso")
+        << Lavoro::calcola
+        << intestazione + lf + "Neri;Paolo;M;05/03/1990;Alluvioni Cambi;AL" + lf +
+               "Neri;Paola;F;05/03/2019;Alluvioni Cambi;AL" + lf
+        << intestazione + aggiunte + lf +
+               "Neri;Paolo;M;05/03/1990;Alluvioni Cambi;AL;NREPLA90C05A211G;calcolato;comune "
+               "soppresso nel 2018" +
+               lf +
+               "Neri;Paola;F;05/03/2019;Alluvioni Cambi;AL;NREPLA19C45A211Y;da controllare;il "
+               "comune era gi\xE0 soppresso nel 2019: ALLUVIONI CAMBI (FINO AL 2018)" +
+               lf
+        << 1;
+    QTest::newRow("comuni omonimi di due province")
+        << Lavoro::calcola
+        << intestazione + lf + "Gialli;Sara;F;07/07/1977;Calliano;AT" + lf +
+               "Gialli;Sara;F;07/07/1977;calliano;tn" + lf + "Gialli;Sara;F;07/07/1977;Calliano;" +
+               lf
+        << intestazione + aggiunte + lf +
+               "Gialli;Sara;F;07/07/1977;Calliano;AT;GLLSRA77L47B418F;calcolato;" + lf +
+               "Gialli;Sara;F;07/07/1977;calliano;tn;GLLSRA77L47B419H;calcolato;" + lf +
+               "Gialli;Sara;F;07/07/1977;Calliano;;;non calcolato;comune in pi\xF9 province, manca "
+               "la sigla: CALLIANO (AT, TN)" +
+               lf
+        << 1;
+    QTest::newRow("date impossibili e 29 febbraio")
+        << Lavoro::calcola
+        << intestazione + lf + "Rossi;Mario;M;31/04/1980;Roma;RM" + lf +
+               "Rossi;Mario;M;29/02/1981;Roma;RM" + lf + "Rossi;Mario;M;29/02/1980;Roma;RM" + lf +
+               "Rossi;Mario;M;10.12.85;Roma;RM" + lf + "Rossi;Mario;M;il 10 dicembre;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "Rossi;Mario;M;31/04/1980;Roma;RM;;non calcolato;data impossibile: 31/04/1980" + lf +
+               "Rossi;Mario;M;29/02/1981;Roma;RM;;non calcolato;data impossibile: 29/02/1981" + lf +
+               "Rossi;Mario;M;29/02/1980;Roma;RM;RSSMRA80B29H501Q;calcolato;" + lf +
+               "Rossi;Mario;M;10.12.85;Roma;RM;RSSMRA85T10H501O;calcolato;" + lf +
+               "Rossi;Mario;M;il 10 dicembre;Roma;RM;;non calcolato;data non leggibile: il 10 "
+               "dicembre" +
+               lf
+        << 3;
+    QTest::newRow("più problemi nella stessa riga")
+        << Lavoro::calcola << intestazione + lf + ";Mario;X;;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               ";Mario;X;;Roma;RM;;non calcolato;\"cognome mancante; sesso non valido: X; data di "
+               "nascita mancante\"" +
+               lf
+        << 1;
+    // Nessuna cella scritta, nemmeno quelle copiate dall'elenco, può diventare una formula.
+    QTest::newRow("formule")
+        << Lavoro::calcola
+        << intestazione + lf + "\"=HYPERLINK(\"\"http://x\"\")\";+Mario;M;10/12/1985;Roma;RM" + lf +
+               "@Rossi;-Mario;M;10/12/1985;Roma;RM" + lf + "\tRossi;Mario;M;10/12/1985;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "\"'=HYPERLINK(\"\"http://x\"\")\";'+Mario;M;10/12/1985;Roma;RM;HYPMRA85T10H501U;"
+               "calcolato;" +
+               lf + "'@Rossi;'-Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" + lf +
+               "'\tRossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" + lf
+        << 0;
+    QTest::newRow("riga corta e riga vuota")
+        << Lavoro::calcola
+        << intestazione + crlf + "Rossi;Mario;M;10/12/1985;Roma" + crlf + ";;;;;" + crlf
+        << intestazione + aggiunte + crlf +
+               "Rossi;Mario;M;10/12/1985;Roma;;RSSMRA85T10H501O;calcolato;" + crlf + ";;;;;" + crlf
+        << 0;
+    QTest::newRow("virgolette mai chiuse")
+        << Lavoro::calcola << intestazione + lf + "Rossi;\"Mario;M;10/12/1985;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "Rossi;\"Mario;M;10/12/1985;Roma;RM\n\";;;;;;non calcolato;\"sesso mancante; data "
+               "di "
+               "nascita mancante; comune di nascita mancante; virgolette non chiuse fino alla fine "
+               "del file\"" +
+               lf
+        << 1;
+    QTest::newRow("lettere dalle due forme")
+        << Lavoro::calcola << intestazione + lf + "\xC3\x96z;Mario;M;10/12/1985;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "\xC3\x96z;Mario;M;10/12/1985;Roma;RM;ZOEMRA85T10H501W;calcolato;con \xC3\x96 "
+               "scritto O: ZOXMRA85T10H501M" +
+               lf
+        << 0;
+    QTest::newRow("verifica di un codice dell'altra forma")
+        << Lavoro::verifica
+        << "Codice fiscale;" + intestazione + lf +
+               "ZOXMRA85T10H501M;\xC3\x96z;Mario;M;10/12/1985;Roma;RM" + lf
+        << "Codice fiscale;" + intestazione + aggiunte + lf +
+               "ZOXMRA85T10H501M;\xC3\x96z;Mario;M;10/12/1985;Roma;RM;ZOEMRA85T10H501W;corretto;Il "
+               "codice \xC3\xA8 quello dei dati inseriti, con \xC3\x96 scritto O." +
+               lf
+        << 0;
+    QTest::newRow("UTF-8 con un campo in Windows-1252")
+        << Lavoro::calcola
+        << intestazione + lf + "P\xC3\xB2;Niccol\xF2;M;01/02/1990;Forl\xC3\xAC;FC" + lf
+        << intestazione + aggiunte + lf +
+               "P\xC3\xB2;Niccol\xF2;M;01/02/1990;Forl\xC3\xAC;FC;POXNCL90B01D704R;calcolato;testo "
+               "non in UTF-8, letto come Windows-1252" +
+               lf
+        << 0;
+
+    const QByteArray conDati = "Codice fiscale;" + intestazione;
+    QTest::newRow("verifica con i dati")
+        << Lavoro::verifica
+        << conDati + lf + "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
+               "RSSMRA85T10H501X;Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
+               "RSSMRA85T50H501S;Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
+               "RSSMRA85T10H50MG;Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
+               ";Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
+               "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Rome;RM" + lf
+        << conDati + aggiunte + lf +
+               "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" + lf +
+               "RSSMRA85T10H501X;Rossi;Mario;M;10/12/1985;Roma;RM;;errato;Il carattere di "
+               "controllo dovrebbe essere O, non X." +
+               lf +
+               "RSSMRA85T50H501S;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;errato;\"Il "
+               "codice differisce dai dati inseriti in: giorno e sesso, controllo. Giorno e "
+               "sesso: diverso: nel codice 50, dai dati 10; il codice \xE8 di una donna.\"" +
+               lf +
+               "RSSMRA85T10H50MG;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;"
+               "omocodice di RSSMRA85T10H501O" +
+               lf + ";Rossi;Mario;M;10/12/1985;Roma;RM;;non verificato;codice fiscale mancante" +
+               lf +
+               "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Rome;RM;;da controllare;codice ben "
+               "formato, ma non confrontato con i dati: comune non trovato: ROME (RM), forse ROMA "
+               "(RM)" +
+               lf
+        << 4;
+    QTest::newRow("verifica del solo codice")
+        << Lavoro::verifica << QByteArray("CF\r\nrssmra85t10h501o\r\nRSSMRA85D31H501I\r\nABC\r\n")
+        << QByteArray(
+               "CF;codice fiscale calcolato;esito;nota\r\n"
+               "rssmra85t10h501o;;corretto;\r\n"
+               "RSSMRA85D31H501I;;errato;Il giorno di nascita (31) non esiste nel mese 4.\r\n"
+               "ABC;;errato;Il codice deve avere 16 caratteri: ne ha 3.\r\n")
+        << 2;
+}
+
+void TestElenco::risultato()
+{
+    QFETCH(Lavoro, lavoro);
+    QFETCH(QByteArray, ingresso);
+    QFETCH(QByteArray, atteso);
+    QFETCH(int, problemi);
+
+    const QTemporaryDir cartella;
+    const TabComuni tabella = archivioDiProva();
+    const RiepilogoElenco riepilogo =
+        elabora(lavoro, scriviIn(cartella, u"elenco.csv"_s, ingresso), tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    const QByteArray letto = fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s));
+    QCOMPARE(letto.split('\n'), atteso.split('\n')); // riga per riga, per vedere dove
+    QCOMPARE(letto, atteso);
+    QCOMPARE(riepilogo.conProblema, problemi);
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files),
+             QStringList({u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+}
+
+void TestElenco::rifiuto_data()
+{
+    QTest::addColumn<Lavoro>("lavoro");
+    QTest::addColumn<QByteArray>("ingresso");
+    QTest::addColumn<QString>("errore");
+
+    QTest::newRow("vuoto") << Lavoro::calcola << QByteArray()
+                           << u"Il file elenco.csv è vuoto: non è un elenco."_s;
+    QTest::newRow("binario") << Lavoro::calcola << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                             << u"Il file elenco.csv non è un elenco CSV: contiene dati che non "
+                                u"sono testo."_s;
+    const QString senzaIntestazione =
+        u"La prima riga del file elenco.csv non è un'intestazione con colonne note (cognome, "
+        u"nome, sesso, data di nascita, comune, provincia, codice fiscale): non è un elenco."_s;
+    QTest::newRow("senza intestazione")
+        << Lavoro::calcola << QByteArray("Rossi;Mario;M;10/12/1985;Roma;RM\r\n")
+        << senzaIntestazione;
+    QTest::newRow("solo a capo") << Lavoro::calcola << QByteArray("\r\n\r\n") << senzaIntestazione;
+    QTest::newRow("verifica senza codici")
+        << Lavoro::verifica << QByteArray("Cognome;Nome\nRossi;Mario\n")
+        << u"Il file elenco.csv non ha una colonna del codice fiscale da verificare."_s;
+}
+
+void TestElenco::rifiuto()
+{
+    QFETCH(Lavoro, lavoro);
+    QFETCH(QByteArray, ingresso);
+    QFETCH(QString, errore);
+
+    const QTemporaryDir cartella;
+    const QString percorso = scriviIn(cartella, u"elenco.csv"_s, ingresso);
+    QCOMPARE(leggiAnteprima(percorso, 10).errore.isEmpty(), lavoro == Lavoro::verifica);
+    const RiepilogoElenco riepilogo = elabora(lavoro, percorso, archivioDiProva());
+    QCOMPARE(riepilogo.errore, errore);
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList(u"elenco.csv"_s));
+}
+
+void TestElenco::nonSopraLElenco()
+{
+    const QTemporaryDir cartella;
+    const QByteArray byte = intestazione + "\nRossi;Mario;M;10/12/1985;Roma;RM\n";
+    const QString percorso = scriviIn(cartella, u"elenco.csv"_s, byte);
+    RichiestaElenco richiesta;
+    richiesta.ingresso = percorso;
+    richiesta.uscita = cartella.filePath(u"./elenco.csv"_s);
+    QVERIFY(!elaboraElenco(richiesta, archivioDiProva()).errore.isEmpty());
+    QCOMPARE(fixture::leggi(percorso), byte);
+    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s), u"/a/b/Elenco-risultato.csv"_s);
+    QCOMPARE(percorsoRisultato(u"/a/b/elenco.txt"_s), u"/a/b/elenco.txt-risultato.csv"_s);
+}
+
+// Annullato a metà, il lavoro non lascia niente: né un risultato parziale né il file temporaneo,
+// e un risultato di prima resta com'era.
+void TestElenco::annullamento()
+{
+    const QTemporaryDir cartella;
+    QByteArray byte = intestazione + "\n";
+    for (int i = 0; i < 50000; ++i)
+        byte += "Rossi;Mario;M;10/12/1985;Roma;RM\n";
+    const QString percorso = scriviIn(cartella, u"elenco.csv"_s, byte);
+    scriviIn(cartella, u"elenco-risultato.csv"_s, "di prima");
+
+    std::atomic<bool> annulla = false;
+    QList<qint64> avanzamenti;
+    RichiestaElenco richiesta;
+    richiesta.ingresso = percorso;
+    richiesta.uscita = percorsoRisultato(percorso);
+    richiesta.annulla = &annulla;
+    richiesta.avanzamento = [&](qint64 letti, qint64 totale) {
+        QCOMPARE(totale, byte.size());
+        avanzamenti << letti;
+        if (avanzamenti.size() == 3)
+            annulla = true;
+    };
+    const RiepilogoElenco riepilogo = elaboraElenco(richiesta, archivioDiProva());
+    QVERIFY(riepilogo.annullato);
+    QVERIFY(!riepilogo.riuscito());
+    QCOMPARE(avanzamenti.size(), 3);
+    QVERIFY(avanzamenti[1] > avanzamenti[0] && avanzamenti[2] > avanzamenti[1]);
+    QCOMPARE(fixture::leggi(richiesta.uscita), QByteArray("di prima"));
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+}
+
+void TestElenco::riepilogo()
+{
+    RiepilogoElenco riepilogo;
+    riepilogo.righe = 1204;
+    riepilogo.conProblema = 17;
+    QCOMPARE(testoRiepilogo(Lavoro::calcola, riepilogo),
+             u"1.204 righe: 1.187 codici calcolati, 17 con un problema"_s);
+    QCOMPARE(testoRiepilogo(Lavoro::verifica, riepilogo),
+             u"1.204 righe: 1.187 codici corretti, 17 con un problema"_s);
+    riepilogo.righe = 1;
+    riepilogo.conProblema = 0;
+    QCOMPARE(testoRiepilogo(Lavoro::calcola, riepilogo),
+             u"1 riga: 1 codice calcolato, 0 con un problema"_s);
+}
+
+// Trecento persone dei codici fissati come riferimento della composizione, quelle che un elenco
+// può portare (sesso M o F, anno di due cifre, una data che esiste, cognome e nome non vuoti), in
+// un elenco con tutti i campi tra virgolette: il codice calcolato è quello di riferimento.
+void TestElenco::trecentoPersone()
+{
+    // Un luogo dell'archivio per ogni codice catastale dei riferimenti, come è scritto lì.
+    const QList<std::pair<QString, QByteArray>> luoghi = {
+        {u"H501"_s, fixture::roma()},
+        {u"h501"_s, fixture::roma()},
+        {u"F205"_s, fixture::record({"", "MILANO", "MI", "", "", "", "", "F205"})},
+        {u"L219"_s, fixture::record({"", "TORINO", "TO", "", "", "", "", "L219"})},
+        {u"Z404"_s, fixture::record({"", "STATI UNITI D'AMERICA", "EE", "", "", "", "", "Z404"})},
+        {u"A1"_s, fixture::record({"", "LUOGO UNO", "ZZ", "", "", "", "", "A1"})},
+        {u"ß12"_s, fixture::record({"", "LUOGO DUE", "ZZ", "", "", "", "",
+                                    "\xDF"
+                                    "12"})},
+        {u"é123"_s, fixture::record({"", "LUOGO TRE", "ZZ", "", "", "", "",
+                                     "\xE9"
+                                     "123"})},
+        {u"z 99"_s, fixture::record({"", "LUOGO QUATTRO", "ZZ", "", "", "", "", "z 99"})},
+    };
+    QByteArray lista;
+    QHash<QString, QString> nomeDelLuogo;
+    for (const auto& [codice, record] : luoghi) {
+        if (!lista.contains(record))
+            lista += record;
+        nomeDelLuogo.insert(codice, QString::fromLatin1(record.mid(6, 30)).trimmed());
+    }
+    TabComuni tabella;
+    tabella.caricaDaByte(lista, qint16(lista.size() / 87));
+
+    QFile riferimenti(QStringLiteral(CODICI_CONGELATI));
+    QVERIFY2(riferimenti.open(QIODevice::ReadOnly), qPrintable(riferimenti.errorString()));
+    const auto traVirgolette = [](const QString& testo) {
+        return '"' + testo.toUtf8().replace('"', "\"\"") + '"';
+    };
+    QByteArray elenco = "\xEF\xBB\xBF"
+                        "Cognome;Nome;Sesso;Data di nascita;Comune\r\n";
+    QStringList attesi;
+    while (!riferimenti.atEnd() && attesi.size() < 300) {
+        const QString riga = QString::fromUtf8(riferimenti.readLine()).chopped(1);
+        const QStringList c = riga.split(u'\t');
+        if (riga.startsWith(u'#') || c.size() != 8)
+            continue;
+        const QString sesso = c[2].trimmed().toUpper();
+        const QString anno = c[5].trimmed();
+        const int giorno = c[3].toInt();
+        const int mese = c[4].toInt();
+        const bool annoDueCifre = anno.size() == 2 && anno[0].isDigit() && anno[1].isDigit() &&
+                                  anno[0].unicode() < 128 && anno[1].unicode() < 128;
+        const QString luogo = c[6].trimmed();
+        if ((sesso != u"M" && sesso != u"F") || !annoDueCifre || !nomeDelLuogo.contains(luogo) ||
+            c[0].trimmed().isEmpty() || c[1].trimmed().isEmpty() ||
+            !(QDate::isValid(1900 + anno.toInt(), mese, giorno) ||
+              QDate::isValid(2000 + anno.toInt(), mese, giorno)))
+            continue;
+        elenco += traVirgolette(c[0]) + ';' + traVirgolette(c[1]) + ';' + traVirgolette(c[2]) +
+                  ';' + QStringLiteral("%1/%2/%3").arg(c[3], c[4], anno).toUtf8() + ';' +
+                  traVirgolette(nomeDelLuogo[luogo]) + "\r\n";
+        attesi << c[7];
+    }
+    QCOMPARE(attesi.size(), 300);
+
+    const QTemporaryDir cartella;
+    const QString percorso = scriviIn(cartella, u"persone.csv"_s, elenco);
+    const RiepilogoElenco riepilogo = elabora(Lavoro::calcola, percorso, tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QCOMPARE(riepilogo.righe, 300);
+    QCOMPARE(riepilogo.conProblema, 0);
+
+    QFile risultato(percorsoRisultato(percorso));
+    QVERIFY(risultato.open(QIODevice::ReadOnly));
+    const FormatoCsv formato = riconosciFormato(risultato.peek(4096));
+    QVERIFY(formato.bom);
+    LettoreCsv lettore(risultato, formato);
+    std::vector<QByteArray> campi;
+    QVERIFY(lettore.leggi(campi));
+    QStringList calcolati;
+    while (lettore.leggi(campi)) {
+        QCOMPARE(campi.size(), size_t(8));
+        calcolati << QString::fromUtf8(campi[5]);
+    }
+    QCOMPARE(calcolati, attesi);
+}
+
+// Righe di un megabyte, diecimila colonne, byte nulli e virgolette aperte fino alla fine: una nota
+// o un rifiuto, mai un arresto.
+void TestElenco::ingressiEstremi()
+{
+    const TabComuni tabella = archivioDiProva();
+    const QTemporaryDir cartella;
+
+    QByteArray colonne = intestazione;
+    for (int i = 0; i < 10000; ++i)
+        colonne += ";c" + QByteArray::number(i);
+    QByteArray riga = "Rossi;Mario;M;10/12/1985;Roma;RM" + QByteArray(10000, ';');
+    RiepilogoElenco riepilogo =
+        elabora(Lavoro::calcola, scriviIn(cartella, u"colonne.csv"_s, colonne + "\n" + riga + "\n"),
+                tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QCOMPARE(riepilogo.conProblema, 0);
+    QVERIFY(fixture::leggi(cartella.filePath(u"colonne-risultato.csv"_s))
+                .endsWith(QByteArray(10000, ';') + ";RSSMRA85T10H501O;calcolato;\n"));
+
+    const QByteArray lungo(1024 * 1024, 'a');
+    riepilogo = elabora(Lavoro::calcola,
+                        scriviIn(cartella, u"lungo.csv"_s,
+                                 intestazione + "\nRossi;" + lungo + ";M;10/12/1985;Roma;RM\n"),
+                        tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QVERIFY(fixture::leggi(cartella.filePath(u"lungo-risultato.csv"_s))
+                .endsWith(lungo + ";M;10/12/1985;Roma;RM;RSSAAA85T10H501V;calcolato;\n"));
+
+    // Un byte nullo oltre l'inizio esaminato è un carattere come un altro.
+    QByteArray nulli = intestazione + "\n";
+    while (nulli.size() < 128 * 1024)
+        nulli += "Rossi;Mario;M;10/12/1985;Roma;RM\n";
+    nulli += QByteArray("Ros\0si;Mario;M;10/12/1985;Roma;RM\n", 34);
+    riepilogo = elabora(Lavoro::calcola, scriviIn(cartella, u"nulli.csv"_s, nulli), tabella);
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QCOMPARE(riepilogo.conProblema, 0);
+
+    // Virgolette aperte e mai chiuse per più del massimo di un record: il file non si legge.
+    QByteArray aperte = intestazione + "\nRossi;\"";
+    aperte += QByteArray(LettoreCsv::massimoRecord + 10, 'x');
+    riepilogo = elabora(Lavoro::calcola, scriviIn(cartella, u"aperte.csv"_s, aperte), tabella);
+    QVERIFY(riepilogo.errore.contains(u"forse manca una virgoletta di chiusura"_s));
+    QVERIFY(!QFile::exists(cartella.filePath(u"aperte-risultato.csv"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestElenco)
+#include "tst_elenco.moc"

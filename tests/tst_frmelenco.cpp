@@ -1,0 +1,285 @@
+// La finestra degli elenchi aperta dal menu «File», guidata come la guida l'utente: anteprima e
+// colonne riconosciute, la scelta di una colonna, l'avanzamento, l'annullamento e il riepilogo.
+
+#include "controlli.h"
+#include "fixture.h"
+#include "frmelenco.h"
+#include "frmmdi.h"
+#include "messaggifinti.h"
+#include "programma.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestFrmElenco : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menu();
+    void anteprimaEColonneCambiate();
+    void riepilogoEProblemi();
+    void avanzamentoEAnnullamento();
+    void escAnnulla();
+    void risultatoGiaPresente();
+    void nonUnElenco();
+
+private:
+    // Sceglie il file dal menu e aspetta la finestra.
+    FrmElenco* apri(const char* voce, const QString& percorso);
+    QString scrivi(const QString& nome, const QByteArray& byte) const
+    {
+        const QString percorso = elenchi.filePath(nome);
+        fixture::scrivi(percorso, byte);
+        return percorso;
+    }
+    static QString testo(QWidget* w, const char* nome)
+    {
+        return cerca<QLabel>(w, QString::fromLatin1(nome))->text();
+    }
+    static void clic(QWidget* w, const char* nome)
+    {
+        QTest::mouseClick(cerca<QPushButton>(w, QString::fromLatin1(nome)), Qt::LeftButton);
+    }
+
+    std::unique_ptr<fixture::CartellaDiLavoro> cartella;
+    QTemporaryDir elenchi;
+    MessaggiFinti messaggi;
+    std::unique_ptr<FrmMDI> frmMDI;
+};
+
+namespace {
+
+const QByteArray intestazione = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\n";
+const QByteArray rossi = "Rossi;Mario;M;10/12/1985;Roma;RM\r\n";
+
+} // namespace
+
+void TestFrmElenco::init()
+{
+    cartella = std::make_unique<fixture::CartellaDiLavoro>();
+    QVERIFY(cartella->valida());
+    messaggi = MessaggiFinti{};
+    avviaEMostra(fixture::roma() + fixture::callianoAt() + fixture::callianoTn(), messaggi, frmMDI);
+}
+
+void TestFrmElenco::cleanup()
+{
+    frmMDI.reset();
+    cartella.reset();
+    for (const QString& nome : QDir(elenchi.path()).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(elenchi.filePath(nome));
+}
+
+FrmElenco* TestFrmElenco::apri(const char* voce, const QString& percorso)
+{
+    messaggi.fileDaScegliere = {percorso};
+    cerca<QAction>(frmMDI.get(), QString::fromLatin1(voce))->trigger();
+    FrmElenco* frmElenco = nullptr;
+    (void)QTest::qWaitFor([&] {
+        frmElenco = qobject_cast<FrmElenco*>(finestraVisibile(u"frmElenco"_s));
+        return frmElenco != nullptr;
+    });
+    return frmElenco;
+}
+
+void TestFrmElenco::menu()
+{
+    auto* mnuf = cerca<QMenu>(frmMDI.get(), u"mnuf"_s);
+    QStringList voci;
+    for (const QAction* azione : mnuf->actions())
+        voci << azione->text();
+    QCOMPARE(voci, QStringList({u"Calcola i codici di un elenco..."_s,
+                                u"Verifica i codici di un elenco..."_s, QString(), u"Esci"_s}));
+    // Rinunciare alla scelta del file non apre niente.
+    cerca<QAction>(frmMDI.get(), u"mnufcalcola"_s)->trigger();
+    QVERIFY(!finestraVisibile(u"frmElenco"_s));
+    QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
+void TestFrmElenco::anteprimaEColonneCambiate()
+{
+    const QString percorso = scrivi(u"persone.csv"_s, "Cognome;Nome;Sesso;Data di nascita;Città\r\n"
+                                                      "Rossi;Mario;M;10/12/1985;Roma\r\n"
+                                                      "Bianchi;Anna;F;05/01/2001;Roma\r\n");
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    QCOMPARE(frmElenco->windowTitle(), u"Calcola i codici di un elenco"_s);
+    // Mentre è aperta, e quindi mentre lavora, l'archivio non si modifica: le altre finestre non
+    // ricevono niente.
+    QCOMPARE(QApplication::activeModalWidget(), frmElenco);
+    QVERIFY(testo(frmElenco, "etcFile").contains(u"separatore \";\", UTF-8"_s));
+
+    auto* anteprima = cerca<QTableWidget>(frmElenco, u"tabAnteprima"_s);
+    QCOMPARE(anteprima->columnCount(), 5);
+    QCOMPARE(anteprima->rowCount(), 2);
+    QCOMPARE(anteprima->horizontalHeaderItem(4)->text(), u"Città"_s);
+    QCOMPARE(anteprima->item(1, 0)->text(), u"Bianchi"_s);
+    QCOMPARE(anteprima->item(1, 3)->text(), u"05/01/2001"_s);
+    QCOMPARE(cerca<QComboBox>(frmElenco, u"cmbCognome"_s)->currentText(), u"Cognome"_s);
+    QCOMPARE(cerca<QComboBox>(frmElenco, u"cmbDataDiNascita"_s)->currentText(),
+             u"Data di nascita"_s);
+    auto* comune = cerca<QComboBox>(frmElenco, u"cmbComuneDiNascita"_s);
+    QCOMPARE(comune->currentText(), u"(nessuna)"_s);
+    QCOMPARE(testo(frmElenco, "etcUscita"),
+             u"Risultato: "_s +
+                 QDir::toNativeSeparators(elenchi.filePath(u"persone-risultato.csv"_s)));
+
+    // La colonna del comune non ha un nome noto: l'utente la sceglie a mano.
+    comune->setFocus();
+    QTest::keyClicks(comune, u"Cit"_s);
+    QCOMPARE(comune->currentText(), u"Città"_s);
+    clic(frmElenco, "cmdAvvia");
+    QTRY_VERIFY(!frmElenco->inCorso());
+    QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"2 righe: 2 codici calcolati, 0 con un problema"_s);
+    QCOMPARE(fixture::leggi(elenchi.filePath(u"persone-risultato.csv"_s)),
+             "Cognome;Nome;Sesso;Data di nascita;Città;codice fiscale calcolato;esito;nota\r\n"
+             "Rossi;Mario;M;10/12/1985;Roma;RSSMRA85T10H501O;calcolato;\r\n"
+             "Bianchi;Anna;F;05/01/2001;Roma;BNCNNA01A45H501N;calcolato;\r\n");
+    QVERIFY(!cerca<QPushButton>(frmElenco, u"cmdProblemi"_s)->isEnabled());
+}
+
+void TestFrmElenco::riepilogoEProblemi()
+{
+    const QString percorso = scrivi(
+        u"elenco.csv"_s, intestazione + rossi + "Gialli;Sara;F;07/07/1977;Calliano;\r\n" + rossi);
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    auto* apriRisultato = cerca<QPushButton>(frmElenco, u"cmdApri"_s);
+    auto* problemi = cerca<QPushButton>(frmElenco, u"cmdProblemi"_s);
+    QVERIFY(!apriRisultato->isEnabled());
+    QVERIFY(!problemi->isEnabled());
+    // Invio: il pulsante predefinito avvia.
+    QTest::keyClick(frmElenco, Qt::Key_Return);
+    QTRY_VERIFY(!frmElenco->inCorso());
+
+    QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"3 righe: 2 codici calcolati, 1 con un problema"_s);
+    auto* barra = cerca<QProgressBar>(frmElenco, u"barAvanzamento"_s);
+    QCOMPARE(barra->value(), barra->maximum());
+    QVERIFY(apriRisultato->isEnabled());
+    QVERIFY(problemi->isEnabled());
+
+    clic(frmElenco, "cmdApri");
+    QCOMPARE(messaggi.fileAperti, QStringList(percorsoRisultato(percorso)));
+
+    auto* righe = cerca<QTableWidget>(frmElenco, u"tabProblemi"_s);
+    QVERIFY(!righe->isVisible());
+    clic(frmElenco, "cmdProblemi");
+    QVERIFY(righe->isVisible());
+    QCOMPARE(righe->rowCount(), 1);
+    QCOMPARE(righe->item(0, 0)->text(), u"3"_s);
+    QCOMPARE(righe->item(0, 1)->text(), u"Gialli Sara"_s);
+    QCOMPARE(righe->item(0, 2)->text(),
+             u"comune in più province, manca la sigla: CALLIANO (AT, TN)"_s);
+
+    clic(frmElenco, "cmdAnnulla"); // a lavoro finito chiude la finestra
+    QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
+    QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
+void TestFrmElenco::avanzamentoEAnnullamento()
+{
+    QByteArray byte = intestazione;
+    for (int i = 0; i < 400000; ++i)
+        byte += rossi;
+    const QString percorso = scrivi(u"lungo.csv"_s, byte);
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    auto* barra = cerca<QProgressBar>(frmElenco, u"barAvanzamento"_s);
+    QCOMPARE(barra->value(), 0);
+    clic(frmElenco, "cmdAvvia");
+    QVERIFY(frmElenco->inCorso());
+    QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"Calcolo in corso..."_s);
+    QVERIFY(!cerca<QPushButton>(frmElenco, u"cmdAvvia"_s)->isEnabled());
+    QVERIFY(!cerca<QComboBox>(frmElenco, u"cmbCognome"_s)->isEnabled());
+    // La barra avanza mentre la finestra continua a rispondere.
+    QTRY_VERIFY(barra->value() > 0);
+    QVERIFY(frmElenco->inCorso());
+    clic(frmElenco, "cmdAnnulla");
+    QTRY_VERIFY(!frmElenco->inCorso());
+
+    QCOMPARE(testo(frmElenco, "etcRiepilogo"),
+             u"Lavoro annullato: nessun risultato è stato scritto."_s);
+    QCOMPARE(barra->value(), 0);
+    QVERIFY(!cerca<QPushButton>(frmElenco, u"cmdApri"_s)->isEnabled());
+    QVERIFY(frmElenco->isVisible());
+    // Né il risultato a metà né il file temporaneo da cui sarebbe nato.
+    QCOMPARE(QDir(elenchi.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList(u"lungo.csv"_s));
+    // Si può ripartire.
+    QVERIFY(cerca<QPushButton>(frmElenco, u"cmdAvvia"_s)->isEnabled());
+}
+
+void TestFrmElenco::escAnnulla()
+{
+    QByteArray byte = intestazione;
+    for (int i = 0; i < 400000; ++i)
+        byte += rossi;
+    FrmElenco* frmElenco = apri("mnufcalcola", scrivi(u"lungo.csv"_s, byte));
+    QVERIFY(frmElenco);
+    clic(frmElenco, "cmdAvvia");
+    QTest::keyClick(frmElenco, Qt::Key_Escape);
+    QTRY_VERIFY(!frmElenco->inCorso());
+    QVERIFY(frmElenco->isVisible());
+    QCOMPARE(QDir(elenchi.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList(u"lungo.csv"_s));
+    QTest::keyClick(frmElenco, Qt::Key_Escape);
+    QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
+}
+
+void TestFrmElenco::risultatoGiaPresente()
+{
+    const QString percorso = scrivi(u"elenco.csv"_s, "CF\r\nRSSMRA85T10H501O\r\n");
+    const QString risultato = scrivi(u"elenco-risultato.csv"_s, "di prima");
+    FrmElenco* frmElenco = apri("mnufverifica", percorso);
+    QVERIFY(frmElenco);
+    QCOMPARE(frmElenco->windowTitle(), u"Verifica i codici di un elenco"_s);
+
+    messaggi.risposte = {false};
+    clic(frmElenco, "cmdAvvia");
+    QVERIFY(!frmElenco->inCorso());
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti[0].titolo, u"Sostituire il risultato"_s);
+    QCOMPARE(messaggi.ricevuti[0].testo,
+             u"Il file %1 esiste già. Sostituirlo con il nuovo risultato?"_s.arg(
+                 QDir::toNativeSeparators(risultato)));
+    QCOMPARE(fixture::leggi(risultato), QByteArray("di prima"));
+
+    messaggi.risposte = {true};
+    clic(frmElenco, "cmdAvvia");
+    QTRY_VERIFY(!frmElenco->inCorso());
+    QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"1 riga: 1 codice corretto, 0 con un problema"_s);
+    QCOMPARE(
+        fixture::leggi(risultato),
+        QByteArray("CF;codice fiscale calcolato;esito;nota\r\nRSSMRA85T10H501O;;corretto;\r\n"));
+}
+
+void TestFrmElenco::nonUnElenco()
+{
+    const QString percorso = scrivi(u"foto.csv"_s, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
+    messaggi.fileDaScegliere = {percorso};
+    cerca<QAction>(frmMDI.get(), u"mnufcalcola"_s)->trigger();
+    QCOMPARE(
+        messaggi.testi(),
+        QStringList(u"Il file foto.csv non è un elenco CSV: contiene dati che non sono testo."_s));
+    QVERIFY(!finestraVisibile(u"frmElenco"_s));
+    QCOMPARE(QDir(elenchi.path()).entryList(QDir::Files), QStringList(u"foto.csv"_s));
+}
+
+QTEST_MAIN(TestFrmElenco)
+#include "tst_frmelenco.moc"
