@@ -634,7 +634,7 @@ void pavimentoEliminazione(benchmark::State& stato, bool sincronizza)
 // Il nome dell'ultimo record, che nessun altro ha: la ricerca guarda tutta lista.
 QString nomeUltimo(const TabComuni& tabella)
 {
-    return tabella.campo(tabella.numComuni(), Campo::comune);
+    return tabella.valore(tabella.numComuni(), Campo::comune);
 }
 
 void ricercaNome(benchmark::State& stato)
@@ -699,8 +699,8 @@ QByteArray elencoDiProva(int righe)
         byte += QByteArray::number(1 + i % 28).rightJustified(2, '0') + '/' +
                 QByteArray::number(1 + i % 12).rightJustified(2, '0') + '/' +
                 QByteArray::number(1930 + i % 90) + ';';
-        byte += togliSpazi(luogo[Campo::comune]).toUtf8() + ';';
-        byte += togliSpazi(luogo[Campo::sigla]).toUtf8() + "\r\n";
+        byte += senzaSpazi(luogo[Campo::comune]).toUtf8() + ';';
+        byte += senzaSpazi(luogo[Campo::sigla]).toUtf8() + "\r\n";
     }
     return byte;
 }

@@ -50,7 +50,7 @@ QStringList voci(const ModelloComuni& modello, const TabComuni& tab)
         const QString nome = voce.data().toString();
         if (nome != tab.cella(riga, Campo::comune))
             return {QStringLiteral("la voce %1 non è la riga %2").arg(r).arg(riga)};
-        testi << togliSpazi(nome) + u'/' + tab.cella(riga, Campo::sigla).toString();
+        testi << senzaSpazi(nome) + u'/' + tab.cella(riga, Campo::sigla).toString();
     }
     return testi;
 }

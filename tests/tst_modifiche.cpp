@@ -250,7 +250,7 @@ void TestModifiche::apri(const QByteArray& lista, qint16 numero)
     connect(riquadro.get(), &RiquadroComuni::ritrovato, this,
             [this](const QList<Campo>& daRiprendere, const RecComune& record) {
                 for (const Campo campo : daRiprendere)
-                    campi[static_cast<size_t>(campo)] = togliSpazi(record[campo]);
+                    campi[static_cast<size_t>(campo)] = senzaSpazi(record[campo]).toString();
             });
 }
 
@@ -285,12 +285,12 @@ void TestModifiche::scegliNellElenco(const QString& nome, int quale)
     // La voce quale (da 0) fra quelle con il nome; il riquadro mostra poi il suo record.
     int trovate = 0;
     for (const int riga : modello->righe()) {
-        if (archivio.tabComuni.campo(riga, Campo::comune) != nome || trovate++ != quale)
+        if (archivio.tabComuni.valore(riga, Campo::comune) != nome || trovate++ != quale)
             continue;
         riquadro->scegli(riga);
         const RecComune record = archivio.tabComuni.riga(riga);
         for (size_t i = 0; i < campi.size(); ++i)
-            campi[i] = togliSpazi(record[static_cast<Campo>(i)]);
+            campi[i] = senzaSpazi(record[static_cast<Campo>(i)]).toString();
         return;
     }
     QFAIL(qPrintable(QStringLiteral("nessuna voce %1 di %2 nell'elenco").arg(quale).arg(nome)));
@@ -431,7 +431,7 @@ void TestModifiche::inserimento()
     QCOMPARE(fixture::leggi(file("impost")), QByteArray("\x02\x00\x04\x00", 4));
     QCOMPARE(archivio.numComuni(), qint16(4));
     QCOMPARE(archivio.tabComuni.riga(4).inByte(), record);
-    QVERIFY(elenco().contains(togliSpazi(QString::fromLatin1(record.mid(6, 30)))));
+    QVERIFY(elenco().contains(senzaSpazi(QString::fromLatin1(record.mid(6, 30)))));
     QCOMPARE(elenco().size(), 4);
 }
 
@@ -664,7 +664,7 @@ void TestModifiche::dopoOgniPulsante()
     QVERIFY(list1->viewport()->rect().contains(list1->visualRect(scelte[0])));
     // La voce scelta è quella della riga scritta: Modifica e Cancella la ritrovano.
     const int riga = scelte[0].data(ModelloComuni::ruoloRiga).toInt();
-    QCOMPARE(archivio.tabComuni.campo(riga, Campo::comune), sceltaInList1);
+    QCOMPARE(archivio.tabComuni.valore(riga, Campo::comune), sceltaInList1);
     if (pulsante == modifica)
         QCOMPARE(riga, 302);
 }

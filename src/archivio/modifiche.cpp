@@ -37,11 +37,11 @@ QList<int> posizioniDelNome(QByteArrayView record, const QString& nome)
     const std::optional<QByteArray> cercato = codifica::soloSeRappresentabile(senzaSpazi(nome));
     if (!cercato)
         return posizioni;
-    const qsizetype campo = RecComune::posizione(Campo::comune);
+    const qsizetype inizioNome = RecComune::posizione(Campo::comune);
     const qsizetype larghezza = RecComune::larghezza(Campo::comune);
     const auto numero = static_cast<int>(record.size() / RecComune::lunghezza);
     for (int i = 1; i <= numero; ++i) {
-        if (senzaSpazi(record.sliced(inizio(i) + campo, larghezza)) == *cercato)
+        if (senzaSpazi(record.sliced(inizio(i) + inizioNome, larghezza)) == *cercato)
             posizioni << i;
     }
     return posizioni;

@@ -81,9 +81,9 @@ QString nomeCampo(Campo campo)
     return {};
 }
 
-QString togliSpazi(QStringView testo)
+QString senzaSpazi(const QString& testo)
 {
-    return senzaSpazi(testo).toString();
+    return senzaSpazi(QStringView(testo)).toString();
 }
 
 QDebug operator<<(QDebug debug, const RecComune& record)

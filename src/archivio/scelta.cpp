@@ -15,7 +15,7 @@ QString campiConValori(const QList<Campo>& campi, const RecComune& record)
 {
     QStringList voci;
     for (const Campo campo : campi)
-        voci << QStringLiteral("%1 «%2»").arg(nomeCampo(campo), togliSpazi(record[campo]));
+        voci << QStringLiteral("%1 «%2»").arg(nomeCampo(campo), senzaSpazi(record[campo]));
     return voci.join(QStringLiteral(", "));
 }
 
@@ -60,7 +60,7 @@ QString SceltaComune::Ritrovata::descrizione(const RecComune& riga) const
         QStringList voci;
         for (const Campo campo : tenuti)
             voci << QStringLiteral("%1 (nell'archivio «%2»)")
-                        .arg(nomeCampo(campo), togliSpazi(riga[campo]));
+                        .arg(nomeCampo(campo), senzaSpazi(riga[campo]));
         frasi << QStringLiteral("Cambiati anche nell'archivio, restano come scritti qui: %1.")
                      .arg(voci.join(QStringLiteral(", ")));
     }

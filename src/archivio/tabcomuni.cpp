@@ -101,10 +101,10 @@ QAnyStringView TabComuni::cella(int i, Campo campo) const
     return QLatin1StringView(celle.data(), celle.size());
 }
 
-QString TabComuni::campo(int i, Campo campo) const
+QString TabComuni::valore(int i, Campo campo) const
 {
     if (conTesto)
-        return togliSpazi(testoCella(i, campo));
+        return senzaSpazi(testoCella(i, campo)).toString();
     return QString::fromLatin1(senzaSpazi(byteCella(i, campo)));
 }
 

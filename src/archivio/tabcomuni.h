@@ -52,8 +52,8 @@ public:
     RecComune riga(int i) const { return RecComune::daByte(byteRiga(i)); }
     // Il campo a tutta larghezza; vale fino al prossimo cambiamento della tabella.
     QAnyStringView cella(int i, Campo campo) const;
-    // Lo stesso senza gli spazi ai lati.
-    QString campo(int i, Campo campo) const;
+    // Il valore della cella: il campo senza gli spazi ai lati.
+    QString valore(int i, Campo campo) const;
     // I byte del campo, come in lista; valgono fino al prossimo cambiamento della tabella.
     QByteArrayView byteCella(int i, Campo campo) const
     {

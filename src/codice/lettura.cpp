@@ -130,8 +130,8 @@ std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
     for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (tabComuni.campo(i, Campo::codiceCatastale) == codiceCatastale)
-            return {tabComuni.campo(i, Campo::comune), tabComuni.campo(i, Campo::sigla)};
+        if (tabComuni.valore(i, Campo::codiceCatastale) == codiceCatastale)
+            return {tabComuni.valore(i, Campo::comune), tabComuni.valore(i, Campo::sigla)};
     }
     if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
         return {noto->comune, noto->sigla};

@@ -151,10 +151,10 @@ void FrmINF::creaCalcolo()
         riempiComuni();
         controllaCodice();
     });
-    for (QLineEdit* campo : {Text1, Text2, Text3, Text4, Text5})
-        connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
+    for (QLineEdit* casella : {Text1, Text2, Text3, Text4, Text5})
+        connect(casella, &QLineEdit::textChanged, this, &FrmINF::ricalcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
-        connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
+        connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::ricalcolaCodice);
     connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
 }
 
@@ -164,8 +164,8 @@ void FrmINF::creaDatiComune()
     const QFont normale = aspetto::sansSerif(8.25);
     auto etichettaNormale = [&](const char* nome, const QString& testo, int x, int y, int l,
                                 int a) { etichetta(f, nome, testo, x, y, l, a)->setFont(normale); };
-    auto campo = [&](const char* nome, int x, int y, int l, int a, Campo c,
-                     Qt::Alignment allineamento = Qt::AlignLeft) {
+    auto casellaDelRecord = [&](const char* nome, int x, int y, int l, int a, Campo c,
+                                Qt::Alignment allineamento = Qt::AlignLeft) {
         QLineEdit* testo = casella(f, nome, x, y, l, a, RecComune::larghezza(c), allineamento);
         testo->setFont(normale);
         caselleDelRecord[static_cast<size_t>(c)] = testo;
@@ -173,23 +173,24 @@ void FrmINF::creaDatiComune()
     };
 
     etichettaNormale("Label16", QStringLiteral("Com&une"), 240, 360, 975, 255);
-    Text6 = campo("Text6", 1320, 360, 4215, 285, Campo::comune);
+    Text6 = casellaDelRecord("Text6", 1320, 360, 4215, 285, Campo::comune);
     etichettaNormale("Label17", QStringLiteral("Provincia"), 240, 720, 975, 255);
-    Text7 = campo("Text7", 1320, 720, 2415, 285, Campo::provincia);
+    Text7 = casellaDelRecord("Text7", 1320, 720, 2415, 285, Campo::provincia);
     etichettaNormale("Label18", QStringLiteral("S&igla provincia"), 3840, 720, 1215, 255);
-    Text8 = campo("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
+    Text8 = casellaDelRecord("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
     etichettaNormale("Label19", QStringLiteral("&Regione"), 240, 1080, 975, 255);
-    Text9 = campo("Text9", 1320, 1080, 2415, 285, Campo::regione);
+    Text9 = casellaDelRecord("Text9", 1320, 1080, 2415, 285, Campo::regione);
     etichettaNormale("Label20", QStringLiteral("CAP"), 3840, 1080, 495, 255);
-    Text10 = campo("Text10", 4800, 1080, 735, 285, Campo::cap, Qt::AlignRight);
+    Text10 = casellaDelRecord("Text10", 4800, 1080, 735, 285, Campo::cap, Qt::AlignRight);
     etichettaNormale("Label21", QStringLiteral("Prefisso te&lefonico"), 240, 1440, 1335, 255);
-    Text11 = campo("Text11", 1920, 1440, 855, 285, Campo::prefisso, Qt::AlignRight);
+    Text11 = casellaDelRecord("Text11", 1920, 1440, 855, 285, Campo::prefisso, Qt::AlignRight);
     etichettaNormale("Label22", QStringLiteral("Numero di a&bitanti"), 2880, 1440, 1455, 255);
-    Text12 = campo("Text12", 4320, 1440, 1215, 285, Campo::abitanti, Qt::AlignRight);
+    Text12 = casellaDelRecord("Text12", 4320, 1440, 1215, 285, Campo::abitanti, Qt::AlignRight);
     etichettaNormale("Label23", QStringLiteral("Codice ISTAT"), 240, 1800, 1335, 255);
-    Text13 = campo("Text13", 1920, 1800, 855, 285, Campo::codiceIstat, Qt::AlignRight);
+    Text13 = casellaDelRecord("Text13", 1920, 1800, 855, 285, Campo::codiceIstat, Qt::AlignRight);
     etichettaNormale("Label24", QStringLiteral("Codice ca&tastale"), 2880, 1800, 1215, 255);
-    Text14 = campo("Text14", 4320, 1800, 1215, 285, Campo::codiceCatastale, Qt::AlignRight);
+    Text14 =
+        casellaDelRecord("Text14", 4320, 1800, 1215, 285, Campo::codiceCatastale, Qt::AlignRight);
 
     auto pulsante = [&](const char* nome, const QString& testo, int x) {
         auto* p = crea<QPushButton>(f, nome, x, 2400, 1215, 735);
@@ -208,8 +209,9 @@ void FrmINF::creaDatiComune()
     connect(Command4, &QPushButton::clicked, this, &FrmINF::nuovoComune);
 
     // Un campo scritto dall'utente non è più un valore copiato dal comune scelto.
-    for (QLineEdit* campo : caselle())
-        connect(campo, &QLineEdit::textEdited, this, [this, campo] { copiati.remove(campo); });
+    for (QLineEdit* casella : caselle())
+        connect(casella, &QLineEdit::textEdited, this,
+                [this, casella] { copiati.remove(casella); });
 }
 
 void FrmINF::creaGuida()
@@ -444,7 +446,7 @@ void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
     List1->mostraScelta(comuni->voceDi(riquadro.scelta().riga()));
     for (const Campo campo : campi) {
         QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
-        casella->setText(togliSpazi(record[campo].toString()));
+        casella->setText(senzaSpazi(record[campo].toString()));
         // Il valore arrivato dall'archivio resta un valore non scritto dall'utente.
         if (copiati.contains(casella))
             copiati[casella] = casella->text();
@@ -478,9 +480,9 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     // Senza gli spazi che li portano alla larghezza di lista, che restano nei file.
     const auto campi = caselle();
     for (size_t i = 0; i < campi.size(); ++i)
-        campi[i]->setText(togliSpazi(record[static_cast<Campo>(i)].toString()));
+        campi[i]->setText(senzaSpazi(record[static_cast<Campo>(i)].toString()));
     ricordaCopiati(Text6->text());
-    calcolaCodice();
+    ricalcolaCodice();
 }
 
 DatiPersona FrmINF::datiInseriti() const
@@ -495,7 +497,7 @@ Ricalcolo FrmINF::decisione() const
                            QDate::currentDate());
 }
 
-void FrmINF::calcolaCodice()
+void FrmINF::ricalcolaCodice()
 {
     const Ricalcolo ricalcolo = decisione();
     if (ricalcolo.azione == Ricalcolo::Azione::codice)
@@ -580,14 +582,14 @@ void FrmINF::inserisciComune()
     if (!inserito.fatto)
         return;
     // Prima il resoconto: se il codice a video non vale più, il suo avviso lo copre.
-    mostraStato(QStringLiteral("Comune %1 inserito.").arg(togliSpazi(Text6->text())));
+    mostraStato(QStringLiteral("Comune %1 inserito.").arg(senzaSpazi(Text6->text())));
     mostraComune(inserito.riga);
 }
 
 void FrmINF::nuovoComune()
 {
-    for (QLineEdit* campo : caselle())
-        campo->clear();
+    for (QLineEdit* casella : caselle())
+        casella->clear();
     copiati.clear();
     nomeCopiato.clear();
     // Il riquadro non mostra più il comune scelto nell'elenco.
@@ -598,10 +600,10 @@ void FrmINF::nuovoComune()
 
 void FrmINF::ricordaCopiati(const QString& nome)
 {
-    nomeCopiato = togliSpazi(nome);
+    nomeCopiato = senzaSpazi(nome);
     copiati.clear();
-    for (const QLineEdit* campo : caselle())
-        copiati.insert(campo, campo->text());
+    for (const QLineEdit* casella : caselle())
+        copiati.insert(casella, casella->text());
 }
 
 QStringList FrmINF::campiCopiati() const
@@ -613,7 +615,7 @@ QStringList FrmINF::campiCopiati() const
     for (const Campo campo : propri) {
         const QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
         const auto copiato = copiati.constFind(casella);
-        if (copiato != copiati.cend() && !togliSpazi(casella->text()).isEmpty() &&
+        if (copiato != copiati.cend() && !senzaSpazi(casella->text()).isEmpty() &&
             *copiato == casella->text())
             nomi << nomeCampo(campo);
     }
@@ -635,7 +637,7 @@ void FrmINF::modificaComune()
     if (!modificato.fatto)
         return;
     // Il comune riscritto, scelto o no prima, è da qui quello scelto nell'elenco.
-    mostraStato(QStringLiteral("Comune %1 modificato.").arg(togliSpazi(Text6->text())));
+    mostraStato(QStringLiteral("Comune %1 modificato.").arg(senzaSpazi(Text6->text())));
     mostraComune(modificato.riga);
 }
 
@@ -647,6 +649,6 @@ void FrmINF::cancellaComune()
     copiati.clear();
     nomeCopiato.clear();
     // Se il comune tolto era quello del calcolo, l'avviso del codice prende poi il suo posto.
-    mostraStato(QStringLiteral("Comune %1 cancellato.").arg(togliSpazi(Text6->text())));
+    mostraStato(QStringLiteral("Comune %1 cancellato.").arg(senzaSpazi(Text6->text())));
     controllaCodice();
 }

@@ -66,7 +66,7 @@ private:
     // Che cosa danno i dati a video.
     Ricalcolo decisione() const;
     // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.
-    void calcolaCodice();
+    void ricalcolaCodice();
     // Dopo un cambiamento che non ricalcola (un'altra provincia, l'archivio modificato): dice
     // soltanto se il codice a video è ancora quello dei dati.
     void controllaCodice();
