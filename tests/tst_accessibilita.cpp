@@ -497,6 +497,10 @@ void TestAccessibilita::rigaDiStatoLargaQuantoLaFinestra()
         QCOMPARE(etcStato->mapTo(frmMDI.get(), QPoint(0, 0)).x(),
                  frmMDI->centralWidget()->mapTo(frmMDI.get(), QPoint(0, 0)).x());
         QCOMPARE(etcStato->height(), 260 / 15);
+        // Un testo più lungo della riga si taglia: la finestra non si allarga per lui.
+        etcStato->setText(QString(400, u'X'));
+        QTest::qWait(50);
+        QCOMPARE(frmMDI->width(), misura.width());
     }
 }
 

@@ -114,6 +114,8 @@ FrmMDI::FrmMDI(Messaggi& messaggi) : messaggi(messaggi)
     auto* riga = new QVBoxLayout(picture2);
     riga->setContentsMargins(0, 0, 0, aspetto::twip(300) - aspetto::twip(260));
     riga->addWidget(etcStato);
+    // Un testo più lungo della riga si taglia, invece di allargare la finestra.
+    etcStato->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     etcStato->setFrameShape(QFrame::Box);
     etcStato->setFont(aspetto::sansSerif(8.25));
     QPalette nero = etcStato->palette();
