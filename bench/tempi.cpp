@@ -2,19 +2,19 @@
 // stessa operazione non può evitare di fare (leggere il file, scrivere i file, costruire il
 // risultato), misurato nella stessa corsa e sugli stessi file.
 
-#include "aggiornamento.h"
-#include "caricamento.h"
-#include "componi.h"
-#include "elenco.h"
-#include "filearchivio.h"
-#include "frmmdi.h"
-#include "importazione.h"
-#include "impost.h"
-#include "messaggi.h"
-#include "modifiche.h"
-#include "ricalcolo.h"
-#include "sistema.h"
-#include "tabellafornita.h"
+#include "app/frmmdi.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/filearchivio.h"
+#include "archivio/impost.h"
+#include "archivio/modifiche.h"
+#include "archivio/sistema.h"
+#include "archivio/tabellafornita.h"
+#include "codice/componi.h"
+#include "codice/ricalcolo.h"
+#include "operazioni/elenco.h"
+#include "operazioni/importazione.h"
+#include "operazioni/messaggi.h"
 
 #include <QApplication>
 #include <QDir>

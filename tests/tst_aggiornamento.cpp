@@ -1,8 +1,8 @@
-#include "aggiornamento.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
 #include "guasti.h"
-#include "modifiche.h"
-#include "tabellafornita.h"
 
 #include <QHash>
 #include <QSet>

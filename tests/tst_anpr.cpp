@@ -1,7 +1,7 @@
-#include "archivioanpr.h"
+#include "archivio/archivioanpr.h"
+#include "archivio/luoghiufficiali.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
-#include "luoghiufficiali.h"
-#include "tabellafornita.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/tabellafornita.h"
+#include "codice/ricalcolo.h"
 #include "fixture.h"
-#include "ricalcolo.h"
-#include "tabellafornita.h"
 
 #include <QRegularExpression>
 #include <QSet>

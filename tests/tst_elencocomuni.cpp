@@ -1,6 +1,6 @@
-#include "aspetto.h"
-#include "elencocomuni.h"
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
+#include "finestre/aspetto.h"
+#include "finestre/elencocomuni.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
-#include "caricamento.h"
-#include "componi.h"
+#include "archivio/caricamento.h"
+#include "codice/componi.h"
 #include "controlli.h"
+#include "finestre/frminf.h"
 #include "fixture.h"
-#include "frminf.h"
 #include "messaggifinti.h"
 #include "riletto.h"
 

@@ -1,21 +1,21 @@
-#include "caricamento.h"
-#include "elencocomuni.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "finestre/elencocomuni.h"
 #include "fixture.h"
 #include "guasti.h"
 #include "messaggifinti.h"
-#include "modifiche.h"
 #include "riletto.h"
 
 #ifdef CON_FINESTRA
 #include "controlli.h"
-#include "frminf.h"
+#include "finestre/frminf.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #else
-#include "riquadrocomuni.h"
+#include "operazioni/riquadrocomuni.h"
 #endif
 
 #include <QTemporaryDir>

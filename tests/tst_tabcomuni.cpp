@@ -1,6 +1,6 @@
+#include "archivio/tabcomuni.h"
 #include "fixture.h"
 #include "riletto.h"
-#include "tabcomuni.h"
 #include "windows1252.h"
 
 #include <QTest>

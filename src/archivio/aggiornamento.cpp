@@ -1,4 +1,4 @@
-#include "aggiornamento.h"
+#include "archivio/aggiornamento.h"
 
 #include <QHash>
 #include <QSet>

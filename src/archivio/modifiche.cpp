@@ -1,8 +1,8 @@
-#include "modifiche.h"
+#include "archivio/modifiche.h"
 
-#include "codifica.h"
-#include "impost.h"
-#include "scrittura.h"
+#include "archivio/codifica.h"
+#include "archivio/impost.h"
+#include "archivio/scrittura.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "reccomune.h"
+#include "archivio/reccomune.h"
 
-#include "codifica.h"
+#include "archivio/codifica.h"
 
 #include <QDebug>
 

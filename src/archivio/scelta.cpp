@@ -1,4 +1,4 @@
-#include "scelta.h"
+#include "archivio/scelta.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
 
-#include "codifica.h"
+#include "archivio/codifica.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
 
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "confronto.h"
+#include "codice/confronto.h"
 
-#include "componi.h"
-#include "lettura.h"
-#include "reccomune.h"
-#include "traslitterazione.h"
-#include "verifica.h"
+#include "archivio/reccomune.h"
+#include "codice/componi.h"
+#include "codice/lettura.h"
+#include "codice/traslitterazione.h"
+#include "codice/verifica.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "lettura.h"
+#include "codice/lettura.h"
 
-#include "successioni.h"
-#include "tabcomuni.h"
-#include "verifica.h"
+#include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/verifica.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
-#include "ricalcolo.h"
+#include "codice/ricalcolo.h"
 
-#include "codifica.h"
-#include "componi.h"
-#include "lettura.h"
-#include "successioni.h"
-#include "tabcomuni.h"
-#include "traslitterazione.h"
+#include "archivio/codifica.h"
+#include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/componi.h"
+#include "codice/lettura.h"
+#include "codice/traslitterazione.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "comportamento.h"
+#include "finestre/comportamento.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

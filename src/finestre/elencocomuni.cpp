@@ -1,8 +1,8 @@
-#include "elencocomuni.h"
+#include "finestre/elencocomuni.h"
 
-#include "codifica.h"
-#include "disegnonomi.h"
-#include "tabcomuni.h"
+#include "archivio/codifica.h"
+#include "archivio/tabcomuni.h"
+#include "finestre/disegnonomi.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>

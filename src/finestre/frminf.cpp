@@ -1,16 +1,16 @@
-#include "frminf.h"
+#include "finestre/frminf.h"
 
-#include "aspetto.h"
-#include "campocodice.h"
-#include "caricamento.h"
-#include "comportamento.h"
-#include "elencocomuni.h"
-#include "icona.h"
-#include "listascelta.h"
-#include "messaggi.h"
-#include "ricalcolo.h"
-#include "tabellafornita.h"
-#include "titolo.h"
+#include "archivio/caricamento.h"
+#include "archivio/tabellafornita.h"
+#include "codice/ricalcolo.h"
+#include "finestre/aspetto.h"
+#include "finestre/campocodice.h"
+#include "finestre/comportamento.h"
+#include "finestre/elencocomuni.h"
+#include "finestre/icona.h"
+#include "finestre/listascelta.h"
+#include "finestre/titolo.h"
+#include "operazioni/messaggi.h"
 
 #include <QDate>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reccomune.h"
-#include "riquadrocomuni.h"
+#include "archivio/reccomune.h"
+#include "operazioni/riquadrocomuni.h"
 
 #include <QHash>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "importaarchivio.h"
+#include "finestre/importaarchivio.h"
 
-#include "aspetto.h"
-#include "caricamento.h"
-#include "lettura.h"
-#include "messaggi.h"
-#include "modifiche.h"
-#include "tabellafornita.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/tabellafornita.h"
+#include "codice/lettura.h"
+#include "finestre/aspetto.h"
+#include "operazioni/messaggi.h"
 
 #include <QDir>
 #include <QFile>

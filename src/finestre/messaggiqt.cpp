@@ -1,4 +1,4 @@
-#include "messaggiqt.h"
+#include "finestre/messaggiqt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messaggi.h"
+#include "operazioni/messaggi.h"
 
 // Le finestre di messaggio vere, modali.
 class MessaggiQt : public Messaggi

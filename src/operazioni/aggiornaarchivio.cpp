@@ -1,8 +1,8 @@
-#include "aggiornaarchivio.h"
+#include "operazioni/aggiornaarchivio.h"
 
-#include "aggiornamento.h"
-#include "messaggi.h"
-#include "modifiche.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/modifiche.h"
+#include "operazioni/messaggi.h"
 
 namespace {
 

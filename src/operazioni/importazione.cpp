@@ -1,7 +1,7 @@
-#include "importazione.h"
+#include "operazioni/importazione.h"
 
-#include "codifica.h"
-#include "tabcomuni.h"
+#include "archivio/codifica.h"
+#include "archivio/tabcomuni.h"
 
 #include <QSet>
 

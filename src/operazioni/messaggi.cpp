@@ -1,4 +1,4 @@
-#include "messaggi.h"
+#include "operazioni/messaggi.h"
 
 QString Messaggi::scegliFile(const QString&, const QString&)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esito.h"
+#include "archivio/esito.h"
 
 #include <QString>
 

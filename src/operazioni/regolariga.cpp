@@ -1,12 +1,12 @@
-#include "regolariga.h"
+#include "operazioni/regolariga.h"
 
-#include "codifica.h"
-#include "componi.h"
-#include "confronto.h"
-#include "ricalcolo.h"
-#include "tabcomuni.h"
-#include "traslitterazione.h"
-#include "verifica.h"
+#include "archivio/codifica.h"
+#include "archivio/tabcomuni.h"
+#include "codice/componi.h"
+#include "codice/confronto.h"
+#include "codice/ricalcolo.h"
+#include "codice/traslitterazione.h"
+#include "codice/verifica.h"
 
 #include <QDate>
 #include <QRegularExpression>

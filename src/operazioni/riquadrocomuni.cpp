@@ -1,8 +1,8 @@
-#include "riquadrocomuni.h"
+#include "operazioni/riquadrocomuni.h"
 
-#include "caricamento.h"
-#include "messaggi.h"
-#include "modifiche.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "operazioni/messaggi.h"
 
 namespace {
 

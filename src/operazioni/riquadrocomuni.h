@@ -1,8 +1,8 @@
 #pragma once
 
-#include "esito.h"
-#include "reccomune.h"
-#include "scelta.h"
+#include "archivio/esito.h"
+#include "archivio/reccomune.h"
+#include "archivio/scelta.h"
 
 #include <QList>
 #include <QObject>
