@@ -2,6 +2,7 @@
 // CSV, come il menu «File» del programma.
 
 #include "archivio/caricamento.h"
+#include "archivio/sistema.h"
 #include "archivio/tabellafornita.h"
 #include "operazioni/elenco.h"
 
@@ -124,6 +125,7 @@ QString caricaComuni(const QString& cartella, TabComuni& tabComuni)
 int main(int argc, char* argv[])
 {
     QCoreApplication applicazione(argc, argv);
+    sistema::consoleInUtf8();
     QTextStream uscita(stdout);
     QTextStream errori(stderr);
 
