@@ -48,7 +48,7 @@ std::vector<quint32> raccogliSigle(QByteArrayView byte)
 } // namespace
 
 TabComuni::TabComuni(const TabComuni& altra)
-    : byte(altra.byte), testo(altra.testo), conTesto(altra.conTesto), indice(altra.indice)
+    : byte(altra.byte), testo(altra.testo), conTesto(altra.conTesto)
 {
 }
 
@@ -58,16 +58,16 @@ TabComuni& TabComuni::operator=(const TabComuni& altra)
         byte = altra.byte;
         testo = altra.testo;
         conTesto = altra.conTesto;
-        indice = altra.indice;
+        indice.svuota();
         emit avvisi->ricaricata();
     }
     return *this;
 }
 
 TabComuni::TabComuni(TabComuni&& altra) noexcept
-    : byte(std::move(altra.byte)), testo(std::move(altra.testo)), conTesto(altra.conTesto),
-      indice(std::move(altra.indice))
+    : byte(std::move(altra.byte)), testo(std::move(altra.testo)), conTesto(altra.conTesto)
 {
+    altra.dopoLoSpostamento();
 }
 
 TabComuni& TabComuni::operator=(TabComuni&& altra) noexcept
@@ -75,9 +75,18 @@ TabComuni& TabComuni::operator=(TabComuni&& altra) noexcept
     byte = std::move(altra.byte);
     testo = std::move(altra.testo);
     conTesto = altra.conTesto;
-    indice = std::move(altra.indice);
+    indice.svuota();
+    altra.dopoLoSpostamento();
     emit avvisi->ricaricata();
     return *this;
+}
+
+void TabComuni::dopoLoSpostamento()
+{
+    byte.clear();
+    testo.clear();
+    conTesto = false;
+    indice.svuota();
 }
 
 TabComuni::~TabComuni() = default;
@@ -125,13 +134,17 @@ int TabComuni::primaRiga(QStringView comune, QStringView sigla) const
         !codifica::aWindows1252Esatto(comune, cercata.byte.data()) ||
         !codifica::aWindows1252Esatto(sigla, cercata.byte.data() + larghezzaComune))
         return 0;
-    if (indice.isEmpty()) {
-        // Dall'ultima riga alla prima: di più righe uguali resta la prima.
-        indice.reserve(numComuni());
-        for (int i = numComuni(); i >= 1; --i)
-            indice.insert(chiave(i), i);
+    if (!indice.pronto.load(std::memory_order_acquire)) {
+        const std::lock_guard blocco(indice.rifacimento);
+        if (!indice.pronto.load(std::memory_order_relaxed)) {
+            // Dall'ultima riga alla prima: di più righe uguali resta la prima.
+            indice.righe.reserve(numComuni());
+            for (int i = numComuni(); i >= 1; --i)
+                indice.righe.insert(chiave(i), i);
+            indice.pronto.store(true, std::memory_order_release);
+        }
     }
-    return indice.value(cercata, 0);
+    return indice.righe.value(cercata, 0);
 }
 
 QList<int> TabComuni::righe(QStringView comune, QStringView sigla) const
@@ -163,7 +176,7 @@ QStringList TabComuni::sigle() const
 
 void TabComuni::cambiati(qsizetype da, qsizetype quanti)
 {
-    indice.clear();
+    indice.svuota();
     const QByteArrayView nuovi = QByteArrayView(byte).sliced(da, quanti);
     if (conTesto) {
         testo.resize(byte.size());
@@ -180,7 +193,7 @@ void TabComuni::reimposta(qint16 n)
     byte = QByteArray(inizio(n + 1), ' ');
     testo.clear();
     conTesto = false;
-    indice.clear();
+    indice.svuota();
     emit avvisi->ricaricata();
 }
 
@@ -215,7 +228,7 @@ void TabComuni::aggiungi(const RecComune& record)
 void TabComuni::togli(int i)
 {
     Q_ASSERT(i >= 1 && i <= numComuni());
-    indice.clear();
+    indice.svuota();
     byte.remove(inizio(i), RecComune::lunghezza);
     if (conTesto)
         testo.remove(inizio(i), RecComune::lunghezza);

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 // I cambiamenti di una tabella, mandati a chi la segue (il modello dell'elenco dei comuni) dopo
 // che sono fatti.
@@ -89,6 +91,8 @@ private:
                                            RecComune::lunghezza);
     }
     [[noreturn]] void fuoriTabella(int i) const;
+    // Una tabella da cui si è spostato il contenuto resta vuota.
+    void dopoLoSpostamento();
     QStringView testoCella(int i, Campo campo) const; // solo con conTesto
     // Dopo che quanti byte da da in poi sono cambiati o si sono aggiunti in fondo.
     void cambiati(qsizetype da, qsizetype quanti);
@@ -111,7 +115,27 @@ private:
     QString testo;
     bool conTesto = false;
     // Dai byte di comune e sigla alla prima riga che li ha; si svuota a ogni cambiamento e si
-    // rifà alla ricerca dopo, così l'avvio non lo aspetta.
-    mutable QHash<Chiave, int> indice;
+    // rifà alla ricerca dopo, così l'avvio non lo aspetta. Più thread possono cercare insieme
+    // nella stessa tabella: uno solo lo rifà, gli altri lo aspettano. Una copia lo rifà da sé.
+    struct Indice
+    {
+        QHash<Chiave, int> righe;
+        std::atomic<bool> pronto = false;
+        std::mutex rifacimento;
+
+        Indice() = default;
+        Indice(const Indice&) {}
+        Indice& operator=(const Indice&)
+        {
+            svuota();
+            return *this;
+        }
+        void svuota()
+        {
+            pronto.store(false, std::memory_order_relaxed);
+            righe.clear();
+        }
+    };
+    mutable Indice indice;
     std::unique_ptr<SegnaliTabella> avvisi = std::make_unique<SegnaliTabella>();
 };
