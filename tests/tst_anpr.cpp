@@ -1,8 +1,8 @@
-#include "archivioanpr.h"
+#include "archivio/archivioanpr.h"
+#include "archivio/luoghiufficiali.h"
+#include "archivio/successioni.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
-#include "luoghiufficiali.h"
-#include "successioni.h"
-#include "tabellafornita.h"
 
 #include <QSet>
 #include <QTest>

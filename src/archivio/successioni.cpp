@@ -1,4 +1,4 @@
-#include "successioni.h"
+#include "archivio/successioni.h"
 
 #include <functional>
 
