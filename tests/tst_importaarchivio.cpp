@@ -1,9 +1,9 @@
+#include "archivio/modifiche.h"
 #include "controlli.h"
+#include "finestre/importaarchivio.h"
 #include "fixture.h"
-#include "importaarchivio.h"
 #include "messaggifinti.h"
-#include "modifiche.h"
-#include "tabellafornita.h"
+#include "archivio/tabellafornita.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

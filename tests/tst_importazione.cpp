@@ -1,7 +1,7 @@
+#include "archivio/tabcomuni.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
-#include "importazione.h"
-#include "tabcomuni.h"
-#include "tabellafornita.h"
+#include "operazioni/importazione.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -275,7 +275,9 @@ void TestImportazione::copiaDel2019SullArchivioDel2020()
     const QSet<QString> cessatiDaAllora = inVigoreNelFile(copia2019) - inVigoreNelFile(copia2023);
     QCOMPARE(codiciSuperati(del2019), cessatiDaAllora);
 
-    const auto codice = [](const RecComune& r) { return togliSpazi(r[Campo::codiceCatastale]); };
+    const auto codice = [](const RecComune& r) {
+        return senzaSpazi(r[Campo::codiceCatastale]).toString();
+    };
     QList<std::pair<int, RecComune>> attesi;
     for (const auto& segnato : del2023.aggiornamento.daSegnare)
         if (!cessatiDaAllora.contains(codice(segnato.second)))

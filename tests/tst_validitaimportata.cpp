@@ -1,6 +1,6 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/validitaimportata.h"
 #include "fixture.h"
-#include "validitaimportata.h"
 
 #include <QTest>
 

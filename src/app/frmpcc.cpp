@@ -1,9 +1,9 @@
-#include "frmpcc.h"
+#include "app/frmpcc.h"
 
-#include "aspetto.h"
-#include "lettura.h"
-#include "titolo.h"
-#include "versione.h"
+#include "app/versione.h"
+#include "codice/lettura.h"
+#include "finestre/aspetto.h"
+#include "finestre/titolo.h"
 
 #include <QFile>
 #include <QFontDatabase>

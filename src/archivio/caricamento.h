@@ -1,9 +1,9 @@
 #pragma once
 
-#include "esito.h"
-#include "filearchivio.h"
-#include "tabcomuni.h"
-#include "validitaimportata.h"
+#include "archivio/esito.h"
+#include "archivio/filearchivio.h"
+#include "archivio/tabcomuni.h"
+#include "archivio/validitaimportata.h"
 
 #include <functional>
 #include <optional>

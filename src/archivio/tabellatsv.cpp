@@ -1,6 +1,6 @@
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
 
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
     luoghi.clear();
     QHash<QString, const RecComune*> perCodice;
     for (const RecComune& r : tabella)
-        perCodice.insert(togliSpazi(r[Campo::codiceCatastale]), &r);
+        perCodice.insert(senzaSpazi(r[Campo::codiceCatastale]).toString(), &r);
 
     return perOgniRiga(testo, 3, [&](const QList<QStringView>& valori) {
         const QString codice = valori[0].toString();
@@ -78,9 +78,9 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
         if (!record)
             return QStringLiteral("il codice %1 non è nella tabella dei comuni").arg(codice);
         return aggiungiPeriodo(luoghi, codice, valori[1], valori[2],
-                               {togliSpazi((*record)[Campo::comune]),
-                                togliSpazi((*record)[Campo::sigla]),
-                                togliSpazi((*record)[Campo::codiceIstat]),
+                               {senzaSpazi((*record)[Campo::comune]).toString(),
+                                senzaSpazi((*record)[Campo::sigla]).toString(),
+                                senzaSpazi((*record)[Campo::codiceIstat]).toString(),
                                 {}});
     });
 }

@@ -1,4 +1,4 @@
-#include "validitaimportata.h"
+#include "archivio/validitaimportata.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "importaarchivio.h"
+#include "finestre/importaarchivio.h"
 
-#include "aspetto.h"
-#include "caricamento.h"
-#include "lettura.h"
-#include "messaggi.h"
-#include "modifiche.h"
-#include "tabellafornita.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/tabellafornita.h"
+#include "codice/lettura.h"
+#include "finestre/aspetto.h"
+#include "operazioni/messaggi.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,13 +27,14 @@ QString nonFatta()
 QString rigaSegnata(const TabComuni& tab, int posizione, const RecComune& nuovo,
                     const QHash<QString, Validita>& validita)
 {
-    const QString codice = togliSpazi(nuovo[Campo::codiceCatastale]);
+    const QString codice = senzaSpazi(nuovo[Campo::codiceCatastale]).toString();
     const Validita v = validita.value(codice);
     const QString quando =
         v.cessato() ? QStringLiteral("cessato ") + conArticolo(u"il", v.ultimoGiorno())
                     : QStringLiteral("in vigore dal %1").arg(dataEstesa(v.periodi.last().dal));
     return QStringLiteral("%1 (%2) → %3, %4")
-        .arg(tab.campo(posizione, Campo::comune), codice, togliSpazi(nuovo[Campo::comune]), quando);
+        .arg(tab.valore(posizione, Campo::comune), codice, senzaSpazi(nuovo[Campo::comune]),
+             quando);
 }
 
 // I periodi dei luoghi del file, per il file validita.
@@ -43,8 +44,8 @@ ValiditaImportata validitaDelFile(const Importazione& importazione)
     for (const LuogoUfficiale& l : importazione.luoghi.luoghi) {
         const RecComune::Testi& t = l.testi;
         validita.luoghi.insert(l.codice(),
-                               {togliSpazi(t[int(Campo::comune)]), togliSpazi(t[int(Campo::sigla)]),
-                                togliSpazi(t[int(Campo::codiceIstat)]), l.validita});
+                               {senzaSpazi(t[int(Campo::comune)]), senzaSpazi(t[int(Campo::sigla)]),
+                                senzaSpazi(t[int(Campo::codiceIstat)]), l.validita});
     }
     return validita;
 }
@@ -94,8 +95,8 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
         righe << rigaSegnata(tabComuni, posizione, nuovo, validita);
     for (const int posizione : a.cambiatiDallUtente)
         righe << QStringLiteral("%1 (%2): cambiato a mano, resta com'è")
-                     .arg(tabComuni.campo(posizione, Campo::comune),
-                          tabComuni.campo(posizione, Campo::codiceCatastale));
+                     .arg(tabComuni.valore(posizione, Campo::comune),
+                          tabComuni.valore(posizione, Campo::codiceCatastale));
     for (const QString& s : importazione.superati)
         righe << QStringLiteral("Più vecchio dei dati in uso: ") + s;
     for (const QString& t : importazione.traslitterati)

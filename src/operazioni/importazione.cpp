@@ -1,7 +1,7 @@
-#include "importazione.h"
+#include "operazioni/importazione.h"
 
-#include "codifica.h"
-#include "tabcomuni.h"
+#include "archivio/codifica.h"
+#include "archivio/tabcomuni.h"
 
 #include <QSet>
 
@@ -28,11 +28,11 @@ bool finisceTagliato(QByteArrayView byte)
 Supplemento conDatiDellArchivio(Supplemento supplemento, const TabComuni& tab)
 {
     for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QString codice = tab.campo(i, Campo::codiceCatastale);
+        const QString codice = tab.valore(i, Campo::codiceCatastale);
         Supplemento::Comune& dati = supplemento.comuni[codice];
         const auto riempi = [&](QString& campo, Campo da) {
             if (campo.isEmpty())
-                campo = tab.campo(i, da);
+                campo = tab.valore(i, da);
         };
         riempi(dati.cap, Campo::cap);
         riempi(dati.abitanti, Campo::abitanti);
@@ -119,10 +119,10 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
         const LuogoNoto noto = importazione.piuVecchio() && inUso.luoghi
                                    ? inUso.luoghi->value(luogo.codice())
                                    : LuogoNoto{};
-        if (!noto.comune.isEmpty() && noto.comune != togliSpazi(r[Campo::comune])) {
+        if (!noto.comune.isEmpty() && noto.comune != senzaSpazi(r[Campo::comune]).toString()) {
             importazione.superati << QStringLiteral("%1 (%2), per i dati in uso %3")
-                                         .arg(togliSpazi(r[Campo::comune]), luogo.codice(),
-                                              noto.comune);
+                                         .arg(senzaSpazi(r[Campo::comune]).toString(),
+                                              luogo.codice(), noto.comune);
             continue;
         }
         record << r;
