@@ -208,7 +208,10 @@ void TestImportazione::unSecondoPerMegabyte()
         preparaImportazione(file, fornito, tabellaFornita::supplemento(), forniti());
     const double secondi = double(tempo.nsecsElapsed()) / 1e9;
     const double megabyte = double(file.size()) / (1024 * 1024);
-    QVERIFY2(secondi <= std::max(megabyte, 0.1),
+    // Il limite vale per il programma; questa compilazione di prova ci sta con larghezza (al più
+    // 0,3 s per megabyte), quella con i sanitizzatori va circa cinque volte più piano e ha un
+    // limite tre volte più largo.
+    QVERIFY2(secondi <= std::max(megabyte, 0.1) * RALLENTAMENTO,
              qPrintable(u"%1 s per %2 MB (%3)"_s.arg(secondi).arg(megabyte).arg(
                  importazione.rifiuto.left(200))));
 }
