@@ -53,11 +53,18 @@ public:
 
     struct Luogo
     {
-        int riga = 0;   // in tabComuni; 0 se non trovato
+        int riga = 0; // in tabComuni; 0 se non trovato
+        // Le righe con lo stesso comune e la stessa sigla, riga per prima, in ordine di tabella:
+        // fra queste la data di nascita sceglie come nella finestra di lavoro.
+        QList<int> righe;
         QString nota;   // perché non si è trovato, o un avviso su quello trovato
         int finoAl = 0; // per un comune soppresso, l'anno in cui ha smesso di valere
     };
     const Luogo& trova(const QString& comune, const QString& provincia);
+
+    // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
+    // di un codice; ricorda quelli già cercati.
+    const std::pair<QString, QString>& luogoDelCodice(const QString& codice);
 
     const TabComuni& tabella() const { return tab; }
     const LuoghiNoti& noti() const { return luoghiNoti; }
@@ -67,6 +74,7 @@ private:
     // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
     Luogo cerca(const QString& comune, const QString& provincia);
     void preparaIndici();
+    void preparaOmonimi();
     QString vicini(const QString& chiave, const QString& sigla) const;
 
     const TabComuni& tab;
@@ -76,6 +84,9 @@ private:
     QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
     QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
     QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
+    bool omonimiPronti = false;
+    QHash<int, QList<int>> omonimi; // prima riga -> tutte quelle con lo stesso comune e sigla
+    QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
     QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
     QString chiave;              // riusata per cercare in fatte
     QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
