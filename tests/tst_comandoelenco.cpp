@@ -26,8 +26,9 @@ Lancio lancia(const QString& cartella, const QStringList& argomenti)
     if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit)
         return lancio;
     lancio.uscita = processo.exitCode();
-    lancio.testo = QString::fromUtf8(processo.readAllStandardOutput());
-    lancio.errori = QString::fromUtf8(processo.readAllStandardError());
+    // Su Windows le righe finiscono in CRLF.
+    lancio.testo = QString::fromUtf8(processo.readAllStandardOutput()).remove(u'\r');
+    lancio.errori = QString::fromUtf8(processo.readAllStandardError()).remove(u'\r');
     return lancio;
 }
 

@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 // La tabella in memoria: le righe tratte dai byte di lista e l'indice della prima riga di ogni
 // comune e sigla dopo ogni sequenza di modifiche.
 class TestTabComuni : public QObject
@@ -17,6 +20,7 @@ private slots:
     void indice_data();
     void indice();
     void indiceChiedeLaTuttaLarghezza();
+    void indiceDaPiuThreadInsieme();
     void celle_data();
     void celle();
     void sigle();
@@ -257,6 +261,35 @@ void TestTabComuni::indiceChiedeLaTuttaLarghezza()
     QCOMPARE(tab.primaRiga(u"ROMA", u"RM"), 0);
     QCOMPARE(tab.primaRiga(largo(QStringLiteral("ROMA"), Campo::comune), u"RM "), 0);
     QCOMPARE(tab.primaRiga({}, {}), 0);
+}
+
+// Più thread che cercano insieme in una tabella appena fatta o appena copiata (il calcolo di un
+// elenco fa così) trovano tutti le righe giuste: l'indice si rifà una volta sola.
+void TestTabComuni::indiceDaPiuThreadInsieme()
+{
+    TabComuni tab;
+    QStringList nomi;
+    for (int i = 1; i <= 2000; ++i) {
+        nomi << QStringLiteral("COMUNE %1").arg(i);
+        tab.aggiungi(RecComune::daTesti({"", nomi.last(), "XX", "", "", "", "", "A001", ""}));
+    }
+    for (int giro = 0; giro < 20; ++giro) {
+        const TabComuni copia = tab;
+        std::vector<int> sbagliate(8, 0);
+        std::vector<std::thread> thread;
+        for (size_t t = 0; t < sbagliate.size(); ++t)
+            thread.emplace_back([&, t] {
+                for (int i = 1; i <= nomi.size(); ++i)
+                    if (copia.primaRiga(largo(nomi[i - 1], Campo::comune), u"XX") != i)
+                        ++sbagliate[t];
+            });
+        for (std::thread& th : thread)
+            th.join();
+        for (const int n : sbagliate)
+            QCOMPARE(n, 0);
+        tab.togli(tab.numComuni());
+        nomi.removeLast();
+    }
 }
 
 // Le celle e la ricerca dopo ogni passo, con e senza byte da 0x80 a 0x9F, da soli o in mezzo,

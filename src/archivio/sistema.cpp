@@ -142,6 +142,11 @@ IdentitaFile identita(const QString& percorso)
 
 void scritturaOltreIlLimiteComeErrore() {}
 
+void consoleInUtf8()
+{
+    SetConsoleOutputCP(CP_UTF8);
+}
+
 qint64 memoriaResidente()
 {
     PROCESS_MEMORY_COUNTERS contatori{};
@@ -314,6 +319,8 @@ void scritturaOltreIlLimiteComeErrore()
 {
     std::signal(SIGXFSZ, SIG_IGN);
 }
+
+void consoleInUtf8() {}
 
 qint64 memoriaResidente()
 {

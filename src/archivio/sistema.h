@@ -80,6 +80,10 @@ IdentitaFile identita(const QString& percorso);
 // con il suo errore invece di terminare il processo con SIGXFSZ; su Windows non c'è il segnale.
 void scritturaOltreIlLimiteComeErrore();
 
+// Fa leggere alla console di Windows come UTF-8 il testo che il programma vi scrive (QTextStream
+// scrive in UTF-8), così le lettere accentate non escono storpiate; altrove non serve.
+void consoleInUtf8();
+
 // La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
 // dice.
 qint64 memoriaResidente();

@@ -90,13 +90,17 @@ int TabComuni::primaRiga(QStringView comune, QStringView sigla) const
         !codifica::aWindows1252Esatto(comune, cercata.byte.data()) ||
         !codifica::aWindows1252Esatto(sigla, cercata.byte.data() + larghezzaComune))
         return 0;
-    if (indice.isEmpty()) {
-        // Dall'ultima riga alla prima: di più righe uguali resta la prima.
-        indice.reserve(numComuni());
-        for (int i = numComuni(); i >= 1; --i)
-            indice.insert(chiave(i), i);
+    if (!indice.pronto.load(std::memory_order_acquire)) {
+        const std::lock_guard blocco(indice.rifacimento);
+        if (!indice.pronto.load(std::memory_order_relaxed)) {
+            // Dall'ultima riga alla prima: di più righe uguali resta la prima.
+            indice.righe.reserve(numComuni());
+            for (int i = numComuni(); i >= 1; --i)
+                indice.righe.insert(chiave(i), i);
+            indice.pronto.store(true, std::memory_order_release);
+        }
     }
-    return indice.value(cercata, 0);
+    return indice.righe.value(cercata, 0);
 }
 
 QList<int> TabComuni::righe(QStringView comune, QStringView sigla) const
@@ -128,7 +132,7 @@ QStringList TabComuni::sigle() const
 
 void TabComuni::cambiati(qsizetype da, qsizetype quanti)
 {
-    indice.clear();
+    indice.svuota();
     const QByteArrayView nuovi = QByteArrayView(byte).sliced(da, quanti);
     if (conTesto) {
         testo.resize(byte.size());
@@ -145,7 +149,7 @@ void TabComuni::reimposta(qint16 n)
     byte = QByteArray(inizio(n + 1), ' ');
     testo.clear();
     conTesto = false;
-    indice.clear();
+    indice.svuota();
 }
 
 void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
@@ -176,7 +180,7 @@ void TabComuni::aggiungi(const RecComune& record)
 void TabComuni::togli(int i)
 {
     Q_ASSERT(i >= 1 && i <= numComuni());
-    indice.clear();
+    indice.svuota();
     byte.remove(inizio(i), RecComune::lunghezza);
     if (conTesto)
         testo.remove(inizio(i), RecComune::lunghezza);

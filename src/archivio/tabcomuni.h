@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
+#include <mutex>
 
 // L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, nei loro byte di
 // Windows-1252 come stanno su disco, con l'indice della prima riga di ogni comune e sigla.
@@ -80,6 +82,26 @@ private:
     QString testo;
     bool conTesto = false;
     // Dai byte di comune e sigla alla prima riga che li ha; si svuota a ogni cambiamento e si
-    // rifà alla ricerca dopo, così l'avvio non lo aspetta.
-    mutable QHash<Chiave, int> indice;
+    // rifà alla ricerca dopo, così l'avvio non lo aspetta. Più thread possono cercare insieme
+    // nella stessa tabella: uno solo lo rifà, gli altri lo aspettano. Una copia lo rifà da sé.
+    struct Indice
+    {
+        QHash<Chiave, int> righe;
+        std::atomic<bool> pronto = false;
+        std::mutex rifacimento;
+
+        Indice() = default;
+        Indice(const Indice&) {}
+        Indice& operator=(const Indice&)
+        {
+            svuota();
+            return *this;
+        }
+        void svuota()
+        {
+            pronto.store(false, std::memory_order_relaxed);
+            righe.clear();
+        }
+    };
+    mutable Indice indice;
 };

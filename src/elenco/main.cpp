@@ -3,6 +3,7 @@
 
 #include "caricamento.h"
 #include "elenco.h"
+#include "sistema.h"
 #include "tabellafornita.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,7 @@ QString caricaComuni(const QString& cartella, TabComuni& tabComuni)
 int main(int argc, char* argv[])
 {
     QCoreApplication applicazione(argc, argv);
+    sistema::consoleInUtf8();
     QTextStream uscita(stdout);
     QTextStream errori(stderr);
 
