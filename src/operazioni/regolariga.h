@@ -96,10 +96,18 @@ private:
 };
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione,
-// lo stesso luogo. Qui si decide ogni riga di "calcola"; un problema è una nota, mai un arresto.
-// Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice dell'altra forma.
+// lo stesso luogo, e fra più righe con lo stesso comune e la stessa sigla quella il cui codice
+// vale alla nascita, con la nota della riga di stato (quale codice vale da quando, o il codice del
+// luogo di prima per chi è nato prima che il luogo esistesse). Un luogo che alla nascita non c'era
+// più è "da controllare", con l'avviso della lettura di un codice; senza la sua validità nota,
+// dall'anno del suffisso " (FINO AL AAAA)". Qui si decide ogni riga di "calcola"; un problema è
+// una nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il
+// codice dell'altra forma.
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
-// Il giudizio sul codice della riga e, se la riga porta anche i dati della persona (conDati), il
-// confronto parte per parte con il codice che ne viene, come nella finestra di verifica.
+// Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
+// per le date che il codice può voler dire ("da controllare" se in nessuna c'era più), e, se la
+// riga porta anche i dati della persona (conDati), il confronto parte per parte con il codice che
+// ne viene, come nella finestra di verifica; quando il codice è quello dei dati, vale quello che
+// il calcolo dice del luogo alla data della riga.
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
