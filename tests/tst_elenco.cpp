@@ -388,6 +388,14 @@ void TestElenco::risultato_data()
                       "marzo 2018: il codice vale per un nato nel 1919.\n"
                       "NREPLA24A22M436R;;corretto;\n")
         << 0;
+    QTest::newRow("verifica di un codice numerico")
+        << Lavoro::verifica << QByteArray("CF\n01234567897\n01234567890\n")
+        << QByteArray("CF;codice fiscale calcolato;esito;nota\n"
+                      "01234567897;;corretto;codice numerico di 11 cifre (provvisorio o di un "
+                      "soggetto diverso da una persona fisica)\n"
+                      "01234567890;;errato;Codice numerico di 11 cifre: il carattere di controllo "
+                      "dovrebbe essere 7, non 0.\n")
+        << 1;
     QTest::newRow("verifica del solo codice")
         << Lavoro::verifica << QByteArray("CF\r\nrssmra85t10h501o\r\nRSSMRA85D31H501I\r\nABC\r\n")
         << QByteArray(

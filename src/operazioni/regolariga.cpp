@@ -498,6 +498,13 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     const EsitoVerifica verifica = verificaCodice(dati.codice);
     if (!verifica.valido)
         return {true, {}, QStringLiteral("errato"), verifica.motivo};
+    // Come nella finestra di verifica: un codice numerico non ha dati di una persona da leggere.
+    if (verifica.numerico)
+        return {false,
+                {},
+                QStringLiteral("corretto"),
+                QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
+                               "da una persona fisica)")};
     // Il 2000 è bisestile: un giorno che lì manca non c'è in nessun anno.
     if (!QDate::isValid(2000, verifica.mese, verifica.giorno))
         return {true,
