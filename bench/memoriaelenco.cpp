@@ -4,10 +4,10 @@
 //
 //     memoriaelenco ELENCO.csv RISULTATO.csv
 
-#include "elenco.h"
-#include "sistema.h"
-#include "tabcomuni.h"
-#include "tabellafornita.h"
+#include "archivio/sistema.h"
+#include "archivio/tabcomuni.h"
+#include "archivio/tabellafornita.h"
+#include "operazioni/elenco.h"
 
 #include <QCoreApplication>
 

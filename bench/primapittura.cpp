@@ -4,10 +4,10 @@
 // finestra se ne va; il processo finisce poi per la sua strada. Lo lancia bench/tempi per
 // misurare l'avvio e la fine di tutto il processo.
 
-#include "frmmdi.h"
-#include "icona.h"
-#include "messaggi.h"
-#include "sistema.h"
+#include "app/frmmdi.h"
+#include "archivio/sistema.h"
+#include "finestre/icona.h"
+#include "operazioni/messaggi.h"
 
 #include <QAction>
 #include <QApplication>

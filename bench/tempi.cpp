@@ -2,19 +2,19 @@
 // stessa operazione non può evitare di fare (leggere il file, scrivere i file, costruire il
 // risultato), misurato nella stessa corsa e sugli stessi file.
 
-#include "aggiornamento.h"
-#include "caricamento.h"
-#include "componi.h"
-#include "elenco.h"
-#include "filearchivio.h"
-#include "frmmdi.h"
-#include "importazione.h"
-#include "impost.h"
-#include "messaggi.h"
-#include "modifiche.h"
-#include "ricalcolo.h"
-#include "sistema.h"
-#include "tabellafornita.h"
+#include "app/frmmdi.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/filearchivio.h"
+#include "archivio/impost.h"
+#include "archivio/modifiche.h"
+#include "archivio/sistema.h"
+#include "archivio/tabellafornita.h"
+#include "codice/componi.h"
+#include "codice/ricalcolo.h"
+#include "operazioni/elenco.h"
+#include "operazioni/importazione.h"
+#include "operazioni/messaggi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -634,7 +634,7 @@ void pavimentoEliminazione(benchmark::State& stato, bool sincronizza)
 // Il nome dell'ultimo record, che nessun altro ha: la ricerca guarda tutta lista.
 QString nomeUltimo(const TabComuni& tabella)
 {
-    return tabella.campo(tabella.numComuni(), Campo::comune);
+    return tabella.valore(tabella.numComuni(), Campo::comune);
 }
 
 void ricercaNome(benchmark::State& stato)
@@ -699,8 +699,8 @@ QByteArray elencoDiProva(int righe)
         byte += QByteArray::number(1 + i % 28).rightJustified(2, '0') + '/' +
                 QByteArray::number(1 + i % 12).rightJustified(2, '0') + '/' +
                 QByteArray::number(1930 + i % 90) + ';';
-        byte += togliSpazi(luogo[Campo::comune]).toUtf8() + ';';
-        byte += togliSpazi(luogo[Campo::sigla]).toUtf8() + "\r\n";
+        byte += senzaSpazi(luogo[Campo::comune]).toUtf8() + ';';
+        byte += senzaSpazi(luogo[Campo::sigla]).toUtf8() + "\r\n";
     }
     return byte;
 }

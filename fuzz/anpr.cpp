@@ -1,7 +1,7 @@
 // Un file qualunque letto come archivio dei comuni dell'ANPR: se la lettura riesce, ogni periodo
 // ha un codice e due date valide, la seconda non prima della prima.
 
-#include "archivioanpr.h"
+#include "archivio/archivioanpr.h"
 #include "controlla.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)

@@ -3,9 +3,9 @@
 // "\n". Con l'opzione "dati validi" data, anno e luogo si ricavano dai byte in forma corretta, e
 // il codice deve passare la verifica restituendo proprio quei dati.
 
-#include "componi.h"
+#include "codice/componi.h"
+#include "codice/verifica.h"
 #include "controlla.h"
-#include "verifica.h"
 
 #include <QStringList>
 

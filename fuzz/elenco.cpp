@@ -3,9 +3,9 @@
 // e nessuna cella comincia con un carattere che un foglio di calcolo prenderebbe per una formula;
 // se non riesce, non c'è nessun risultato.
 
-#include "elenco.h"
+#include "operazioni/elenco.h"
+#include "archivio/tabcomuni.h"
 #include "controlla.h"
-#include "tabcomuni.h"
 
 #include <QFile>
 #include <QTemporaryDir>

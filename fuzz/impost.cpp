@@ -1,8 +1,8 @@
 // Il contenuto di impost, qualunque sia: un numero valido si riscrive e si rilegge uguale.
 
-#include "impost.h"
+#include "archivio/impost.h"
+#include "archivio/tabcomuni.h"
 #include "controlla.h"
-#include "tabcomuni.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {

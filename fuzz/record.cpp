@@ -1,8 +1,8 @@
 // Un record di lista, letto e riscritto: qualunque 87 byte devono tornare identici, perché
 // modificare o cancellare un comune riscrive anche i record vicini.
 
+#include "archivio/reccomune.h"
 #include "controlla.h"
-#include "reccomune.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {

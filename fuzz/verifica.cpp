@@ -1,8 +1,8 @@
 // La verifica di un testo qualunque: quando dice valido, il testo ripulito ha 16 caratteri e il
 // sedicesimo è il controllo dei primi quindici, o è un codice numerico di 11 cifre.
 
-#include "verifica.h"
-#include "componi.h"
+#include "codice/verifica.h"
+#include "codice/componi.h"
 #include "controlla.h"
 
 namespace {

@@ -24,7 +24,7 @@ cmake --build --preset test -j"$processori"
 # da utente senza privilegi, dove il sistema lo consente.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
     senzaPrivilegi=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp QT_QPA_PLATFORM=offscreen)
-    for t in tst_caricamento tst_modifiche; do
+    for t in tst_caricamento tst_modifiche tst_modifiche_finestra; do
         programma="$PWD/build-test/tests/$t"
         if (cd /tmp && "${senzaPrivilegi[@]}" test -x "$programma"); then
             echo "== $t da utente senza privilegi"

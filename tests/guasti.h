@@ -3,7 +3,7 @@
 // Una fabbrica di file per i test: ogni passo sui file dell'archivio ("apri lista",
 // "scrivi impost", "sostituisci canc"...) passa dall'osservatore, che può farlo fallire.
 
-#include "filearchivio.h"
+#include "archivio/filearchivio.h"
 
 #include <QStringList>
 

@@ -5,9 +5,9 @@
 //
 //     interrompi cartella aggiungi|sostituisci|elimina|aggiorna [n]
 
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
 #include "guasti.h"
-#include "modifiche.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messaggi.h"
+#include "operazioni/messaggi.h"
 
 #include <QList>
 #include <QString>

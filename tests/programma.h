@@ -2,8 +2,8 @@
 
 // Il programma intero avviato dai test delle finestre su un archivio scritto da loro.
 
+#include "app/frmmdi.h"
 #include "fixture.h"
-#include "frmmdi.h"
 #include "messaggifinti.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // Che cosa contengono davvero la tabella e i file dell'archivio, da confrontare con i byte
 // scritti a mano dai test.
 
-#include "caricamento.h"
+#include "archivio/caricamento.h"
 
 #include <QByteArray>
 #include <QString>

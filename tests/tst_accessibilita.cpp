@@ -1,7 +1,7 @@
+#include "app/frmmdi.h"
 #include "contrasto.h"
 #include "controlli.h"
 #include "fixture.h"
-#include "frmmdi.h"
 #include "messaggifinti.h"
 #include "programma.h"
 

@@ -1,12 +1,12 @@
-#include "aggiornaarchivio.h"
+#include "app/frmmdi.h"
+#include "archivio/tabellafornita.h"
 #include "controlli.h"
-#include "elencocomuni.h"
+#include "finestre/elencocomuni.h"
 #include "fixture.h"
-#include "frmmdi.h"
 #include "guasti.h"
 #include "messaggifinti.h"
+#include "operazioni/aggiornaarchivio.h"
 #include "programma.h"
-#include "tabellafornita.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "aggiornamento.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
 #include "guasti.h"
-#include "modifiche.h"
-#include "tabellafornita.h"
 
 #include <QHash>
 #include <QSet>
@@ -343,8 +343,8 @@ void TestAggiornamento::segnareICessati()
     QSet<QString> chiavi;
     for (int i = 1; i <= riletto.numComuni(); ++i) {
         const RecComune r = riletto.tabComuni.riga(i);
-        const QString k =
-            togliSpazi(r[Campo::codiceCatastale]) + u'\t' + togliSpazi(r[Campo::comune]);
+        const QString k = senzaSpazi(r[Campo::codiceCatastale]).toString() + u'\t' +
+                          senzaSpazi(r[Campo::comune]).toString();
         QVERIFY2(!chiavi.contains(k), qPrintable(k));
         chiavi.insert(k);
     }

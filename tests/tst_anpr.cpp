@@ -1,7 +1,8 @@
-#include "archivioanpr.h"
+#include "archivio/archivioanpr.h"
+#include "archivio/luoghiufficiali.h"
+#include "archivio/successioni.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
-#include "luoghiufficiali.h"
-#include "tabellafornita.h"
 
 #include <QSet>
 #include <QTest>
@@ -25,6 +26,8 @@ private slots:
     void componi();
     void tabellaComeAnpr();
     void successoriConLoStessoIstat();
+    void fineDelNome_data();
+    void fineDelNome();
 };
 
 namespace {
@@ -361,4 +364,36 @@ void TestAnpr::successoriConLoStessoIstat()
 }
 
 QTEST_APPLESS_MAIN(TestAnpr)
+// Il suffisso dei luoghi cessati in fondo al nome, letto a mano.
+void TestAnpr::fineDelNome_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("anno");
+    QTest::addColumn<QString>("senza");
+    QTest::newRow("cessato") << u"ROSSANO (FINO AL 2018)"_s << 2018 << u"ROSSANO"_s;
+    QTest::newRow("accorciato") << u"ACQUAR. D. CAPO (FINO AL 2019)"_s << 2019
+                                << u"ACQUAR. D. CAPO"_s;
+    QTest::newRow("in vigore") << u"ROMA"_s << 0 << u"ROMA"_s;
+    QTest::newRow("anno di tre cifre") << u"ROMA (FINO AL 201)"_s << 0 << u"ROMA (FINO AL 201)"_s;
+    QTest::newRow("lettere al posto delle cifre")
+        << u"ROMA (FINO AL 20X8)"_s << 0 << u"ROMA (FINO AL 20X8)"_s;
+    QTest::newRow("non in fondo") << u"ROMA (FINO AL 2018) NUOVA"_s << 0
+                                  << u"ROMA (FINO AL 2018) NUOVA"_s;
+    QTest::newRow("senza spazio davanti")
+        << u"ROMA(FINO AL 2018)"_s << 2018 << u"ROMA(FINO AL 2018)"_s;
+    QTest::newRow("solo il suffisso") << u"(FINO AL 2018)"_s << 2018 << u"(FINO AL 2018)"_s;
+}
+
+void TestAnpr::fineDelNome()
+{
+    QFETCH(QString, nome);
+    QFETCH(int, anno);
+    QFETCH(QString, senza);
+    const FineNome fine = fineNome(nome);
+    QCOMPARE(fine.anno, anno);
+    if (anno != 0)
+        QCOMPARE(nome.mid(fine.parentesi), nome.right(14));
+    QCOMPARE(nomeSenzaFine(nome), senza);
+}
+
 #include "tst_anpr.moc"

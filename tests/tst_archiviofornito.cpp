@@ -1,7 +1,7 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/tabellafornita.h"
+#include "codice/ricalcolo.h"
 #include "fixture.h"
-#include "ricalcolo.h"
-#include "tabellafornita.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -53,7 +53,7 @@ namespace {
 bool cessato(const RecComune& r)
 {
     static const QRegularExpression suffisso(QStringLiteral(" \\(FINO AL [0-9]{4}\\)$"));
-    return suffisso.match(togliSpazi(r[Campo::comune])).hasMatch();
+    return suffisso.match(senzaSpazi(r[Campo::comune])).hasMatch();
 }
 
 } // namespace
@@ -74,20 +74,21 @@ void TestArchivioFornito::ogniRecordBenFormato()
         const char* nome = testoNome.constData();
         QVERIFY2(catastale.match(r[Campo::codiceCatastale]).hasMatch(), nome);
         QVERIFY2(sigla.match(r[Campo::sigla]).hasMatch(), nome);
-        QVERIFY(!togliSpazi(r[Campo::comune]).isEmpty());
-        QVERIFY2(!togliSpazi(r[Campo::provincia]).isEmpty(), nome);
-        QVERIFY2(!togliSpazi(r[Campo::regione]).isEmpty(), nome);
+        QVERIFY(!senzaSpazi(r[Campo::comune]).isEmpty());
+        QVERIFY2(!senzaSpazi(r[Campo::provincia]).isEmpty(), nome);
+        QVERIFY2(!senzaSpazi(r[Campo::regione]).isEmpty(), nome);
         if (r[Campo::sigla] == u"EE") {
             ++esteri;
             QVERIFY(r[Campo::codiceCatastale].startsWith(u'Z'));
             // Gli stati in vigore hanno il codice ISTAT a tre cifre, fuori dai territori che
             // mancano alle tabelle ufficiali.
-            if (!cessato(r) && !senzaIstat.contains(togliSpazi(r[Campo::codiceCatastale])))
+            if (!cessato(r) &&
+                !senzaIstat.contains(senzaSpazi(r[Campo::codiceCatastale]).toString()))
                 QVERIFY2(istatStato.match(r[Campo::codiceIstat]).hasMatch(), nome);
         } else if (!cessato(r)) {
             QVERIFY2(istatComune.match(r[Campo::codiceIstat]).hasMatch(), nome);
-            if (togliSpazi(r[Campo::cap]).isEmpty() || togliSpazi(r[Campo::abitanti]).isEmpty())
-                senzaCapNeAbitanti << togliSpazi(r[Campo::codiceCatastale]);
+            if (senzaSpazi(r[Campo::cap]).isEmpty() || senzaSpazi(r[Campo::abitanti]).isEmpty())
+                senzaCapNeAbitanti << senzaSpazi(r[Campo::codiceCatastale]).toString();
         }
         province.insert(r[Campo::sigla].toString());
     }
@@ -133,13 +134,13 @@ void TestArchivioFornito::cessatiConIlLoroAnno()
     int cessati = 0;
     for (int i = 1; i <= archivio.numComuni(); ++i) {
         const RecComune& r = archivio.tabComuni.riga(i);
-        const auto luogo = luoghi.constFind(togliSpazi(r[Campo::codiceCatastale]));
+        const auto luogo = luoghi.constFind(senzaSpazi(r[Campo::codiceCatastale]).toString());
         QVERIFY2(luogo != luoghi.cend(), qPrintable(r[Campo::codiceCatastale].toString()));
         QCOMPARE(cessato(r), luogo->validita.cessato());
         if (cessato(r)) {
             ++cessati;
             QVERIFY2(
-                togliSpazi(r[Campo::comune])
+                senzaSpazi(r[Campo::comune])
                     .endsWith(
                         QStringLiteral("(FINO AL %1)").arg(luogo->validita.ultimoGiorno().year())),
                 qPrintable(r[Campo::comune].toString()));

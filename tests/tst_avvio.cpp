@@ -1,7 +1,7 @@
+#include "app/frmmdi.h"
 #include "controlli.h"
+#include "finestre/frminf.h"
 #include "fixture.h"
-#include "frminf.h"
-#include "frmmdi.h"
 #include "messaggifinti.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
 #include "controlli.h"
-#include "frminf.h"
+#include "finestre/frminf.h"
 #include "messaggifinti.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "caricamento.h"
-#include "filearchivio.h"
+#include "archivio/caricamento.h"
+#include "archivio/filearchivio.h"
+#include "archivio/modifiche.h"
 #include "fixture.h"
 #include "guasti.h"
-#include "modifiche.h"
 
 #include <QTemporaryDir>
 #include <QTest>

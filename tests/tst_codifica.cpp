@@ -1,5 +1,5 @@
-#include "codifica.h"
-#include "reccomune.h"
+#include "archivio/codifica.h"
+#include "archivio/reccomune.h"
 #include "windows1252.h"
 
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "componi.h"
+#include "codice/componi.h"
 
 #include <QFile>
 #include <QTest>

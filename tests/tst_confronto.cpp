@@ -1,5 +1,5 @@
-#include "confronto.h"
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/confronto.h"
 
 #include <QTest>
 

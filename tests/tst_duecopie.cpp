@@ -1,8 +1,8 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/scrittura.h"
 #include "fixture.h"
-#include "modifiche.h"
 #include "riletto.h"
-#include "scrittura.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Il calcolo e la verifica dei codici di un elenco CSV: ogni caso è un file scritto qui byte per
 // byte e il risultato che deve venirne, byte per byte.
 
-#include "componi.h"
-#include "elenco.h"
+#include "archivio/tabcomuni.h"
+#include "codice/componi.h"
 #include "fixture.h"
-#include "tabcomuni.h"
+#include "operazioni/elenco.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "aspetto.h"
-#include "elencocomuni.h"
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
+#include "finestre/aspetto.h"
+#include "finestre/elencocomuni.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
@@ -24,6 +24,8 @@ private slots:
     void unaRigaPerVolta_data();
     void unaRigaPerVolta();
     void ricarica();
+    void rigaRiscritta_data();
+    void rigaRiscritta();
     void disegnoComeQuelloNormale_data();
     void disegnoComeQuelloNormale();
 };
@@ -48,7 +50,7 @@ QStringList voci(const ModelloComuni& modello, const TabComuni& tab)
         const QString nome = voce.data().toString();
         if (nome != tab.cella(riga, Campo::comune))
             return {QStringLiteral("la voce %1 non è la riga %2").arg(r).arg(riga)};
-        testi << togliSpazi(nome) + u'/' + tab.cella(riga, Campo::sigla).toString();
+        testi << senzaSpazi(nome) + u'/' + tab.cella(riga, Campo::sigla).toString();
     }
     return testi;
 }
@@ -183,15 +185,13 @@ void TestElencoComuni::unaRigaPerVolta()
             const QStringList parti = passo.mid(1).split(u'/');
             righe << comune(parti[0], parti[1]);
             tab.aggiungi(righe.last());
-            modello.rigaAggiunta();
             QCOMPARE(inserite.size(), 1);
             QCOMPARE(tolte.size(), 0);
             QCOMPARE(inserite[0][1], inserite[0][2]); // una voce sola
         } else {
             const int riga = passo.mid(1).toInt();
             righe.removeAt(riga - 1);
-            riempi(tab, righe);
-            modello.rigaTolta(riga);
+            tab.togli(riga);
             QCOMPARE(tolte.size(), 1);
             QCOMPARE(inserite.size(), 0);
             QCOMPARE(tolte[0][1], tolte[0][2]);
@@ -211,9 +211,48 @@ void TestElencoComuni::ricarica()
     ModelloComuni modello(tab);
     QSignalSpy rifatto(&modello, &QAbstractItemModel::modelReset);
     riempi(tab, {comune("TORINO", "TO"), comune("ASTI", "AT")});
-    modello.ricarica();
     QCOMPARE(rifatto.size(), 1);
     QCOMPARE(voci(modello, tab), (QStringList{"ASTI/AT", "TORINO/TO"}));
+}
+
+void TestElencoComuni::rigaRiscritta_data()
+{
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("rifatto");
+    QTest::addColumn<QStringList>("atteso");
+    QTest::newRow("stesso nome, altra sigla: la voce resta")
+        << 1 << "ROMA" << false
+        << QStringList{"CALLIANO/AT", "CALLIANO/TN", "ROMA/XX", "TORINO/TO", "asti/AT"};
+    QTest::newRow("altro nome fra gli stessi vicini: la voce resta")
+        << 1 << "RONCO" << false
+        << QStringList{"CALLIANO/AT", "CALLIANO/TN", "RONCO/XX", "TORINO/TO", "asti/AT"};
+    QTest::newRow("altro nome, prima nell'elenco")
+        << 3 << "ALBA" << true
+        << QStringList{"ALBA/XX", "CALLIANO/AT", "CALLIANO/TN", "ROMA/RM", "asti/AT"};
+    QTest::newRow("omonimo di una riga dopo: resta prima di quella")
+        << 1 << "CALLIANO" << true
+        << QStringList{"CALLIANO/XX", "CALLIANO/AT", "CALLIANO/TN", "TORINO/TO", "asti/AT"};
+}
+
+void TestElencoComuni::rigaRiscritta()
+{
+    QFETCH(int, riga);
+    QFETCH(QString, nome);
+    QFETCH(bool, rifatto);
+    QFETCH(QStringList, atteso);
+    TabComuni tab;
+    riempi(tab, iniziali);
+    ModelloComuni modello(tab);
+    QAbstractItemModelTester controllo(&modello,
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy rifatti(&modello, &QAbstractItemModel::modelReset);
+    QSignalSpy cambiate(&modello, &QAbstractItemModel::dataChanged);
+    tab.riempiRiga(riga, comune(nome, "XX"));
+    QCOMPARE(voci(modello, tab), atteso);
+    QCOMPARE(modello.righe(), ModelloComuni(tab).righe());
+    QCOMPARE(rifatti.size(), rifatto ? 1 : 0);
+    QCOMPARE(cambiate.size(), rifatto ? 0 : 1);
 }
 
 void TestElencoComuni::disegnoComeQuelloNormale_data()

@@ -1,7 +1,7 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/scrittura.h"
 #include "fixture.h"
-#include "modifiche.h"
-#include "scrittura.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // La finestra degli elenchi aperta dal menu «File», guidata come la guida l'utente: anteprima e
 // colonne riconosciute, la scelta di una colonna, l'avanzamento, l'annullamento e il riepilogo.
 
+#include "app/frmmdi.h"
 #include "controlli.h"
+#include "finestre/frmelenco.h"
 #include "fixture.h"
-#include "frmelenco.h"
-#include "frmmdi.h"
 #include "messaggifinti.h"
 #include "programma.h"
 

@@ -1,8 +1,8 @@
-#include "caricamento.h"
-#include "componi.h"
+#include "archivio/caricamento.h"
+#include "codice/componi.h"
 #include "controlli.h"
+#include "finestre/frminf.h"
 #include "fixture.h"
-#include "frminf.h"
 #include "messaggifinti.h"
 #include "riletto.h"
 
@@ -649,7 +649,7 @@ void TestFrmINF::sceltaSoloDallUtente()
     QCOMPARE(text15->text(), codice);
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), provincia);
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo(comune));
-    QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), nomePannello);
+    QCOMPARE(senzaSpazi(controllo<QLineEdit>("Text6")->text()), nomePannello);
     // Il solo codice superato di questa tabella è quello del comune cancellato.
     QCOMPARE(text15->accessibleDescription(), superato ? avvisoComuneTolto : descrizioneCodice);
 }
@@ -942,14 +942,14 @@ void TestFrmINF::ricercaScrivendo()
 
     if (auto* combo = qobject_cast<QComboBox*>(bersaglio)) {
         QVERIFY(!combo->view()->isVisible());
-        QCOMPARE(togliSpazi(combo->currentText()), atteso);
+        QCOMPARE(senzaSpazi(combo->currentText()), atteso);
     } else {
         // In List1 la voce trovata è scelta: il riquadro la mostra.
         const QModelIndexList scelte =
             controllo<QListView>("List1")->selectionModel()->selectedIndexes();
         QCOMPARE(scelte.size(), 1);
-        QCOMPARE(togliSpazi(scelte[0].data().toString()), atteso);
-        QCOMPARE(togliSpazi(controllo<QLineEdit>("Text6")->text()), atteso);
+        QCOMPARE(senzaSpazi(scelte[0].data().toString()), atteso);
+        QCOMPARE(senzaSpazi(controllo<QLineEdit>("Text6")->text()), atteso);
     }
 }
 

@@ -1,8 +1,8 @@
-#include "aspetto.h"
+#include "app/frmmdi.h"
 #include "contrasto.h"
 #include "controlli.h"
+#include "finestre/aspetto.h"
 #include "fixture.h"
-#include "frmmdi.h"
 #include "messaggifinti.h"
 #include "programma.h"
 

@@ -1,8 +1,8 @@
+#include "archivio/modifiche.h"
 #include "controlli.h"
+#include "finestre/importaarchivio.h"
 #include "fixture.h"
-#include "importaarchivio.h"
 #include "messaggifinti.h"
-#include "modifiche.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
+#include "archivio/tabcomuni.h"
+#include "archivio/tabellafornita.h"
 #include "fixture.h"
-#include "importazione.h"
-#include "tabcomuni.h"
-#include "tabellafornita.h"
+#include "operazioni/importazione.h"
 
 #include <QTest>
 

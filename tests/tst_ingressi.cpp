@@ -1,10 +1,10 @@
 // Il caricamento davanti a file scritti male: ogni combinazione si carica o si ferma con
 // l'errore d'avvio, mai altro.
 
-#include "caricamento.h"
-#include "filearchivio.h"
+#include "archivio/caricamento.h"
+#include "archivio/filearchivio.h"
+#include "archivio/modifiche.h"
 #include "fixture.h"
-#include "modifiche.h"
 #include "windows1252.h"
 
 #include <QTemporaryDir>

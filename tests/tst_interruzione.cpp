@@ -1,7 +1,7 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
+#include "archivio/scrittura.h"
 #include "fixture.h"
 #include "riletto.h"
-#include "scrittura.h"
 
 #include <QProcess>
 #include <QStandardPaths>

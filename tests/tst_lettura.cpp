@@ -1,5 +1,5 @@
-#include "lettura.h"
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/lettura.h"
 
 #include <QTest>
 

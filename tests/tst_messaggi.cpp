@@ -1,4 +1,4 @@
-#include "messaggi.h"
+#include "finestre/messaggiqt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,19 +1,32 @@
-#include "caricamento.h"
-#include "controlli.h"
-#include "elencocomuni.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "finestre/elencocomuni.h"
 #include "fixture.h"
-#include "frminf.h"
 #include "guasti.h"
 #include "messaggifinti.h"
-#include "modifiche.h"
 #include "riletto.h"
+
+#ifdef CON_FINESTRA
+#include "controlli.h"
+#include "finestre/frminf.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#else
+#include "operazioni/riquadrocomuni.h"
+#endif
+
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+// Le regole dei tre pulsanti del riquadro dei comuni. Senza CON_FINESTRA le prove chiamano i casi
+// d'uso di RiquadroComuni con i testi dei campi tenuti qui, e l'elenco è il modello che segue la
+// tabella; con CON_FINESTRA le stesse prove passano dalla finestra di lavoro vera, con tastiera e
+// mouse, e in più ci sono quelle di ciò che fa soltanto la finestra.
 
 using Tipo = MessaggiFinti::Tipo;
 
@@ -39,6 +52,20 @@ const QString nonTrovatoCancella =
 const char* const campiPannello[] = {"Text6",  "Text7",  "Text8",  "Text9", "Text10",
                                      "Text11", "Text12", "Text13", "Text14"};
 
+#ifndef CON_FINESTRA
+// Il campo del record del controllo TextN del riquadro.
+Campo campoDi(const char* controllo)
+{
+    static constexpr Campo campi[] = {Campo::comune,   Campo::provincia,   Campo::sigla,
+                                      Campo::regione,  Campo::cap,         Campo::prefisso,
+                                      Campo::abitanti, Campo::codiceIstat, Campo::codiceCatastale};
+    const auto dove = std::find_if(std::begin(campiPannello), std::end(campiPannello),
+                                   [&](const char* nome) { return qstrcmp(nome, controllo) == 0; });
+    Q_ASSERT(dove != std::end(campiPannello));
+    return campi[dove - std::begin(campiPannello)];
+}
+#endif
+
 } // namespace
 
 class TestModifiche : public QObject
@@ -59,6 +86,7 @@ private slots:
     void nomeNonTrovato_data();
     void nomeNonTrovato();
     void modificaRiscriveTuttiICampi();
+#ifdef CON_FINESTRA
     void modificaSenzaCambiamentiTieneIByte();
     void nuovoComune();
     void datiCopiatiAllInserimento_data();
@@ -66,6 +94,7 @@ private slots:
     void dopoOgniPulsante_data();
     void dopoOgniPulsante();
     void siglaNuovaFraLeProvince();
+#endif
     void cancellaLUnicoRecord();
     void archivioPieno();
     void passoFallito_data();
@@ -86,12 +115,11 @@ private:
         modifica = 2,
         inserisci = 3
     };
-    QString file(const QString& nome) const { return cartella->filePath(nome); }
-    void apri(const QByteArray& lista, qint16 numero);
-    template <typename T> T* controllo(const char* nome) const
+    QString file(const QString& nome) const
     {
-        return cerca<T>(form.get(), nome);
+        return cartella->filePath(nome);
     }
+    void apri(const QByteArray& lista, qint16 numero);
     // Scrive nel riquadro come farebbe l'utente; una voce mancante lascia il campo vuoto.
     void compila(const QStringList& testi);
     // Cancella il testo del campo e vi scrive quello dato.
@@ -99,13 +127,28 @@ private:
     void premi(Pulsante pulsante);
     void scegliNellElenco(const QString& nome, int quale);
     QStringList elenco() const;
+    // Il testo del campo del riquadro.
+    QString testo(const char* campo) const;
+    // I nomi delle voci scelte nell'elenco.
+    QStringList sceltiNellElenco() const;
 
     std::unique_ptr<QTemporaryDir> cartella;
     Archivio archivio;
     MessaggiFinti messaggi;
-    std::unique_ptr<FrmINF> form;
     QByteArray listaIniziale;
+#ifdef CON_FINESTRA
+    template <typename T> T* controllo(const char* nome) const
+    {
+        return cerca<T>(form.get(), nome);
+    }
+
+    std::unique_ptr<FrmINF> form;
     QString rigaStato;
+#else
+    std::unique_ptr<ModelloComuni> modello;
+    std::unique_ptr<RiquadroComuni> riquadro;
+    RecComune::Testi campi; // i testi del riquadro, nell'ordine dei campi del record
+#endif
 };
 
 void TestModifiche::init()
@@ -116,6 +159,7 @@ void TestModifiche::init()
     apri(listaIniziale, 3);
 }
 
+#ifdef CON_FINESTRA
 void TestModifiche::cleanup()
 {
     form.reset();
@@ -169,6 +213,109 @@ QStringList TestModifiche::elenco() const
         nomi << voce.trimmed();
     return nomi;
 }
+
+QString TestModifiche::testo(const char* campo) const
+{
+    return controllo<QLineEdit>(campo)->text();
+}
+
+QStringList TestModifiche::sceltiNellElenco() const
+{
+    QStringList nomi;
+    for (const QModelIndex& voce :
+         controllo<QListView>("List1")->selectionModel()->selectedIndexes())
+        nomi << voce.data().toString().trimmed();
+    return nomi;
+}
+
+#else
+void TestModifiche::cleanup()
+{
+    riquadro.reset();
+    modello.reset();
+}
+
+void TestModifiche::apri(const QByteArray& lista, qint16 numero)
+{
+    riquadro.reset();
+    modello.reset();
+    fixture::scrivi(file("lista"), lista);
+    fixture::scrivi(file("impost"), fixture::impost(numero));
+    archivio = Archivio{cartella->path(), {}};
+    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    modello = std::make_unique<ModelloComuni>(archivio.tabComuni);
+    riquadro = std::make_unique<RiquadroComuni>(archivio, messaggi);
+    campi = {};
+    // Dopo una ricarica il riquadro riprende i campi cambiati altrove.
+    connect(riquadro.get(), &RiquadroComuni::ritrovato, this,
+            [this](const QList<Campo>& daRiprendere, const RecComune& record) {
+                for (const Campo campo : daRiprendere)
+                    campi[static_cast<size_t>(campo)] = senzaSpazi(record[campo]).toString();
+            });
+}
+
+void TestModifiche::compila(const QStringList& testi)
+{
+    for (int i = 0; i < 9; ++i)
+        riscrivi(campiPannello[i], testi.value(i));
+}
+
+void TestModifiche::riscrivi(const char* nome, const QString& testo)
+{
+    campi[static_cast<size_t>(campoDi(nome))] = testo;
+}
+
+void TestModifiche::premi(Pulsante pulsante)
+{
+    switch (pulsante) {
+    case inserisci:
+        riquadro->inserisci(campi);
+        break;
+    case modifica:
+        riquadro->modifica(campi);
+        break;
+    case cancella:
+        riquadro->cancella(campi);
+        break;
+    }
+}
+
+void TestModifiche::scegliNellElenco(const QString& nome, int quale)
+{
+    // La voce quale (da 0) fra quelle con il nome; il riquadro mostra poi il suo record.
+    int trovate = 0;
+    for (const int riga : modello->righe()) {
+        if (archivio.tabComuni.valore(riga, Campo::comune) != nome || trovate++ != quale)
+            continue;
+        riquadro->scegli(riga);
+        const RecComune record = archivio.tabComuni.riga(riga);
+        for (size_t i = 0; i < campi.size(); ++i)
+            campi[i] = senzaSpazi(record[static_cast<Campo>(i)]).toString();
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("nessuna voce %1 di %2 nell'elenco").arg(quale).arg(nome)));
+}
+
+QStringList TestModifiche::elenco() const
+{
+    QStringList nomi;
+    for (int voce = 0; voce < modello->rowCount(); ++voce)
+        nomi << modello->index(voce).data().toString().trimmed();
+    return nomi;
+}
+
+QString TestModifiche::testo(const char* campo) const
+{
+    return campi[static_cast<size_t>(campoDi(campo))];
+}
+
+QStringList TestModifiche::sceltiNellElenco() const
+{
+    const QModelIndex voce = modello->voceDi(riquadro->scelta().riga());
+    return voce.isValid() ? QStringList{voce.data().toString().trimmed()} : QStringList{};
+}
+
+#endif
 
 void TestModifiche::controlliDelPannello_data()
 {
@@ -284,7 +431,7 @@ void TestModifiche::inserimento()
     QCOMPARE(fixture::leggi(file("impost")), QByteArray("\x02\x00\x04\x00", 4));
     QCOMPARE(archivio.numComuni(), qint16(4));
     QCOMPARE(archivio.tabComuni.riga(4).inByte(), record);
-    QVERIFY(elenco().contains(togliSpazi(QString::fromLatin1(record.mid(6, 30)))));
+    QVERIFY(elenco().contains(senzaSpazi(QString::fromLatin1(record.mid(6, 30)))));
     QCOMPARE(elenco().size(), 4);
 }
 
@@ -372,6 +519,7 @@ void TestModifiche::modificaRiscriveTuttiICampi()
     QCOMPARE(archivio.tabComuni.riga(1).inByte(), nuovo);
 }
 
+#ifdef CON_FINESTRA
 void TestModifiche::modificaSenzaCambiamentiTieneIByte()
 {
     // Il riquadro mostra i valori senza spazi di riempimento; nel file tornano a tutta larghezza.
@@ -516,7 +664,7 @@ void TestModifiche::dopoOgniPulsante()
     QVERIFY(list1->viewport()->rect().contains(list1->visualRect(scelte[0])));
     // La voce scelta è quella della riga scritta: Modifica e Cancella la ritrovano.
     const int riga = scelte[0].data(ModelloComuni::ruoloRiga).toInt();
-    QCOMPARE(archivio.tabComuni.campo(riga, Campo::comune), sceltaInList1);
+    QCOMPARE(archivio.tabComuni.valore(riga, Campo::comune), sceltaInList1);
     if (pulsante == modifica)
         QCOMPARE(riga, 302);
 }
@@ -544,6 +692,7 @@ void TestModifiche::siglaNuovaFraLeProvince()
     auto* combo3 = controllo<QComboBox>("Combo3");
     QCOMPARE(combo3->currentText().trimmed(), QStringLiteral("PAESE NUOVO"));
 }
+#endif
 
 void TestModifiche::cancellaLUnicoRecord()
 {
@@ -558,7 +707,7 @@ void TestModifiche::cancellaLUnicoRecord()
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(0));
     QVERIFY(!QFile::exists(file("canc")));
     // Il riquadro tiene i dati del comune cancellato.
-    QCOMPARE(controllo<QLineEdit>("Text6")->text(), QStringLiteral("ROMA"));
+    QCOMPARE(testo("Text6"), QStringLiteral("ROMA"));
 }
 
 void TestModifiche::archivioPieno()
@@ -788,15 +937,14 @@ void TestModifiche::altraCopiaCambiaIlScelto()
     QVERIFY2(messaggi.ricevuti[1].dettaglio.contains(detto),
              qPrintable(messaggi.ricevuti[1].dettaglio));
     QCOMPARE(fixture::leggi(file("lista")), listaAltra);
-    QCOMPARE(controllo<QLineEdit>("Text10")->text().trimmed(), cap);
-    QCOMPARE(controllo<QLineEdit>("Text12")->text().trimmed(), abitanti);
-    QCOMPARE(controllo<QLineEdit>("Text6")->text().trimmed(), QStringLiteral("ROMA"));
+    QCOMPARE(testo("Text10").trimmed(), cap);
+    QCOMPARE(testo("Text12").trimmed(), abitanti);
+    QCOMPARE(testo("Text6").trimmed(), QStringLiteral("ROMA"));
     // Nell'elenco rifatto è scelto il comune ritrovato, o nessuno.
-    const QModelIndexList scelte =
-        controllo<QListView>("List1")->selectionModel()->selectedIndexes();
+    const QStringList scelte = sceltiNellElenco();
     QCOMPARE(scelte.size(), romaDellAltra.isNull() ? 0 : 1);
     if (!scelte.isEmpty())
-        QCOMPARE(scelte[0].data().toString().trimmed(), QStringLiteral("ROMA"));
+        QCOMPARE(scelte[0], QStringLiteral("ROMA"));
 
     premi(Pulsante(pulsante));
     if (romaDellAltra.isNull()) {
@@ -919,5 +1067,9 @@ void TestModifiche::fileInSolaLettura()
     QVERIFY(!QFile::exists(file("canc")));
 }
 
+#ifdef CON_FINESTRA
 QTEST_MAIN(TestModifiche)
+#else
+QTEST_GUILESS_MAIN(TestModifiche)
+#endif
 #include "tst_modifiche.moc"

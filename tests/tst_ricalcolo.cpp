@@ -1,6 +1,6 @@
-#include "caricamento.h"
-#include "ricalcolo.h"
-#include "tabellatsv.h"
+#include "archivio/caricamento.h"
+#include "archivio/tabellatsv.h"
+#include "codice/ricalcolo.h"
 
 #include <QTest>
 

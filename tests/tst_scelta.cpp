@@ -1,5 +1,5 @@
+#include "archivio/scelta.h"
 #include "fixture.h"
-#include "scelta.h"
 
 #include <QTest>
 

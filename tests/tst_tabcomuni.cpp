@@ -1,6 +1,6 @@
+#include "archivio/tabcomuni.h"
 #include "fixture.h"
 #include "riletto.h"
-#include "tabcomuni.h"
 #include "windows1252.h"
 
 #include <QTest>
@@ -353,7 +353,7 @@ void TestTabComuni::celle()
                     record.sliced(RecComune::posizione(campo), RecComune::larghezza(campo)));
                 QVERIFY2(tab.cella(i, campo) == atteso,
                          qPrintable(passo + " riga " + QByteArray::number(i)));
-                QCOMPARE(tab.campo(i, campo), atteso.trimmed());
+                QCOMPARE(tab.valore(i, campo), atteso.trimmed());
             }
             // Il codice ISTAT è uguale per tutti: i primi 38 byte sono quelli di nome e sigla.
             int prima = 1;

@@ -1,4 +1,4 @@
-#include "verifica.h"
+#include "codice/verifica.h"
 
 #include <QTest>
 

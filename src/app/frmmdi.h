@@ -1,6 +1,6 @@
 #pragma once
 
-#include "caricamento.h"
+#include "archivio/caricamento.h"
 
 #include <QMainWindow>
 #include <QPointer>

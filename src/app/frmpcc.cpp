@@ -1,8 +1,8 @@
-#include "frmpcc.h"
+#include "app/frmpcc.h"
 
-#include "aspetto.h"
-#include "titolo.h"
-#include "versione.h"
+#include "app/versione.h"
+#include "finestre/aspetto.h"
+#include "finestre/titolo.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
-#include "frmtemp.h"
+#include "app/frmtemp.h"
 
-#include "aspetto.h"
+#include "finestre/aspetto.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "frmmdi.h"
-#include "icona.h"
-#include "messaggi.h"
+#include "app/frmmdi.h"
+#include "finestre/icona.h"
+#include "finestre/messaggiqt.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "rigadistato.h"
+#include "app/rigadistato.h"
 
 #include <QAccessibleWidget>
 

@@ -1,4 +1,4 @@
-#include "aggiornamento.h"
+#include "archivio/aggiornamento.h"
 
 #include <QHash>
 #include <QSet>
@@ -7,7 +7,8 @@ namespace {
 
 QString chiave(const RecComune& record)
 {
-    return togliSpazi(record[Campo::codiceCatastale]) + u'\t' + togliSpazi(record[Campo::comune]);
+    return senzaSpazi(record[Campo::codiceCatastale]).toString() + u'\t' +
+           senzaSpazi(record[Campo::comune]).toString();
 }
 
 QList<RecComune> mancanti(QSet<QString> presenti, const QList<RecComune>& forniti)
@@ -33,7 +34,7 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
         presenti.insert(chiave(tabComuni.riga(i)));
 
     Aggiornamento aggiornamento;
-    aggiornamento.postiLiberi = TabComuni::capacita - tabComuni.numComuni();
+    aggiornamento.postiLiberi = tabComuni.postiLiberi();
     aggiornamento.daAggiungere = mancanti(presenti, forniti);
 
     aggiornamento.daAggiungereSegnando = aggiornamento.daAggiungere;
@@ -42,16 +43,16 @@ Aggiornamento preparaAggiornamento(const TabComuni& tabComuni, const QList<RecCo
 
     QHash<QString, const RecComune*> diOggi;
     for (const RecComune& r : forniti)
-        diOggi.insert(togliSpazi(r[Campo::codiceCatastale]), &r);
+        diOggi.insert(senzaSpazi(r[Campo::codiceCatastale]).toString(), &r);
     QSet<QByteArray> comeForniti;
     QSet<QString> codiciCambiati;
     for (const RecComune& r : precedenti) {
         comeForniti.insert(r.inByte());
-        codiciCambiati.insert(togliSpazi(r[Campo::codiceCatastale]));
+        codiciCambiati.insert(senzaSpazi(r[Campo::codiceCatastale]).toString());
     }
     QSet<QString> segnati = presenti;
     for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        const QString codice = tabComuni.campo(i, Campo::codiceCatastale);
+        const QString codice = tabComuni.valore(i, Campo::codiceCatastale);
         const RecComune* oggi = diOggi.value(codice);
         if (!oggi || !codiciCambiati.contains(codice))
             continue;

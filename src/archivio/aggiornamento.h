@@ -1,7 +1,7 @@
 #pragma once
 
-#include "caricamento.h"
-#include "modifiche.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
 
 #include <QList>
 

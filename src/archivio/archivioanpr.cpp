@@ -1,4 +1,4 @@
-#include "archivioanpr.h"
+#include "archivio/archivioanpr.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "caricamento.h"
+#include "archivio/caricamento.h"
 
-#include "impost.h"
-#include "sistema.h"
+#include "archivio/impost.h"
+#include "archivio/sistema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "esito.h"
-#include "filearchivio.h"
-#include "tabcomuni.h"
+#include "archivio/esito.h"
+#include "archivio/filearchivio.h"
+#include "archivio/tabcomuni.h"
 
 #include <functional>
 

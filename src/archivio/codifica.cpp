@@ -1,4 +1,4 @@
-#include "codifica.h"
+#include "archivio/codifica.h"
 
 #include <algorithm>
 #include <array>

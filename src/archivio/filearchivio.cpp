@@ -1,6 +1,6 @@
-#include "filearchivio.h"
+#include "archivio/filearchivio.h"
 
-#include "sistema.h"
+#include "archivio/sistema.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "esito.h"
-#include "sistema.h"
+#include "archivio/esito.h"
+#include "archivio/sistema.h"
 
 #include <QFile>
 

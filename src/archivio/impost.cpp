@@ -1,4 +1,4 @@
-#include "impost.h"
+#include "archivio/impost.h"
 
 #include <QtEndian>
 

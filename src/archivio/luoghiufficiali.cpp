@@ -1,4 +1,4 @@
-#include "luoghiufficiali.h"
+#include "archivio/luoghiufficiali.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archivioanpr.h"
-#include "reccomune.h"
-#include "tabellatsv.h"
+#include "archivio/archivioanpr.h"
+#include "archivio/reccomune.h"
+#include "archivio/tabellatsv.h"
 
 #include <QHash>
 #include <QList>

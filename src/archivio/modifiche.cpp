@@ -1,8 +1,8 @@
-#include "modifiche.h"
+#include "archivio/modifiche.h"
 
-#include "codifica.h"
-#include "impost.h"
-#include "scrittura.h"
+#include "archivio/codifica.h"
+#include "archivio/impost.h"
+#include "archivio/scrittura.h"
 
 namespace {
 
@@ -29,87 +29,43 @@ EsitoModifica chiusa(ScritturaArchivio& scrittura)
     return EsitoModifica::fatta();
 }
 
-} // namespace
-
-EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni)
+// Le posizioni dei record in uso il cui comune, senza spazi ai lati, è nome senza spazi ai lati.
+// Si confrontano i byte del campo nel record, senza decodificare niente.
+QList<int> posizioniDelNome(QByteArrayView record, const QString& nome)
 {
-    posizioni.clear();
-    const std::unique_ptr<FileArchivio> impost = archivio.file(nomiFile::impost);
-    const std::unique_ptr<FileArchivio> lista = archivio.file(nomiFile::lista);
-    QByteArray contenutoImpost;
-    QByteArray record;
-    for (FileArchivio* file : {impost.get(), lista.get()})
-        // Un file che non c'è più non si crea: la cartella di lavoro non è più quella
-        // dell'archivio.
-        if (Esito aperto = file->apri(FileArchivio::Modo::esistente); !aperto)
-            return EsitoModifica::nonFatta(aperto);
-    if (EsitoModifica esito = confrontaArchivio(archivio, *impost, *lista, contenutoImpost, record);
-        esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-    for (FileArchivio* file : {impost.get(), lista.get()})
-        if (Esito chiuso = file->chiudi(); !chiuso)
-            return EsitoModifica::nonFatta(chiuso);
-
-    // Si confrontano i byte del campo nel record, senza decodificare niente.
+    QList<int> posizioni;
     const std::optional<QByteArray> cercato = codifica::soloSeRappresentabile(senzaSpazi(nome));
     if (!cercato)
-        return EsitoModifica::fatta();
-    const qsizetype campo = RecComune::posizione(Campo::comune);
+        return posizioni;
+    const qsizetype inizioNome = RecComune::posizione(Campo::comune);
     const qsizetype larghezza = RecComune::larghezza(Campo::comune);
-    for (int i = 1; i <= archivio.numComuni(); ++i) {
-        const auto nomeSalvato = QByteArrayView(record).sliced(inizio(i) + campo, larghezza);
-        if (senzaSpazi(nomeSalvato) == *cercato)
+    const auto numero = static_cast<int>(record.size() / RecComune::lunghezza);
+    for (int i = 1; i <= numero; ++i) {
+        if (senzaSpazi(record.sliced(inizio(i) + inizioNome, larghezza)) == *cercato)
             posizioni << i;
     }
-    return EsitoModifica::fatta();
+    return posizioni;
 }
 
-EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record)
+// Blocca e legge l'archivio, sceglie fra i record con il nome e vi agisce, con la stessa scrittura.
+EsitoModifica perNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
+                      int& posizione,
+                      const std::function<EsitoModifica(ScritturaArchivio&, int)>& agisci)
 {
-    return aggiungiInFondo(archivio, {record});
-}
-
-EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record)
-{
+    posizione = 0;
     ScritturaArchivio scrittura(archivio);
     if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
-    const qint16 prima = archivio.numComuni();
-    if (record.size() > TabComuni::capacita - prima)
-        return EsitoModifica::nonFatta(Esito::fallito(
-            record.size() == 1 ? QStringLiteral("aggiungere un Comune al file")
-                               : QStringLiteral("aggiungere %1 Comuni al file").arg(record.size()),
-            scrittura.lista().nomeNativo(),
-            QStringLiteral("l'archivio contiene già %1 Comuni e ne può tenere al più %2")
-                .arg(prima)
-                .arg(TabComuni::capacita)));
-
-    const auto numero = static_cast<qint16>(prima + record.size());
-    QByteArray nuovi;
-    nuovi.reserve(record.size() * RecComune::lunghezza);
-    for (const RecComune& r : record)
-        nuovi += r.inByte();
-    const QByteArray contenutoImpost = impost::codifica(numero);
-    // lista prima di impost, e sul disco prima che impost annunci i record nuovi.
-    Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(prima + 1), nuovi);
-    if (esito)
-        esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
-    if (!esito)
-        return scrittura.annulla(esito);
-
-    for (const RecComune& r : record)
-        archivio.tabComuni.aggiungi(r);
-    archivio.impronta = Impronta::di(contenutoImpost, scrittura.lista().dimensione(),
-                                     scrittura.recordInUso() + nuovi);
-    return chiusa(scrittura);
+    const QList<int> posizioni = posizioniDelNome(scrittura.recordInUso(), nome);
+    if (posizioni.isEmpty())
+        return chiusa(scrittura);
+    posizione = scegli(posizioni);
+    return agisci(scrittura, posizione);
 }
 
-EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record)
+EsitoModifica sostituisci(ScritturaArchivio& scrittura, Archivio& archivio, int posizione,
+                          const RecComune& record)
 {
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-
     const QByteArray nuovo = record.inByte();
     if (Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(posizione), nuovo);
         !esito)
@@ -123,38 +79,8 @@ EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComu
     return chiusa(scrittura);
 }
 
-EsitoModifica sostituisciRecordi(Archivio& archivio, const QList<std::pair<int, RecComune>>& record)
+EsitoModifica elimina(ScritturaArchivio& scrittura, Archivio& archivio, int posizione)
 {
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-
-    QByteArray recordInUso = scrittura.recordInUso();
-    Esito esito;
-    for (const auto& [posizione, r] : record) {
-        const QByteArray nuovo = r.inByte();
-        esito = scrittura.scrivi(scrittura.lista(), inizio(posizione), nuovo);
-        if (!esito)
-            break;
-        recordInUso.replace(inizio(posizione), RecComune::lunghezza, nuovo);
-    }
-    if (esito)
-        esito = scrittura.lista().sincronizza();
-    if (!esito)
-        return scrittura.annulla(esito);
-
-    for (const auto& [posizione, r] : record)
-        archivio.tabComuni.riempiRiga(posizione, r);
-    archivio.impronta =
-        Impronta::di(scrittura.impostLetto(), scrittura.lista().dimensione(), recordInUso);
-    return chiusa(scrittura);
-}
-
-EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
-{
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
     const auto numero = static_cast<qint16>(archivio.numComuni() - 1);
 
     // Il contenuto nuovo: tutti i record in uso tranne quello alla posizione data.
@@ -197,4 +123,132 @@ EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
     if (!avviso)
         return EsitoModifica::conAvviso(avviso);
     return EsitoModifica::fatta();
+}
+
+} // namespace
+
+EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni)
+{
+    posizioni.clear();
+    const std::unique_ptr<FileArchivio> impost = archivio.file(nomiFile::impost);
+    const std::unique_ptr<FileArchivio> lista = archivio.file(nomiFile::lista);
+    QByteArray contenutoImpost;
+    QByteArray record;
+    for (FileArchivio* file : {impost.get(), lista.get()})
+        // Un file che non c'è più non si crea: la cartella di lavoro non è più quella
+        // dell'archivio.
+        if (Esito aperto = file->apri(FileArchivio::Modo::esistente); !aperto)
+            return EsitoModifica::nonFatta(aperto);
+    if (EsitoModifica esito = confrontaArchivio(archivio, *impost, *lista, contenutoImpost, record);
+        esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+    for (FileArchivio* file : {impost.get(), lista.get()})
+        if (Esito chiuso = file->chiudi(); !chiuso)
+            return EsitoModifica::nonFatta(chiuso);
+
+    posizioni = posizioniDelNome(record, nome);
+    return EsitoModifica::fatta();
+}
+
+EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record)
+{
+    return aggiungiInFondo(archivio, {record});
+}
+
+EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+    const qint16 prima = archivio.numComuni();
+    if (record.size() > archivio.tabComuni.postiLiberi())
+        return EsitoModifica::nonFatta(Esito::fallito(
+            record.size() == 1 ? QStringLiteral("aggiungere un Comune al file")
+                               : QStringLiteral("aggiungere %1 Comuni al file").arg(record.size()),
+            scrittura.lista().nomeNativo(),
+            QStringLiteral("l'archivio contiene già %1 Comuni e ne può tenere al più %2")
+                .arg(prima)
+                .arg(TabComuni::capacita)));
+
+    const auto numero = static_cast<qint16>(prima + record.size());
+    QByteArray nuovi;
+    nuovi.reserve(record.size() * RecComune::lunghezza);
+    for (const RecComune& r : record)
+        nuovi += r.inByte();
+    const QByteArray contenutoImpost = impost::codifica(numero);
+    // lista prima di impost, e sul disco prima che impost annunci i record nuovi.
+    Esito esito = scriviESincronizza(scrittura, scrittura.lista(), inizio(prima + 1), nuovi);
+    if (esito)
+        esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
+    if (!esito)
+        return scrittura.annulla(esito);
+
+    for (const RecComune& r : record)
+        archivio.tabComuni.aggiungi(r);
+    archivio.impronta = Impronta::di(contenutoImpost, scrittura.lista().dimensione(),
+                                     scrittura.recordInUso() + nuovi);
+    return chiusa(scrittura);
+}
+
+EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+    return sostituisci(scrittura, archivio, posizione, record);
+}
+
+EsitoModifica sostituisciRecordi(Archivio& archivio, const QList<std::pair<int, RecComune>>& record)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+
+    QByteArray recordInUso = scrittura.recordInUso();
+    Esito esito;
+    for (const auto& [posizione, r] : record) {
+        const QByteArray nuovo = r.inByte();
+        esito = scrittura.scrivi(scrittura.lista(), inizio(posizione), nuovo);
+        if (!esito)
+            break;
+        recordInUso.replace(inizio(posizione), RecComune::lunghezza, nuovo);
+    }
+    if (esito)
+        esito = scrittura.lista().sincronizza();
+    if (!esito)
+        return scrittura.annulla(esito);
+
+    for (const auto& [posizione, r] : record)
+        archivio.tabComuni.riempiRiga(posizione, r);
+    archivio.impronta =
+        Impronta::di(scrittura.impostLetto(), scrittura.lista().dimensione(), recordInUso);
+    return chiusa(scrittura);
+}
+
+EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
+                                 const ScegliPosizione& scegli,
+                                 const std::function<RecComune(int posizione)>& nuovo,
+                                 int& posizione)
+{
+    return perNome(archivio, nome, scegli, posizione,
+                   [&](ScritturaArchivio& scrittura, int scelta) {
+                       return sostituisci(scrittura, archivio, scelta, nuovo(scelta));
+                   });
+}
+
+EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
+{
+    ScritturaArchivio scrittura(archivio);
+    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
+        return esito;
+    return elimina(scrittura, archivio, posizione);
+}
+
+EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
+                             int& posizione)
+{
+    return perNome(archivio, nome, scegli, posizione,
+                   [&](ScritturaArchivio& scrittura, int scelta) {
+                       return elimina(scrittura, archivio, scelta);
+                   });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "caricamento.h"
+#include "archivio/caricamento.h"
 
 #include <QList>
+
+#include <functional>
 
 // Le modifiche dell'archivio. Ognuna blocca l'archivio per il suo lavoro sui file e, prima di
 // scrivere, controlla che lista e impost siano ancora quelli che questa copia del programma ha
@@ -37,3 +39,20 @@ EsitoModifica sostituisciRecordi(Archivio& archivio,
 // disco e messa al posto di lista in un solo passo; poi si scrive il numero in impost. Un errore
 // dopo la sostituzione di lista dà fattaConAvviso: il comune è cancellato.
 EsitoModifica eliminaRecord(Archivio& archivio, int posizione);
+
+// Fra le posizioni in lista dei record con il nome cercato (almeno una, in ordine di lista),
+// quella su cui agire.
+using ScegliPosizione = std::function<int(const QList<int>& posizioni)>;
+
+// Come eliminaRecord, per il record il cui comune è nome (confrontato come in cercaNome), quello
+// che scegli indica se sono più d'uno: l'archivio si blocca e si legge una volta sola per la
+// ricerca e la cancellazione. posizione riceve la riga tolta; 0 se nessun record ha quel nome, e
+// allora non si cambia niente e l'esito è fatta.
+EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
+                             int& posizione);
+
+// Lo stesso per sostituisciRecord: nuovo dà il record da scrivere alla posizione scelta.
+EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
+                                 const ScegliPosizione& scegli,
+                                 const std::function<RecComune(int posizione)>& nuovo,
+                                 int& posizione);

@@ -1,6 +1,6 @@
-#include "reccomune.h"
+#include "archivio/reccomune.h"
 
-#include "codifica.h"
+#include "archivio/codifica.h"
 
 #include <QDebug>
 
@@ -56,9 +56,34 @@ QByteArrayView senzaSpazi(QByteArrayView byte)
     return byte;
 }
 
-QString togliSpazi(QStringView testo)
+QString nomeCampo(Campo campo)
 {
-    return senzaSpazi(testo).toString();
+    switch (campo) {
+    case Campo::codiceIstat:
+        return QStringLiteral("Codice ISTAT");
+    case Campo::comune:
+        return QStringLiteral("Comune");
+    case Campo::sigla:
+        return QStringLiteral("Sigla provincia");
+    case Campo::provincia:
+        return QStringLiteral("Provincia");
+    case Campo::regione:
+        return QStringLiteral("Regione");
+    case Campo::prefisso:
+        return QStringLiteral("Prefisso telefonico");
+    case Campo::cap:
+        return QStringLiteral("CAP");
+    case Campo::codiceCatastale:
+        return QStringLiteral("Codice catastale");
+    case Campo::abitanti:
+        return QStringLiteral("Numero di abitanti");
+    }
+    return {};
+}
+
+QString senzaSpazi(const QString& testo)
+{
+    return senzaSpazi(QStringView(testo)).toString();
 }
 
 QDebug operator<<(QDebug debug, const RecComune& record)

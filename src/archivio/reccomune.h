@@ -76,9 +76,14 @@ private:
     QString testo;
 };
 
-// Toglie gli spazi iniziali e finali, e soltanto gli spazi.
-QString togliSpazi(QStringView testo);
-QStringView senzaSpazi(QStringView testo); // lo stesso, senza copiare
+// Il nome del campo come lo vede l'utente ("Codice ISTAT", "CAP"): l'etichetta e il nome
+// accessibile della sua casella nel riquadro, e il nome nei messaggi.
+QString nomeCampo(Campo campo);
+
+// Senza gli spazi iniziali e finali, e soltanto gli spazi: di un testo una copia, di una vista
+// una vista.
+QString senzaSpazi(const QString& testo);
+QStringView senzaSpazi(QStringView testo);
 QByteArrayView senzaSpazi(QByteArrayView byte);
 
 QDebug operator<<(QDebug debug, const RecComune& record);

@@ -1,4 +1,4 @@
-#include "scelta.h"
+#include "archivio/scelta.h"
 
 #include <QStringList>
 
@@ -10,38 +10,12 @@ constexpr std::array tuttiICampi = {Campo::codiceIstat, Campo::comune,          
                                     Campo::provincia,   Campo::regione,         Campo::prefisso,
                                     Campo::cap,         Campo::codiceCatastale, Campo::abitanti};
 
-// Il nome del campo come lo dice l'etichetta del riquadro.
-QString nomeCampo(Campo campo)
-{
-    switch (campo) {
-    case Campo::codiceIstat:
-        return QStringLiteral("Codice ISTAT");
-    case Campo::comune:
-        return QStringLiteral("Comune");
-    case Campo::sigla:
-        return QStringLiteral("Sigla provincia");
-    case Campo::provincia:
-        return QStringLiteral("Provincia");
-    case Campo::regione:
-        return QStringLiteral("Regione");
-    case Campo::prefisso:
-        return QStringLiteral("Prefisso telefonico");
-    case Campo::cap:
-        return QStringLiteral("CAP");
-    case Campo::codiceCatastale:
-        return QStringLiteral("Codice catastale");
-    case Campo::abitanti:
-        return QStringLiteral("Numero di abitanti");
-    }
-    return {};
-}
-
 // Per esempio: CAP «99999», Numero di abitanti «111».
 QString campiConValori(const QList<Campo>& campi, const RecComune& record)
 {
     QStringList voci;
     for (const Campo campo : campi)
-        voci << QStringLiteral("%1 «%2»").arg(nomeCampo(campo), togliSpazi(record[campo]));
+        voci << QStringLiteral("%1 «%2»").arg(nomeCampo(campo), senzaSpazi(record[campo]));
     return voci.join(QStringLiteral(", "));
 }
 
@@ -86,7 +60,7 @@ QString SceltaComune::Ritrovata::descrizione(const RecComune& riga) const
         QStringList voci;
         for (const Campo campo : tenuti)
             voci << QStringLiteral("%1 (nell'archivio «%2»)")
-                        .arg(nomeCampo(campo), togliSpazi(riga[campo]));
+                        .arg(nomeCampo(campo), senzaSpazi(riga[campo]));
         frasi << QStringLiteral("Cambiati anche nell'archivio, restano come scritti qui: %1.")
                      .arg(voci.join(QStringLiteral(", ")));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
 
 #include <QList>
 

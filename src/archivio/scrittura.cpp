@@ -1,7 +1,7 @@
-#include "scrittura.h"
+#include "archivio/scrittura.h"
 
-#include "impost.h"
-#include "sistema.h"
+#include "archivio/impost.h"
+#include "archivio/sistema.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "sistema.h"
+#include "archivio/sistema.h"
 
 #include <QDir>
 #include <QFile>

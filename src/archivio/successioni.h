@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
 
 #include <QStringList>
 
@@ -14,6 +14,18 @@ QStringList successori(const LuoghiNoti& luoghi, const QString& codice);
 
 // I codici catastali dei luoghi cessati il giorno prima di inizio, in ordine di nome.
 QStringList predecessori(const LuoghiNoti& luoghi, const QString& codice, QDate inizio);
+
+// Il suffisso "(FINO AL AAAA)" in fondo al nome di un luogo cessato: l'anno (0 se il suffisso non
+// c'è), dove comincia la parentesi e dove cominciano gli spazi che la precedono. Si legge senza
+// espressioni regolari, così si usa anche nei thread di calcolo degli elenchi: su Windows la
+// memoria che QRegularExpression tiene per ogni thread fa cadere i thread non di Qt alla loro fine.
+struct FineNome
+{
+    int anno = 0;
+    qsizetype parentesi = -1;
+    qsizetype spazi = -1;
+};
+FineNome fineNome(QStringView nome);
 
 // Il nome senza il suffisso " (FINO AL AAAA)" dei luoghi cessati.
 QString nomeSenzaFine(const QString& nome);

@@ -1,6 +1,6 @@
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
 
-#include "codifica.h"
+#include "archivio/codifica.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +47,50 @@ std::vector<quint32> raccogliSigle(QByteArrayView byte)
 
 } // namespace
 
+TabComuni::TabComuni(const TabComuni& altra)
+    : byte(altra.byte), testo(altra.testo), conTesto(altra.conTesto)
+{
+}
+
+TabComuni& TabComuni::operator=(const TabComuni& altra)
+{
+    if (this != &altra) {
+        byte = altra.byte;
+        testo = altra.testo;
+        conTesto = altra.conTesto;
+        indice.svuota();
+        emit avvisi->ricaricata();
+    }
+    return *this;
+}
+
+TabComuni::TabComuni(TabComuni&& altra) noexcept
+    : byte(std::move(altra.byte)), testo(std::move(altra.testo)), conTesto(altra.conTesto)
+{
+    altra.dopoLoSpostamento();
+}
+
+TabComuni& TabComuni::operator=(TabComuni&& altra) noexcept
+{
+    byte = std::move(altra.byte);
+    testo = std::move(altra.testo);
+    conTesto = altra.conTesto;
+    indice.svuota();
+    altra.dopoLoSpostamento();
+    emit avvisi->ricaricata();
+    return *this;
+}
+
+void TabComuni::dopoLoSpostamento()
+{
+    byte.clear();
+    testo.clear();
+    conTesto = false;
+    indice.svuota();
+}
+
+TabComuni::~TabComuni() = default;
+
 void TabComuni::fuoriTabella(int i) const
 {
     qFatal("TabComuni: riga %d fuori dalle %d della tabella", i, int(numComuni()));
@@ -66,10 +110,10 @@ QAnyStringView TabComuni::cella(int i, Campo campo) const
     return QLatin1StringView(celle.data(), celle.size());
 }
 
-QString TabComuni::campo(int i, Campo campo) const
+QString TabComuni::valore(int i, Campo campo) const
 {
     if (conTesto)
-        return togliSpazi(testoCella(i, campo));
+        return senzaSpazi(testoCella(i, campo)).toString();
     return QString::fromLatin1(senzaSpazi(byteCella(i, campo)));
 }
 
@@ -150,6 +194,7 @@ void TabComuni::reimposta(qint16 n)
     testo.clear();
     conTesto = false;
     indice.svuota();
+    emit avvisi->ricaricata();
 }
 
 void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
@@ -161,12 +206,14 @@ void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
     testo.clear();
     conTesto = false;
     cambiati(0, byte.size());
+    emit avvisi->ricaricata();
 }
 
 void TabComuni::riempiRiga(int i, const RecComune& record)
 {
     byte.replace(inizio(i), RecComune::lunghezza, record.inByte());
     cambiati(inizio(i), RecComune::lunghezza);
+    emit avvisi->rigaRiscritta(i);
 }
 
 void TabComuni::aggiungi(const RecComune& record)
@@ -175,6 +222,7 @@ void TabComuni::aggiungi(const RecComune& record)
     const qsizetype prima = byte.size();
     byte += record.inByte();
     cambiati(prima, RecComune::lunghezza);
+    emit avvisi->rigaAggiunta();
 }
 
 void TabComuni::togli(int i)
@@ -184,4 +232,5 @@ void TabComuni::togli(int i)
     byte.remove(inizio(i), RecComune::lunghezza);
     if (conTesto)
         testo.remove(inizio(i), RecComune::lunghezza);
+    emit avvisi->rigaTolta(i);
 }

@@ -1,14 +1,32 @@
 #pragma once
 
-#include "reccomune.h"
+#include "archivio/reccomune.h"
 
 #include <QAnyStringView>
 #include <QHash>
+#include <QObject>
 #include <QStringList>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
+
+// I cambiamenti di una tabella, mandati a chi la segue (il modello dell'elenco dei comuni) dopo
+// che sono fatti.
+class SegnaliTabella : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // La tabella è cambiata tutta insieme.
+    void ricaricata();
+    // Una riga nuova in fondo.
+    void rigaAggiunta();
+    void rigaRiscritta(int riga);
+    // Le righe dopo sono salite di un posto.
+    void rigaTolta(int riga);
+};
 
 // L'archivio in memoria: le righe da 1 a numComuni, nell'ordine del file lista, nei loro byte di
 // Windows-1252 come stanno su disco, con l'indice della prima riga di ogni comune e sigla.
@@ -17,14 +35,27 @@ class TabComuni
 public:
     static constexpr int capacita = 9000;
 
+    TabComuni() = default;
+    // Una copia ha i suoi segnali, senza nessuno che la segua; una tabella assegnata per intero
+    // manda ricaricata.
+    TabComuni(const TabComuni& altra);
+    TabComuni& operator=(const TabComuni& altra);
+    TabComuni(TabComuni&& altra) noexcept;
+    TabComuni& operator=(TabComuni&& altra) noexcept;
+    ~TabComuni();
+
+    const SegnaliTabella& segnali() const { return *avvisi; }
+
     qint16 numComuni() const { return static_cast<qint16>(byte.size() / RecComune::lunghezza); }
+    // Quante righe si possono ancora aggiungere.
+    int postiLiberi() const { return capacita - numComuni(); }
 
     // i da 1 a numComuni
     RecComune riga(int i) const { return RecComune::daByte(byteRiga(i)); }
     // Il campo a tutta larghezza; vale fino al prossimo cambiamento della tabella.
     QAnyStringView cella(int i, Campo campo) const;
-    // Lo stesso senza gli spazi ai lati.
-    QString campo(int i, Campo campo) const;
+    // Il valore della cella: il campo senza gli spazi ai lati.
+    QString valore(int i, Campo campo) const;
     // I byte del campo, come in lista; valgono fino al prossimo cambiamento della tabella.
     QByteArrayView byteCella(int i, Campo campo) const
     {
@@ -60,6 +91,8 @@ private:
                                            RecComune::lunghezza);
     }
     [[noreturn]] void fuoriTabella(int i) const;
+    // Una tabella da cui si è spostato il contenuto resta vuota.
+    void dopoLoSpostamento();
     QStringView testoCella(int i, Campo campo) const; // solo con conTesto
     // Dopo che quanti byte da da in poi sono cambiati o si sono aggiunti in fondo.
     void cambiati(qsizetype da, qsizetype quanti);
@@ -104,4 +137,5 @@ private:
         }
     };
     mutable Indice indice;
+    std::unique_ptr<SegnaliTabella> avvisi = std::make_unique<SegnaliTabella>();
 };

@@ -1,4 +1,4 @@
-#include "tabellafornita.h"
+#include "archivio/tabellafornita.h"
 
 #include <QFile>
 

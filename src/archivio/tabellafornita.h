@@ -1,8 +1,8 @@
 #pragma once
 
-#include "luoghiufficiali.h"
-#include "tabcomuni.h"
-#include "tabellatsv.h"
+#include "archivio/luoghiufficiali.h"
+#include "archivio/tabcomuni.h"
+#include "archivio/tabellatsv.h"
 
 // La tabella dei comuni e degli stati fornita con il programma, con la validità di ogni luogo:
 // viaggia dentro l'eseguibile e si legge la prima volta che serve.

@@ -1,6 +1,6 @@
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
 
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
     luoghi.clear();
     QHash<QString, const RecComune*> perCodice;
     for (const RecComune& r : tabella)
-        perCodice.insert(togliSpazi(r[Campo::codiceCatastale]), &r);
+        perCodice.insert(senzaSpazi(r[Campo::codiceCatastale]).toString(), &r);
 
     return perOgniRiga(testo, 3, [&](const QList<QStringView>& valori) {
         const QString codice = valori[0].toString();
@@ -84,9 +84,9 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
             return QStringLiteral("date non valide per il codice %1").arg(codice);
         auto luogo = luoghi.find(codice);
         if (luogo == luoghi.end()) {
-            luogo = luoghi.insert(codice, {togliSpazi((*record)[Campo::comune]),
-                                           togliSpazi((*record)[Campo::sigla]),
-                                           togliSpazi((*record)[Campo::codiceIstat]),
+            luogo = luoghi.insert(codice, {senzaSpazi((*record)[Campo::comune]).toString(),
+                                           senzaSpazi((*record)[Campo::sigla]).toString(),
+                                           senzaSpazi((*record)[Campo::codiceIstat]).toString(),
                                            {}});
         } else {
             const Periodo& prima = luogo->validita.periodi.last();

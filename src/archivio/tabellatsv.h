@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reccomune.h"
+#include "archivio/reccomune.h"
 
 #include <QDate>
 #include <QHash>

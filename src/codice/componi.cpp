@@ -1,6 +1,6 @@
-#include "componi.h"
+#include "codice/componi.h"
 
-#include "traslitterazione.h"
+#include "codice/traslitterazione.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
-#include "confronto.h"
+#include "codice/confronto.h"
 
-#include "componi.h"
-#include "lettura.h"
-#include "reccomune.h"
-#include "traslitterazione.h"
-#include "verifica.h"
+#include "archivio/reccomune.h"
+#include "codice/componi.h"
+#include "codice/lettura.h"
+#include "codice/traslitterazione.h"
+#include "codice/verifica.h"
 
 #include <QStringList>
 
@@ -254,7 +254,7 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     parti << confrontaLettere("Cognome", *codice, 0, dati.cognome, lettereCognome);
     parti << confrontaLettere("Nome", *codice, 3, dati.nome, lettereNome);
 
-    const QString anno = togliSpazi(dati.anno);
+    const QString anno = senzaSpazi(dati.anno);
     parti << confronta("Anno", *codice, 6, 2, anno.size() >= 2 ? anno.right(2) : QString());
 
     const int mese = valoreCampo(dati.mese);
@@ -278,7 +278,7 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     parti << giornoESesso;
 
     const QString luogo =
-        dati.comune.isEmpty() ? QString() : togliSpazi(codiceDelLuogo(dati, tabComuni));
+        dati.comune.isEmpty() ? QString() : senzaSpazi(codiceDelLuogo(dati, tabComuni));
     ParteConfrontata parteLuogo = confronta(
         "Luogo", *codice, 11, 4, luogo,
         dati.comune.isEmpty() ? mancaNeiDati

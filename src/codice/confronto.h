@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ricalcolo.h"
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
+#include "codice/ricalcolo.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "lettura.h"
+#include "codice/lettura.h"
 
-#include "successioni.h"
-#include "tabcomuni.h"
-#include "verifica.h"
+#include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/verifica.h"
 
 #include <QList>
 
@@ -130,8 +130,8 @@ std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
     for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (tabComuni.campo(i, Campo::codiceCatastale) == codiceCatastale)
-            return {tabComuni.campo(i, Campo::comune), tabComuni.campo(i, Campo::sigla)};
+        if (tabComuni.valore(i, Campo::codiceCatastale) == codiceCatastale)
+            return {tabComuni.valore(i, Campo::comune), tabComuni.valore(i, Campo::sigla)};
     }
     if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
         return {noto->comune, noto->sigla};

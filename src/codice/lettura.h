@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tabellatsv.h"
-#include "verifica.h"
+#include "archivio/tabellatsv.h"
+#include "codice/verifica.h"
 
 #include <QDate>
 #include <QString>

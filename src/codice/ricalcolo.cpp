@@ -1,11 +1,11 @@
-#include "ricalcolo.h"
+#include "codice/ricalcolo.h"
 
-#include "codifica.h"
-#include "componi.h"
-#include "lettura.h"
-#include "successioni.h"
-#include "tabcomuni.h"
-#include "traslitterazione.h"
+#include "archivio/codifica.h"
+#include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/componi.h"
+#include "codice/lettura.h"
+#include "codice/traslitterazione.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@ bool completo(const DatiPersona& dati)
 {
     return !dati.cognome.isEmpty() && !dati.nome.isEmpty() &&
            (dati.sesso == u"M" || dati.sesso == u"F") && !dati.giorno.isEmpty() &&
-           !dati.mese.isEmpty() && togliSpazi(dati.anno).size() >= 2 && !dati.comune.isEmpty();
+           !dati.mese.isEmpty() && senzaSpazi(dati.anno).size() >= 2 && !dati.comune.isEmpty();
 }
 
 // Il messaggio per una data impossibile, o una stringa vuota se la data va bene.
@@ -52,7 +52,7 @@ bool codiceLuogo(int riga, const TabComuni& tab, CodiceLuogo& codice)
 
 QString codiceDellaRiga(const TabComuni& tab, int riga)
 {
-    return tab.campo(riga, Campo::codiceCatastale);
+    return tab.valore(riga, Campo::codiceCatastale);
 }
 
 // La riga valida alla nascita fra quelle con lo stesso comune e la stessa sigla, e la nota che
@@ -81,7 +81,7 @@ int rigaPerLaData(const QList<int>& righe, const TabComuni& tab, const LuoghiNot
         const qsizetype prima = 1 - dopo;
         nota =
             QStringLiteral("%1: per i nati dal %2 il codice è %3, prima %4")
-                .arg(togliSpazi(tab.cella(righe.first(), Campo::comune).toString()),
+                .arg(senzaSpazi(tab.cella(righe.first(), Campo::comune).toString()),
                      dataEstesa(noti[dopo]->validita.primoGiorno()), codici[dopo], codici[prima]);
     }
     return scelta;

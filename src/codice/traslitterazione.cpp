@@ -1,4 +1,4 @@
-#include "traslitterazione.h"
+#include "codice/traslitterazione.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "verifica.h"
+#include "codice/verifica.h"
 
-#include "componi.h"
+#include "codice/componi.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 // codicefiscale-elenco: calcola o verifica dalla riga di comando i codici fiscali di un elenco
 // CSV, come il menu «File» del programma.
 
-#include "caricamento.h"
-#include "elenco.h"
-#include "sistema.h"
-#include "tabellafornita.h"
+#include "archivio/caricamento.h"
+#include "archivio/sistema.h"
+#include "archivio/tabellafornita.h"
+#include "operazioni/elenco.h"
 
 #include <QCoreApplication>
 #include <QDir>

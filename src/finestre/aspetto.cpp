@@ -1,4 +1,4 @@
-#include "aspetto.h"
+#include "finestre/aspetto.h"
 
 #include <QComboBox>
 #include <QLabel>

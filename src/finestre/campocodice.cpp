@@ -1,6 +1,6 @@
-#include "campocodice.h"
+#include "finestre/campocodice.h"
 
-#include "aspetto.h"
+#include "finestre/aspetto.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "comportamento.h"
+#include "finestre/comportamento.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -77,86 +77,25 @@ void selezionaTutto(QLineEdit* campo)
 
 } // namespace
 
-ComportamentoCampi::ComportamentoCampi(QWidget* form) : QObject(form), form(form)
+ComportamentoCampi::ComportamentoCampi(QWidget* form, const QList<Regole>& controlli)
+    : QObject(form), form(form)
 {
-    struct Voce
-    {
-        const char* campo;
-        const char* invio;
-        const char* giu;
-        const char* su;
-        const char* stato;
-    };
-    static const Voce tabella[] = {
-        {"Text1", "Text2", "Text2", nullptr,
-         "Inserire il cognome della persona di cui si vuole conoscere il codice fiscale."},
-        {"Text2", "Combo1", "Combo1", "Text1",
-         "Inserire il nome della persona di cui si vuole conoscere il codice fiscale."},
-        {"Combo1", "Text3", nullptr, nullptr,
-         "Indicare il sesso (maschile o femminile) della persona di cui si vuole conoscere il "
-         "codice fiscale."},
-        {"Text3", "Text4", "Text4", "Text2",
-         "Inserire il giorno di nascita della persona di cui si vuole conoscere il codice "
-         "fiscale."},
-        {"Text4", "Text5", "Text5", "Text2",
-         "Inserire il numero del mese di nascita della persona di cui si vuole conoscere il "
-         "codice fiscale."},
-        {"Text5", "Combo2", "Combo2", "Text2",
-         "Inserire le ultime due cifre dell'anno di nascita della persona di cui si vuole "
-         "conoscere il codice fiscale."},
-        {"Combo2", "Combo3", nullptr, nullptr,
-         "Indicare la provincia di nascita della persona di cui si vuole conoscere il codice "
-         "fiscale. Per i nati all'estero indicare la sigla EE."},
-        {"Combo3", "Text15", nullptr, nullptr,
-         "Indicare il Comune di nascita della persona di cui si vuole conoscere il codice "
-         "fiscale. Per i nati all'estero indicare la nazione."},
-        {"Text15", nullptr, nullptr, nullptr, nullptr},
-        {"Text6", "Text7", "Text7", nullptr, "Inserire il nome della città."},
-        {"Text7", "Text8", "Text9", "Text6",
-         "Inserire la provincia a cui appartiene la cittadina."},
-        {"Text8", "Text9", "Text10", "Text6",
-         "Inserire la sigla della provincia (massimo 2 lettere)."},
-        {"Text9", "Text10", "Text11", "Text7",
-         "Inserire la regione a cui appartiene la cittadina."},
-        {"Text10", "Text11", "Text12", "Text8",
-         "Inserire il Codice di Avviamento Postale del Comune."},
-        {"Text11", "Text12", "Text13", "Text9", "Inserire il prefisso telefonico della città."},
-        {"Text12", "Text13", "Text14", "Text10", "Inserire il numero di abitanti del Comune."},
-        {"Text13", "Text14", nullptr, "Text11", "Inserire il codice ISTAT.."},
-        {"Text14", nullptr, nullptr, "Text12", "Inserire il codice catastale del Comune."},
-    };
-    auto facoltativo = [this](const char* nome) { return nome ? controllo(nome) : nullptr; };
-    for (const Voce& voce : tabella) {
-        QWidget* campo = controllo(voce.campo);
-        Regole& r = regole[campo];
-        r.invio = facoltativo(voce.invio);
-        r.giu = facoltativo(voce.giu);
-        r.su = facoltativo(voce.su);
-        r.stato = QString::fromUtf8(voce.stato);
+    for (const Regole& r : controlli) {
+        regole.insert(r.controllo, r);
         // Chi non vede la riga di stato riceve lo stesso testo dalla tecnologia assistiva.
         if (!r.stato.isEmpty())
-            campo->setAccessibleDescription(r.stato);
-        campo->installEventFilter(this);
-    }
-
-    for (const char* nome : {"Text3", "Text4", "Text5", "Text10", "Text11", "Text12"}) {
-        auto* campo = qobject_cast<QLineEdit*>(controllo(nome));
-        Q_ASSERT(campo);
-        regole[campo].soloCifre = true;
-        campo->setValidator(new SoloCifre(campo));
+            r.controllo->setAccessibleDescription(r.stato);
+        if (r.soloCifre) {
+            auto* campo = qobject_cast<QLineEdit*>(r.controllo);
+            Q_ASSERT(campo);
+            campo->setValidator(new SoloCifre(campo));
+        }
+        r.controllo->installEventFilter(this);
     }
 
     // Senza tracciamento il form vedrebbe le mosse del mouse solo a pulsante premuto.
     form->setMouseTracking(true);
     form->installEventFilter(this);
-}
-
-QWidget* ComportamentoCampi::controllo(const char* nome) const
-{
-    QWidget* trovato = form->findChild<QWidget*>(QLatin1String(nome));
-    if (!trovato)
-        qFatal("ComportamentoCampi: manca il controllo %s", nome);
-    return trovato;
 }
 
 bool ComportamentoCampi::eventFilter(QObject* oggetto, QEvent* evento)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,8 +20,19 @@ class ComportamentoCampi : public QObject
     Q_OBJECT
 
 public:
-    // Trova i controlli per nome fra i figli di form, che deve averli già creati.
-    explicit ComportamentoCampi(QWidget* form);
+    // Che cosa fa un controllo di form.
+    struct Regole
+    {
+        QWidget* controllo;
+        // Dove portano Invio, la freccia giù e la freccia su; nullptr: da nessuna parte.
+        QWidget* invio = nullptr;
+        QWidget* giu = nullptr;
+        QWidget* su = nullptr;
+        QString stato; // il testo della riga di stato; vuoto: la riga di stato resta com'è
+        bool soloCifre = false;
+    };
+
+    ComportamentoCampi(QWidget* form, const QList<Regole>& controlli);
 
 signals:
     // Il testo per la riga di stato.
@@ -30,16 +42,6 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    struct Regole
-    {
-        QWidget* invio = nullptr;
-        QWidget* giu = nullptr;
-        QWidget* su = nullptr;
-        QString stato; // vuoto: la riga di stato resta com'è
-        bool soloCifre = false;
-    };
-
-    QWidget* controllo(const char* nome) const;
     // true se il tasto va scartato.
     bool tastoPremuto(const Regole& regoleCampo, const QKeyEvent* evento);
     void fuocoEntrato(QWidget* campo, const Regole& regoleCampo, const QFocusEvent* evento);

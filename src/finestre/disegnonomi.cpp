@@ -1,4 +1,4 @@
-#include "disegnonomi.h"
+#include "finestre/disegnonomi.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,8 +1,8 @@
-#include "elencocomuni.h"
+#include "finestre/elencocomuni.h"
 
-#include "codifica.h"
-#include "disegnonomi.h"
-#include "tabcomuni.h"
+#include "archivio/codifica.h"
+#include "archivio/tabcomuni.h"
+#include "finestre/disegnonomi.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -27,6 +27,11 @@ ModelloComuni::ModelloComuni(const TabComuni& tabComuni, QObject* genitore)
     : QAbstractListModel(genitore), tab(tabComuni)
 {
     ricarica();
+    const SegnaliTabella* segnali = &tab.segnali();
+    connect(segnali, &SegnaliTabella::ricaricata, this, &ModelloComuni::ricarica);
+    connect(segnali, &SegnaliTabella::rigaAggiunta, this, &ModelloComuni::rigaAggiunta);
+    connect(segnali, &SegnaliTabella::rigaRiscritta, this, &ModelloComuni::rigaRiscritta);
+    connect(segnali, &SegnaliTabella::rigaTolta, this, &ModelloComuni::rigaTolta);
 }
 
 int ModelloComuni::rowCount(const QModelIndex& genitore) const
@@ -93,6 +98,25 @@ void ModelloComuni::rigaAggiunta()
     beginInsertRows({}, voce, voce);
     righeInOrdine.insert(dove, riga);
     endInsertRows();
+}
+
+void ModelloComuni::rigaRiscritta(int riga)
+{
+    // Con lo stesso nome (una modifica dal riquadro) la voce resta al suo posto; con un altro
+    // nome (un luogo segnato con il nome di oggi) l'elenco si rifà.
+    const QModelIndex voce = voceDi(riga);
+    const auto posto = static_cast<size_t>(voce.row());
+    const auto primaRiga = [this](int a, int b) {
+        const QByteArrayView nomeA = tab.byteCella(a, Campo::comune);
+        const QByteArrayView nomeB = tab.byteCella(b, Campo::comune);
+        return primaDi(nomeA, nomeB) || (!primaDi(nomeB, nomeA) && a < b);
+    };
+    if ((posto > 0 && !primaRiga(righeInOrdine[posto - 1], riga)) ||
+        (posto + 1 < righeInOrdine.size() && !primaRiga(riga, righeInOrdine[posto + 1]))) {
+        ricarica();
+        return;
+    }
+    emit dataChanged(voce, voce, {Qt::DisplayRole});
 }
 
 void ModelloComuni::rigaTolta(int riga)

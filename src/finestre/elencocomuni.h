@@ -9,8 +9,8 @@ class TabComuni;
 
 // I comuni di tabComuni come voci di un elenco: in ordine di nome (maiuscole distinte) e, a
 // parità di nome, nell'ordine di lista. Ogni voce sa la sua riga della tabella (ruoloRiga).
-// Dopo un inserimento o una cancellazione cambia di una voce; si rifà tutto solo quando la
-// tabella viene ricaricata.
+// Segue la tabella dai suoi segnali: dopo un inserimento o una cancellazione cambia di una voce;
+// si rifà tutto solo quando la tabella viene ricaricata.
 class ModelloComuni : public QAbstractListModel
 {
     Q_OBJECT
@@ -37,14 +37,15 @@ public:
     // La voce della riga di tabComuni; non valida se la riga non c'è.
     QModelIndex voceDi(int riga) const;
 
+private:
     // La tabella è stata ricaricata per intero.
     void ricarica();
     // L'ultima riga della tabella è stata appena aggiunta.
     void rigaAggiunta();
+    void rigaRiscritta(int riga);
     // La riga è stata tolta dalla tabella e quelle dopo sono salite di un posto.
     void rigaTolta(int riga);
 
-private:
     const TabComuni& tab;
     std::vector<int> righeInOrdine;
 };

@@ -1,7 +1,7 @@
-#include "frmelenco.h"
+#include "finestre/frmelenco.h"
 
-#include "messaggi.h"
-#include "tabellafornita.h"
+#include "archivio/tabellafornita.h"
+#include "operazioni/messaggi.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "elenco.h"
-#include "tabcomuni.h"
+#include "archivio/tabcomuni.h"
+#include "operazioni/elenco.h"
 
 #include <QDialog>
 

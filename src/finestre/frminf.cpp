@@ -1,17 +1,16 @@
-#include "frminf.h"
+#include "finestre/frminf.h"
 
-#include "aspetto.h"
-#include "campocodice.h"
-#include "caricamento.h"
-#include "comportamento.h"
-#include "elencocomuni.h"
-#include "icona.h"
-#include "listascelta.h"
-#include "messaggi.h"
-#include "modifiche.h"
-#include "ricalcolo.h"
-#include "tabellafornita.h"
-#include "titolo.h"
+#include "archivio/caricamento.h"
+#include "archivio/tabellafornita.h"
+#include "codice/ricalcolo.h"
+#include "finestre/aspetto.h"
+#include "finestre/campocodice.h"
+#include "finestre/comportamento.h"
+#include "finestre/elencocomuni.h"
+#include "finestre/icona.h"
+#include "finestre/listascelta.h"
+#include "finestre/titolo.h"
+#include "operazioni/messaggi.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -63,7 +62,7 @@ QGroupBox* pannello(QWidget* genitore, const char* nome, int x, int y, int largh
 } // namespace
 
 FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
-    : QWidget(genitore), archivio(archivio), messaggi(messaggi)
+    : QWidget(genitore), archivio(archivio), messaggi(messaggi), riquadro(archivio, messaggi)
 {
     setObjectName(QStringLiteral("frmINF"));
     setWindowTitle(QString());
@@ -76,7 +75,7 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
     riempiSesso();
     riempiProvince();
 
-    connect(new ComportamentoCampi(this), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
+    connect(legaControlli(), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
     aspetto::contrastaBordi(this);
     Text1->setFocus();
 }
@@ -90,6 +89,7 @@ void FrmINF::creaControlli()
     List1->setObjectName(QStringLiteral("List1"));
     colloca(List1, 120, 360, 3255, 8835);
     connect(List1, &ElencoComuni::scelta, this, &FrmINF::comuneScelto);
+    connect(&riquadro, &RiquadroComuni::ritrovato, this, &FrmINF::mostraRitrovato);
 
     Frame1 = pannello(this, "Frame1", 3480, 240, 6015, 5535);
     Frame2 = pannello(this, "Frame2", 3480, 5880, 6015, 3375);
@@ -103,8 +103,6 @@ void FrmINF::creaControlli()
     creaCalcolo();
     creaDatiComune();
     creaGuida();
-    descriviControlli();
-    impostaOrdineTab();
 }
 
 void FrmINF::creaCalcolo()
@@ -153,10 +151,10 @@ void FrmINF::creaCalcolo()
         riempiComuni();
         controllaCodice();
     });
-    for (QLineEdit* campo : {Text1, Text2, Text3, Text4, Text5})
-        connect(campo, &QLineEdit::textChanged, this, &FrmINF::calcolaCodice);
+    for (QLineEdit* casella : {Text1, Text2, Text3, Text4, Text5})
+        connect(casella, &QLineEdit::textChanged, this, &FrmINF::ricalcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
-        connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::calcolaCodice);
+        connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::ricalcolaCodice);
     connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
 }
 
@@ -166,31 +164,33 @@ void FrmINF::creaDatiComune()
     const QFont normale = aspetto::sansSerif(8.25);
     auto etichettaNormale = [&](const char* nome, const QString& testo, int x, int y, int l,
                                 int a) { etichetta(f, nome, testo, x, y, l, a)->setFont(normale); };
-    auto campo = [&](const char* nome, int x, int y, int l, int a, Campo c,
-                     Qt::Alignment allineamento = Qt::AlignLeft) {
+    auto casellaDelRecord = [&](const char* nome, int x, int y, int l, int a, Campo c,
+                                Qt::Alignment allineamento = Qt::AlignLeft) {
         QLineEdit* testo = casella(f, nome, x, y, l, a, RecComune::larghezza(c), allineamento);
         testo->setFont(normale);
+        caselleDelRecord[static_cast<size_t>(c)] = testo;
         return testo;
     };
 
     etichettaNormale("Label16", QStringLiteral("Com&une"), 240, 360, 975, 255);
-    Text6 = campo("Text6", 1320, 360, 4215, 285, Campo::comune);
+    Text6 = casellaDelRecord("Text6", 1320, 360, 4215, 285, Campo::comune);
     etichettaNormale("Label17", QStringLiteral("Provincia"), 240, 720, 975, 255);
-    Text7 = campo("Text7", 1320, 720, 2415, 285, Campo::provincia);
+    Text7 = casellaDelRecord("Text7", 1320, 720, 2415, 285, Campo::provincia);
     etichettaNormale("Label18", QStringLiteral("S&igla provincia"), 3840, 720, 1215, 255);
-    Text8 = campo("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
+    Text8 = casellaDelRecord("Text8", 5040, 720, 495, 285, Campo::sigla, Qt::AlignRight);
     etichettaNormale("Label19", QStringLiteral("&Regione"), 240, 1080, 975, 255);
-    Text9 = campo("Text9", 1320, 1080, 2415, 285, Campo::regione);
+    Text9 = casellaDelRecord("Text9", 1320, 1080, 2415, 285, Campo::regione);
     etichettaNormale("Label20", QStringLiteral("CAP"), 3840, 1080, 495, 255);
-    Text10 = campo("Text10", 4800, 1080, 735, 285, Campo::cap, Qt::AlignRight);
+    Text10 = casellaDelRecord("Text10", 4800, 1080, 735, 285, Campo::cap, Qt::AlignRight);
     etichettaNormale("Label21", QStringLiteral("Prefisso te&lefonico"), 240, 1440, 1335, 255);
-    Text11 = campo("Text11", 1920, 1440, 855, 285, Campo::prefisso, Qt::AlignRight);
+    Text11 = casellaDelRecord("Text11", 1920, 1440, 855, 285, Campo::prefisso, Qt::AlignRight);
     etichettaNormale("Label22", QStringLiteral("Numero di a&bitanti"), 2880, 1440, 1455, 255);
-    Text12 = campo("Text12", 4320, 1440, 1215, 285, Campo::abitanti, Qt::AlignRight);
+    Text12 = casellaDelRecord("Text12", 4320, 1440, 1215, 285, Campo::abitanti, Qt::AlignRight);
     etichettaNormale("Label23", QStringLiteral("Codice ISTAT"), 240, 1800, 1335, 255);
-    Text13 = campo("Text13", 1920, 1800, 855, 285, Campo::codiceIstat, Qt::AlignRight);
+    Text13 = casellaDelRecord("Text13", 1920, 1800, 855, 285, Campo::codiceIstat, Qt::AlignRight);
     etichettaNormale("Label24", QStringLiteral("Codice ca&tastale"), 2880, 1800, 1215, 255);
-    Text14 = campo("Text14", 4320, 1800, 1215, 285, Campo::codiceCatastale, Qt::AlignRight);
+    Text14 =
+        casellaDelRecord("Text14", 4320, 1800, 1215, 285, Campo::codiceCatastale, Qt::AlignRight);
 
     auto pulsante = [&](const char* nome, const QString& testo, int x) {
         auto* p = crea<QPushButton>(f, nome, x, 2400, 1215, 735);
@@ -209,8 +209,9 @@ void FrmINF::creaDatiComune()
     connect(Command4, &QPushButton::clicked, this, &FrmINF::nuovoComune);
 
     // Un campo scritto dall'utente non è più un valore copiato dal comune scelto.
-    for (QLineEdit* campo : caselle())
-        connect(campo, &QLineEdit::textEdited, this, [this, campo] { copiati.remove(campo); });
+    for (QLineEdit* casella : caselle())
+        connect(casella, &QLineEdit::textEdited, this,
+                [this, casella] { copiati.remove(casella); });
 }
 
 void FrmINF::creaGuida()
@@ -289,66 +290,115 @@ void FrmINF::creaGuida()
     chiusura->setAlignment(Qt::AlignCenter);
 }
 
-void FrmINF::descriviControlli()
+ComportamentoCampi* FrmINF::legaControlli()
 {
+    // Solo i controlli che prendono dati o comandi, nell'ordine di Tab: l'icona e le etichette
+    // restano fuori.
     struct Voce
     {
         QWidget* controllo;
         const char* etichetta; // il nome dell'etichetta che lo presenta, se c'è
-        const char* nome;
-        // Dove manca, la descrizione è il testo della riga di stato, che dà ComportamentoCampi;
-        // per Text15 è quella che segue lo stato del codice (segnaCodice).
+        QString nome;
+        // Il testo della riga di stato quando il controllo prende il fuoco, che è anche la sua
+        // descrizione; dove manca, la descrizione è descrizione (per Text15 quella che segue lo
+        // stato del codice, da segnaCodice).
+        const char* stato;
         const char* descrizione;
+        // Dove portano Invio, la freccia giù e la freccia su.
+        QWidget* invio;
+        QWidget* giu;
+        QWidget* su;
+        bool soloCifre;
     };
     const Voce voci[] = {
-        {Text1, "Label1", "Cognome", nullptr},
-        {Text2, "Label3", "Nome", nullptr},
-        {Combo1, "Label4", "Sesso", nullptr},
-        {Text3, "Label9", "Giorno di nascita", nullptr},
-        {Text4, "Label10", "Mese di nascita", nullptr},
-        {Text5, "Label11", "Anno di nascita", nullptr},
-        {Combo2, "Label5", "Provincia di nascita", nullptr},
-        {Combo3, "Label8", "Comune di nascita", nullptr},
-        {Text15, nullptr, "Codice fiscale", nullptr},
-        {List1, "Label15", "Elenco dei Comuni",
-         "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita."},
-        {Text6, "Label16", "Comune", nullptr},
-        {Text7, "Label17", "Provincia", nullptr},
-        {Text8, "Label18", "Sigla provincia", nullptr},
-        {Text9, "Label19", "Regione", nullptr},
-        {Text10, "Label20", "CAP", nullptr},
-        {Text11, "Label21", "Prefisso telefonico", nullptr},
-        {Text12, "Label22", "Numero di abitanti", nullptr},
-        {Text13, "Label23", "Codice ISTAT", nullptr},
-        {Text14, "Label24", "Codice catastale", nullptr},
-        {Command1, nullptr, "Cancella Comune",
-         "Toglie dall'archivio il Comune con il nome scritto nel riquadro."},
-        {Command2, nullptr, "Modifica Comune",
-         "Salva nell'archivio i dati del riquadro per il Comune con quel nome."},
-        {Command3, nullptr, "Inserisci nuovo Comune",
-         "Aggiunge all'archivio un Comune con i dati del riquadro."},
-        {Command4, nullptr, "Nuovo Comune",
-         "Svuota il riquadro per scrivere i dati di un Comune nuovo."},
+        {Text1, "Label1", "Cognome",
+         "Inserire il cognome della persona di cui si vuole conoscere il codice fiscale.", nullptr,
+         Text2, Text2, nullptr, false},
+        {Text2, "Label3", "Nome",
+         "Inserire il nome della persona di cui si vuole conoscere il codice fiscale.", nullptr,
+         Combo1, Combo1, Text1, false},
+        {Combo1, "Label4", "Sesso",
+         "Indicare il sesso (maschile o femminile) della persona di cui si vuole conoscere il "
+         "codice fiscale.",
+         nullptr, Text3, nullptr, nullptr, false},
+        {Text3, "Label9", "Giorno di nascita",
+         "Inserire il giorno di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale.",
+         nullptr, Text4, Text4, Text2, true},
+        {Text4, "Label10", "Mese di nascita",
+         "Inserire il numero del mese di nascita della persona di cui si vuole conoscere il "
+         "codice fiscale.",
+         nullptr, Text5, Text5, Text2, true},
+        {Text5, "Label11", "Anno di nascita",
+         "Inserire le ultime due cifre dell'anno di nascita della persona di cui si vuole "
+         "conoscere il codice fiscale.",
+         nullptr, Combo2, Combo2, Text2, true},
+        {Combo2, "Label5", "Provincia di nascita",
+         "Indicare la provincia di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale. Per i nati all'estero indicare la sigla EE.",
+         nullptr, Combo3, nullptr, nullptr, false},
+        {Combo3, "Label8", "Comune di nascita",
+         "Indicare il Comune di nascita della persona di cui si vuole conoscere il codice "
+         "fiscale. Per i nati all'estero indicare la nazione.",
+         nullptr, Text15, nullptr, nullptr, false},
+        {Text15, nullptr, "Codice fiscale", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+        {Text6, "Label16", nomeCampo(Campo::comune), "Inserire il nome della città.", nullptr,
+         Text7, Text7, nullptr, false},
+        {Text7, "Label17", nomeCampo(Campo::provincia),
+         "Inserire la provincia a cui appartiene la cittadina.", nullptr, Text8, Text9, Text6,
+         false},
+        {Text8, "Label18", nomeCampo(Campo::sigla),
+         "Inserire la sigla della provincia (massimo 2 lettere).", nullptr, Text9, Text10, Text6,
+         false},
+        {Text9, "Label19", nomeCampo(Campo::regione),
+         "Inserire la regione a cui appartiene la cittadina.", nullptr, Text10, Text11, Text7,
+         false},
+        {Text10, "Label20", nomeCampo(Campo::cap),
+         "Inserire il Codice di Avviamento Postale del Comune.", nullptr, Text11, Text12, Text8,
+         true},
+        {Text11, "Label21", nomeCampo(Campo::prefisso),
+         "Inserire il prefisso telefonico della città.", nullptr, Text12, Text13, Text9, true},
+        {Text12, "Label22", nomeCampo(Campo::abitanti),
+         "Inserire il numero di abitanti del Comune.", nullptr, Text13, Text14, Text10, true},
+        {Text13, "Label23", nomeCampo(Campo::codiceIstat), "Inserire il codice ISTAT..", nullptr,
+         Text14, nullptr, Text11, false},
+        {Text14, "Label24", nomeCampo(Campo::codiceCatastale),
+         "Inserire il codice catastale del Comune.", nullptr, nullptr, nullptr, Text12, false},
+        {Command1, nullptr, "Cancella Comune", nullptr,
+         "Toglie dall'archivio il Comune con il nome scritto nel riquadro.", nullptr, nullptr,
+         nullptr, false},
+        {Command2, nullptr, "Modifica Comune", nullptr,
+         "Salva nell'archivio i dati del riquadro per il Comune con quel nome.", nullptr, nullptr,
+         nullptr, false},
+        {Command4, nullptr, "Nuovo Comune", nullptr,
+         "Svuota il riquadro per scrivere i dati di un Comune nuovo.", nullptr, nullptr, nullptr,
+         false},
+        {Command3, nullptr, "Inserisci nuovo Comune", nullptr,
+         "Aggiunge all'archivio un Comune con i dati del riquadro.", nullptr, nullptr, nullptr,
+         false},
+        {List1, "Label15", "Elenco dei Comuni", nullptr,
+         "Il Comune scelto mostra i suoi dati qui accanto e diventa il luogo di nascita.", nullptr,
+         nullptr, nullptr, false},
     };
+    QList<ComportamentoCampi::Regole> regole;
+    const Voce* prima = nullptr;
     for (const Voce& voce : voci) {
-        voce.controllo->setAccessibleName(QString::fromUtf8(voce.nome));
+        voce.controllo->setAccessibleName(voce.nome);
         if (voce.descrizione)
             voce.controllo->setAccessibleDescription(QString::fromUtf8(voce.descrizione));
         if (voce.etichetta)
             findChild<QLabel*>(QLatin1String(voce.etichetta))->setBuddy(voce.controllo);
+        if (prima)
+            setTabOrder(prima->controllo, voce.controllo);
+        prima = &voce;
+        if (qobject_cast<QPushButton*>(voce.controllo) || voce.controllo == List1)
+            continue;
+        regole << ComportamentoCampi::Regole{
+            voce.controllo, voce.invio, voce.giu, voce.su, QString::fromUtf8(voce.stato),
+            voce.soloCifre};
     }
     Text15->setAccessibleDescription(descrizioneCodice);
-}
-
-void FrmINF::impostaOrdineTab()
-{
-    // Solo i controlli che prendono dati o comandi: l'icona e le etichette restano fuori.
-    const QList<QWidget*> ordine = {Text1,    Text2,    Combo1,   Text3,    Text4,  Text5,
-                                    Combo2,   Combo3,   Text15,   Text6,    Text7,  Text8,
-                                    Text9,    Text10,   Text11,   Text12,   Text13, Text14,
-                                    Command1, Command2, Command4, Command3, List1};
-    for (qsizetype i = 0; i + 1 < ordine.size(); ++i)
-        setTabOrder(ordine[i], ordine[i + 1]);
+    return new ComportamentoCampi(this, regole);
 }
 
 void FrmINF::riempiSesso()
@@ -384,39 +434,24 @@ void FrmINF::riempiComuni()
 
 void FrmINF::riempiElenco()
 {
-    const QString nota = ricaricaElenco();
-    controllaCodice();
+    // ModelloComuni ha già seguito la tabella.
+    const QString nota = riquadro.ritrova(testiDelPannello());
     if (!nota.isEmpty())
         messaggi.avviso(nota);
 }
 
-QString FrmINF::ricaricaElenco()
+void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
 {
-    comuni->ricarica();
     riempiProvince();
-    const SceltaComune::Ritrovata ritrovata =
-        scelta.ritrova(archivio.tabComuni, testiDelPannello());
-    List1->mostraScelta(comuni->voceDi(scelta.riga()));
-    if (ritrovata.persa)
-        return ritrovata.descrizione({});
-    const RecComune record = scelta.riga() ? archivio.tabComuni.riga(scelta.riga()) : RecComune();
-    for (const Campo campo : ritrovata.dallArchivio) {
+    List1->mostraScelta(comuni->voceDi(riquadro.scelta().riga()));
+    for (const Campo campo : campi) {
         QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
-        casella->setText(togliSpazi(record[campo].toString()));
+        casella->setText(senzaSpazi(record[campo].toString()));
         // Il valore arrivato dall'archivio resta un valore non scritto dall'utente.
         if (copiati.contains(casella))
             copiati[casella] = casella->text();
     }
-    return ritrovata.descrizione(record);
-}
-
-bool FrmINF::sceltaPersa()
-{
-    if (scelta.stato() != SceltaComune::Stato::persa)
-        return false;
-    messaggi.avviso(QStringLiteral("Il Comune scelto nell'elenco non c'è più nell'archivio: "
-                                   "sceglierne uno nell'elenco."));
-    return true;
+    controllaCodice();
 }
 
 QString FrmINF::codiceMostrato() const
@@ -427,7 +462,7 @@ QString FrmINF::codiceMostrato() const
 void FrmINF::comuneScelto(const QModelIndex& voce)
 {
     const int rigaScelta = voce.data(ModelloComuni::ruoloRiga).toInt();
-    scelta.scegli(archivio.tabComuni, rigaScelta);
+    riquadro.scegli(rigaScelta);
     const RecComune& record = archivio.tabComuni.riga(rigaScelta);
 
     const int provincia = Combo2->findText(record[Campo::sigla].toString());
@@ -445,9 +480,9 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     // Senza gli spazi che li portano alla larghezza di lista, che restano nei file.
     const auto campi = caselle();
     for (size_t i = 0; i < campi.size(); ++i)
-        campi[i]->setText(togliSpazi(record[static_cast<Campo>(i)].toString()));
+        campi[i]->setText(senzaSpazi(record[static_cast<Campo>(i)].toString()));
     ricordaCopiati(Text6->text());
-    calcolaCodice();
+    ricalcolaCodice();
 }
 
 DatiPersona FrmINF::datiInseriti() const
@@ -462,7 +497,7 @@ Ricalcolo FrmINF::decisione() const
                            QDate::currentDate());
 }
 
-void FrmINF::calcolaCodice()
+void FrmINF::ricalcolaCodice()
 {
     const Ricalcolo ricalcolo = decisione();
     if (ricalcolo.azione == Ricalcolo::Azione::codice)
@@ -531,27 +566,6 @@ void FrmINF::mostraStato(const QString& testo)
     emit stato(testo);
 }
 
-QString FrmINF::controllaPannello(const QString& senzaNome) const
-{
-    if (Text6->text().isEmpty())
-        return senzaNome;
-    if (Text7->text().isEmpty())
-        return QStringLiteral("Non c'è il nome della provincia a cui appartiene il Comune, per cui "
-                              "non è possibile inserirlo nella lista.");
-    if (Text8->text().size() != 2)
-        return QStringLiteral("La sigla della provincia non è esatta, per cui non è possibile "
-                              "inserirlo nella lista. Inserire due lettere.");
-    if (Text9->text().isEmpty())
-        return QStringLiteral("Non c'è il nome della Regione a cui appartiene il Comune, per cui "
-                              "non è possibile inserirlo nella lista.");
-    return {};
-}
-
-std::array<QLineEdit*, RecComune::numCampi> FrmINF::caselle() const
-{
-    return {Text13, Text6, Text8, Text7, Text9, Text11, Text10, Text14, Text12};
-}
-
 RecComune::Testi FrmINF::testiDelPannello() const
 {
     const auto campi = caselle();
@@ -561,117 +575,56 @@ RecComune::Testi FrmINF::testiDelPannello() const
     return testi;
 }
 
-RecComune FrmINF::recordDalPannello() const
-{
-    return RecComune::daTesti(testiDelPannello());
-}
-
-bool FrmINF::mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta)
-{
-    QString nota;
-    if (esito.tabellaRicaricata()) {
-        nota = ricaricaElenco();
-        controllaCodice();
-    }
-    return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
-}
-
-int FrmINF::cercaRecord(const QString& nonTrovato, bool ultima)
-{
-    QList<int> posizioni;
-    if (!mostraEsito(cercaNome(archivio, Text6->text(), posizioni),
-                     QStringLiteral("Non è stato possibile cercare il Comune nell'archivio."), {}))
-        return 0;
-    if (posizioni.isEmpty()) {
-        messaggi.avviso(nonTrovato);
-        return 0;
-    }
-    if (scelta.riga() != 0 && posizioni.contains(scelta.riga()))
-        return scelta.riga();
-    return ultima ? posizioni.last() : posizioni.first();
-}
-
 void FrmINF::inserisciComune()
 {
-    const QString errore = controllaPannello(QStringLiteral(
-        "Non c'è il nome del Comune, per cui non è possibile inserirlo nella lista."));
-    if (!errore.isEmpty()) {
-        messaggi.avviso(errore);
+    const RiquadroComuni::Risultato inserito =
+        riquadro.inserisci(testiDelPannello(), {nomeCopiato, campiCopiati()});
+    if (!inserito.fatto)
         return;
-    }
-    if (archivio.numComuni() >= TabComuni::capacita) {
-        messaggi.avviso(QStringLiteral("L'archivio contiene già %1 Comuni, il massimo possibile, "
-                                       "per cui non è possibile inserirne altri.")
-                            .arg(TabComuni::capacita));
-        return;
-    }
-    // Un riquadro scritto sopra un comune scelto può portare con sé dati di quello.
-    const QStringList rimasti = campiCopiati();
-    if (!rimasti.isEmpty() &&
-        !messaggi.conferma(QStringLiteral("Conferma di inserimento"),
-                           QStringLiteral("Alcuni dati vengono dal comune %1: %2. Inserire lo "
-                                          "stesso?")
-                               .arg(nomeCopiato, rimasti.join(QStringLiteral(", "))),
-                           Messaggi::Predefinito::no))
-        return;
-    if (!messaggi.conferma(QStringLiteral("Conferma di inserimento"),
-                           QStringLiteral("Sei sicuro di voler modificare la lista inserendo "
-                                          "questo Comune?")))
-        return;
-
-    if (!mostraEsito(aggiungiRecord(archivio, recordDalPannello()),
-                     QStringLiteral("Il Comune non è stato inserito."),
-                     QStringLiteral("Il Comune è stato inserito")))
-        return;
-    comuni->rigaAggiunta();
     // Prima il resoconto: se il codice a video non vale più, il suo avviso lo copre.
-    mostraStato(QStringLiteral("Comune %1 inserito.").arg(togliSpazi(Text6->text())));
-    mostraComune(archivio.numComuni());
+    mostraStato(QStringLiteral("Comune %1 inserito.").arg(senzaSpazi(Text6->text())));
+    mostraComune(inserito.riga);
 }
 
 void FrmINF::nuovoComune()
 {
-    for (QLineEdit* campo : caselle())
-        campo->clear();
+    for (QLineEdit* casella : caselle())
+        casella->clear();
     copiati.clear();
     nomeCopiato.clear();
     // Il riquadro non mostra più il comune scelto nell'elenco.
-    scelta = SceltaComune();
+    riquadro.dimenticaScelta();
     List1->mostraScelta({});
     Text6->setFocus();
 }
 
 void FrmINF::ricordaCopiati(const QString& nome)
 {
-    nomeCopiato = togliSpazi(nome);
+    nomeCopiato = senzaSpazi(nome);
     copiati.clear();
-    for (const QLineEdit* campo : caselle())
-        copiati.insert(campo, campo->text());
+    for (const QLineEdit* casella : caselle())
+        copiati.insert(casella, casella->text());
 }
 
 QStringList FrmINF::campiCopiati() const
 {
     // In ordine alfabetico, come li cerca chi legge la domanda.
-    const std::pair<const QLineEdit*, const char*> propri[] = {
-        {Text10, "CAP"},
-        {Text14, "Codice catastale"},
-        {Text13, "Codice ISTAT"},
-        {Text12, "Numero di abitanti"},
-        {Text11, "Prefisso telefonico"},
-    };
+    const Campo propri[] = {Campo::cap, Campo::codiceCatastale, Campo::codiceIstat, Campo::abitanti,
+                            Campo::prefisso};
     QStringList nomi;
-    for (const auto& [campo, nome] : propri) {
-        const auto copiato = copiati.constFind(campo);
-        if (copiato != copiati.cend() && !togliSpazi(campo->text()).isEmpty() &&
-            *copiato == campo->text())
-            nomi << QString::fromUtf8(nome);
+    for (const Campo campo : propri) {
+        const QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
+        const auto copiato = copiati.constFind(casella);
+        if (copiato != copiati.cend() && !senzaSpazi(casella->text()).isEmpty() &&
+            *copiato == casella->text())
+            nomi << nomeCampo(campo);
     }
     return nomi;
 }
 
 void FrmINF::mostraComune(int riga)
 {
-    scelta.scegli(archivio.tabComuni, riga);
+    riquadro.scegli(riga);
     riempiProvince();
     List1->mostraScelta(comuni->voceDi(riga));
     ricordaCopiati(Text6->text());
@@ -680,65 +633,22 @@ void FrmINF::mostraComune(int riga)
 
 void FrmINF::modificaComune()
 {
-    const QString errore =
-        controllaPannello(QStringLiteral("Non è stato indicato il nome del Comune."));
-    if (!errore.isEmpty()) {
-        messaggi.avviso(errore);
-        return;
-    }
-    if (sceltaPersa())
-        return;
-    if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
-                           QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
-                                          "dati di questo Comune?")))
-        return;
-
-    const int posizione = cercaRecord(
-        QStringLiteral("Non ci sono, in archivio, Comuni con lo stesso nome di quello corrente."),
-        true);
-    if (posizione == 0)
-        return;
-    // Del comune scelto si scrivono soltanto i campi che l'utente ha cambiato.
-    const bool delScelto = posizione == scelta.riga();
-    const RecComune record =
-        delScelto ? scelta.daScrivere(archivio.tabComuni, testiDelPannello()) : recordDalPannello();
-    if (!mostraEsito(sostituisciRecord(archivio, posizione, record),
-                     QStringLiteral("I dati del Comune non sono stati modificati."),
-                     QStringLiteral("I dati del Comune sono stati modificati")))
+    const RiquadroComuni::Risultato modificato = riquadro.modifica(testiDelPannello());
+    if (!modificato.fatto)
         return;
     // Il comune riscritto, scelto o no prima, è da qui quello scelto nell'elenco.
-    mostraStato(QStringLiteral("Comune %1 modificato.").arg(togliSpazi(Text6->text())));
-    mostraComune(posizione);
+    mostraStato(QStringLiteral("Comune %1 modificato.").arg(senzaSpazi(Text6->text())));
+    mostraComune(modificato.riga);
 }
 
 void FrmINF::cancellaComune()
 {
-    if (Text6->text().isEmpty()) {
-        messaggi.avviso(QStringLiteral("Per riconoscere e cancellare un Comune dall'elenco c'è "
-                                       "bisogno di inserire il nome esatto."));
+    if (!riquadro.cancella(testiDelPannello()).fatto)
         return;
-    }
-    if (sceltaPersa())
-        return;
-    if (!messaggi.conferma(QStringLiteral("Conferma di cancellazione"),
-                           QStringLiteral("Sei sicuro di voler cancellare il Comune dall'elenco?")))
-        return;
-
-    const int posizione = cercaRecord(
-        QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato nell'elenco"),
-        false);
-    if (posizione == 0)
-        return;
-    if (!mostraEsito(eliminaRecord(archivio, posizione),
-                     QStringLiteral("Il Comune non è stato cancellato."),
-                     QStringLiteral("Il Comune è stato cancellato")))
-        return;
-    scelta.rigaTolta(posizione);
-    comuni->rigaTolta(posizione);
     // Rimettere nell'archivio i dati del comune tolto, anche con un altro nome, è voluto.
     copiati.clear();
     nomeCopiato.clear();
     // Se il comune tolto era quello del calcolo, l'avviso del codice prende poi il suo posto.
-    mostraStato(QStringLiteral("Comune %1 cancellato.").arg(togliSpazi(Text6->text())));
+    mostraStato(QStringLiteral("Comune %1 cancellato.").arg(senzaSpazi(Text6->text())));
     controllaCodice();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "esito.h"
-#include "reccomune.h"
-#include "scelta.h"
+#include "archivio/reccomune.h"
+#include "operazioni/riquadrocomuni.h"
 
 #include <QHash>
 #include <QList>
@@ -12,6 +11,7 @@ struct Archivio;
 struct DatiPersona;
 struct Ricalcolo;
 class CampoCodice;
+class ComportamentoCampi;
 class ElencoComuni;
 class ListaScelta;
 class Messaggi;
@@ -34,7 +34,7 @@ public:
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
     // l'elenco dei comuni e le sigle di Combo2 si rifanno da capo, e il comune scelto resta quello
-    // (vedi ricaricaElenco); se c'è da dirne qualcosa, lo dice un messaggio.
+    // (vedi mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio.
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -52,9 +52,10 @@ private:
     void creaCalcolo();
     void creaDatiComune();
     void creaGuida();
-    // Nomi e descrizioni per la tecnologia assistiva; le etichette legate ai loro controlli.
-    void descriviControlli();
-    void impostaOrdineTab();
+    // Per ogni controllo che prende dati o comandi, in una tabella sola: il nome e la
+    // descrizione per la tecnologia assistiva, l'etichetta legata, l'ordine di Tab, e il
+    // comportamento (testo della riga di stato, Invio e frecce, solo cifre), che restituisce.
+    ComportamentoCampi* legaControlli();
 
     void riempiSesso();
     // Le sigle di tabComuni in Combo2, con la stessa provincia scelta di prima.
@@ -65,7 +66,7 @@ private:
     // Che cosa danno i dati a video.
     Ricalcolo decisione() const;
     // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.
-    void calcolaCodice();
+    void ricalcolaCodice();
     // Dopo un cambiamento che non ricalcola (un'altra provincia, l'archivio modificato): dice
     // soltanto se il codice a video è ancora quello dei dati.
     void controllaCodice();
@@ -76,17 +77,18 @@ private:
     // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 
-    // I quattro pulsanti del riquadro dei comuni.
+    // I quattro pulsanti del riquadro dei comuni; gli altri tre sono i casi d'uso di
+    // RiquadroComuni.
     void nuovoComune();
     void inserisciComune();
     void modificaComune();
     void cancellaComune();
-    // Il primo controllo del riquadro che non va, con il suo messaggio; vuoto se va tutto bene.
-    QString controllaPannello(const QString& senzaNome) const;
     // I campi del riquadro e i loro testi, nell'ordine dei campi del record.
-    std::array<QLineEdit*, RecComune::numCampi> caselle() const;
+    const std::array<QLineEdit*, RecComune::numCampi>& caselle() const { return caselleDelRecord; }
     RecComune::Testi testiDelPannello() const;
-    RecComune recordDalPannello() const;
+    // Dopo una ricarica della tabella, il comune ritrovato: scelto in List1, e nel riquadro i
+    // campi cambiati altrove che l'utente non ha toccato.
+    void mostraRitrovato(const QList<Campo>& campi, const RecComune& record);
     // Il riquadro mostra il comune di nome dato: i suoi campi valgono da qui come copiati da
     // quel comune, finché l'utente non li scrive.
     void ricordaCopiati(const QString& nome);
@@ -96,21 +98,10 @@ private:
     // Dopo un inserimento o una modifica: il comune della riga diventa quello scelto, a vista e
     // scelto in List1, con la sua sigla in Combo2.
     void mostraComune(int riga);
-    // Rifà l'elenco e le sigle dalla tabella ricaricata e ritrova il comune scelto: il riquadro
-    // prende dal record ritrovato i campi cambiati altrove che l'utente non ha toccato.
-    // Restituisce che cosa dire all'utente del comune scelto, vuoto se niente.
-    QString ricaricaElenco();
-    // Se la scelta è persa lo dice e restituisce true: modifica e cancellazione non agiscono.
-    bool sceltaPersa();
-    // Cerca in lista i record con il nome del riquadro: quello scelto nell'elenco se è fra
-    // questi, altrimenti l'ultimo o il primo. 0, con il messaggio già mostrato, se non c'è.
-    int cercaRecord(const QString& nonTrovato, bool ultima);
-    // Dice all'utente com'è finita una modifica dell'archivio e, se la tabella è stata
-    // ricaricata, rifà List1 (ricaricaElenco). true se la modifica è stata fatta.
-    bool mostraEsito(const EsitoModifica& esito, const QString& nonFatta, const QString& fatta);
 
     Archivio& archivio;
     Messaggi& messaggi;
+    RiquadroComuni riquadro;
 
     QLabel* Label15;
     ModelloComuni* comuni;
@@ -148,8 +139,8 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
     QPushButton* Command4;
+    std::array<QLineEdit*, RecComune::numCampi> caselleDelRecord{}; // Text6..Text14 per campo
 
-    SceltaComune scelta;          // il comune scelto per ultimo in List1
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
     QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso

@@ -1,10 +1,10 @@
-#include "frmverifica.h"
+#include "finestre/frmverifica.h"
 
-#include "aspetto.h"
-#include "caricamento.h"
-#include "confronto.h"
-#include "lettura.h"
-#include "tabellafornita.h"
+#include "archivio/caricamento.h"
+#include "archivio/tabellafornita.h"
+#include "codice/confronto.h"
+#include "codice/lettura.h"
+#include "finestre/aspetto.h"
 
 #include <QCloseEvent>
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ricalcolo.h"
+#include "codice/ricalcolo.h"
 
 #include <QList>
 #include <QWidget>

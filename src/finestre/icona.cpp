@@ -1,6 +1,6 @@
-#include "icona.h"
+#include "finestre/icona.h"
 
-#include "aspetto.h"
+#include "finestre/aspetto.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
-#include "importaarchivio.h"
+#include "finestre/importaarchivio.h"
 
-#include "aspetto.h"
-#include "caricamento.h"
-#include "lettura.h"
-#include "messaggi.h"
-#include "modifiche.h"
-#include "tabellafornita.h"
+#include "archivio/caricamento.h"
+#include "archivio/modifiche.h"
+#include "archivio/tabellafornita.h"
+#include "codice/lettura.h"
+#include "finestre/aspetto.h"
+#include "operazioni/messaggi.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +26,14 @@ QString nonFatta()
 QString rigaSegnata(const TabComuni& tab, int posizione, const RecComune& nuovo,
                     const QHash<QString, Validita>& validita)
 {
-    const QString codice = togliSpazi(nuovo[Campo::codiceCatastale]);
+    const QString codice = senzaSpazi(nuovo[Campo::codiceCatastale]).toString();
     const Validita v = validita.value(codice);
     const QString quando =
         v.cessato() ? QStringLiteral("cessato ") + conArticolo(u"il", v.ultimoGiorno())
                     : QStringLiteral("in vigore dal %1").arg(dataEstesa(v.periodi.last().dal));
     return QStringLiteral("%1 (%2) → %3, %4")
-        .arg(tab.campo(posizione, Campo::comune), codice, togliSpazi(nuovo[Campo::comune]), quando);
+        .arg(tab.valore(posizione, Campo::comune), codice, senzaSpazi(nuovo[Campo::comune]),
+             quando);
 }
 
 } // namespace
@@ -72,8 +73,8 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
         righe << rigaSegnata(tabComuni, posizione, nuovo, validita);
     for (const int posizione : a.cambiatiDallUtente)
         righe << QStringLiteral("%1 (%2): cambiato a mano, resta com'è")
-                     .arg(tabComuni.campo(posizione, Campo::comune),
-                          tabComuni.campo(posizione, Campo::codiceCatastale));
+                     .arg(tabComuni.valore(posizione, Campo::comune),
+                          tabComuni.valore(posizione, Campo::codiceCatastale));
     for (const QString& t : importazione.traslitterati)
         righe << QStringLiteral("Lettere vicine: ") + t;
     elenco->setPlainText(righe.join(u'\n'));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "aggiornaarchivio.h"
-#include "importazione.h"
+#include "operazioni/aggiornaarchivio.h"
+#include "operazioni/importazione.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "listascelta.h"
+#include "finestre/listascelta.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "colonne.h"
+#include "operazioni/colonne.h"
 
 #include <QHash>
 

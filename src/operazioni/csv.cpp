@@ -1,6 +1,6 @@
-#include "csv.h"
+#include "operazioni/csv.h"
 
-#include "codifica.h"
+#include "archivio/codifica.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
-#include "elenco.h"
+#include "operazioni/elenco.h"
 
-#include "regolariga.h"
-#include "sistema.h"
-#include "tabcomuni.h"
+#include "archivio/sistema.h"
+#include "archivio/tabcomuni.h"
+#include "operazioni/regolariga.h"
 
 #include <QBuffer>
 #include <QDir>

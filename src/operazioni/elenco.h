@@ -1,8 +1,8 @@
 #pragma once
 
-#include "colonne.h"
-#include "csv.h"
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
+#include "operazioni/colonne.h"
+#include "operazioni/csv.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "importazione.h"
+#include "operazioni/importazione.h"
 
-#include "codifica.h"
-#include "tabcomuni.h"
+#include "archivio/codifica.h"
+#include "archivio/tabcomuni.h"
 
 #include <QSet>
 
@@ -28,11 +28,11 @@ bool finisceTagliato(QByteArrayView byte)
 Supplemento conDatiDellArchivio(Supplemento supplemento, const TabComuni& tab)
 {
     for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QString codice = tab.campo(i, Campo::codiceCatastale);
+        const QString codice = tab.valore(i, Campo::codiceCatastale);
         Supplemento::Comune& dati = supplemento.comuni[codice];
         const auto riempi = [&](QString& campo, Campo da) {
             if (campo.isEmpty())
-                campo = tab.campo(i, da);
+                campo = tab.valore(i, da);
         };
         riempi(dati.cap, Campo::cap);
         riempi(dati.abitanti, Campo::abitanti);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "aggiornamento.h"
-#include "luoghiufficiali.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/luoghiufficiali.h"
 
 #include <QByteArrayView>
 #include <QDate>

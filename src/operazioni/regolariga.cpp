@@ -1,16 +1,16 @@
-#include "regolariga.h"
+#include "operazioni/regolariga.h"
 
-#include "codifica.h"
-#include "componi.h"
-#include "confronto.h"
-#include "lettura.h"
-#include "ricalcolo.h"
-#include "tabcomuni.h"
-#include "traslitterazione.h"
-#include "verifica.h"
+#include "archivio/codifica.h"
+#include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
+#include "codice/componi.h"
+#include "codice/confronto.h"
+#include "codice/lettura.h"
+#include "codice/ricalcolo.h"
+#include "codice/traslitterazione.h"
+#include "codice/verifica.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -216,8 +216,8 @@ QString codiceCatastale(const TabComuni& tab, int riga)
 
 QString descrizione(const TabComuni& tab, int riga)
 {
-    return QStringLiteral("%1 (%2)").arg(tab.campo(riga, Campo::comune),
-                                         tab.campo(riga, Campo::sigla));
+    return QStringLiteral("%1 (%2)").arg(tab.valore(riga, Campo::comune),
+                                         tab.valore(riga, Campo::sigla));
 }
 
 // Il codice dell'altra forma in uso delle lettere Ä, Ö, Ü, Æ, Œ e ß, se il cognome o il nome ne
@@ -244,15 +244,15 @@ QString avvisoCessato(const LuoghiElenco::Luogo& luogo, int riga, const QString&
     const TabComuni& tab = luoghi.tabella();
     if (luoghi.noti().contains(codiceLuogo)) {
         bool daControllare = false;
-        const QString consiglio = consiglioSulLuogo(codiceLuogo, tab.campo(riga, Campo::comune),
-                                                    tab.campo(riga, Campo::sigla), luoghi.noti(),
+        const QString consiglio = consiglioSulLuogo(codiceLuogo, tab.valore(riga, Campo::comune),
+                                                    tab.valore(riga, Campo::sigla), luoghi.noti(),
                                                     {nascita}, daControllare);
         return daControllare ? consiglio : QString();
     }
     if (luogo.finoAl && nascita.year() > luogo.finoAl)
         return QStringLiteral("il comune era già soppresso nel %1: %2")
             .arg(nascita.year())
-            .arg(tab.campo(riga, Campo::comune));
+            .arg(tab.valore(riga, Campo::comune));
     return {};
 }
 
@@ -357,16 +357,14 @@ void LuoghiElenco::preparaIndici()
     if (indici)
         return;
     indici = true;
-    static const QRegularExpression soppresso(QStringLiteral(" *\\(FINO AL (\\d{4})\\)$"));
     for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QString nome = tab.campo(i, Campo::comune);
+        const QString nome = tab.valore(i, Campo::comune);
         perNome[ridotto(nome)].append(i);
-        const QRegularExpressionMatch fino = soppresso.match(nome);
-        if (fino.hasMatch())
-            perCessato[ridotto(nome.left(fino.capturedStart()))].append(i);
-        const QString provincia = ridotto(tab.campo(i, Campo::provincia));
+        if (const FineNome fine = fineNome(nome); fine.anno != 0)
+            perCessato[ridotto(nome.left(fine.spazi))].append(i);
+        const QString provincia = ridotto(tab.valore(i, Campo::provincia));
         if (!provincia.isEmpty() && !sigle.contains(provincia))
-            sigle.insert(provincia, tab.campo(i, Campo::sigla));
+            sigle.insert(provincia, tab.valore(i, Campo::sigla));
     }
 }
 
@@ -413,7 +411,7 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
             continue;
         for (const int riga : nome.value()) {
             // Con la sigla giusta prima, a parità di distanza.
-            const bool stessaSigla = tab.campo(riga, Campo::sigla) == sigla;
+            const bool stessaSigla = tab.valore(riga, Campo::sigla) == sigla;
             trovati.push_back({d * 2 + (stessaSigla ? 0 : 1), riga});
         }
     }
@@ -446,7 +444,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     const auto righeCon = [&](const QHash<QString, QList<int>>& indice) {
         QList<int> righe = indice.value(chiave);
         if (!sigla.isEmpty())
-            righe.removeIf([&](int riga) { return tab.campo(riga, Campo::sigla) != sigla; });
+            righe.removeIf([&](int riga) { return tab.valore(riga, Campo::sigla) != sigla; });
         return righe;
     };
     QList<int> righe = righeCon(perNome);
@@ -454,8 +452,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     if (righe.isEmpty()) {
         righe = righeCon(perCessato);
         if (!righe.isEmpty()) {
-            static const QRegularExpression anno(QStringLiteral("\\(FINO AL (\\d{4})\\)$"));
-            finoAl = anno.match(tab.campo(righe.front(), Campo::comune)).captured(1).toInt();
+            finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
         }
     }
     const QString scritto =
@@ -470,7 +467,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     }
     QStringList sigleDiverse;
     for (const int riga : righe) {
-        const QString s = tab.campo(riga, Campo::sigla);
+        const QString s = tab.valore(riga, Campo::sigla);
         if (!sigleDiverse.contains(s))
             sigleDiverse << s;
     }

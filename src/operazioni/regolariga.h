@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabellatsv.h"
+#include "archivio/tabellatsv.h"
 
 #include <QDate>
 #include <QHash>

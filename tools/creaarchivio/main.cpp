@@ -3,10 +3,10 @@
 //
 //     creaarchivio tabella.tsv cartella
 
-#include "filearchivio.h"
-#include "impost.h"
-#include "reccomune.h"
-#include "tabellatsv.h"
+#include "archivio/filearchivio.h"
+#include "archivio/impost.h"
+#include "archivio/reccomune.h"
+#include "archivio/tabellatsv.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 //
 //     creaicona icona.png|icona.ico
 
-#include "icona.h"
+#include "finestre/icona.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -9,11 +9,11 @@
 // record che le tabelle di prima avevano per i codici di cui oggi cambia il nome). Con --verifica
 // non scrive niente ed esce con 1 se qualcosa cambierebbe.
 
-#include "archivioanpr.h"
-#include "codifica.h"
-#include "luoghiufficiali.h"
-#include "tabcomuni.h"
-#include "tabellatsv.h"
+#include "archivio/archivioanpr.h"
+#include "archivio/codifica.h"
+#include "archivio/luoghiufficiali.h"
+#include "archivio/tabcomuni.h"
+#include "archivio/tabellatsv.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "esito.h"
+#include "archivio/esito.h"
 
 #include <QString>
-
-class QWidget;
 
 // Tutte le finestre di messaggio del programma passano da qui, così i test possono rispondere
 // al posto dell'utente.
@@ -43,23 +41,6 @@ public:
     // un CSV); false se non ci riesce. Di norma non apre niente.
     virtual bool apriFile(const QString& percorso);
 };
-
-// Le finestre vere, modali.
-class MessaggiQt : public Messaggi
-{
-public:
-    void avviso(const QString& testo, const QString& dettaglio = {}) override;
-    bool conferma(const QString& titolo, const QString& testo,
-                  Predefinito predefinito = Predefinito::si) override;
-    void informa(const QString& testo) override;
-    bool erroreAvvio(const QString& testo, const QString& dettaglio) override;
-    QString scegliFile(const QString& titolo, const QString& filtro) override;
-    bool apriFile(const QString& percorso) override;
-};
-
-// La larghezza sotto la quale non scende una finestra di messaggio con quel titolo, perché il
-// gestore delle finestre non lo tagli.
-int larghezzaMinimaMessaggio(const QString& titolo);
 
 // Dice all'utente com'è andata una modifica dell'archivio: niente se è fatta, altrimenti perché
 // non lo è o che cosa non è riuscito dopo. nonFatta e fatta sono le frasi dei due casi ("Il

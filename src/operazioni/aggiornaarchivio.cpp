@@ -1,8 +1,8 @@
-#include "aggiornaarchivio.h"
+#include "operazioni/aggiornaarchivio.h"
 
-#include "aggiornamento.h"
-#include "messaggi.h"
-#include "modifiche.h"
+#include "archivio/aggiornamento.h"
+#include "archivio/modifiche.h"
+#include "operazioni/messaggi.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ QString nomi(const TabComuni& tab, const QList<int>& posizioni)
     constexpr int massimo = 10;
     QStringList testi;
     for (const int i : posizioni.first(std::min<qsizetype>(posizioni.size(), massimo)))
-        testi << QStringLiteral("%1 (%2)").arg(tab.campo(i, Campo::comune),
-                                               tab.campo(i, Campo::codiceCatastale));
+        testi << QStringLiteral("%1 (%2)").arg(tab.valore(i, Campo::comune),
+                                               tab.valore(i, Campo::codiceCatastale));
     QString elenco = testi.join(QStringLiteral(", "));
     if (posizioni.size() > massimo)
         elenco += QStringLiteral(" e altri %1").arg(posizioni.size() - massimo);
