@@ -31,6 +31,19 @@ TabComuni archivioDiProva()
         fixture::record({"016190", "SAN GIOVANNI BIANCO", "BG", "BERGAMO", "LOMBARDIA", "0345",
                          "24015", "H910"}),
         fixture::record({"", "FRANCIA", "EE", "", "", "", "", "Z110"}),
+        // ROSSANO è cessato il 30 marzo 2018; dei due SOVIZZO, come in un archivio vecchio
+        // aggiornato, il primo vale fino al 21 gennaio 2024 e l'altro dal giorno dopo; LONATO
+        // DEL GARDA ha preso il posto di LONATO il 2 novembre 2007.
+        fixture::record(
+            {"078108", "ROSSANO (FINO AL 2018)", "CS", "COSENZA", "CALABRIA", "", "", "H579"}),
+        fixture::record(
+            {"078157", "CORIGLIANO-ROSSANO", "CS", "COSENZA", "CALABRIA", "0983", "87064", "M403"}),
+        fixture::record({"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "0444", "36050", "I879"}),
+        fixture::record({"024128", "SOVIZZO", "VI", "VICENZA", "VENETO", "0444", "36050", "M436"}),
+        fixture::record(
+            {"017092", "LONATO DEL GARDA", "BS", "BRESCIA", "LOMBARDIA", "030", "25017", "M312"}),
+        fixture::record(
+            {"017092", "LONATO (FINO AL 2007)", "BS", "BRESCIA", "LOMBARDIA", "", "", "E667"}),
     };
     QByteArray byte;
     for (const QByteArray& r : record)
@@ -38,6 +51,33 @@ TabComuni archivioDiProva()
     TabComuni tabella;
     tabella.caricaDaByte(byte, qint16(byte.size() / 87));
     return tabella;
+}
+
+// La validità di quei luoghi, come la dà la tabella fornita; gli altri luoghi dell'archivio di
+// prova non ne hanno una nota.
+const LuoghiNoti& luoghiDiProva()
+{
+    static const LuoghiNoti luoghi = [] {
+        const auto luogo = [](const char* comune, const char* sigla, const char* istat, QDate dal,
+                              QDate al) {
+            return LuogoNoto{QString::fromUtf8(comune),
+                             QString::fromUtf8(sigla),
+                             QString::fromUtf8(istat),
+                             {{Periodo{dal, al}}}};
+        };
+        return LuoghiNoti{
+            {u"H579"_s,
+             luogo("ROSSANO (FINO AL 2018)", "CS", "078108", {1861, 3, 17}, {2018, 3, 30})},
+            {u"M403"_s, luogo("CORIGLIANO-ROSSANO", "CS", "078157", {2018, 3, 31}, {})},
+            {u"I879"_s,
+             luogo("SOVIZZO (FINO AL 2024)", "VI", "024103", {1866, 11, 19}, {2024, 1, 21})},
+            {u"M436"_s, luogo("SOVIZZO", "VI", "024128", {2024, 1, 22}, {})},
+            {u"E667"_s,
+             luogo("LONATO (FINO AL 2007)", "BS", "017092", {1861, 3, 17}, {2007, 11, 1})},
+            {u"M312"_s, luogo("LONATO DEL GARDA", "BS", "017092", {2007, 11, 2}, {})},
+        };
+    }();
+    return luoghi;
 }
 
 QString scriviIn(const QTemporaryDir& cartella, const QString& nome, const QByteArray& byte)
@@ -55,6 +95,8 @@ RiepilogoElenco elabora(Lavoro lavoro, const QString& ingresso, const TabComuni&
     richiesta.lavoro = lavoro;
     richiesta.ingresso = ingresso;
     richiesta.uscita = percorsoRisultato(ingresso);
+    richiesta.luoghiNoti = &luoghiDiProva();
+    richiesta.oggi = QDate(2026, 6, 1);
     return elaboraElenco(richiesta, tabella);
 }
 
@@ -180,6 +222,40 @@ void TestElenco::risultato_data()
                "comune era gi\xE0 soppresso nel 2019: ALLUVIONI CAMBI (FINO AL 2018)" +
                lf
         << 1;
+    QTest::newRow("comune cessato, l'ultimo giorno e il giorno dopo")
+        << Lavoro::calcola
+        << intestazione + lf + "Neri;Paolo;M;30/03/2018;Rossano;CS" + lf +
+               "Neri;Paolo;M;31/03/2018;Rossano;CS" + lf
+        << intestazione + aggiunte + lf +
+               "Neri;Paolo;M;30/03/2018;Rossano;CS;NREPLA18C30H579A;calcolato;comune soppresso "
+               "nel 2018" +
+               lf +
+               "Neri;Paolo;M;31/03/2018;Rossano;CS;NREPLA18C31H579Z;da controllare;Il comune "
+               "ROSSANO non esisteva pi\xF9 il 31 marzo 2018: per i nati da quel giorno vale "
+               "CORIGLIANO-ROSSANO (M403)." +
+               lf
+        << 1;
+    // L'ultimo giorno del vecchio, il primo del nuovo e, con l'anno di due cifre, il 2025.
+    const QByteArray sovizzo =
+        "SOVIZZO: per i nati dal 22 gennaio 2024 il codice \xE8 M436, prima I879";
+    QTest::newRow("stesso comune e stessa sigla, codici diversi per la data")
+        << Lavoro::calcola
+        << intestazione + lf + "Neri;Paolo;M;21/01/2024;Sovizzo;VI" + lf +
+               "Neri;Paolo;M;22/01/2024;Sovizzo;VI" + lf + "Neri;Paolo;M;1/6/25;SOVIZZO;VI" + lf
+        << intestazione + aggiunte + lf +
+               "Neri;Paolo;M;21/01/2024;Sovizzo;VI;NREPLA24A21I879C;calcolato;" + sovizzo + lf +
+               "Neri;Paolo;M;22/01/2024;Sovizzo;VI;NREPLA24A22M436R;calcolato;" + sovizzo + lf +
+               "Neri;Paolo;M;1/6/25;SOVIZZO;VI;NREPLA25H01M436B;calcolato;" + sovizzo + lf
+        << 0;
+    // La nota della finestra di lavoro dice il codice di chi c'era prima.
+    QTest::newRow("nato prima che il comune esistesse")
+        << Lavoro::calcola << intestazione + lf + "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf
+        << intestazione + aggiunte + lf +
+               "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01M312G;calcolato;Per i nati "
+               "prima del 2 novembre 2007 il codice del luogo era E667 (LONATO): sceglierlo "
+               "nell'elenco." +
+               lf
+        << 0;
     QTest::newRow("comuni omonimi di due province")
         << Lavoro::calcola
         << intestazione + lf + "Gialli;Sara;F;07/07/1977;Calliano;AT" + lf +
@@ -291,6 +367,35 @@ void TestElenco::risultato_data()
                "(RM)" +
                lf
         << 4;
+    QTest::newRow("verifica di un luogo che alla nascita non c'era più")
+        << Lavoro::verifica
+        << conDati + lf + "NREPLA19C05H579K;Neri;Paolo;M;05/03/2019;Rossano;CS" + lf +
+               "NREPLA18C30H579A;Neri;Paolo;M;30/03/2018;Rossano;CS" + lf
+        << conDati + aggiunte + lf +
+               "NREPLA19C05H579K;Neri;Paolo;M;05/03/2019;Rossano;CS;NREPLA19C05H579K;da "
+               "controllare;Il comune ROSSANO non esisteva pi\xF9 il 31 marzo 2018: per i nati da "
+               "quel giorno vale CORIGLIANO-ROSSANO (M403)." +
+               lf +
+               "NREPLA18C30H579A;Neri;Paolo;M;30/03/2018;Rossano;CS;NREPLA18C30H579A;corretto;"
+               "comune soppresso nel 2018" +
+               lf
+        << 1;
+    // Senza i dati, le due date che il codice può dire: 19 è il 1919 o il 2019.
+    QTest::newRow("verifica del solo codice di un luogo cessato")
+        << Lavoro::verifica << QByteArray("CF\nNREPLA19C05H579K\nNREPLA24A22M436R\n")
+        << QByteArray("CF;codice fiscale calcolato;esito;nota\n"
+                      "NREPLA19C05H579K;;corretto;Il comune ROSSANO non esisteva pi\xF9 il 31 "
+                      "marzo 2018: il codice vale per un nato nel 1919.\n"
+                      "NREPLA24A22M436R;;corretto;\n")
+        << 0;
+    QTest::newRow("verifica di un codice numerico")
+        << Lavoro::verifica << QByteArray("CF\n01234567897\n01234567890\n")
+        << QByteArray("CF;codice fiscale calcolato;esito;nota\n"
+                      "01234567897;;corretto;codice numerico di 11 cifre (provvisorio o di un "
+                      "soggetto diverso da una persona fisica)\n"
+                      "01234567890;;errato;Codice numerico di 11 cifre: il carattere di controllo "
+                      "dovrebbe essere 7, non 0.\n")
+        << 1;
     QTest::newRow("verifica del solo codice")
         << Lavoro::verifica << QByteArray("CF\r\nrssmra85t10h501o\r\nRSSMRA85D31H501I\r\nABC\r\n")
         << QByteArray(

@@ -65,14 +65,23 @@ QString descriviPeriodi(const QString& sigla, const Validita& validita)
         .arg(quando);
 }
 
-// Che cosa dire del luogo per chi è nato in uno dei giorni possibili (in ordine di tempo): niente
-// se il luogo c'era nel più recente; se c'era in quello di prima, che il codice vale per quello;
-// altrimenti, per il più recente, se il luogo c'è stato dopo, da quando e chi c'era prima; se non
-// c'era più, l'avviso con i luoghi che l'hanno seguito. daControllare diventa vero per l'avviso.
-QString consiglio(const QString& codice, const QString& nome, const QString& sigla,
-                  const LuoghiNoti& luoghi, const QList<QDate>& nascite, bool& daControllare)
+LetturaCodice rifiuto(QString motivo)
 {
-    const Validita validita = luoghi.value(codice).validita;
+    LetturaCodice lettura;
+    lettura.esito = std::move(motivo);
+    return lettura;
+}
+
+} // namespace
+
+QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
+                          const LuoghiNoti& luoghi, const QList<QDate>& nascite,
+                          bool& daControllare)
+{
+    const auto noto = luoghi.constFind(codice);
+    if (noto == luoghi.cend() || nascite.isEmpty())
+        return {};
+    const Validita& validita = noto->validita;
     const QDate recente = nascite.last();
     if (validita.comprende(recente))
         return {};
@@ -117,15 +126,6 @@ QString consiglio(const QString& codice, const QString& nome, const QString& sig
     return frase + u'.';
 }
 
-LetturaCodice rifiuto(QString motivo)
-{
-    LetturaCodice lettura;
-    lettura.esito = std::move(motivo);
-    return lettura;
-}
-
-} // namespace
-
 std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
@@ -166,6 +166,17 @@ QString conArticolo(QStringView preposizione, QDate data)
     return davanti + dataEstesa(data);
 }
 
+QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi)
+{
+    QList<QDate> nascite;
+    const int cifre = esito.anno.toInt();
+    for (const int anno : {1900 + cifre, 2000 + cifre}) {
+        if ((anno < 2000 || anno <= oggi.year()) && QDate::isValid(anno, esito.mese, esito.giorno))
+            nascite << QDate(anno, esito.mese, esito.giorno);
+    }
+    return nascite;
+}
+
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi)
 {
@@ -190,14 +201,10 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
                            .arg(esito.giorno)
                            .arg(mese));
 
-    const int cifre = esito.anno.toInt();
-    QList<int> anni;
-    for (const int anno : {1900 + cifre, 2000 + cifre}) {
-        if ((anno < 2000 || anno <= oggi.year()) && QDate::isValid(anno, esito.mese, esito.giorno))
-            anni << anno;
-    }
-    if (anni.isEmpty()) {
+    const QList<QDate> nascite = nascitePossibili(esito, oggi);
+    if (nascite.isEmpty()) {
         // Solo il 29 febbraio arriva qui, in anni non bisestili.
+        const int cifre = esito.anno.toInt();
         const int novecento = 1900 + cifre;
         const int duemila = 2000 + cifre;
         return rifiuto(duemila <= oggi.year()
@@ -215,17 +222,15 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     lettura.sesso = esito.sesso == u'F' ? QStringLiteral("femmina") : QStringLiteral("maschio");
     lettura.nascita = dataEstesa(QDate(2000, esito.mese, esito.giorno)).section(u' ', 0, 1);
     // Gli anni possibili per le due cifre del codice.
-    lettura.anno = anni.size() == 2 ? QStringLiteral("%1 o %2").arg(anni[0]).arg(anni[1])
-                                    : QString::number(anni[0]);
+    lettura.anno = nascite.size() == 2
+                       ? QStringLiteral("%1 o %2").arg(nascite[0].year()).arg(nascite[1].year())
+                       : QString::number(nascite[0].year());
     const auto [nome, sigla] = luogoDaCodice(esito.codiceCatastale, tabComuni, luoghi);
     lettura.luogo = descriviLuogo(nome, sigla);
     if (const auto noto = luoghi.constFind(esito.codiceCatastale); noto != luoghi.cend()) {
-        QList<QDate> nascite;
-        for (const int anno : anni)
-            nascite << QDate(anno, esito.mese, esito.giorno);
         lettura.validita = descriviPeriodi(sigla, noto->validita);
-        const QString detto = consiglio(esito.codiceCatastale, nome, sigla, luoghi, nascite,
-                                        lettura.luogoDaControllare);
+        const QString detto = consiglioSulLuogo(esito.codiceCatastale, nome, sigla, luoghi, nascite,
+                                                lettura.luogoDaControllare);
         if (!detto.isEmpty())
             lettura.validita += QStringLiteral(". ") + detto;
     }

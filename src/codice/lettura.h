@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivio/tabellatsv.h"
+#include "codice/verifica.h"
 
 #include <QDate>
 #include <QString>
@@ -37,6 +38,21 @@ struct LetturaCodice
 // nascita non c'era più è da controllare; in nessuno dei due casi il codice è non valido.
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi);
+
+// I giorni di nascita che il codice può voler dire, in ordine di tempo: le sue due cifre
+// dell'anno nel 1900 e, se non è ancora futuro, nel 2000, dove quel giorno c'è; vuoto se in
+// nessuno (un 29 febbraio). esito è quello di un codice valido e non numerico.
+QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi);
+
+// Che cosa dire del luogo di un codice catastale per chi è nato in uno dei giorni possibili (in
+// ordine di tempo), come lo dice la lettura di un codice: niente se il luogo c'era nel più
+// recente o non se ne sa la validità; se c'era in quello di prima, che il codice vale per quello;
+// altrimenti, per il più recente, se il luogo c'è stato dopo, da quando e chi c'era prima; se non
+// c'era più, l'avviso con i luoghi che l'hanno seguito, e daControllare diventa vero. nome e
+// sigla sono quelli con cui si mostra il luogo.
+QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
+                          const LuoghiNoti& luoghi, const QList<QDate>& nascite,
+                          bool& daControllare);
 
 // La data come si scrive in italiano: "1º gennaio 2016", "10 dicembre 1985".
 QString dataEstesa(QDate data);

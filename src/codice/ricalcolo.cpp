@@ -50,25 +50,6 @@ bool codiceLuogo(int riga, const TabComuni& tab, CodiceLuogo& codice)
     return true;
 }
 
-// La data di nascita, se il giorno, il mese e l'anno la danno; un anno di due cifre è l'ultimo
-// non ancora futuro.
-QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
-{
-    const QStringView anno = senzaSpazi(testoAnno);
-    bool numero = false;
-    int valore = anno.toInt(&numero);
-    if (!numero || valore < 0)
-        return {};
-    if (anno.size() == 2) {
-        valore += (oggi.year() / 100) * 100;
-        if (valore > oggi.year())
-            valore -= 100;
-    } else if (anno.size() != 4) {
-        return {};
-    }
-    return QDate(valore, mese, giorno); // nulla se il giorno non c'è in quel mese
-}
-
 QString codiceDellaRiga(const TabComuni& tab, int riga)
 {
     return tab.valore(riga, Campo::codiceCatastale);
@@ -166,6 +147,33 @@ QList<Traslitterazione> lettereDueForme(const DatiPersona& dati)
 
 } // namespace
 
+QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
+{
+    const QStringView anno = senzaSpazi(testoAnno);
+    bool numero = false;
+    int valore = anno.toInt(&numero);
+    if (!numero || valore < 0)
+        return {};
+    if (anno.size() == 2) {
+        valore += (oggi.year() / 100) * 100;
+        if (valore > oggi.year())
+            valore -= 100;
+    } else if (anno.size() != 4) {
+        return {};
+    }
+    return QDate(valore, mese, giorno); // nulla se il giorno non c'è in quel mese
+}
+
+LuogoPerLaData luogoPerLaData(const QList<int>& righe, const TabComuni& tabComuni,
+                              const LuoghiNoti& luoghi, QDate nascita)
+{
+    LuogoPerLaData luogo;
+    luogo.riga = rigaPerLaData(righe, tabComuni, luoghi, nascita, luogo.nota);
+    if (luogo.nota.isEmpty())
+        luogo.nota = notaPredecessori(codiceDellaRiga(tabComuni, luogo.riga), luoghi, nascita);
+    return luogo;
+}
+
 int valoreCampo(QStringView testo)
 {
     qsizetype i = 0;
@@ -199,13 +207,11 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     if (righe.isEmpty())
         return {};
     const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
-    QString nota;
-    const int riga =
-        nascita.isValid() ? rigaPerLaData(righe, tabComuni, luoghi, nascita, nota) : righe.first();
-    esito = componi(dati, giorno, mese, riga, tabComuni);
-    if (nota.isEmpty() && nascita.isValid())
-        nota = notaPredecessori(codiceDellaRiga(tabComuni, riga), luoghi, nascita);
-    esito.nota = nota;
+    if (!nascita.isValid())
+        return componi(dati, giorno, mese, righe.first(), tabComuni);
+    const LuogoPerLaData luogo = luogoPerLaData(righe, tabComuni, luoghi, nascita);
+    esito = componi(dati, giorno, mese, luogo.riga, tabComuni);
+    esito.nota = luogo.nota;
     return esito;
 }
 

@@ -58,6 +58,20 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
                         const LuoghiNoti& luoghi, QDate oggi);
 
+// La data di nascita, se il giorno, il mese e l'anno la danno; un anno di due cifre è l'ultimo
+// non ancora futuro. Nulla se il giorno non c'è in quel mese.
+QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi);
+
+// Il luogo che vale per chi è nato il giorno nascita fra le righe (non vuote, in ordine di
+// tabella) con lo stesso comune e la stessa sigla, come lo sceglie calcolaCodice.
+struct LuogoPerLaData
+{
+    int riga = 0;
+    QString nota; // come quella di Ricalcolo
+};
+LuogoPerLaData luogoPerLaData(const QList<int>& righe, const TabComuni& tabComuni,
+                              const LuoghiNoti& luoghi, QDate nascita);
+
 // Il codice catastale che calcolaCodice (senza i luoghi noti) prende per il comune e la sigla dei
 // dati: quello della prima riga; vuoto se l'archivio non li ha.
 QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni);

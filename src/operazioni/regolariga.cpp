@@ -5,6 +5,7 @@
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
 #include "codice/confronto.h"
+#include "codice/lettura.h"
 #include "codice/ricalcolo.h"
 #include "codice/traslitterazione.h"
 #include "codice/verifica.h"
@@ -99,8 +100,9 @@ struct Data
 {
     int giorno = 0;
     int mese = 0;
-    QStringView anno;  // le ultime due cifre, dentro i dati della riga
-    int annoPieno = 0; // 0 se l'anno è stato scritto con due cifre
+    QStringView anno;        // le ultime due cifre, dentro i dati della riga
+    QStringView annoScritto; // di due o di quattro cifre
+    int annoPieno = 0;       // 0 se l'anno è stato scritto con due cifre
     QString problema;
 };
 
@@ -123,6 +125,7 @@ Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QString
     data.giorno = giorno.toInt();
     data.mese = mese.toInt();
     data.anno = anno.right(2);
+    data.annoScritto = anno;
     data.annoPieno = anno.size() == 4 ? anno.toInt() : 0;
     const bool esiste = data.annoPieno
                             ? QDate::isValid(data.annoPieno, data.mese, data.giorno)
@@ -167,7 +170,7 @@ Data leggiData(const DatiRiga& dati)
         const QStringView mese = QStringView(dati.mese).trimmed();
         const QStringView anno = QStringView(dati.anno).trimmed();
         if (giorno.isEmpty() && mese.isEmpty() && anno.isEmpty())
-            return {0, 0, {}, 0, QStringLiteral("data di nascita mancante")};
+            return {0, 0, {}, {}, 0, QStringLiteral("data di nascita mancante")};
         return dataDaParti(giorno, mese, anno, QStringLiteral("%1/%2/%3").arg(giorno, mese, anno));
     }
     if (const qsizetype ora = data.indexOf(u' '); ora > 0) {
@@ -180,7 +183,7 @@ Data leggiData(const DatiRiga& dati)
     }
     std::array<QStringView, 3> parti;
     if (!trePartiDiData(data, parti))
-        return {0, 0, {}, 0, QStringLiteral("data non leggibile: %1").arg(data)};
+        return {0, 0, {}, {}, 0, QStringLiteral("data non leggibile: %1").arg(data)};
     if (parti[0].size() == 4)
         return dataDaParti(parti[2], parti[1], parti[0], data);
     return dataDaParti(parti[0], parti[1], parti[2], data);
@@ -230,6 +233,29 @@ QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
     return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), codice);
 }
 
+// Per chi è nato il giorno nascita (nullo se non si sa), l'avviso su un luogo che non c'era più,
+// o una stringa vuota. Con la validità nota del codice, quello della lettura di un codice; senza,
+// dal suffisso " (FINO AL AAAA)" con cui il luogo si è trovato.
+QString avvisoCessato(const LuoghiElenco::Luogo& luogo, int riga, const QString& codiceLuogo,
+                      QDate nascita, const LuoghiElenco& luoghi)
+{
+    if (!nascita.isValid())
+        return {};
+    const TabComuni& tab = luoghi.tabella();
+    if (luoghi.noti().contains(codiceLuogo)) {
+        bool daControllare = false;
+        const QString consiglio = consiglioSulLuogo(codiceLuogo, tab.valore(riga, Campo::comune),
+                                                    tab.valore(riga, Campo::sigla), luoghi.noti(),
+                                                    {nascita}, daControllare);
+        return daControllare ? consiglio : QString();
+    }
+    if (luogo.finoAl && nascita.year() > luogo.finoAl)
+        return QStringLiteral("il comune era già soppresso nel %1: %2")
+            .arg(nascita.year())
+            .arg(tab.valore(riga, Campo::comune));
+    return {};
+}
+
 // Il codice e, quando c'è, la persona come la vedrebbe la finestra di lavoro, per il confronto.
 EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* persona)
 {
@@ -249,20 +275,26 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* perso
     if (!problemi.isEmpty())
         return {true, {}, QStringLiteral("non calcolato"), problemi};
 
+    // Fra le righe con lo stesso comune e la stessa sigla, quella che vale alla nascita, con la
+    // nota della riga di stato della finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
-    const QString codiceLuogo = codiceCatastale(tab, luogo.riga);
+    const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
+    LuogoPerLaData scelto{luogo.riga, {}};
+    if (nascita.isValid())
+        scelto = luogoPerLaData(luogo.righe, tab, luoghi.noti(), nascita);
+    const QString codiceLuogo = codiceCatastale(tab, scelto.riga);
     EsitoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
     esito.esito = QStringLiteral("calcolato");
     esito.nota = luogo.nota;
-    if (luogo.finoAl && data.annoPieno > luogo.finoAl) {
+    if (const QString cessato = avvisoCessato(luogo, scelto.riga, codiceLuogo, nascita, luoghi);
+        !cessato.isEmpty()) {
         esito.problema = true;
         esito.esito = QStringLiteral("da controllare");
-        esito.nota = QStringLiteral("il comune era già soppresso nel %1: %2")
-                         .arg(data.annoPieno)
-                         .arg(tab.valore(luogo.riga, Campo::comune));
+        esito.nota = cessato;
     }
+    aggiungi(esito.nota, scelto.nota);
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
     if (persona)
         *persona = {dati.cognome,
@@ -271,9 +303,24 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* perso
                     QString::number(data.giorno),
                     QString::number(data.mese),
                     data.anno.toString(),
-                    tab.cella(luogo.riga, Campo::sigla).toString(),
-                    tab.cella(luogo.riga, Campo::comune).toString()};
+                    tab.cella(scelto.riga, Campo::sigla).toString(),
+                    tab.cella(scelto.riga, Campo::comune).toString()};
     return esito;
+}
+
+// Che cosa dice del luogo del codice la lettura di un codice, per le date di nascita che il
+// codice può voler dire; daControllare diventa vero se il luogo non c'era più.
+QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
+{
+    const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
+    const auto noto = luoghi.noti().constFind(verifica.codiceCatastale);
+    // Il caso di quasi tutte le righe: il luogo c'era, e non si cerca il suo nome.
+    if (nascite.isEmpty() || noto == luoghi.noti().cend() ||
+        noto->validita.comprende(nascite.last()))
+        return {};
+    const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
+    return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.noti(), nascite,
+                             daControllare);
 }
 
 } // namespace
@@ -285,8 +332,16 @@ const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QStr
         aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
         QStringView(provincia).trimmed().size() <= larghezzaSigla) {
         esatto.riga = tab.primaRiga(comuneLargo, siglaLarga);
-        if (esatto.riga)
+        if (esatto.riga) {
+            preparaOmonimi();
+            if (const auto tutte = omonimi.constFind(esatto.riga); tutte != omonimi.cend()) {
+                esatto.righe = *tutte;
+            } else {
+                esatto.righe.resize(1);
+                esatto.righe[0] = esatto.riga;
+            }
             return esatto;
+        }
     }
     chiave.resize(0);
     chiave.append(comune).append(QChar(0)).append(provincia);
@@ -311,6 +366,32 @@ void LuoghiElenco::preparaIndici()
         if (!provincia.isEmpty() && !sigle.contains(provincia))
             sigle.insert(provincia, tab.valore(i, Campo::sigla));
     }
+}
+
+void LuoghiElenco::preparaOmonimi()
+{
+    if (omonimiPronti)
+        return;
+    omonimiPronti = true;
+    QHash<QByteArray, int> prime;
+    for (int i = 1; i <= tab.numComuni(); ++i) {
+        const QByteArray chiave =
+            tab.byteCella(i, Campo::comune).toByteArray().append(tab.byteCella(i, Campo::sigla));
+        const auto prima = prime.constFind(chiave);
+        if (prima == prime.cend())
+            prime.insert(chiave, i);
+        else
+            omonimi[*prima].append(i);
+    }
+    for (auto tutte = omonimi.begin(); tutte != omonimi.end(); ++tutte)
+        tutte->prepend(tutte.key());
+}
+
+const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
+{
+    if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
+        return *fatto;
+    return *luoghiDeiCodici.insert(codice, luogoDaCodice(codice, tab, luoghiNoti));
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
@@ -349,13 +430,13 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     const QString nome = comune.trimmed().toUpper();
     QString sigla = provincia.trimmed().toUpper();
     if (nome.isEmpty())
-        return {0, QStringLiteral("comune di nascita mancante"), 0};
+        return {0, {}, QStringLiteral("comune di nascita mancante"), 0};
 
     preparaIndici();
     if (sigla.size() > larghezzaSigla) {
         const auto perProvincia = sigle.constFind(ridotto(sigla));
         if (perProvincia == sigle.cend())
-            return {0, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()), 0};
+            return {0, {}, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()), 0};
         sigla = *perProvincia;
     }
 
@@ -382,7 +463,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
             ++suggerimenti;
             nota += vicini(chiave, sigla);
         }
-        return {0, nota, 0};
+        return {0, {}, nota, 0};
     }
     QStringList sigleDiverse;
     for (const int riga : righe) {
@@ -392,12 +473,12 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
     }
     if (sigleDiverse.size() > 1)
         return {0,
+                {},
                 QStringLiteral("comune in più province, manca la sigla: %1 (%2)")
                     .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
                 0};
-    const int riga = righe.front();
-    return {riga, finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(),
-            finoAl};
+    return {righe.front(), righe,
+            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl};
 }
 
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
@@ -414,6 +495,13 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     const EsitoVerifica verifica = verificaCodice(dati.codice);
     if (!verifica.valido)
         return {true, {}, QStringLiteral("errato"), verifica.motivo};
+    // Come nella finestra di verifica: un codice numerico non ha dati di una persona da leggere.
+    if (verifica.numerico)
+        return {false,
+                {},
+                QStringLiteral("corretto"),
+                QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
+                               "da una persona fisica)")};
     // Il 2000 è bisestile: un giorno che lì manca non c'è in nessun anno.
     if (!QDate::isValid(2000, verifica.mese, verifica.giorno))
         return {true,
@@ -424,19 +512,32 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
                     .arg(verifica.mese)};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
-    if (!conDati)
-        return {false, {}, QStringLiteral("corretto"), omocodia};
+    // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
+    // in nessuna c'era più, il codice è ben formato ma il luogo è da controllare.
+    bool luogoDaControllare = false;
+    const QString avviso = avvisoSulCodice(verifica, luoghi, luogoDaControllare);
+    if (!conDati) {
+        QString nota = omocodia;
+        aggiungi(nota, avviso);
+        return {luogoDaControllare,
+                {},
+                luogoDaControllare ? QStringLiteral("da controllare") : QStringLiteral("corretto"),
+                nota};
+    }
 
     DatiPersona persona;
     const EsitoRiga calcolo = calcola(dati, luoghi, &persona);
     if (calcolo.codice.isEmpty()) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
+        aggiungi(nota, avviso);
         return {true, {}, QStringLiteral("da controllare"), nota};
     }
     esito.codice = calcolo.codice;
+    // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga.
     if (verifica.codiceBase == calcolo.codice) {
-        esito.esito = QStringLiteral("corretto");
+        esito.esito =
+            calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
         esito.nota = omocodia;
         aggiungi(esito.nota, calcolo.nota);
         esito.problema = calcolo.problema;
@@ -458,8 +559,12 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     QString nota = confronto.riepilogo;
     for (const ParteConfrontata& parte : diverse)
         nota += QStringLiteral(" %1: %2.").arg(parte.nome, parte.testo);
-    esito.problema = diverso || calcolo.problema;
-    esito.esito = diverso ? QStringLiteral("errato") : QStringLiteral("corretto");
+    if (!avviso.isEmpty())
+        nota += u' ' + avviso;
+    esito.problema = diverso || calcolo.problema || luogoDaControllare;
+    esito.esito = diverso              ? QStringLiteral("errato")
+                  : luogoDaControllare ? QStringLiteral("da controllare")
+                                       : QStringLiteral("corretto");
     esito.nota = nota;
     return esito;
 }

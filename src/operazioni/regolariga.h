@@ -53,11 +53,18 @@ public:
 
     struct Luogo
     {
-        int riga = 0;   // in tabComuni; 0 se non trovato
+        int riga = 0; // in tabComuni; 0 se non trovato
+        // Le righe con lo stesso comune e la stessa sigla, riga per prima, in ordine di tabella:
+        // fra queste la data di nascita sceglie come nella finestra di lavoro.
+        QList<int> righe;
         QString nota;   // perché non si è trovato, o un avviso su quello trovato
         int finoAl = 0; // per un comune soppresso, l'anno in cui ha smesso di valere
     };
     const Luogo& trova(const QString& comune, const QString& provincia);
+
+    // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
+    // di un codice; ricorda quelli già cercati.
+    const std::pair<QString, QString>& luogoDelCodice(const QString& codice);
 
     const TabComuni& tabella() const { return tab; }
     const LuoghiNoti& noti() const { return luoghiNoti; }
@@ -67,6 +74,7 @@ private:
     // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
     Luogo cerca(const QString& comune, const QString& provincia);
     void preparaIndici();
+    void preparaOmonimi();
     QString vicini(const QString& chiave, const QString& sigla) const;
 
     const TabComuni& tab;
@@ -76,6 +84,9 @@ private:
     QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
     QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
     QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
+    bool omonimiPronti = false;
+    QHash<int, QList<int>> omonimi; // prima riga -> tutte quelle con lo stesso comune e sigla
+    QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
     QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
     QString chiave;              // riusata per cercare in fatte
     QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
@@ -85,10 +96,18 @@ private:
 };
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione,
-// lo stesso luogo. Qui si decide ogni riga di "calcola"; un problema è una nota, mai un arresto.
-// Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice dell'altra forma.
+// lo stesso luogo, e fra più righe con lo stesso comune e la stessa sigla quella il cui codice
+// vale alla nascita, con la nota della riga di stato (quale codice vale da quando, o il codice del
+// luogo di prima per chi è nato prima che il luogo esistesse). Un luogo che alla nascita non c'era
+// più è "da controllare", con l'avviso della lettura di un codice; senza la sua validità nota,
+// dall'anno del suffisso " (FINO AL AAAA)". Qui si decide ogni riga di "calcola"; un problema è
+// una nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il
+// codice dell'altra forma.
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
-// Il giudizio sul codice della riga e, se la riga porta anche i dati della persona (conDati), il
-// confronto parte per parte con il codice che ne viene, come nella finestra di verifica.
+// Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
+// per le date che il codice può voler dire ("da controllare" se in nessuna c'era più), e, se la
+// riga porta anche i dati della persona (conDati), il confronto parte per parte con il codice che
+// ne viene, come nella finestra di verifica; quando il codice è quello dei dati, vale quello che
+// il calcolo dice del luogo alla data della riga.
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
