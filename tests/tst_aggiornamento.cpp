@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // L'aggiornamento di un archivio con la tabella fornita: un archivio fatto della tabella del
@@ -31,6 +33,16 @@ private slots:
 
 private:
     Archivio carica() const;
+    // Ripete l'operazione una volta per ciascuno dei passi, ogni volta sui file di init() più
+    // quelli di prepara, facendo fallire quel passo; l'operazione non è mai fatta senza avviso e
+    // dice il guasto simulato, e controlla riceve il passo, l'archivio dopo, la tabella di prima e
+    // l'esito.
+    void
+    guastoAOgniPassoDi(const QStringList& passi, FabbricaOsservata& fabbrica,
+                       const std::function<void()>& prepara,
+                       const std::function<EsitoModifica(Archivio&)>& operazione,
+                       const std::function<void(const QString&, const Archivio&, const TabComuni&,
+                                                const EsitoModifica&)>& controlla);
 
     QTemporaryDir cartella;
     QByteArray listaVecchia;
@@ -231,6 +243,33 @@ void TestAggiornamento::capienza()
     QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impost);
 }
 
+void TestAggiornamento::guastoAOgniPassoDi(
+    const QStringList& passi, FabbricaOsservata& fabbrica, const std::function<void()>& prepara,
+    const std::function<EsitoModifica(Archivio&)>& operazione,
+    const std::function<void(const QString&, const Archivio&, const TabComuni&,
+                             const EsitoModifica&)>& controlla)
+{
+    for (qsizetype guasto = 0; guasto < passi.size(); ++guasto) {
+        const QString& passo = passi[guasto];
+        init();
+        if (prepara)
+            prepara();
+        Archivio archivio = carica();
+        const TabComuni prima = archivio.tabComuni;
+        qsizetype contati = 0;
+        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
+        archivio.fabbrica = &fabbrica;
+
+        const EsitoModifica esito = operazione(archivio);
+        QVERIFY2(contati > guasto, qPrintable(passo));
+        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
+        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
+        controlla(passo, archivio, prima, esito);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 // Ogni passo sui file, uno alla volta, fallisce: o l'aggiornamento non è fatto e tabella e file
 // sono byte per byte quelli di prima, o è fatto con un avviso e l'archivio è quello nuovo.
 void TestAggiornamento::guastoAOgniPasso()
@@ -258,34 +297,27 @@ void TestAggiornamento::guastoAOgniPasso()
              qPrintable(tuttiIPassi.join(u", ")));
     QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
 
-    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
-        const QString& passo = tuttiIPassi[guasto];
-        init();
-        Archivio archivio = carica();
-        const TabComuni prima = archivio.tabComuni;
-        qsizetype contati = 0;
-        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
-        archivio.fabbrica = &fabbrica;
-
-        const EsitoModifica esito = aggiungiInFondo(archivio, due);
-        QVERIFY2(contati > guasto, qPrintable(passo));
-        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
-        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
-        QCOMPARE(esito.errore.file,
-                 QDir::toNativeSeparators(cartella.filePath(passo.section(u' ', 1))));
-        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
-            QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
-            QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
-            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
-            QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
-            continue;
-        }
-        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
-        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
-        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
-        QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
-                 qPrintable(passo));
-    }
+    guastoAOgniPassoDi(
+        tuttiIPassi, fabbrica, {},
+        [&](Archivio& archivio) { return aggiungiInFondo(archivio, due); },
+        [&](const QString& passo, const Archivio& archivio, const TabComuni& prima,
+            const EsitoModifica& esito) {
+            QCOMPARE(esito.errore.file,
+                     QDir::toNativeSeparators(cartella.filePath(passo.section(u' ', 1))));
+            if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+                QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+                QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
+                QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
+                QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
+                return;
+            }
+            QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+            QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+            QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia,
+                     qPrintable(passo));
+            QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
+                     qPrintable(passo));
+        });
 }
 
 // L'importazione dell'archivio dell'ANPR, che segna un record, ne aggiunge due e scrive validita:
@@ -335,41 +367,35 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
     QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
     QCOMPARE(fixture::leggi(cartella.filePath(u"validita"_s)), validitaNuova);
 
-    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
-        const QString& passo = tuttiIPassi[guasto];
-        init();
-        fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia);
-        Archivio archivio = carica();
-        const TabComuni prima = archivio.tabComuni;
-        qsizetype contati = 0;
-        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
-        archivio.fabbrica = &fabbrica;
-
-        const EsitoModifica esito = importa(archivio);
-        QVERIFY2(contati > guasto, qPrintable(passo));
-        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
-        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
-        QVERIFY2(!QFile::exists(cartella.filePath(u"canc"_s)), qPrintable(passo));
-        const QByteArray validitaDopo = fixture::leggi(cartella.filePath(u"validita"_s));
-        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
-            QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
-            QCOMPARE(archivio.tabComuni.riga(2), segnato);
-            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaNuova);
-            QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
-            // I periodi sono tutti quelli nuovi, e in uso, o tutti quelli di prima.
-            QVERIFY2(validitaDopo == (archivio.validitaImportata ? validitaNuova : validitaVecchia),
+    guastoAOgniPassoDi(
+        tuttiIPassi, fabbrica,
+        [&] { fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia); },
+        [&](Archivio& archivio) { return importa(archivio); },
+        [&](const QString& passo, const Archivio& archivio, const TabComuni& prima,
+            const EsitoModifica& esito) {
+            QVERIFY2(!QFile::exists(cartella.filePath(u"canc"_s)), qPrintable(passo));
+            const QByteArray validitaDopo = fixture::leggi(cartella.filePath(u"validita"_s));
+            if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+                QCOMPARE(archivio.numComuni(), prima.numComuni() + 2);
+                QCOMPARE(archivio.tabComuni.riga(2), segnato);
+                QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaNuova);
+                QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
+                // I periodi sono tutti quelli nuovi, e in uso, o tutti quelli di prima.
+                QVERIFY2(validitaDopo ==
+                             (archivio.validitaImportata ? validitaNuova : validitaVecchia),
+                         qPrintable(passo));
+                return;
+            }
+            QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+            QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+            QVERIFY2(!archivio.validitaImportata, qPrintable(passo));
+            QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia,
                      qPrintable(passo));
-            continue;
-        }
-        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
-        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
-        QVERIFY2(!archivio.validitaImportata, qPrintable(passo));
-        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
-        QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
-                 qPrintable(passo));
-        QVERIFY2(validitaDopo == validitaVecchia, qPrintable(passo));
-        QVERIFY2(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)), qPrintable(passo));
-    }
+            QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
+                     qPrintable(passo));
+            QVERIFY2(validitaDopo == validitaVecchia, qPrintable(passo));
+            QVERIFY2(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)), qPrintable(passo));
+        });
     QFile::remove(cartella.filePath(u"validita"_s));
     QFile::remove(cartella.filePath(u"validita.nuovo"_s));
 }
@@ -468,27 +494,21 @@ void TestAggiornamento::guastoSegnando()
     QVERIFY2(tuttiIPassi.contains(u"sincronizza lista"_s), qPrintable(tuttiIPassi.join(u", ")));
     QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
 
-    for (qsizetype guasto = 0; guasto < tuttiIPassi.size(); ++guasto) {
-        const QString& passo = tuttiIPassi[guasto];
-        init();
-        Archivio archivio = carica();
-        const TabComuni prima = archivio.tabComuni;
-        qsizetype contati = 0;
-        fabbrica.osservatore = [&](const QString&) { return contati++ != guasto; };
-        archivio.fabbrica = &fabbrica;
-
-        const EsitoModifica esito = sostituisciRecordi(archivio, segni);
-        QVERIFY2(esito.stato != EsitoModifica::Stato::fatta, qPrintable(passo));
-        QCOMPARE(esito.errore.motivo, u"guasto simulato"_s);
-        if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
-            QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
-            QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
-            continue;
-        }
-        QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
-        QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
-        QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
-    }
+    guastoAOgniPassoDi(
+        tuttiIPassi, fabbrica, {},
+        [&](Archivio& archivio) { return sostituisciRecordi(archivio, segni); },
+        [&](const QString& passo, const Archivio& archivio, const TabComuni& prima,
+            const EsitoModifica& esito) {
+            if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+                QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+                QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), segnata);
+                return;
+            }
+            QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+            QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+            QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia,
+                     qPrintable(passo));
+        });
 }
 
 QTEST_GUILESS_MAIN(TestAggiornamento)
