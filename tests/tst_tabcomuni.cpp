@@ -21,6 +21,7 @@ private slots:
     void indice();
     void indiceChiedeLaTuttaLarghezza();
     void indiceDaPiuThreadInsieme();
+    void righeDelloStessoNome();
     void celle_data();
     void celle();
     void sigle();
@@ -290,6 +291,24 @@ void TestTabComuni::indiceDaPiuThreadInsieme()
         tab.togli(tab.numComuni());
         nomi.removeLast();
     }
+}
+
+// Tutte le righe di un comune e di una sigla, anche quando un cambiamento ne aggiunge o ne toglie
+// una uguale.
+void TestTabComuni::righeDelloStessoNome()
+{
+    TabComuni tab;
+    for (const char* nome : {"ROMA", "SOVIZZO", "ASTI", "SOVIZZO"})
+        tab.aggiungi(RecComune::daTesti({"", nome, "XX", "", "", "", "", "A001", ""}));
+    const QString roma = largo(QStringLiteral("ROMA"), Campo::comune);
+    const QString sovizzo = largo(QStringLiteral("SOVIZZO"), Campo::comune);
+    QCOMPARE(tab.righe(roma, u"XX"), QList<int>{1});
+    QCOMPARE(tab.righe(sovizzo, u"XX"), (QList<int>{2, 4}));
+    QCOMPARE(tab.righe(sovizzo, u"YY"), QList<int>{});
+    tab.aggiungi(RecComune::daTesti({"", "ROMA", "XX", "", "", "", "", "A002", ""}));
+    QCOMPARE(tab.righe(roma, u"XX"), (QList<int>{1, 5}));
+    tab.togli(2);
+    QCOMPARE(tab.righe(sovizzo, u"XX"), QList<int>{3});
 }
 
 // Le celle e la ricerca dopo ogni passo, con e senza byte da 0x80 a 0x9F, da soli o in mezzo,

@@ -139,8 +139,12 @@ int TabComuni::primaRiga(QStringView comune, QStringView sigla) const
         if (!indice.pronto.load(std::memory_order_relaxed)) {
             // Dall'ultima riga alla prima: di più righe uguali resta la prima.
             indice.righe.reserve(numComuni());
-            for (int i = numComuni(); i >= 1; --i)
-                indice.righe.insert(chiave(i), i);
+            for (int i = numComuni(); i >= 1; --i) {
+                const Chiave di = chiave(i);
+                if (indice.righe.contains(di))
+                    indice.ripetute.insert(di);
+                indice.righe.insert(di, i);
+            }
             indice.pronto.store(true, std::memory_order_release);
         }
     }
@@ -153,6 +157,9 @@ QList<int> TabComuni::righe(QStringView comune, QStringView sigla) const
     if (!prima)
         return {};
     QList<int> trovate{prima};
+    // primaRiga ha già rifatto l'indice: di solito il nome è di una riga sola.
+    if (!indice.ripetute.contains(chiave(prima)))
+        return trovate;
     const QByteArrayView nome = byteCella(prima, Campo::comune);
     const QByteArrayView provincia = byteCella(prima, Campo::sigla);
     for (int i = prima + 1; i <= numComuni(); ++i) {

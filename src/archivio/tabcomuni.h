@@ -5,6 +5,7 @@
 #include <QAnyStringView>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -120,6 +121,7 @@ private:
     struct Indice
     {
         QHash<Chiave, int> righe;
+        QSet<Chiave> ripetute; // le chiavi di più righe
         std::atomic<bool> pronto = false;
         std::mutex rifacimento;
 
@@ -134,6 +136,7 @@ private:
         {
             pronto.store(false, std::memory_order_relaxed);
             righe.clear();
+            ripetute.clear();
         }
     };
     mutable Indice indice;
