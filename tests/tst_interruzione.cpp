@@ -60,7 +60,8 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
 {
     QProcess processo;
     processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
-    if (!processo.waitForFinished(20000))
+    // Sotto Wine, su una macchina carica, un processo può metterci parecchi secondi a partire.
+    if (!processo.waitForFinished(60000))
         return {-1, {}};
     // Su Windows le righe di interrompi finiscono in CRLF.
     const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput()).remove(u'\r');
