@@ -256,8 +256,17 @@ QString avvisoCessato(const LuoghiElenco::Luogo& luogo, int riga, const QString&
     return {};
 }
 
-// Il codice e, quando c'è, la persona come la vedrebbe la finestra di lavoro, per il confronto.
-EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* persona)
+// Quello che il confronto con il codice della riga prende dal calcolo: la persona come la vedrebbe
+// la finestra di lavoro, con l'anno com'è scritto, e il luogo con cui si è composto il codice.
+struct PerIlConfronto
+{
+    DatiPersona persona;
+    QString codiceLuogo;
+    QDate nascita; // nulla se non si sa
+};
+
+// Il codice e, quando c'è, quello che serve al confronto.
+EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
     if (QStringView(dati.cognome).trimmed().isEmpty())
@@ -296,15 +305,13 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* perso
     }
     aggiungi(esito.nota, scelto.nota);
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
-    if (persona)
-        *persona = {dati.cognome,
-                    dati.nome,
-                    sesso,
-                    QString::number(data.giorno),
-                    QString::number(data.mese),
-                    data.anno.toString(),
-                    tab.cella(scelto.riga, Campo::sigla).toString(),
-                    tab.cella(scelto.riga, Campo::comune).toString()};
+    if (confronto)
+        *confronto = {{dati.cognome, dati.nome, sesso, QString::number(data.giorno),
+                       QString::number(data.mese), data.annoScritto.toString(),
+                       tab.cella(scelto.riga, Campo::sigla).toString(),
+                       tab.cella(scelto.riga, Campo::comune).toString()},
+                      codiceLuogo,
+                      nascita};
     return esito;
 }
 
@@ -502,14 +509,10 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
                 QStringLiteral("corretto"),
                 QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
                                "da una persona fisica)")};
-    // Il 2000 è bisestile: un giorno che lì manca non c'è in nessun anno.
-    if (!QDate::isValid(2000, verifica.mese, verifica.giorno))
-        return {true,
-                {},
-                QStringLiteral("errato"),
-                QStringLiteral("Il giorno di nascita (%1) non esiste nel mese %2.")
-                    .arg(verifica.giorno)
-                    .arg(verifica.mese)};
+    // Come nella finestra di verifica: un giorno che non c'è in nessuno degli anni possibili.
+    if (const QString impossibile = dataImpossibile(verifica, luoghi.oggi());
+        !impossibile.isEmpty())
+        return {true, {}, QStringLiteral("errato"), impossibile};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
     // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
@@ -525,8 +528,8 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
                 nota};
     }
 
-    DatiPersona persona;
-    const EsitoRiga calcolo = calcola(dati, luoghi, &persona);
+    PerIlConfronto perIlConfronto;
+    const EsitoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     if (calcolo.codice.isEmpty()) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
@@ -534,8 +537,11 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         return {true, {}, QStringLiteral("da controllare"), nota};
     }
     esito.codice = calcolo.codice;
-    // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga.
-    if (verifica.codiceBase == calcolo.codice) {
+    // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga;
+    // ma per chi è nato prima che il luogo esistesse il codice giusto porta il luogo di allora.
+    if (verifica.codiceBase == calcolo.codice &&
+        luoghiDiAllora(perIlConfronto.codiceLuogo, luoghi.noti(), perIlConfronto.nascita)
+            .isEmpty()) {
         esito.esito =
             calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
         esito.nota = omocodia;
@@ -545,8 +551,10 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
-    const Confronto confronto =
-        confrontaCodice(dati.codice, persona, luoghi.tabella(), luoghi.noti(), luoghi.oggi());
+    const Confronto confronto = confrontaCodice(dati.codice, perIlConfronto.persona,
+                                                luoghi.tabella(), luoghi.noti(), luoghi.oggi());
+    if (!confronto.codiceDaiDati.isEmpty())
+        esito.codice = confronto.codiceDaiDati;
     // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
     QList<ParteConfrontata> diverse;
     for (const ParteConfrontata& parte : confronto.parti) {
