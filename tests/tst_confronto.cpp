@@ -177,11 +177,12 @@ void TestConfronto::confronto_data()
     // Chi è nato nel 1985 ha il codice di uno dei due comuni di allora, non quello di oggi.
     const QString diAllora = u"al codice del luogo alla data di nascita, H579 (ROSSANO); M403 "
                              "vale dal 31 marzo 2018"_s;
+    const QString conDiAllora = u"Il codice è quello dei dati inseriti, con il codice del luogo "
+                                "alla data di nascita, H579 (ROSSANO)."_s;
     QTest::newRow("comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H579Q"_s
         << QStringList{uguale, uguale, uguale, uguale, uguale, u"uguale "_s + diAllora, uguale}
-        << u"Il codice è quello dei dati inseriti, con il codice del luogo alla data di nascita, "
-           "H579 (ROSSANO)."_s;
+        << conDiAllora;
     QTest::newRow("omocodice con il comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H57VF"_s
         << QStringList{uguale,
@@ -216,22 +217,14 @@ void TestConfronto::confronto_data()
                        u"diverso, perché cambiano le parti diverse"_s}
         << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
     // Con quattro cifre il secolo è quello scritto: non il 2020, in cui valeva M403.
-    QTest::newRow("anno di quattro cifre") << con([&](DatiPersona& d) {
+    const auto nel1920 = [&](DatiPersona& d) {
         coriglianoRossano(d);
         d.anno = "1920";
-    }) << u"RSSMRA20T10H579X"_s
-                                           << QStringList{uguale,
-                                                          uguale,
-                                                          uguale,
-                                                          uguale,
-                                                          uguale,
-                                                          u"uguale al codice del luogo alla data "
-                                                          "di nascita, H579 (ROSSANO); M403 vale "
-                                                          "dal 31 marzo 2018"_s,
-                                                          uguale}
-                                           << u"Il codice è quello dei dati inseriti, con il "
-                                              "codice del luogo alla data di nascita, H579 "
-                                              "(ROSSANO)."_s;
+    };
+    QTest::newRow("anno di quattro cifre")
+        << con(nel1920) << u"RSSMRA20T10H579X"_s
+        << QStringList{uguale, uguale, uguale, uguale, uguale, u"uguale "_s + diAllora, uguale}
+        << conDiAllora;
     // Fra le due righe di SOVIZZO vale quella del codice valido alla nascita, come nel calcolo.
     const auto sovizzo = [](DatiPersona& d) {
         d.sigla = "VI";
