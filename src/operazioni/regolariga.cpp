@@ -269,7 +269,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* perso
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
     const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
-    const QString codiceLuogo = codiceCatastale(tab, scelto.riga);
+    const QString& codiceLuogo = scelto.codice;
     EsitoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
@@ -315,20 +315,6 @@ QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, boo
 
 LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
 {
-    // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
-    if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
-        aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
-        QStringView(provincia).trimmed().size() <= larghezzaSigla) {
-        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga)) {
-            if (const auto trovato = esatti.find(riga); trovato != esatti.end())
-                return *trovato;
-            preparaOmonimi();
-            Luogo luogo;
-            luogo.riga = riga;
-            luogo.righe = omonimi.value(riga, {riga});
-            return *esatti.insert(riga, luogo);
-        }
-    }
     chiave.resize(0);
     chiave.append(comune).append(QChar(0)).append(provincia);
     if (const auto fatta = fatte.find(chiave); fatta != fatte.end())
@@ -336,6 +322,23 @@ LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& p
     if (fatte.size() >= massimoRicordate)
         fatte.clear();
     return *fatte.insert(chiave, cerca(comune, provincia));
+}
+
+LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+{
+    // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
+    if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
+        aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
+        QStringView(provincia).trimmed().size() <= larghezzaSigla) {
+        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga)) {
+            preparaOmonimi();
+            Luogo luogo;
+            luogo.riga = riga;
+            luogo.righe = omonimi.value(riga, {riga});
+            return luogo;
+        }
+    }
+    return altreForme(comune, provincia);
 }
 
 void LuoghiElenco::preparaIndici()
@@ -376,7 +379,8 @@ void LuoghiElenco::preparaOmonimi()
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(Luogo& luogo, QDate nascita)
 {
     if (!nascita.isValid()) {
-        senzaData = {luogo.riga, {}, {}, luoghiNoti.contains(codiceCatastale(tab, luogo.riga))};
+        const QString codice = codiceCatastale(tab, luogo.riga);
+        senzaData = {luogo.riga, codice, {}, {}, luoghiNoti.contains(codice)};
         return senzaData;
     }
     if (luogo.risposte.isEmpty()) {
@@ -400,8 +404,8 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(Luogo& luogo, QDate nasci
     std::optional<PerLaData>& risposta = luogo.risposte[tratto - luogo.confini.cbegin()];
     if (!risposta) {
         const LuogoPerLaData scelto = luogoPerLaData(luogo.righe, tab, indiceSuccessioni, nascita);
-        PerLaData nuova{scelto.riga, scelto.nota, {}, false};
         const QString codice = codiceCatastale(tab, scelto.riga);
+        PerLaData nuova{scelto.riga, codice, scelto.nota, {}, false};
         if (luoghiNoti.contains(codice)) {
             nuova.noto = true;
             bool daControllare = false;
@@ -454,7 +458,7 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
                           : QStringLiteral(", forse ") + nomi.join(QStringLiteral(", "));
 }
 
-LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QString& provincia)
 {
     const QString nome = comune.trimmed().toUpper();
     QString sigla = provincia.trimmed().toUpper();

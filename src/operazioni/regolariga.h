@@ -59,6 +59,7 @@ public:
     struct PerLaData
     {
         int riga = 0;
+        QString codice; // il codice catastale della riga
         QString nota;
         QString cessato;
         bool noto = false; // la validità del codice della riga è nota
@@ -93,8 +94,10 @@ public:
     QDate oggi() const { return data; }
 
 private:
-    // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
+    // Il nome esatto con la sigla, come la finestra di lavoro; se non c'è, altreForme.
     Luogo cerca(const QString& comune, const QString& provincia);
+    // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
+    Luogo altreForme(const QString& comune, const QString& provincia);
     void preparaIndici();
     void preparaOmonimi();
     QString vicini(const QString& chiave, const QString& sigla) const;
@@ -115,7 +118,6 @@ private:
     QString chiave;              // riusata per cercare in fatte
     QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
     QString siglaLarga;
-    QHash<int, Luogo> esatti; // i luoghi trovati nell'indice, senza note, per riga
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
