@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -173,9 +174,10 @@ struct Calcolatore
     ScrittoreCsv scrittore;
 };
 
+// Quanti processori il programma può usare (non quanti ne ha la macchina), al più otto.
 int numeroCalcolatori()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 // I thread di calcolo, fatti una volta per elenco: a ogni lotto ciascuno fa la sua parte, il

@@ -233,27 +233,16 @@ QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
     return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), codice);
 }
 
-// Per chi è nato il giorno nascita (nullo se non si sa), l'avviso su un luogo che non c'era più,
-// o una stringa vuota. Con la validità nota del codice, quello della lettura di un codice; senza,
-// dal suffisso " (FINO AL AAAA)" con cui il luogo si è trovato.
-QString avvisoCessato(const LuoghiElenco::Luogo& luogo, int riga, const QString& codiceLuogo,
-                      QDate nascita, const LuoghiElenco& luoghi)
+// Per chi è nato il giorno nascita, l'avviso su un luogo che non c'era più, dal suffisso
+// " (FINO AL AAAA)" con cui si è trovato: per un codice di cui non si sa la validità.
+QString avvisoSoppresso(const LuoghiElenco::Luogo& luogo, int riga, QDate nascita,
+                        const TabComuni& tab)
 {
-    if (!nascita.isValid())
+    if (!nascita.isValid() || !luogo.finoAl || nascita.year() <= luogo.finoAl)
         return {};
-    const TabComuni& tab = luoghi.tabella();
-    if (luoghi.noti().contains(codiceLuogo)) {
-        bool daControllare = false;
-        const QString consiglio = consiglioSulLuogo(codiceLuogo, tab.valore(riga, Campo::comune),
-                                                    tab.valore(riga, Campo::sigla), luoghi.noti(),
-                                                    {nascita}, daControllare);
-        return daControllare ? consiglio : QString();
-    }
-    if (luogo.finoAl && nascita.year() > luogo.finoAl)
-        return QStringLiteral("il comune era già soppresso nel %1: %2")
-            .arg(nascita.year())
-            .arg(tab.valore(riga, Campo::comune));
-    return {};
+    return QStringLiteral("il comune era già soppresso nel %1: %2")
+        .arg(nascita.year())
+        .arg(tab.valore(riga, Campo::comune));
 }
 
 // Quello che il confronto con il codice della riga prende dal calcolo: la persona come la vedrebbe
@@ -278,7 +267,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     aggiungi(problemi, problemaSesso);
     const Data data = leggiData(dati);
     aggiungi(problemi, data.problema);
-    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
+    LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
     if (!luogo.riga)
         aggiungi(problemi, luogo.nota);
     if (!problemi.isEmpty())
@@ -288,16 +277,15 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     // nota della riga di stato della finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
-    LuogoPerLaData scelto{luogo.riga, {}};
-    if (nascita.isValid())
-        scelto = luogoPerLaData(luogo.righe, tab, luoghi.noti(), nascita);
-    const QString codiceLuogo = codiceCatastale(tab, scelto.riga);
+    const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
+    const QString& codiceLuogo = scelto.codice;
     EsitoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
     esito.esito = QStringLiteral("calcolato");
     esito.nota = luogo.nota;
-    if (const QString cessato = avvisoCessato(luogo, scelto.riga, codiceLuogo, nascita, luoghi);
+    if (const QString cessato =
+            scelto.noto ? scelto.cessato : avvisoSoppresso(luogo, scelto.riga, nascita, tab);
         !cessato.isEmpty()) {
         esito.problema = true;
         esito.esito = QStringLiteral("da controllare");
@@ -326,37 +314,38 @@ QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, boo
         noto->validita.comprende(nascite.last()))
         return {};
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
-    return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.noti(), nascite,
+    return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.successioni(), nascite,
                              daControllare);
 }
 
 } // namespace
 
-const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
+LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
+{
+    chiave.resize(0);
+    chiave.append(comune).append(QChar(0)).append(provincia);
+    if (const auto fatta = fatte.find(chiave); fatta != fatte.end())
+        return *fatta;
+    if (fatte.size() >= massimoRicordate)
+        fatte.clear();
+    return *fatte.insert(chiave, cerca(comune, provincia));
+}
+
+LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
 {
     // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
     if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
         aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
         QStringView(provincia).trimmed().size() <= larghezzaSigla) {
-        esatto.riga = tab.primaRiga(comuneLargo, siglaLarga);
-        if (esatto.riga) {
+        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga)) {
             preparaOmonimi();
-            if (const auto tutte = omonimi.constFind(esatto.riga); tutte != omonimi.cend()) {
-                esatto.righe = *tutte;
-            } else {
-                esatto.righe.resize(1);
-                esatto.righe[0] = esatto.riga;
-            }
-            return esatto;
+            Luogo luogo;
+            luogo.riga = riga;
+            luogo.righe = omonimi.value(riga, {riga});
+            return luogo;
         }
     }
-    chiave.resize(0);
-    chiave.append(comune).append(QChar(0)).append(provincia);
-    if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
-        return *fatta;
-    if (fatte.size() >= massimoRicordate)
-        fatte.clear();
-    return *fatte.insert(chiave, cerca(comune, provincia));
+    return altreForme(comune, provincia);
 }
 
 void LuoghiElenco::preparaIndici()
@@ -392,6 +381,50 @@ void LuoghiElenco::preparaOmonimi()
     }
     for (auto tutte = omonimi.begin(); tutte != omonimi.end(); ++tutte)
         tutte->prepend(tutte.key());
+}
+
+const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(Luogo& luogo, QDate nascita)
+{
+    if (!nascita.isValid()) {
+        const QString codice = codiceCatastale(tab, luogo.riga);
+        senzaData = {luogo.riga, codice, {}, {}, luoghiNoti.contains(codice)};
+        return senzaData;
+    }
+    if (luogo.risposte.isEmpty()) {
+        for (const int riga : luogo.righe) {
+            const auto noto = luoghiNoti.constFind(codiceCatastale(tab, riga));
+            if (noto == luoghiNoti.cend())
+                continue;
+            for (const Periodo& p : noto->validita.periodi) {
+                if (p.dal.isValid())
+                    luogo.confini << p.dal;
+                if (p.al.isValid())
+                    luogo.confini << p.al.addDays(1);
+            }
+        }
+        std::sort(luogo.confini.begin(), luogo.confini.end());
+        luogo.confini.erase(std::unique(luogo.confini.begin(), luogo.confini.end()),
+                            luogo.confini.end());
+        luogo.risposte.resize(luogo.confini.size() + 1);
+    }
+    const auto tratto = std::upper_bound(luogo.confini.cbegin(), luogo.confini.cend(), nascita);
+    std::optional<PerLaData>& risposta = luogo.risposte[tratto - luogo.confini.cbegin()];
+    if (!risposta) {
+        const LuogoPerLaData scelto = luogoPerLaData(luogo.righe, tab, indiceSuccessioni, nascita);
+        const QString codice = codiceCatastale(tab, scelto.riga);
+        PerLaData nuova{scelto.riga, codice, scelto.nota, {}, false};
+        if (luoghiNoti.contains(codice)) {
+            nuova.noto = true;
+            bool daControllare = false;
+            const QString consiglio = consiglioSulLuogo(
+                codice, tab.valore(scelto.riga, Campo::comune),
+                tab.valore(scelto.riga, Campo::sigla), indiceSuccessioni, {nascita}, daControllare);
+            if (daControllare)
+                nuova.cessato = consiglio;
+        }
+        risposta = nuova;
+    }
+    return *risposta;
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
@@ -432,18 +465,19 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
                           : QStringLiteral(", forse ") + nomi.join(QStringLiteral(", "));
 }
 
-LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QString& provincia)
 {
     const QString nome = comune.trimmed().toUpper();
     QString sigla = provincia.trimmed().toUpper();
     if (nome.isEmpty())
-        return {0, {}, QStringLiteral("comune di nascita mancante"), 0};
+        return {0, {}, QStringLiteral("comune di nascita mancante"), 0, {}, {}};
 
     preparaIndici();
     if (sigla.size() > larghezzaSigla) {
         const auto perProvincia = sigle.constFind(ridotto(sigla));
         if (perProvincia == sigle.cend())
-            return {0, {}, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()), 0};
+            return {0, {}, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()),
+                    0, {}, {}};
         sigla = *perProvincia;
     }
 
@@ -470,7 +504,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
             ++suggerimenti;
             nota += vicini(chiave, sigla);
         }
-        return {0, {}, nota, 0};
+        return {0, {}, nota, 0, {}, {}};
     }
     QStringList sigleDiverse;
     for (const int riga : righe) {
@@ -483,9 +517,15 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
                 {},
                 QStringLiteral("comune in più province, manca la sigla: %1 (%2)")
                     .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
-                0};
-    return {righe.front(), righe,
-            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl};
+                0,
+                {},
+                {}};
+    return {righe.front(),
+            righe,
+            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(),
+            finoAl,
+            {},
+            {}};
 }
 
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)

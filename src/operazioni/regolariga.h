@@ -1,11 +1,13 @@
 #pragma once
 
+#include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 class TabComuni;
@@ -47,9 +49,21 @@ public:
     // noti sono i luoghi della tabella fornita, con la loro validità, e oggi il giorno da cui si
     // deduce il secolo: servono al confronto di un codice con i dati.
     LuoghiElenco(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi)
-        : tab(tabComuni), luoghiNoti(noti), data(oggi)
+        : tab(tabComuni), luoghiNoti(noti), indiceSuccessioni(noti), data(oggi)
     {
     }
+
+    // Fra le righe di un luogo quella che vale per chi è nato in un giorno, con la nota della
+    // riga di stato, e l'avviso della lettura di un codice se il suo codice, di validità nota,
+    // alla nascita non c'era più.
+    struct PerLaData
+    {
+        int riga = 0;
+        QString codice; // il codice catastale della riga
+        QString nota;
+        QString cessato;
+        bool noto = false; // la validità del codice della riga è nota
+    };
 
     struct Luogo
     {
@@ -59,8 +73,16 @@ public:
         QList<int> righe;
         QString nota;   // perché non si è trovato, o un avviso su quello trovato
         int finoAl = 0; // per un comune soppresso, l'anno in cui ha smesso di valere
+
+        // Le risposte di perLaData, per tratti di tempo: fra due inizi o fini di periodo dei
+        // codici delle righe la risposta non cambia. Il tratto k comincia dal confine k - 1.
+        QList<QDate> confini;
+        QList<std::optional<PerLaData>> risposte; // vuoto finché non c'è stata una domanda
     };
-    const Luogo& trova(const QString& comune, const QString& provincia);
+    Luogo& trova(const QString& comune, const QString& provincia);
+
+    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo); si ricorda nel luogo.
+    const PerLaData& perLaData(Luogo& luogo, QDate nascita);
 
     // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
     // di un codice; ricorda quelli già cercati.
@@ -68,17 +90,21 @@ public:
 
     const TabComuni& tabella() const { return tab; }
     const LuoghiNoti& noti() const { return luoghiNoti; }
+    const Successioni& successioni() const { return indiceSuccessioni; }
     QDate oggi() const { return data; }
 
 private:
-    // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
+    // Il nome esatto con la sigla, come la finestra di lavoro; se non c'è, altreForme.
     Luogo cerca(const QString& comune, const QString& provincia);
+    // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
+    Luogo altreForme(const QString& comune, const QString& provincia);
     void preparaIndici();
     void preparaOmonimi();
     QString vicini(const QString& chiave, const QString& sigla) const;
 
     const TabComuni& tab;
     const LuoghiNoti& luoghiNoti;
+    Successioni indiceSuccessioni;
     QDate data;
     bool indici = false;
     QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
@@ -87,11 +113,11 @@ private:
     bool omonimiPronti = false;
     QHash<int, QList<int>> omonimi; // prima riga -> tutte quelle con lo stesso comune e sigla
     QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
+    PerLaData senzaData;
     QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
     QString chiave;              // riusata per cercare in fatte
     QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
     QString siglaLarga;
-    Luogo esatto;         // il luogo trovato nell'indice, senza note
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
