@@ -355,7 +355,7 @@ void TestConfronto::confronto()
     QFETCH(QString, codice);
     QFETCH(QStringList, parti);
 
-    const Confronto confronto = confrontaCodice(codice, dati, tabComuni, luoghi, oggi);
+    const Confronto confronto = confrontaCodice(codice, dati, tabComuni, Successioni(luoghi), oggi);
     QStringList nomi;
     QStringList testi;
     for (const ParteConfrontata& parte : confronto.parti) {

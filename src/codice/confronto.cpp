@@ -72,18 +72,19 @@ struct LuogoDeiDati
 };
 
 LuogoDeiDati luogoDeiDati(const DatiPersona& dati, const TabComuni& tabComuni,
-                          const LuoghiNoti& luoghi, QDate nascita)
+                          const Successioni& successioni, QDate nascita)
 {
     LuogoDeiDati luogo;
     const QList<int> righe =
         nascita.isValid() ? tabComuni.righe(dati.comune, dati.sigla) : QList<int>();
-    luogo.codice = righe.isEmpty()
-                       ? senzaSpazi(codiceDelLuogo(dati, tabComuni))
-                       : tabComuni.valore(luogoPerLaData(righe, tabComuni, luoghi, nascita).riga,
-                                          Campo::codiceCatastale);
-    luogo.diAllora = luoghiDiAllora(luogo.codice, luoghi, nascita);
+    luogo.codice =
+        righe.isEmpty()
+            ? senzaSpazi(codiceDelLuogo(dati, tabComuni))
+            : tabComuni.valore(luogoPerLaData(righe, tabComuni, successioni, nascita).riga,
+                               Campo::codiceCatastale);
+    luogo.diAllora = luoghiDiAllora(luogo.codice, successioni, nascita);
     if (!luogo.diAllora.isEmpty())
-        luogo.dal = luoghi[luogo.codice].validita.prossimoInizio(nascita);
+        luogo.dal = successioni.luoghi()[luogo.codice].validita.prossimoInizio(nascita);
     return luogo;
 }
 
@@ -310,8 +311,9 @@ bool conDati(const DatiPersona& d)
 } // namespace
 
 Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabComuni& tabComuni,
-                          const LuoghiNoti& luoghi, QDate oggi)
+                          const Successioni& successioni, QDate oggi)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     const std::optional<CodiceScritto> codice = leggiScritto(testo);
     if (!codice || !conDati(dati))
         return {};
@@ -344,8 +346,9 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     parti << giornoESesso;
 
     const QDate nascita = meseValido ? dataNascita(giorno, mese, anno, oggi) : QDate();
-    const LuogoDeiDati luogoDati =
-        dati.comune.isEmpty() ? LuogoDeiDati{} : luogoDeiDati(dati, tabComuni, luoghi, nascita);
+    const LuogoDeiDati luogoDati = dati.comune.isEmpty()
+                                       ? LuogoDeiDati{}
+                                       : luogoDeiDati(dati, tabComuni, successioni, nascita);
     // Il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
     QString luogo = luogoDati.codice;
     const QString nelCodice = codice->base.mid(11, 4);
@@ -398,13 +401,16 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     return confronto;
 }
 
-QStringList luoghiDiAllora(const QString& codiceLuogo, const LuoghiNoti& luoghi, QDate nascita)
+QStringList luoghiDiAllora(const QString& codiceLuogo, const Successioni& successioni,
+                           QDate nascita)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     const auto luogo = luoghi.constFind(codiceLuogo);
     // Il caso di quasi tutte le righe di un elenco: il luogo c'era.
     if (!nascita.isValid() || luogo == luoghi.cend() || luogo->validita.comprende(nascita))
         return {};
-    QStringList prima = predecessori(luoghi, codiceLuogo, luogo->validita.prossimoInizio(nascita));
+    QStringList prima =
+        successioni.predecessori(codiceLuogo, luogo->validita.prossimoInizio(nascita));
     prima.removeIf([&](const QString& c) { return !luoghi[c].validita.comprende(nascita); });
     return prima;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/ricalcolo.h"
 
@@ -44,7 +45,8 @@ struct Confronto
 // giorno nascita, prima che quel luogo esistesse: quelli che l'hanno preceduto e valevano quel
 // giorno, in ordine di nome. Vuoto se il luogo c'era alla nascita, se non se ne sa la validità o
 // se la data è nulla.
-QStringList luoghiDiAllora(const QString& codiceLuogo, const LuoghiNoti& luoghi, QDate nascita);
+QStringList luoghiDiAllora(const QString& codiceLuogo, const Successioni& successioni,
+                           QDate nascita);
 
 // Confronta un codice di 16 caratteri (scritto come lo accetta la verifica, anche con il
 // carattere di controllo sbagliato) con i dati della finestra di lavoro, anche incompleti, parte
@@ -54,7 +56,7 @@ QStringList luoghiDiAllora(const QString& codiceLuogo, const LuoghiNoti& luoghi,
 // lettura del codice, se l'anno ha due cifre. Il luogo dei dati è, fra le righe dell'archivio con
 // il comune e la sigla scelti, quella che vale alla nascita, come nel calcolo; per chi è nato
 // prima che quel luogo esistesse è il luogo di allora (luoghiDiAllora): il codice che lo porta è
-// uguale, quello con il luogo di oggi diverso. Senza dati della persona, o con un codice di
-// un'altra lunghezza, non confronta nulla.
+// uguale, quello con il luogo di oggi diverso. I luoghi noti sono quelli di successioni. Senza
+// dati della persona, o con un codice di un'altra lunghezza, non confronta nulla.
 Confronto confrontaCodice(QStringView codice, const DatiPersona& dati, const TabComuni& tabComuni,
-                          const LuoghiNoti& luoghi, QDate oggi);
+                          const Successioni& successioni, QDate oggi);

@@ -580,7 +580,7 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga;
     // ma per chi è nato prima che il luogo esistesse il codice giusto porta il luogo di allora.
     if (verifica.codiceBase == calcolo.codice &&
-        luoghiDiAllora(perIlConfronto.codiceLuogo, luoghi.noti(), perIlConfronto.nascita)
+        luoghiDiAllora(perIlConfronto.codiceLuogo, luoghi.successioni(), perIlConfronto.nascita)
             .isEmpty()) {
         esito.esito =
             calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
@@ -591,8 +591,8 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
-    const Confronto confronto = confrontaCodice(dati.codice, perIlConfronto.persona,
-                                                luoghi.tabella(), luoghi.noti(), luoghi.oggi());
+    const Confronto confronto = confrontaCodice(
+        dati.codice, perIlConfronto.persona, luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
     if (!confronto.codiceDaiDati.isEmpty())
         esito.codice = confronto.codiceDaiDati;
     // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
