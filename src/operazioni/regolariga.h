@@ -132,8 +132,10 @@ private:
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
-// per le date che il codice può voler dire ("da controllare" se in nessuna c'era più), e, se la
-// riga porta anche i dati della persona (conDati), il confronto parte per parte con il codice che
-// ne viene, come nella finestra di verifica; quando il codice è quello dei dati, vale quello che
-// il calcolo dice del luogo alla data della riga.
+// per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso
+// rifiuto di una data che non c'è (un 29 febbraio di anni non bisestili), e, se la riga porta
+// anche i dati della persona (conDati), il confronto parte per parte con il codice che ne viene,
+// come nella finestra di verifica; quando il codice è quello dei dati, vale quello che il calcolo
+// dice del luogo alla data della riga. Per chi è nato prima che il luogo della riga esistesse il
+// codice giusto porta il luogo di allora, e il codice calcolato scritto accanto è quello.
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
