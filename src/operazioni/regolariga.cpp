@@ -398,6 +398,15 @@ QList<int> IndiciLuoghi::omonimi(int riga) const
     return perPrimaRiga.value(riga, {riga});
 }
 
+int IndiciLuoghi::rigaDelCodice(const QString& codice) const
+{
+    std::call_once(codiciFatti, [this] {
+        for (int i = tab.numComuni(); i >= 1; --i)
+            perCodice.insert(tab.valore(i, Campo::codiceCatastale), i);
+    });
+    return perCodice.value(codice);
+}
+
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
 {
     std::call_once(nomiFatti, [this] {
@@ -484,7 +493,8 @@ const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& c
 {
     if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
         return *fatto;
-    return *luoghiDeiCodici.insert(codice, luogoDaCodice(codice, tab, noti()));
+    return *luoghiDeiCodici.insert(
+        codice, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const

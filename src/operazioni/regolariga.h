@@ -88,6 +88,8 @@ public:
 
     // Le righe con lo stesso comune e la stessa sigla della riga, lei per prima.
     QList<int> omonimi(int riga) const;
+    // La prima riga con quel codice catastale; 0 se nessuna.
+    int rigaDelCodice(const QString& codice) const;
 
     struct Nomi
     {
@@ -111,6 +113,8 @@ private:
     Successioni indiceSuccessioni;
     mutable std::once_flag omonimiFatti;
     mutable QHash<int, QList<int>> perPrimaRiga; // solo i luoghi con più righe
+    mutable std::once_flag codiciFatti;
+    mutable QHash<QString, int> perCodice;
     mutable std::once_flag nomiFatti;
     mutable Nomi nomiRidotti;
     std::mutex mutex; // per trattiDeiLuoghi
