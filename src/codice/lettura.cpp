@@ -130,10 +130,19 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
 std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
-    for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (tabComuni.valore(i, Campo::codiceCatastale) == codiceCatastale)
-            return {tabComuni.valore(i, Campo::comune), tabComuni.valore(i, Campo::sigla)};
-    }
+    int riga = 1;
+    while (riga <= tabComuni.numComuni() &&
+           tabComuni.valore(riga, Campo::codiceCatastale) != codiceCatastale)
+        ++riga;
+    return luogoDaCodice(codiceCatastale, riga > tabComuni.numComuni() ? 0 : riga, tabComuni,
+                         luoghi);
+}
+
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale, int riga,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi)
+{
+    if (riga)
+        return {tabComuni.valore(riga, Campo::comune), tabComuni.valore(riga, Campo::sigla)};
     if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
         return {noto->comune, noto->sigla};
     return {};

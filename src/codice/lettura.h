@@ -70,5 +70,8 @@ QString conArticolo(QStringView preposizione, QDate data);
 // due ha il codice.
 std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi);
+// Lo stesso, quando si sa già la prima riga dell'archivio con il codice (0 se nessuna).
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale, int riga,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi);
 // "ROMA (RM)", "FRANCIA (stato estero)", o "non presente in archivio" se il nome è vuoto.
 QString descriviLuogo(const QString& nome, const QString& sigla);

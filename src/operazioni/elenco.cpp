@@ -155,9 +155,8 @@ struct RigaLetta
 // scrittore che mette le sue righe, già nella forma del file, nel blocco che gli si dà.
 struct Calcolatore
 {
-    Calcolatore(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi,
-                const FormatoCsv& formato)
-        : luoghi(tabComuni, noti, oggi), scrittore(blocco, formato)
+    Calcolatore(std::shared_ptr<IndiciLuoghi> indici, QDate oggi, const FormatoCsv& formato)
+        : luoghi(std::move(indici), oggi), scrittore(blocco, formato)
     {
     }
     // Le prossime righe vanno in byte.
@@ -389,11 +388,11 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     Lotto daLeggere;
     for (Lotto* lotto : {&calcolato, &daCalcolare, &daLeggere})
         lotto->parti.resize(size_t(quanti));
+    const auto indici = std::make_shared<IndiciLuoghi>(
+        tabComuni, richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo);
     std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
     for (int i = 0; i < quanti; ++i)
-        calcolatori.emplace_back(tabComuni,
-                                 richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo,
-                                 richiesta.oggi, formatoRighe);
+        calcolatori.emplace_back(indici, richiesta.oggi, formatoRighe);
     Squadra squadra(calcolatori.size());
     // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
     // nell'ordine dell'elenco.
@@ -459,9 +458,9 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     };
 
     // Tre lotti che girano: mentre la squadra calcola uno e ne mette le righe nella forma del
-    // file, un altro thread scrive quello già calcolato e poi legge il prossimo.
+    // file, un thread scrive quello già calcolato e un altro legge il prossimo.
     bool scritto = true;
-    Squadra scrittoreELettore(2); // il membro 1 scrive e legge
+    Squadra tappe(3); // il membro 0 calcola con la squadra, l'1 scrive, il 2 legge
     daCalcolare.usate = leggiLotto(daCalcolare.righe);
     while (daCalcolare.usate > 0 || calcolato.usate > 0) {
         if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
@@ -469,12 +468,15 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             risultato.cancelWriting();
             return riepilogo;
         }
-        scrittoreELettore.esegui([&](size_t k) {
+        tappe.esegui([&](size_t k) {
             if (k == 1) {
                 for (size_t i = 0; i < calcolato.usate; ++i)
                     conta(calcolato.righe[i]);
                 for (const QByteArray& parte : calcolato.parti)
                     scritto = scritto && risultato.write(parte) == parte.size();
+                return;
+            }
+            if (k == 2) {
                 daLeggere.usate = leggiLotto(daLeggere.righe);
                 return;
             }

@@ -12,9 +12,9 @@
 
 #include <QDate>
 
-#include <array>
-
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -267,7 +267,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     aggiungi(problemi, problemaSesso);
     const Data data = leggiData(dati);
     aggiungi(problemi, data.problema);
-    LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
+    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
     if (!luogo.riga)
         aggiungi(problemi, luogo.nota);
     if (!problemi.isEmpty())
@@ -320,118 +320,188 @@ QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, boo
 
 } // namespace
 
-LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
-{
-    chiave.resize(0);
-    chiave.append(comune).append(QChar(0)).append(provincia);
-    if (const auto fatta = fatte.find(chiave); fatta != fatte.end())
-        return *fatta;
-    if (fatte.size() >= massimoRicordate)
-        fatte.clear();
-    return *fatte.insert(chiave, cerca(comune, provincia));
-}
-
-LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
 {
     // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
     if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
         aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
         QStringView(provincia).trimmed().size() <= larghezzaSigla) {
-        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga)) {
-            preparaOmonimi();
-            Luogo luogo;
-            luogo.riga = riga;
-            luogo.righe = omonimi.value(riga, {riga});
-            return luogo;
+        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga))
+            return indici->esatto(riga);
+    }
+    chiave.resize(0);
+    chiave.append(comune).append(QChar(0)).append(provincia);
+    if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
+        return *fatta;
+    if (fatte.size() >= massimoRicordate)
+        fatte.clear();
+    Luogo luogo = altreForme(comune, provincia);
+    if (luogo.riga)
+        luogo.tratti = &indici->tratti(luogo.righe);
+    return *fatte.insert(chiave, luogo);
+}
+
+struct TrattiDelLuogo
+{
+    QList<QDate> confini; // in ordine; il tratto k comincia dal confine k - 1
+    QList<int> righe;
+    // Una scelta per tratto, fatta alla prima domanda da chi arriva primo e poi solo letta.
+    std::unique_ptr<std::atomic<const SceltaPerLaData*>[]> scelte;
+    qsizetype quanteScelte = 0;
+
+    ~TrattiDelLuogo()
+    {
+        for (qsizetype k = 0; k < quanteScelte; ++k)
+            delete scelte[k].load();
+    }
+};
+
+IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
+    : tab(tabComuni), luoghiNoti(noti), indiceSuccessioni(noti),
+      esatti(
+          std::make_unique<std::atomic<const LuogoTrovato*>[]>(size_t(tabComuni.numComuni()) + 1))
+{
+}
+
+IndiciLuoghi::~IndiciLuoghi()
+{
+    for (int riga = 0; riga <= tab.numComuni(); ++riga)
+        delete esatti[size_t(riga)].load();
+}
+
+const LuogoTrovato& IndiciLuoghi::esatto(int riga)
+{
+    std::atomic<const LuogoTrovato*>& posto = esatti[size_t(riga)];
+    if (const LuogoTrovato* fatto = posto.load(std::memory_order_acquire))
+        return *fatto;
+    auto nuovo = std::make_unique<LuogoTrovato>();
+    nuovo->riga = riga;
+    nuovo->righe = omonimi(riga);
+    nuovo->tratti = &tratti(nuovo->righe);
+    // Se un altro thread l'ha fatto intanto, vale il suo, uguale.
+    const LuogoTrovato* atteso = nullptr;
+    if (posto.compare_exchange_strong(atteso, nuovo.get(), std::memory_order_acq_rel))
+        return *nuovo.release();
+    return *atteso;
+}
+
+QList<int> IndiciLuoghi::omonimi(int riga) const
+{
+    std::call_once(omonimiFatti, [this] {
+        QHash<QByteArray, int> prime;
+        for (int i = 1; i <= tab.numComuni(); ++i) {
+            const QByteArray chiave = tab.byteCella(i, Campo::comune)
+                                          .toByteArray()
+                                          .append(tab.byteCella(i, Campo::sigla));
+            const auto prima = prime.constFind(chiave);
+            if (prima == prime.cend())
+                prime.insert(chiave, i);
+            else
+                perPrimaRiga[*prima].append(i);
         }
-    }
-    return altreForme(comune, provincia);
+        for (auto tutte = perPrimaRiga.begin(); tutte != perPrimaRiga.end(); ++tutte)
+            tutte->prepend(tutte.key());
+    });
+    return perPrimaRiga.value(riga, {riga});
 }
 
-void LuoghiElenco::preparaIndici()
+int IndiciLuoghi::rigaDelCodice(const QString& codice) const
 {
-    if (indici)
-        return;
-    indici = true;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QString nome = tab.valore(i, Campo::comune);
-        perNome[ridotto(nome)].append(i);
-        if (const FineNome fine = fineNome(nome); fine.anno != 0)
-            perCessato[ridotto(nome.left(fine.spazi))].append(i);
-        const QString provincia = ridotto(tab.valore(i, Campo::provincia));
-        if (!provincia.isEmpty() && !sigle.contains(provincia))
-            sigle.insert(provincia, tab.valore(i, Campo::sigla));
-    }
+    std::call_once(codiciFatti, [this] {
+        for (int i = tab.numComuni(); i >= 1; --i)
+            perCodice.insert(tab.valore(i, Campo::codiceCatastale), i);
+    });
+    return perCodice.value(codice);
 }
 
-void LuoghiElenco::preparaOmonimi()
+const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
 {
-    if (omonimiPronti)
-        return;
-    omonimiPronti = true;
-    QHash<QByteArray, int> prime;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QByteArray chiave =
-            tab.byteCella(i, Campo::comune).toByteArray().append(tab.byteCella(i, Campo::sigla));
-        const auto prima = prime.constFind(chiave);
-        if (prima == prime.cend())
-            prime.insert(chiave, i);
-        else
-            omonimi[*prima].append(i);
-    }
-    for (auto tutte = omonimi.begin(); tutte != omonimi.end(); ++tutte)
-        tutte->prepend(tutte.key());
+    std::call_once(nomiFatti, [this] {
+        for (int i = 1; i <= tab.numComuni(); ++i) {
+            const QString nome = tab.valore(i, Campo::comune);
+            nomiRidotti.perNome[ridotto(nome)].append(i);
+            if (const FineNome fine = fineNome(nome); fine.anno != 0)
+                nomiRidotti.perCessato[ridotto(nome.left(fine.spazi))].append(i);
+            const QString provincia = ridotto(tab.valore(i, Campo::provincia));
+            if (!provincia.isEmpty() && !nomiRidotti.sigle.contains(provincia))
+                nomiRidotti.sigle.insert(provincia, tab.valore(i, Campo::sigla));
+        }
+    });
+    return nomiRidotti;
 }
 
-const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(Luogo& luogo, QDate nascita)
+TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
 {
-    if (!nascita.isValid()) {
-        const QString codice = codiceCatastale(tab, luogo.riga);
-        senzaData = {luogo.riga, codice, {}, {}, luoghiNoti.contains(codice)};
-        return senzaData;
-    }
-    if (luogo.risposte.isEmpty()) {
-        for (const int riga : luogo.righe) {
+    const std::lock_guard blocco(mutex);
+    std::unique_ptr<TrattiDelLuogo>& tratti = trattiDeiLuoghi[righe];
+    if (!tratti) {
+        tratti = std::make_unique<TrattiDelLuogo>();
+        tratti->righe = righe;
+        for (const int riga : righe) {
             const auto noto = luoghiNoti.constFind(codiceCatastale(tab, riga));
             if (noto == luoghiNoti.cend())
                 continue;
             for (const Periodo& p : noto->validita.periodi) {
                 if (p.dal.isValid())
-                    luogo.confini << p.dal;
+                    tratti->confini << p.dal;
                 if (p.al.isValid())
-                    luogo.confini << p.al.addDays(1);
+                    tratti->confini << p.al.addDays(1);
             }
         }
-        std::sort(luogo.confini.begin(), luogo.confini.end());
-        luogo.confini.erase(std::unique(luogo.confini.begin(), luogo.confini.end()),
-                            luogo.confini.end());
-        luogo.risposte.resize(luogo.confini.size() + 1);
+        std::sort(tratti->confini.begin(), tratti->confini.end());
+        tratti->confini.erase(std::unique(tratti->confini.begin(), tratti->confini.end()),
+                              tratti->confini.end());
+        tratti->quanteScelte = tratti->confini.size() + 1;
+        tratti->scelte =
+            std::make_unique<std::atomic<const SceltaPerLaData*>[]>(size_t(tratti->quanteScelte));
     }
-    const auto tratto = std::upper_bound(luogo.confini.cbegin(), luogo.confini.cend(), nascita);
-    std::optional<PerLaData>& risposta = luogo.risposte[tratto - luogo.confini.cbegin()];
-    if (!risposta) {
-        const LuogoPerLaData scelto = luogoPerLaData(luogo.righe, tab, indiceSuccessioni, nascita);
-        const QString codice = codiceCatastale(tab, scelto.riga);
-        PerLaData nuova{scelto.riga, codice, scelto.nota, {}, false};
-        if (luoghiNoti.contains(codice)) {
-            nuova.noto = true;
-            bool daControllare = false;
-            const QString consiglio = consiglioSulLuogo(
-                codice, tab.valore(scelto.riga, Campo::comune),
-                tab.valore(scelto.riga, Campo::sigla), indiceSuccessioni, {nascita}, daControllare);
-            if (daControllare)
-                nuova.cessato = consiglio;
-        }
-        risposta = nuova;
+    return *tratti;
+}
+
+const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascita) const
+{
+    const auto tratto = std::upper_bound(tratti.confini.cbegin(), tratti.confini.cend(), nascita);
+    std::atomic<const SceltaPerLaData*>& posto = tratti.scelte[tratto - tratti.confini.cbegin()];
+    if (const SceltaPerLaData* fatta = posto.load(std::memory_order_acquire))
+        return *fatta;
+
+    const LuogoPerLaData scelto = luogoPerLaData(tratti.righe, tab, indiceSuccessioni, nascita);
+    auto nuova = std::make_unique<SceltaPerLaData>();
+    nuova->riga = scelto.riga;
+    nuova->codice = codiceCatastale(tab, scelto.riga);
+    nuova->nota = scelto.nota;
+    if (luoghiNoti.contains(nuova->codice)) {
+        nuova->noto = true;
+        bool daControllare = false;
+        const QString consiglio = consiglioSulLuogo(
+            nuova->codice, tab.valore(scelto.riga, Campo::comune),
+            tab.valore(scelto.riga, Campo::sigla), indiceSuccessioni, {nascita}, daControllare);
+        if (daControllare)
+            nuova->cessato = consiglio;
     }
-    return *risposta;
+    const SceltaPerLaData* attesa = nullptr; // come per esatto
+
+    if (posto.compare_exchange_strong(attesa, nuova.get(), std::memory_order_acq_rel))
+        return *nuova.release();
+    return *attesa;
+}
+
+const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
+{
+    if (!nascita.isValid()) {
+        const QString codice = codiceCatastale(tab, luogo.riga);
+        senzaData = {luogo.riga, codice, {}, {}, noti().contains(codice)};
+        return senzaData;
+    }
+    return indici->scelta(*luogo.tratti, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
 {
     if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
         return *fatto;
-    return *luoghiDeiCodici.insert(codice, luogoDaCodice(codice, tab, luoghiNoti));
+    return *luoghiDeiCodici.insert(
+        codice, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
@@ -443,6 +513,7 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
     };
     std::vector<Vicino> trovati;
     const int massima = std::max<int>(2, int(chiave.size()) / 4);
+    const QHash<QString, QList<int>>& perNome = indici->nomi().perNome;
     for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
         if (qAbs(nome.key().size() - chiave.size()) > massima)
             continue;
@@ -470,14 +541,17 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
     const QString nome = comune.trimmed().toUpper();
     QString sigla = provincia.trimmed().toUpper();
     if (nome.isEmpty())
-        return {0, {}, QStringLiteral("comune di nascita mancante"), 0, {}, {}};
+        return {0, {}, QStringLiteral("comune di nascita mancante"), 0, nullptr};
 
-    preparaIndici();
+    const IndiciLuoghi::Nomi& nomi = indici->nomi();
     if (sigla.size() > larghezzaSigla) {
-        const auto perProvincia = sigle.constFind(ridotto(sigla));
-        if (perProvincia == sigle.cend())
-            return {0, {}, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()),
-                    0, {}, {}};
+        const auto perProvincia = nomi.sigle.constFind(ridotto(sigla));
+        if (perProvincia == nomi.sigle.cend())
+            return {0,
+                    {},
+                    QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()),
+                    0,
+                    nullptr};
         sigla = *perProvincia;
     }
 
@@ -488,10 +562,10 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
             righe.removeIf([&](int riga) { return tab.valore(riga, Campo::sigla) != sigla; });
         return righe;
     };
-    QList<int> righe = righeCon(perNome);
+    QList<int> righe = righeCon(nomi.perNome);
     int finoAl = 0;
     if (righe.isEmpty()) {
-        righe = righeCon(perCessato);
+        righe = righeCon(nomi.perCessato);
         if (!righe.isEmpty()) {
             finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
         }
@@ -504,7 +578,7 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
             ++suggerimenti;
             nota += vicini(chiave, sigla);
         }
-        return {0, {}, nota, 0, {}, {}};
+        return {0, {}, nota, 0, nullptr};
     }
     QStringList sigleDiverse;
     for (const int riga : righe) {
@@ -518,14 +592,10 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
                 QStringLiteral("comune in più province, manca la sigla: %1 (%2)")
                     .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
                 0,
-                {},
-                {}};
-    return {righe.front(),
-            righe,
-            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(),
-            finoAl,
-            {},
-            {}};
+                nullptr};
+    return {righe.front(), righe,
+            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl,
+            nullptr};
 }
 
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
