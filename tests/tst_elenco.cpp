@@ -44,6 +44,13 @@ TabComuni archivioDiProva()
             {"017092", "LONATO DEL GARDA", "BS", "BRESCIA", "LOMBARDIA", "030", "25017", "M312"}),
         fixture::record(
             {"017092", "LONATO (FINO AL 2007)", "BS", "BRESCIA", "LOMBARDIA", "", "", "E667"}),
+        // POGGIO TORRIANA è nato il 1º gennaio 2014 dall'unione di POGGIO BERNI e TORRIANA.
+        fixture::record({"099028", "POGGIO TORRIANA", "RN", "RIMINI", "EMILIA-ROMAGNA", "0541",
+                         "47824", "M324"}),
+        fixture::record({"099013", "POGGIO BERNI (FINO AL 2013)", "RN", "RIMINI", "EMILIA-ROMAGNA",
+                         "", "", "G755"}),
+        fixture::record({"099019", "TORRIANA (FINO AL 2013)", "RN", "RIMINI", "EMILIA-ROMAGNA", "",
+                         "", "I550"}),
     };
     QByteArray byte;
     for (const QByteArray& r : record)
@@ -75,6 +82,11 @@ const LuoghiNoti& luoghiDiProva()
             {u"E667"_s,
              luogo("LONATO (FINO AL 2007)", "BS", "017092", {1861, 3, 17}, {2007, 11, 1})},
             {u"M312"_s, luogo("LONATO DEL GARDA", "BS", "017092", {2007, 11, 2}, {})},
+            {u"M324"_s, luogo("POGGIO TORRIANA", "RN", "099028", {2014, 1, 1}, {})},
+            {u"G755"_s,
+             luogo("POGGIO BERNI (FINO AL 2013)", "RN", "099013", {1861, 3, 17}, {2013, 12, 31})},
+            {u"I550"_s,
+             luogo("TORRIANA (FINO AL 2013)", "RN", "099019", {1861, 3, 17}, {2013, 12, 31})},
         };
     }();
     return luoghi;
@@ -403,6 +415,25 @@ void TestElenco::risultato_data()
                "del luogo alla data di nascita; M312 vale dal 2 novembre 2007. Il comune LONATO "
                "DEL GARDA esiste dal 2007: un codice attribuito prima di allora usa il comune di "
                "allora, LONATO (E667).\"" +
+               lf
+        << 1;
+    // Chi è nato a POGGIO TORRIANA prima del 2014 era di POGGIO BERNI o di TORRIANA: il codice
+    // con uno dei due è corretto; quello con M324 è errato, e dai dati non viene un codice solo.
+    QTest::newRow("verifica di chi è nato prima dell'unione di due comuni")
+        << Lavoro::verifica
+        << conDati + lf + "NREPLA80A01G755W;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN" + lf +
+               "NREPLA80A01M324L;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN" + lf
+        << conDati + aggiunte + lf +
+               "NREPLA80A01G755W;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN;NREPLA80A01G755W;"
+               "corretto;Il codice \xE8 quello dei dati inseriti, con il codice del luogo alla "
+               "data di nascita, G755 (POGGIO BERNI)." +
+               lf +
+               "NREPLA80A01M324L;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN;;errato;\"Il codice "
+               "differisce dai dati inseriti in: luogo, controllo. Luogo: diverso: nel codice "
+               "M324, POGGIO TORRIANA (RN), dai dati G755 (POGGIO BERNI) o I550 (TORRIANA), i "
+               "codici del luogo alla data di nascita; M324 vale dal 1\xBA gennaio 2014. Il comune "
+               "POGGIO TORRIANA esiste dal 2014: un codice attribuito prima di allora usa il "
+               "comune di allora, POGGIO BERNI (G755) o TORRIANA (I550).\"" +
                lf
         << 1;
     // Fra le due righe di SOVIZZO, come nel calcolo, quella del codice che vale alla nascita.

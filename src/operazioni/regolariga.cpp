@@ -663,8 +663,9 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
     const Confronto confronto = confrontaCodice(
         dati.codice, perIlConfronto.persona, luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
-    if (!confronto.codiceDaiDati.isEmpty())
-        esito.codice = confronto.codiceDaiDati;
+    // Il codice dei dati, con il luogo di allora per chi è nato prima che il luogo esistesse;
+    // nessuno se allora potevano valere più luoghi e il codice non ne porta nessuno.
+    esito.codice = confronto.codiceDaiDati;
     // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
     QList<ParteConfrontata> diverse;
     for (const ParteConfrontata& parte : confronto.parti) {
