@@ -295,8 +295,8 @@ void FrmMDI::apriElenco(Lavoro lavoro)
         messaggi.avviso(anteprima.errore);
         return;
     }
-    auto* frmElenco =
-        new FrmElenco(lavoro, percorso, anteprima, archivio.tabComuni, messaggi, this);
+    auto* frmElenco = new FrmElenco(lavoro, percorso, anteprima, archivio.tabComuni,
+                                    tabellaFornita::luoghiInUso(archivio), messaggi, this);
     frmElenco->show();
 }
 

@@ -39,9 +39,10 @@ NOME-risultato.csv. Un problema di una riga è una nota su quella riga; il lavor
 Opzioni:
   -o, --risultato FILE    scrive il risultato in FILE
   -s, --sostituisci       sostituisce il risultato se esiste già (senza, il programma si ferma)
-  -a, --archivio CARTELLA usa l'archivio dei comuni (lista e impost) di CARTELLA; senza, quello
-                          della cartella corrente se c'è, altrimenti la tabella dei comuni e degli
-                          stati fornita con il programma
+  -a, --archivio CARTELLA usa l'archivio dei comuni (lista e impost) di CARTELLA, con i periodi
+                          di validità della sua ultima importazione dall'ANPR (validita), se ci
+                          sono; senza, quello della cartella corrente se c'è, altrimenti la
+                          tabella dei comuni e degli stati fornita con il programma
   -h, --help              mostra questo aiuto
 
 Codice di uscita: 0 se ogni riga è a posto, 1 se qualche riga ha un problema, 2 se l'elenco non
