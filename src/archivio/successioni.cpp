@@ -1,56 +1,59 @@
 #include "archivio/successioni.h"
 
-#include <functional>
-
 #include <algorithm>
 
-namespace {
+Successioni::Successioni(const LuoghiNoti& luoghi) : noti(luoghi) {}
+
+void Successioni::indicizza() const
+{
+    for (auto l = noti.cbegin(); l != noti.cend(); ++l) {
+        for (const Periodo& p : l->validita.periodi) {
+            if (p.dal.isValid())
+                perInizio[p.dal] << l.key();
+            if (p.al.isValid())
+                perFine[p.al] << l.key();
+        }
+    }
+}
+
+QStringList Successioni::successori(const QString& codice) const
+{
+    const auto luogo = noti.constFind(codice);
+    if (luogo == noti.cend() || !luogo->validita.cessato())
+        return {};
+    std::call_once(indicizzato, [this] { indicizza(); });
+    return scegli(codice, perInizio.value(luogo->validita.ultimoGiorno().addDays(1)));
+}
+
+QStringList Successioni::predecessori(const QString& codice, QDate inizio) const
+{
+    if (!inizio.isValid() || !noti.contains(codice))
+        return {};
+    std::call_once(indicizzato, [this] { indicizza(); });
+    return scegli(codice, perFine.value(inizio.addDays(-1)));
+}
 
 // Con lo stesso codice ISTAT se ce ne sono, altrimenti nella stessa provincia.
-QStringList scegli(const LuoghiNoti& luoghi, const LuogoNoto& luogo, const QString& codice,
-                   const std::function<bool(const LuogoNoto&)>& giusto)
+QStringList Successioni::scegli(const QString& codice, const QStringList& candidati) const
 {
+    const auto dato = [this](const QString& c) -> const LuogoNoto& { return *noti.constFind(c); };
+    const LuogoNoto& luogo = dato(codice);
     QStringList stessoIstat;
     QStringList stessaProvincia;
-    for (auto l = luoghi.cbegin(); l != luoghi.cend(); ++l) {
-        if (l.key() == codice || !giusto(*l))
+    for (const QString& c : candidati) {
+        if (c == codice)
             continue;
-        if (!luogo.codiceIstat.isEmpty() && l->codiceIstat == luogo.codiceIstat)
-            stessoIstat << l.key();
-        else if (l->sigla == luogo.sigla)
-            stessaProvincia << l.key();
+        const LuogoNoto& l = dato(c);
+        if (!luogo.codiceIstat.isEmpty() && l.codiceIstat == luogo.codiceIstat)
+            stessoIstat << c;
+        else if (l.sigla == luogo.sigla)
+            stessaProvincia << c;
     }
     QStringList scelti = stessoIstat.isEmpty() ? stessaProvincia : stessoIstat;
     std::sort(scelti.begin(), scelti.end(), [&](const QString& a, const QString& b) {
-        return std::pair(luoghi[a].comune, a) < std::pair(luoghi[b].comune, b);
+        return std::pair(dato(a).comune, a) < std::pair(dato(b).comune, b);
     });
     return scelti;
-}
-
-} // namespace
-
-QStringList successori(const LuoghiNoti& luoghi, const QString& codice)
-{
-    const auto luogo = luoghi.constFind(codice);
-    if (luogo == luoghi.cend() || !luogo->validita.cessato())
-        return {};
-    const QDate dopo = luogo->validita.ultimoGiorno().addDays(1);
-    return scegli(luoghi, *luogo, codice, [&](const LuogoNoto& l) {
-        return std::any_of(l.validita.periodi.begin(), l.validita.periodi.end(),
-                           [&](const Periodo& p) { return p.dal == dopo; });
-    });
-}
-
-QStringList predecessori(const LuoghiNoti& luoghi, const QString& codice, QDate inizio)
-{
-    const auto luogo = luoghi.constFind(codice);
-    if (luogo == luoghi.cend() || !inizio.isValid())
-        return {};
-    const QDate prima = inizio.addDays(-1);
-    return scegli(luoghi, *luogo, codice, [&](const LuogoNoto& l) {
-        return std::any_of(l.validita.periodi.begin(), l.validita.periodi.end(),
-                           [&](const Periodo& p) { return p.al == prima; });
-    });
 }
 
 FineNome fineNome(QStringView nome)

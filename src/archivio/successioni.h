@@ -4,16 +4,38 @@
 
 #include <QStringList>
 
+#include <mutex>
+
 // Chi viene dopo un luogo cessato e chi c'era prima di un luogo istituito, per quanto lo dicono
 // i luoghi noti: un luogo con lo stesso codice ISTAT, o altrimenti uno della stessa provincia,
 // istituito il giorno dopo la fine dell'altro.
 
-// I codici catastali dei luoghi istituiti il giorno dopo l'ultimo giorno del codice, in ordine di
-// nome; vuoto se il codice è in vigore o non è noto.
-QStringList successori(const LuoghiNoti& luoghi, const QString& codice);
+// Alla prima domanda i luoghi si indicizzano per il giorno in cui comincia e in cui finisce ciascun
+// periodo, così ogni domanda guarda solo i luoghi di quel giorno: un elenco di persone ne fa una
+// per ogni riga con un luogo cessato. luoghi deve vivere più dell'indice e non cambiare; più
+// thread possono interrogare lo stesso indice.
+class Successioni
+{
+public:
+    explicit Successioni(const LuoghiNoti& luoghi);
 
-// I codici catastali dei luoghi cessati il giorno prima di inizio, in ordine di nome.
-QStringList predecessori(const LuoghiNoti& luoghi, const QString& codice, QDate inizio);
+    // I codici catastali dei luoghi istituiti il giorno dopo l'ultimo giorno del codice, in
+    // ordine di nome; vuoto se il codice è in vigore o non è noto.
+    QStringList successori(const QString& codice) const;
+    // I codici catastali dei luoghi cessati il giorno prima di inizio, in ordine di nome.
+    QStringList predecessori(const QString& codice, QDate inizio) const;
+
+    const LuoghiNoti& luoghi() const { return noti; }
+
+private:
+    void indicizza() const;
+    QStringList scegli(const QString& codice, const QStringList& candidati) const;
+
+    const LuoghiNoti& noti;
+    mutable std::once_flag indicizzato;
+    mutable QHash<QDate, QStringList> perInizio; // i codici con un periodo che comincia quel giorno
+    mutable QHash<QDate, QStringList> perFine;   // i codici con un periodo che finisce quel giorno
+};
 
 // Il suffisso "(FINO AL AAAA)" in fondo al nome di un luogo cessato: l'anno (0 se il suffisso non
 // c'è), dove comincia la parentesi e dove cominciano gli spazi che la precedono. Si legge senza

@@ -75,9 +75,10 @@ LetturaCodice rifiuto(QString motivo)
 } // namespace
 
 QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
-                          const LuoghiNoti& luoghi, const QList<QDate>& nascite,
+                          const Successioni& successioni, const QList<QDate>& nascite,
                           bool& daControllare)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     const auto noto = luoghi.constFind(codice);
     if (noto == luoghi.cend() || nascite.isEmpty())
         return {};
@@ -105,7 +106,7 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
                 .arg(inizio.year())
                 .arg(estero(sigla) ? QStringLiteral("lo stato di allora")
                                    : QStringLiteral("il comune di allora"));
-        const QStringList prima = predecessori(luoghi, codice, inizio);
+        const QStringList prima = successioni.predecessori(codice, inizio);
         if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
             frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
         return frase + u'.';
@@ -114,7 +115,7 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
     const QDate dopo = validita.ultimoGiorno().addDays(1);
     QString frase =
         chi(nome, sigla) + QStringLiteral(" non esisteva più ") + conArticolo(u"il", dopo);
-    const QStringList seguenti = successori(luoghi, codice);
+    const QStringList seguenti = successioni.successori(codice);
     if (seguenti.size() > luoghiDaNominare)
         frase += QStringLiteral(": per i nati da quel giorno vale uno dei %1 comuni istituiti "
                                 "quel giorno in provincia (%2)")
@@ -229,8 +230,9 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     lettura.luogo = descriviLuogo(nome, sigla);
     if (const auto noto = luoghi.constFind(esito.codiceCatastale); noto != luoghi.cend()) {
         lettura.validita = descriviPeriodi(sigla, noto->validita);
-        const QString detto = consiglioSulLuogo(esito.codiceCatastale, nome, sigla, luoghi, nascite,
-                                                lettura.luogoDaControllare);
+        const QString detto =
+            consiglioSulLuogo(esito.codiceCatastale, nome, sigla, Successioni(luoghi), nascite,
+                              lettura.luogoDaControllare);
         if (!detto.isEmpty())
             lettura.validita += QStringLiteral(". ") + detto;
     }

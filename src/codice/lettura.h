@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/verifica.h"
 
@@ -49,9 +50,9 @@ QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi);
 // recente o non se ne sa la validità; se c'era in quello di prima, che il codice vale per quello;
 // altrimenti, per il più recente, se il luogo c'è stato dopo, da quando e chi c'era prima; se non
 // c'era più, l'avviso con i luoghi che l'hanno seguito, e daControllare diventa vero. nome e
-// sigla sono quelli con cui si mostra il luogo.
+// sigla sono quelli con cui si mostra il luogo; i luoghi noti sono quelli di successioni.
 QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
-                          const LuoghiNoti& luoghi, const QList<QDate>& nascite,
+                          const Successioni& successioni, const QList<QDate>& nascite,
                           bool& daControllare);
 
 // La data come si scrive in italiano: "1º gennaio 2016", "10 dicembre 1985".

@@ -88,13 +88,14 @@ int rigaPerLaData(const QList<int>& righe, const TabComuni& tab, const LuoghiNot
 }
 
 // Per chi è nato prima che il luogo scelto esistesse: il codice di chi c'era prima.
-QString notaPredecessori(const QString& codice, const LuoghiNoti& luoghi, QDate nascita)
+QString notaPredecessori(const QString& codice, const Successioni& successioni, QDate nascita)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     const auto luogo = luoghi.constFind(codice);
     if (luogo == luoghi.cend() || luogo->validita.comprende(nascita))
         return {};
     const QDate inizio = luogo->validita.prossimoInizio(nascita);
-    const QStringList prima = predecessori(luoghi, codice, inizio);
+    const QStringList prima = successioni.predecessori(codice, inizio);
     if (prima.isEmpty() || prima.size() > 3)
         return {};
     QStringList voci;
@@ -165,12 +166,12 @@ QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
 }
 
 LuogoPerLaData luogoPerLaData(const QList<int>& righe, const TabComuni& tabComuni,
-                              const LuoghiNoti& luoghi, QDate nascita)
+                              const Successioni& successioni, QDate nascita)
 {
     LuogoPerLaData luogo;
-    luogo.riga = rigaPerLaData(righe, tabComuni, luoghi, nascita, luogo.nota);
+    luogo.riga = rigaPerLaData(righe, tabComuni, successioni.luoghi(), nascita, luogo.nota);
     if (luogo.nota.isEmpty())
-        luogo.nota = notaPredecessori(codiceDellaRiga(tabComuni, luogo.riga), luoghi, nascita);
+        luogo.nota = notaPredecessori(codiceDellaRiga(tabComuni, luogo.riga), successioni, nascita);
     return luogo;
 }
 
@@ -209,7 +210,7 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
     if (!nascita.isValid())
         return componi(dati, giorno, mese, righe.first(), tabComuni);
-    const LuogoPerLaData luogo = luogoPerLaData(righe, tabComuni, luoghi, nascita);
+    const LuogoPerLaData luogo = luogoPerLaData(righe, tabComuni, Successioni(luoghi), nascita);
     esito = componi(dati, giorno, mese, luogo.riga, tabComuni);
     esito.nota = luogo.nota;
     return esito;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
 
 #include <QDate>
@@ -70,7 +71,7 @@ struct LuogoPerLaData
     QString nota; // come quella di Ricalcolo
 };
 LuogoPerLaData luogoPerLaData(const QList<int>& righe, const TabComuni& tabComuni,
-                              const LuoghiNoti& luoghi, QDate nascita);
+                              const Successioni& successioni, QDate nascita);
 
 // Il codice catastale che calcolaCodice (senza i luoghi noti) prende per il comune e la sigla dei
 // dati: quello della prima riga; vuoto se l'archivio non li ha.

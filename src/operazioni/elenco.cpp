@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -154,9 +155,8 @@ struct RigaLetta
 // scrittore che mette le sue righe, già nella forma del file, nel blocco che gli si dà.
 struct Calcolatore
 {
-    Calcolatore(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi,
-                const FormatoCsv& formato)
-        : luoghi(tabComuni, noti, oggi), scrittore(blocco, formato)
+    Calcolatore(std::shared_ptr<IndiciLuoghi> indici, QDate oggi, const FormatoCsv& formato)
+        : luoghi(std::move(indici), oggi), scrittore(blocco, formato)
     {
     }
     // Le prossime righe vanno in byte.
@@ -173,9 +173,10 @@ struct Calcolatore
     ScrittoreCsv scrittore;
 };
 
+// Quanti processori il programma può usare (non quanti ne ha la macchina), al più otto.
 int numeroCalcolatori()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 // I thread di calcolo, fatti una volta per elenco: a ogni lotto ciascuno fa la sua parte, il
@@ -387,11 +388,11 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     Lotto daLeggere;
     for (Lotto* lotto : {&calcolato, &daCalcolare, &daLeggere})
         lotto->parti.resize(size_t(quanti));
+    const auto indici = std::make_shared<IndiciLuoghi>(
+        tabComuni, richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo);
     std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
     for (int i = 0; i < quanti; ++i)
-        calcolatori.emplace_back(tabComuni,
-                                 richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo,
-                                 richiesta.oggi, formatoRighe);
+        calcolatori.emplace_back(indici, richiesta.oggi, formatoRighe);
     Squadra squadra(calcolatori.size());
     // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
     // nell'ordine dell'elenco.

@@ -12,9 +12,9 @@
 
 #include <QDate>
 
-#include <array>
-
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -233,27 +233,16 @@ QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
     return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), codice);
 }
 
-// Per chi è nato il giorno nascita (nullo se non si sa), l'avviso su un luogo che non c'era più,
-// o una stringa vuota. Con la validità nota del codice, quello della lettura di un codice; senza,
-// dal suffisso " (FINO AL AAAA)" con cui il luogo si è trovato.
-QString avvisoCessato(const LuoghiElenco::Luogo& luogo, int riga, const QString& codiceLuogo,
-                      QDate nascita, const LuoghiElenco& luoghi)
+// Per chi è nato il giorno nascita, l'avviso su un luogo che non c'era più, dal suffisso
+// " (FINO AL AAAA)" con cui si è trovato: per un codice di cui non si sa la validità.
+QString avvisoSoppresso(const LuoghiElenco::Luogo& luogo, int riga, QDate nascita,
+                        const TabComuni& tab)
 {
-    if (!nascita.isValid())
+    if (!nascita.isValid() || !luogo.finoAl || nascita.year() <= luogo.finoAl)
         return {};
-    const TabComuni& tab = luoghi.tabella();
-    if (luoghi.noti().contains(codiceLuogo)) {
-        bool daControllare = false;
-        const QString consiglio = consiglioSulLuogo(codiceLuogo, tab.valore(riga, Campo::comune),
-                                                    tab.valore(riga, Campo::sigla), luoghi.noti(),
-                                                    {nascita}, daControllare);
-        return daControllare ? consiglio : QString();
-    }
-    if (luogo.finoAl && nascita.year() > luogo.finoAl)
-        return QStringLiteral("il comune era già soppresso nel %1: %2")
-            .arg(nascita.year())
-            .arg(tab.valore(riga, Campo::comune));
-    return {};
+    return QStringLiteral("il comune era già soppresso nel %1: %2")
+        .arg(nascita.year())
+        .arg(tab.valore(riga, Campo::comune));
 }
 
 // Il codice e, quando c'è, la persona come la vedrebbe la finestra di lavoro, per il confronto.
@@ -279,16 +268,15 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* perso
     // nota della riga di stato della finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
-    LuogoPerLaData scelto{luogo.riga, {}};
-    if (nascita.isValid())
-        scelto = luogoPerLaData(luogo.righe, tab, luoghi.noti(), nascita);
-    const QString codiceLuogo = codiceCatastale(tab, scelto.riga);
+    const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
+    const QString& codiceLuogo = scelto.codice;
     EsitoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
     esito.esito = QStringLiteral("calcolato");
     esito.nota = luogo.nota;
-    if (const QString cessato = avvisoCessato(luogo, scelto.riga, codiceLuogo, nascita, luoghi);
+    if (const QString cessato =
+            scelto.noto ? scelto.cessato : avvisoSoppresso(luogo, scelto.riga, nascita, tab);
         !cessato.isEmpty()) {
         esito.problema = true;
         esito.esito = QStringLiteral("da controllare");
@@ -319,7 +307,7 @@ QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, boo
         noto->validita.comprende(nascite.last()))
         return {};
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
-    return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.noti(), nascite,
+    return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.successioni(), nascite,
                              daControllare);
 }
 
@@ -331,17 +319,8 @@ const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QStr
     if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
         aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
         QStringView(provincia).trimmed().size() <= larghezzaSigla) {
-        esatto.riga = tab.primaRiga(comuneLargo, siglaLarga);
-        if (esatto.riga) {
-            preparaOmonimi();
-            if (const auto tutte = omonimi.constFind(esatto.riga); tutte != omonimi.cend()) {
-                esatto.righe = *tutte;
-            } else {
-                esatto.righe.resize(1);
-                esatto.righe[0] = esatto.riga;
-            }
-            return esatto;
-        }
+        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga))
+            return indici->esatto(riga);
     }
     chiave.resize(0);
     chiave.append(comune).append(QChar(0)).append(provincia);
@@ -349,49 +328,163 @@ const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QStr
         return *fatta;
     if (fatte.size() >= massimoRicordate)
         fatte.clear();
-    return *fatte.insert(chiave, cerca(comune, provincia));
+    Luogo luogo = altreForme(comune, provincia);
+    if (luogo.riga)
+        luogo.tratti = &indici->tratti(luogo.righe);
+    return *fatte.insert(chiave, luogo);
 }
 
-void LuoghiElenco::preparaIndici()
+struct TrattiDelLuogo
 {
-    if (indici)
-        return;
-    indici = true;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QString nome = tab.valore(i, Campo::comune);
-        perNome[ridotto(nome)].append(i);
-        if (const FineNome fine = fineNome(nome); fine.anno != 0)
-            perCessato[ridotto(nome.left(fine.spazi))].append(i);
-        const QString provincia = ridotto(tab.valore(i, Campo::provincia));
-        if (!provincia.isEmpty() && !sigle.contains(provincia))
-            sigle.insert(provincia, tab.valore(i, Campo::sigla));
+    QList<QDate> confini; // in ordine; il tratto k comincia dal confine k - 1
+    QList<int> righe;
+    // Una scelta per tratto, fatta alla prima domanda da chi arriva primo e poi solo letta.
+    std::unique_ptr<std::atomic<const SceltaPerLaData*>[]> scelte;
+    qsizetype quanteScelte = 0;
+
+    ~TrattiDelLuogo()
+    {
+        for (qsizetype k = 0; k < quanteScelte; ++k)
+            delete scelte[k].load();
     }
+};
+
+IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
+    : tab(tabComuni), luoghiNoti(noti), indiceSuccessioni(noti),
+      esatti(
+          std::make_unique<std::atomic<const LuogoTrovato*>[]>(size_t(tabComuni.numComuni()) + 1))
+{
 }
 
-void LuoghiElenco::preparaOmonimi()
+IndiciLuoghi::~IndiciLuoghi()
 {
-    if (omonimiPronti)
-        return;
-    omonimiPronti = true;
-    QHash<QByteArray, int> prime;
-    for (int i = 1; i <= tab.numComuni(); ++i) {
-        const QByteArray chiave =
-            tab.byteCella(i, Campo::comune).toByteArray().append(tab.byteCella(i, Campo::sigla));
-        const auto prima = prime.constFind(chiave);
-        if (prima == prime.cend())
-            prime.insert(chiave, i);
-        else
-            omonimi[*prima].append(i);
+    for (int riga = 0; riga <= tab.numComuni(); ++riga)
+        delete esatti[size_t(riga)].load();
+}
+
+const LuogoTrovato& IndiciLuoghi::esatto(int riga)
+{
+    std::atomic<const LuogoTrovato*>& posto = esatti[size_t(riga)];
+    if (const LuogoTrovato* fatto = posto.load(std::memory_order_acquire))
+        return *fatto;
+    auto nuovo = std::make_unique<LuogoTrovato>();
+    nuovo->riga = riga;
+    nuovo->righe = omonimi(riga);
+    nuovo->tratti = &tratti(nuovo->righe);
+    // Se un altro thread l'ha fatto intanto, vale il suo, uguale.
+    const LuogoTrovato* atteso = nullptr;
+    if (posto.compare_exchange_strong(atteso, nuovo.get(), std::memory_order_acq_rel))
+        return *nuovo.release();
+    return *atteso;
+}
+
+QList<int> IndiciLuoghi::omonimi(int riga) const
+{
+    std::call_once(omonimiFatti, [this] {
+        QHash<QByteArray, int> prime;
+        for (int i = 1; i <= tab.numComuni(); ++i) {
+            const QByteArray chiave = tab.byteCella(i, Campo::comune)
+                                          .toByteArray()
+                                          .append(tab.byteCella(i, Campo::sigla));
+            const auto prima = prime.constFind(chiave);
+            if (prima == prime.cend())
+                prime.insert(chiave, i);
+            else
+                perPrimaRiga[*prima].append(i);
+        }
+        for (auto tutte = perPrimaRiga.begin(); tutte != perPrimaRiga.end(); ++tutte)
+            tutte->prepend(tutte.key());
+    });
+    return perPrimaRiga.value(riga, {riga});
+}
+
+const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
+{
+    std::call_once(nomiFatti, [this] {
+        for (int i = 1; i <= tab.numComuni(); ++i) {
+            const QString nome = tab.valore(i, Campo::comune);
+            nomiRidotti.perNome[ridotto(nome)].append(i);
+            if (const FineNome fine = fineNome(nome); fine.anno != 0)
+                nomiRidotti.perCessato[ridotto(nome.left(fine.spazi))].append(i);
+            const QString provincia = ridotto(tab.valore(i, Campo::provincia));
+            if (!provincia.isEmpty() && !nomiRidotti.sigle.contains(provincia))
+                nomiRidotti.sigle.insert(provincia, tab.valore(i, Campo::sigla));
+        }
+    });
+    return nomiRidotti;
+}
+
+TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
+{
+    const std::lock_guard blocco(mutex);
+    std::unique_ptr<TrattiDelLuogo>& tratti = trattiDeiLuoghi[righe];
+    if (!tratti) {
+        tratti = std::make_unique<TrattiDelLuogo>();
+        tratti->righe = righe;
+        for (const int riga : righe) {
+            const auto noto = luoghiNoti.constFind(codiceCatastale(tab, riga));
+            if (noto == luoghiNoti.cend())
+                continue;
+            for (const Periodo& p : noto->validita.periodi) {
+                if (p.dal.isValid())
+                    tratti->confini << p.dal;
+                if (p.al.isValid())
+                    tratti->confini << p.al.addDays(1);
+            }
+        }
+        std::sort(tratti->confini.begin(), tratti->confini.end());
+        tratti->confini.erase(std::unique(tratti->confini.begin(), tratti->confini.end()),
+                              tratti->confini.end());
+        tratti->quanteScelte = tratti->confini.size() + 1;
+        tratti->scelte =
+            std::make_unique<std::atomic<const SceltaPerLaData*>[]>(size_t(tratti->quanteScelte));
     }
-    for (auto tutte = omonimi.begin(); tutte != omonimi.end(); ++tutte)
-        tutte->prepend(tutte.key());
+    return *tratti;
+}
+
+const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascita) const
+{
+    const auto tratto = std::upper_bound(tratti.confini.cbegin(), tratti.confini.cend(), nascita);
+    std::atomic<const SceltaPerLaData*>& posto = tratti.scelte[tratto - tratti.confini.cbegin()];
+    if (const SceltaPerLaData* fatta = posto.load(std::memory_order_acquire))
+        return *fatta;
+
+    const LuogoPerLaData scelto = luogoPerLaData(tratti.righe, tab, indiceSuccessioni, nascita);
+    auto nuova = std::make_unique<SceltaPerLaData>();
+    nuova->riga = scelto.riga;
+    nuova->codice = codiceCatastale(tab, scelto.riga);
+    nuova->nota = scelto.nota;
+    if (luoghiNoti.contains(nuova->codice)) {
+        nuova->noto = true;
+        bool daControllare = false;
+        const QString consiglio = consiglioSulLuogo(
+            nuova->codice, tab.valore(scelto.riga, Campo::comune),
+            tab.valore(scelto.riga, Campo::sigla), indiceSuccessioni, {nascita}, daControllare);
+        if (daControllare)
+            nuova->cessato = consiglio;
+    }
+    const SceltaPerLaData* attesa = nullptr; // come per esatto
+
+    if (posto.compare_exchange_strong(attesa, nuova.get(), std::memory_order_acq_rel))
+        return *nuova.release();
+    return *attesa;
+}
+
+const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
+{
+    if (!nascita.isValid()) {
+        const QString codice = codiceCatastale(tab, luogo.riga);
+        senzaData = {luogo.riga, codice, {}, {}, noti().contains(codice)};
+        return senzaData;
+    }
+    return indici->scelta(*luogo.tratti, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
 {
     if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
         return *fatto;
-    return *luoghiDeiCodici.insert(codice, luogoDaCodice(codice, tab, luoghiNoti));
+    return *luoghiDeiCodici.insert(codice, luogoDaCodice(codice, tab, noti()));
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
@@ -403,6 +496,7 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
     };
     std::vector<Vicino> trovati;
     const int massima = std::max<int>(2, int(chiave.size()) / 4);
+    const QHash<QString, QList<int>>& perNome = indici->nomi().perNome;
     for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
         if (qAbs(nome.key().size() - chiave.size()) > massima)
             continue;
@@ -425,18 +519,22 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
                           : QStringLiteral(", forse ") + nomi.join(QStringLiteral(", "));
 }
 
-LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& provincia)
+LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QString& provincia)
 {
     const QString nome = comune.trimmed().toUpper();
     QString sigla = provincia.trimmed().toUpper();
     if (nome.isEmpty())
-        return {0, {}, QStringLiteral("comune di nascita mancante"), 0};
+        return {0, {}, QStringLiteral("comune di nascita mancante"), 0, nullptr};
 
-    preparaIndici();
+    const IndiciLuoghi::Nomi& nomi = indici->nomi();
     if (sigla.size() > larghezzaSigla) {
-        const auto perProvincia = sigle.constFind(ridotto(sigla));
-        if (perProvincia == sigle.cend())
-            return {0, {}, QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()), 0};
+        const auto perProvincia = nomi.sigle.constFind(ridotto(sigla));
+        if (perProvincia == nomi.sigle.cend())
+            return {0,
+                    {},
+                    QStringLiteral("provincia non trovata: %1").arg(provincia.trimmed()),
+                    0,
+                    nullptr};
         sigla = *perProvincia;
     }
 
@@ -447,10 +545,10 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
             righe.removeIf([&](int riga) { return tab.valore(riga, Campo::sigla) != sigla; });
         return righe;
     };
-    QList<int> righe = righeCon(perNome);
+    QList<int> righe = righeCon(nomi.perNome);
     int finoAl = 0;
     if (righe.isEmpty()) {
-        righe = righeCon(perCessato);
+        righe = righeCon(nomi.perCessato);
         if (!righe.isEmpty()) {
             finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
         }
@@ -463,7 +561,7 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
             ++suggerimenti;
             nota += vicini(chiave, sigla);
         }
-        return {0, {}, nota, 0};
+        return {0, {}, nota, 0, nullptr};
     }
     QStringList sigleDiverse;
     for (const int riga : righe) {
@@ -476,9 +574,11 @@ LuoghiElenco::Luogo LuoghiElenco::cerca(const QString& comune, const QString& pr
                 {},
                 QStringLiteral("comune in più province, manca la sigla: %1 (%2)")
                     .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
-                0};
+                0,
+                nullptr};
     return {righe.front(), righe,
-            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl};
+            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl,
+            nullptr};
 }
 
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)

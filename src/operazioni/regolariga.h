@@ -1,11 +1,16 @@
 #pragma once
 
+#include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 class TabComuni;
@@ -37,61 +42,134 @@ struct EsitoRiga
     bool operator==(const EsitoRiga&) const = default;
 };
 
+// Fra le righe di un luogo quella che vale per chi è nato in un giorno, con la nota della riga di
+// stato, e l'avviso della lettura di un codice se il suo codice, di validità nota, alla nascita
+// non c'era più.
+struct SceltaPerLaData
+{
+    int riga = 0;
+    QString codice; // il codice catastale della riga
+    QString nota;
+    QString cessato;
+    bool noto = false; // la validità del codice della riga è nota
+};
+
+// Le scelte per la data di un luogo, per tratti di tempo: fra due inizi o fini di periodo dei
+// codici delle sue righe la scelta non cambia. Le tiene IndiciLuoghi.
+struct TrattiDelLuogo;
+
+// Un luogo di nascita cercato nell'archivio.
+struct LuogoTrovato
+{
+    int riga = 0; // in tabComuni; 0 se non trovato
+    // Le righe con lo stesso comune e la stessa sigla, riga per prima, in ordine di tabella: fra
+    // queste la data di nascita sceglie come nella finestra di lavoro.
+    QList<int> righe;
+    QString nota;                     // perché non si è trovato, o un avviso su quello trovato
+    int finoAl = 0;                   // per un comune soppresso, l'anno in cui ha smesso di valere
+    TrattiDelLuogo* tratti = nullptr; // le sue scelte per la data, se trovato
+};
+
+// Quello che i calcolatori di uno stesso elenco dividono, fatto una volta sola per tutti: gli
+// indici dei nomi della tabella, i luoghi che seguono e precedono un codice, e le scelte per la
+// data di ciascun luogo, e i luoghi trovati con il nome esatto. Più thread lo usano insieme;
+// tabComuni e noti non cambiano intanto.
+class IndiciLuoghi
+{
+public:
+    IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti);
+    ~IndiciLuoghi();
+    IndiciLuoghi(const IndiciLuoghi&) = delete;
+    IndiciLuoghi& operator=(const IndiciLuoghi&) = delete;
+
+    const TabComuni& tabella() const { return tab; }
+    const LuoghiNoti& noti() const { return luoghiNoti; }
+    const Successioni& successioni() const { return indiceSuccessioni; }
+
+    // Le righe con lo stesso comune e la stessa sigla della riga, lei per prima.
+    QList<int> omonimi(int riga) const;
+
+    struct Nomi
+    {
+        QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
+        QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
+        QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
+    };
+    // I nomi ridotti (maiuscoli, senza accenti) della tabella, per le altre forme di un nome.
+    const Nomi& nomi() const;
+
+    // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
+    const LuogoTrovato& esatto(int riga);
+    // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
+    TrattiDelLuogo& tratti(const QList<int>& righe);
+    // Per chi è nato il giorno nascita, valido.
+    const SceltaPerLaData& scelta(TrattiDelLuogo& tratti, QDate nascita) const;
+
+private:
+    const TabComuni& tab;
+    const LuoghiNoti& luoghiNoti;
+    Successioni indiceSuccessioni;
+    mutable std::once_flag omonimiFatti;
+    mutable QHash<int, QList<int>> perPrimaRiga; // solo i luoghi con più righe
+    mutable std::once_flag nomiFatti;
+    mutable Nomi nomiRidotti;
+    std::mutex mutex; // per trattiDeiLuoghi
+    std::map<QList<int>, std::unique_ptr<TrattiDelLuogo>> trattiDeiLuoghi;
+    // Per riga della tabella, fatti alla prima domanda da chi arriva primo e poi solo letti.
+    std::unique_ptr<std::atomic<const LuogoTrovato*>[]> esatti;
+};
+
 // Il luogo di nascita nell'archivio, cercato come nella finestra di lavoro: il comune con la sua
 // sigla; senza sigla, il comune quando nell'archivio ce n'è uno solo con quel nome. Maiuscole,
 // accenti ("FORLI'" per "FORLÌ") e il suffisso " (FINO AL AAAA)" dei comuni soppressi non
-// contano quando il nome esatto non c'è. Ricorda le ricerche già fatte.
+// contano quando il nome esatto non c'è. Ricorda le ricerche già fatte; ogni thread ha il suo,
+// con gli indici in comune.
 class LuoghiElenco
 {
 public:
     // noti sono i luoghi della tabella fornita, con la loro validità, e oggi il giorno da cui si
     // deduce il secolo: servono al confronto di un codice con i dati.
     LuoghiElenco(const TabComuni& tabComuni, const LuoghiNoti& noti, QDate oggi)
-        : tab(tabComuni), luoghiNoti(noti), data(oggi)
+        : LuoghiElenco(std::make_shared<IndiciLuoghi>(tabComuni, noti), oggi)
+    {
+    }
+    LuoghiElenco(std::shared_ptr<IndiciLuoghi> indici, QDate oggi)
+        : indici(std::move(indici)), tab(this->indici->tabella()), data(oggi)
     {
     }
 
-    struct Luogo
-    {
-        int riga = 0; // in tabComuni; 0 se non trovato
-        // Le righe con lo stesso comune e la stessa sigla, riga per prima, in ordine di tabella:
-        // fra queste la data di nascita sceglie come nella finestra di lavoro.
-        QList<int> righe;
-        QString nota;   // perché non si è trovato, o un avviso su quello trovato
-        int finoAl = 0; // per un comune soppresso, l'anno in cui ha smesso di valere
-    };
+    using PerLaData = SceltaPerLaData;
+    using Luogo = LuogoTrovato;
     const Luogo& trova(const QString& comune, const QString& provincia);
+
+    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato.
+    const PerLaData& perLaData(const Luogo& luogo, QDate nascita);
 
     // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
     // di un codice; ricorda quelli già cercati.
     const std::pair<QString, QString>& luogoDelCodice(const QString& codice);
 
     const TabComuni& tabella() const { return tab; }
-    const LuoghiNoti& noti() const { return luoghiNoti; }
+    const LuoghiNoti& noti() const { return indici->noti(); }
+    const Successioni& successioni() const { return indici->successioni(); }
     QDate oggi() const { return data; }
 
 private:
     // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
-    Luogo cerca(const QString& comune, const QString& provincia);
-    void preparaIndici();
-    void preparaOmonimi();
+    Luogo altreForme(const QString& comune, const QString& provincia);
     QString vicini(const QString& chiave, const QString& sigla) const;
 
+    std::shared_ptr<IndiciLuoghi> indici;
     const TabComuni& tab;
-    const LuoghiNoti& luoghiNoti;
     QDate data;
-    bool indici = false;
-    QHash<QString, QList<int>> perNome;    // nome ridotto -> righe, in ordine di tabella
-    QHash<QString, QList<int>> perCessato; // nome senza " (FINO AL AAAA)" ridotto -> righe
-    QHash<QString, QString> sigle;         // nome di provincia ridotto -> sigla
-    bool omonimiPronti = false;
-    QHash<int, QList<int>> omonimi; // prima riga -> tutte quelle con lo stesso comune e sigla
     QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
-    QHash<QString, Luogo> fatte; // per comune e provincia come sono scritti, separati da un NUL
-    QString chiave;              // riusata per cercare in fatte
-    QString comuneLargo;         // riusati per la ricerca nell'indice della tabella
+    PerLaData senzaData;
+    // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
+    // NUL.
+    QHash<QString, Luogo> fatte;
+    QString chiave;      // riusata per cercare in fatte
+    QString comuneLargo; // riusati per la ricerca nell'indice della tabella
     QString siglaLarga;
-    Luogo esatto;         // il luogo trovato nell'indice, senza note
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
