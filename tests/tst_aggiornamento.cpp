@@ -37,6 +37,9 @@ private slots:
 
 private:
     Archivio carica() const;
+    // L'operazione non è fatta: tabella, lista e impost sono quelli di init().
+    void comePrima(const QString& passo, const Archivio& archivio, const TabComuni& prima,
+                   const EsitoModifica& esito) const;
     // Ripete l'operazione una volta per ciascuno dei passi, ogni volta sui file di init() più
     // quelli di prepara, facendo fallire quel passo; l'operazione non è mai fatta senza avviso e
     // dice il guasto simulato, e controlla riceve il passo, l'archivio dopo, la tabella di prima e
@@ -99,6 +102,18 @@ const QStringList gambuglianoModificato{u"024044"_s,  u"GAMBUGLIANO"_s, u"VI"_s,
 const QStringList romaModificata{u"058091"_s, u"ROMA"_s,  u"RM"_s,   u"ROMA"_s,   u"LAZIO"_s,
                                  u"06"_s,     u"00199"_s, u"H501"_s, u"2800000"_s};
 
+// Due luoghi cessati da aggiungere in fondo, e i loro byte scritti a mano.
+QList<RecComune> dueCessati()
+{
+    return {RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
+            RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+}
+QByteArray byteDueCessati()
+{
+    return fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
+           fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+}
+
 } // namespace
 
 void TestAggiornamento::initTestCase()
@@ -137,6 +152,17 @@ Archivio TestAggiornamento::carica() const
         }))
         qFatal("archivio non caricato");
     return archivio;
+}
+
+void TestAggiornamento::comePrima(const QString& passo, const Archivio& archivio,
+                                  const TabComuni& prima, const EsitoModifica& esito) const
+{
+    QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+    QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+    QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
+    QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) ==
+                 fixture::impost(qint16(listaVecchia.size() / 87)),
+             qPrintable(passo));
 }
 
 void TestAggiornamento::archivioDel2020()
@@ -278,13 +304,8 @@ void TestAggiornamento::guastoAOgniPassoDi(
 // sono byte per byte quelli di prima, o è fatto con un avviso e l'archivio è quello nuovo.
 void TestAggiornamento::guastoAOgniPasso()
 {
-    const QList<RecComune> due{
-        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
-        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
-    const QByteArray nuovi =
-        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
-        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
-    const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
+    const QList<RecComune> due = dueCessati();
+    const QByteArray nuovi = byteDueCessati();
     const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
 
     FabbricaOsservata fabbrica;
@@ -315,12 +336,7 @@ void TestAggiornamento::guastoAOgniPasso()
                 QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
                 return;
             }
-            QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
-            QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
-            QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia,
-                     qPrintable(passo));
-            QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
-                     qPrintable(passo));
+            comePrima(passo, archivio, prima, esito);
         });
 }
 
@@ -330,17 +346,13 @@ void TestAggiornamento::guastoAOgniPasso()
 // impost sono quelli nuovi.
 void TestAggiornamento::guastoAOgniPassoDellImportazione()
 {
-    const QList<RecComune> due{
-        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
-        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+    const QList<RecComune> due = dueCessati();
     const RecComune segnato =
         RecComune::daTesti({"", "TRE (FINO AL 1950)", "XX", "P", "R", "", "", "X003", ""});
     const QByteArray byteSegnato =
         fixture::record({"", "TRE (FINO AL 1950)", "XX", "P", "R", "", "", "X003", ""});
     const QByteArray listaNuova =
-        listaVecchia.left(87) + byteSegnato + listaVecchia.mid(2 * 87) +
-        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
-        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+        listaVecchia.left(87) + byteSegnato + listaVecchia.mid(2 * 87) + byteDueCessati();
     const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
     const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
     const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
@@ -430,13 +442,8 @@ void TestAggiornamento::guastoConcludendoLImportazione_data()
 void TestAggiornamento::guastoConcludendoLImportazione()
 {
     QFETCH(bool, dellArchivio);
-    const QList<RecComune> due{
-        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
-        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
-    const QByteArray nuovi =
-        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
-        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
-    const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
+    const QList<RecComune> due = dueCessati();
+    const QByteArray nuovi = byteDueCessati();
     const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
     const QByteArray listaImportata = dellArchivio ? listaVecchia : listaVecchia + nuovi;
     const QByteArray validitaNuova =
@@ -503,12 +510,7 @@ void TestAggiornamento::guastoConcludendoLImportazione()
                 QVERIFY2(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)), qPrintable(passo));
                 return;
             }
-            QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
-            QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
-            QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia,
-                     qPrintable(passo));
-            QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
-                     qPrintable(passo));
+            comePrima(passo, archivio, prima, esito);
         });
     QFile::remove(cartella.filePath(u"validita"_s));
     QFile::remove(cartella.filePath(u"validita.nuovo"_s));

@@ -102,6 +102,12 @@ void preparaArchivio(const QDir& cartella, const QByteArray& validita, const QBy
         fixture::scrivi(cartella.filePath(u"validita.nuovo"_s), nuovo);
 }
 
+// Carica la tabella come all'avvio, senza ripetere un passo che fallisce.
+bool carica(Archivio& archivio)
+{
+    return caricaArchivio(archivio, [](const Esito&) { return false; });
+}
+
 } // namespace
 
 void TestValiditaImportata::scritturaELettura()
@@ -238,7 +244,7 @@ void TestValiditaImportata::caricamento()
     QVERIFY(cartella.valida());
     preparaArchivio(QDir(cartella.path()), validita, nuovo);
     Archivio archivio(cartella.path());
-    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    QVERIFY(carica(archivio));
     archivio.validitaImportata = ValiditaImportata{};
     const QString percorso = cartella.filePath(u"validita"_s);
     QCOMPARE(caricaValiditaImportata(archivio),
@@ -275,7 +281,7 @@ void TestValiditaImportata::concludiImportazione()
     QVERIFY(cartella.valida());
     preparaArchivio(QDir(cartella.path()), fileSano, nuovo);
     Archivio archivio(cartella.path());
-    QVERIFY(caricaArchivio(archivio, [](const Esito&) { return false; }));
+    QVERIFY(carica(archivio));
     QCOMPARE(caricaValiditaImportata(archivio), QString());
 
     const EsitoModifica esito = aggiungiRecord(archivio, RecComune::daByte(fixture::callianoAt()));
@@ -288,7 +294,7 @@ void TestValiditaImportata::concludiImportazione()
     QCOMPARE(archivio.validitaImportata, std::optional(attesa));
     // Dopo la modifica, che cambia lista, un riavvio trova gli stessi periodi.
     Archivio riavviato(cartella.path());
-    QVERIFY(caricaArchivio(riavviato, [](const Esito&) { return false; }));
+    QVERIFY(carica(riavviato));
     QCOMPARE(caricaValiditaImportata(riavviato), QString());
     QCOMPARE(riavviato.validitaImportata, std::optional(attesa));
 }
@@ -301,10 +307,10 @@ void TestValiditaImportata::rilettaConLArchivio()
     QVERIFY(cartella.valida());
     preparaArchivio(QDir(cartella.path()), fileSano, QByteArray());
     Archivio questa(cartella.path());
-    QVERIFY(caricaArchivio(questa, [](const Esito&) { return false; }));
+    QVERIFY(carica(questa));
     QCOMPARE(caricaValiditaImportata(questa), QString());
     Archivio altra(cartella.path());
-    QVERIFY(caricaArchivio(altra, [](const Esito&) { return false; }));
+    QVERIFY(carica(altra));
     QCOMPARE(scriviImportazione(altra, {}, {RecComune::daByte(fixture::callianoTn())},
                                 validitaNuovaSana())
                  .stato,
