@@ -1,6 +1,6 @@
-// Calcola i codici di un elenco come codicefiscale-elenco, con la tabella fornita, e scrive su
-// stdout "picco" e la memoria residente più alta del processo in byte: tempi la confronta fra un
-// elenco corto e uno lungo.
+// Calcola i codici di un elenco come codicefiscale-elenco, con la tabella fornita e la validità
+// dei suoi luoghi, e scrive su stdout "picco" e la memoria residente più alta del processo in
+// byte: tempi la confronta fra un elenco corto e uno lungo.
 //
 //     memoriaelenco ELENCO.csv RISULTATO.csv
 
@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     RichiestaElenco richiesta;
     richiesta.ingresso = argomenti[1];
     richiesta.uscita = argomenti[2];
+    richiesta.luoghiNoti = &tabellaFornita::luoghi();
     const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabComuni);
     if (!riepilogo.riuscito()) {
         std::fprintf(stderr, "%s\n", qPrintable(riepilogo.errore));

@@ -737,10 +737,13 @@ void elenco(benchmark::State& stato)
     RichiestaElenco richiesta;
     richiesta.ingresso = elenchi.lungo();
     richiesta.uscita = elenchi.uscita();
+    // Come nel programma, con la validità dei luoghi: le righe dei luoghi che alla nascita non
+    // c'erano più sono da controllare.
+    richiesta.luoghiNoti = &tabellaFornita::luoghi();
     for (auto _ : stato) {
         const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabella);
         if (!riepilogo.riuscito() || riepilogo.righe != ElenchiDiProva::righe ||
-            riepilogo.conProblema != 0) {
+            riepilogo.conProblema == 0) {
             stato.SkipWithError("elenco non calcolato");
             break;
         }

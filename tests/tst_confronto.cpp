@@ -58,8 +58,13 @@ void TestConfronto::initTestCase()
                                            {},
                                            u"H579"_s,
                                            {}}));
-    // Come li dà l'archivio dei comuni: l'ultimo giorno di ROSSANO è il 30 marzo 2018, il
-    // primo di CORIGLIANO-ROSSANO il 31.
+    // Due righe con lo stesso comune e la stessa sigla, come in un archivio vecchio aggiornato.
+    for (const QString& codice : {u"I879"_s, u"M436"_s})
+        tabComuni.aggiungi(RecComune::daTesti(
+            {QString(), u"SOVIZZO"_s, u"VI"_s, u"VICENZA"_s, u"VENETO"_s, {}, {}, codice, {}}));
+    // Come li dà l'archivio dei comuni: l'ultimo giorno di ROSSANO e di CORIGLIANO CALABRO è il
+    // 30 marzo 2018, il primo di CORIGLIANO-ROSSANO il 31; il primo SOVIZZO vale fino al 21
+    // gennaio 2024, l'altro dal giorno dopo.
     const auto luogo = [](const QString& nome, const QString& sigla, const QString& istat,
                           QDate dal, QDate al) {
         return LuogoNoto{nome, sigla, istat, {{Periodo{dal, al}}}};
@@ -68,7 +73,12 @@ void TestConfronto::initTestCase()
         {u"H501"_s, luogo(u"ROMA"_s, u"RM"_s, u"058091"_s, {1871, 2, 3}, {})},
         {u"H579"_s,
          luogo(u"ROSSANO (FINO AL 2018)"_s, u"CS"_s, u"078108"_s, {1861, 3, 17}, {2018, 3, 30})},
+        {u"D005"_s, luogo(u"CORIGL. CALABRO (FINO AL 2018)"_s, u"CS"_s, u"078044"_s, {1863, 2, 6},
+                          {2018, 3, 30})},
         {u"M403"_s, luogo(u"CORIGLIANO-ROSSANO"_s, u"CS"_s, u"078157"_s, {2018, 3, 31}, {})},
+        {u"I879"_s,
+         luogo(u"SOVIZZO (FINO AL 2024)"_s, u"VI"_s, u"024103"_s, {1866, 11, 19}, {2024, 1, 21})},
+        {u"M436"_s, luogo(u"SOVIZZO"_s, u"VI"_s, u"024128"_s, {2024, 1, 22}, {})},
     };
 }
 
@@ -164,17 +174,80 @@ void TestConfronto::confronto_data()
                                           "le parti diverse"_s}
                            << u"Il codice differisce dai dati inseriti in: giorno e sesso, "
                               "controllo."_s;
+    // Chi è nato nel 1985 ha il codice di uno dei due comuni di allora, non quello di oggi.
+    const QString diAllora = u"al codice del luogo alla data di nascita, H579 (ROSSANO); M403 "
+                             "vale dal 31 marzo 2018"_s;
+    const QString conDiAllora = u"Il codice è quello dei dati inseriti, con il codice del luogo "
+                                "alla data di nascita, H579 (ROSSANO)."_s;
     QTest::newRow("comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H579Q"_s
+        << QStringList{uguale, uguale, uguale, uguale, uguale, u"uguale "_s + diAllora, uguale}
+        << conDiAllora;
+    QTest::newRow("omocodice con il comune che ha preceduto quello scelto")
+        << con(coriglianoRossano) << u"RSSMRA85T10H57VF"_s
         << QStringList{uguale,
                        uguale,
                        uguale,
                        uguale,
                        uguale,
-                       u"diverso: nel codice H579, ROSSANO (FINO AL 2018) (CS), dai dati M403; "
-                       "ROSSANO (FINO AL 2018) ha preceduto CORIGLIANO-ROSSANO; alla data di "
-                       "nascita valeva il luogo del codice"_s,
-                       u"diverso: nel codice Q, dai dati W, perché cambiano le parti diverse"_s}
+                       u"uguale a meno dell'omocodia (posizione 15) "_s + diAllora,
+                       u"giusto per l'omocodice (dai dati Q)"_s}
+        << u"Il codice è un omocodice di quello dei dati inseriti, RSSMRA85T10H579Q, con il "
+           "codice del luogo alla data di nascita, H579 (ROSSANO)."_s;
+    const QString dueDiAllora = u"dai dati D005 (CORIGL. CALABRO) o H579 (ROSSANO), i codici del "
+                                "luogo alla data di nascita; M403 vale dal 31 marzo 2018"_s;
+    QTest::newRow("il comune di oggi per chi è nato prima che esistesse")
+        << con(coriglianoRossano) << u"RSSMRA85T10M403W"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice M403, CORIGLIANO-ROSSANO (CS), "_s + dueDiAllora,
+                       u"diverso, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    QTest::newRow("un altro luogo per chi è nato prima che il comune esistesse")
+        << con(coriglianoRossano) << u"RSSMRA85T10H501O"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice H501, ROMA (RM), "_s + dueDiAllora,
+                       u"diverso, perché cambiano le parti diverse"_s}
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    // Con quattro cifre il secolo è quello scritto: non il 2020, in cui valeva M403.
+    const auto nel1920 = [&](DatiPersona& d) {
+        coriglianoRossano(d);
+        d.anno = "1920";
+    };
+    QTest::newRow("anno di quattro cifre")
+        << con(nel1920) << u"RSSMRA20T10H579X"_s
+        << QStringList{uguale, uguale, uguale, uguale, uguale, u"uguale "_s + diAllora, uguale}
+        << conDiAllora;
+    // Fra le due righe di SOVIZZO vale quella del codice valido alla nascita, come nel calcolo.
+    const auto sovizzo = [](DatiPersona& d) {
+        d.sigla = "VI";
+        d.comune = largo("SOVIZZO");
+        d.giorno = "22";
+        d.mese = "1";
+        d.anno = "24";
+    };
+    QTest::newRow("stesso comune e stessa sigla, il codice della data")
+        << con(sovizzo) << u"RSSMRA24A22M436K"_s
+        << QStringList{uguale, uguale, uguale, uguale, uguale, uguale, uguale}
+        << u"Il codice è quello dei dati inseriti."_s;
+    QTest::newRow("stesso comune e stessa sigla, il codice di prima")
+        << con(sovizzo) << u"RSSMRA24A22I879A"_s
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"diverso: nel codice I879, SOVIZZO (VI), dai dati M436; SOVIZZO (FINO AL "
+                       "2024) ha preceduto SOVIZZO; il luogo del codice valeva per chi è nato nel "
+                       "1924, l'altro secolo"_s,
+                       u"diverso: nel codice A, dai dati K, perché cambiano le parti diverse"_s}
         << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
     QTest::newRow("l'altro secolo") << con([&](DatiPersona& d) {
         coriglianoRossano(d);
@@ -282,7 +355,7 @@ void TestConfronto::confronto()
     QFETCH(QString, codice);
     QFETCH(QStringList, parti);
 
-    const Confronto confronto = confrontaCodice(codice, dati, tabComuni, luoghi, oggi);
+    const Confronto confronto = confrontaCodice(codice, dati, tabComuni, Successioni(luoghi), oggi);
     QStringList nomi;
     QStringList testi;
     for (const ParteConfrontata& parte : confronto.parti) {

@@ -348,7 +348,8 @@ void TestElenco::risultato_data()
                "RSSMRA85T50H501S;Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
                "RSSMRA85T10H50MG;Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
                ";Rossi;Mario;M;10/12/1985;Roma;RM" + lf +
-               "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Rome;RM" + lf
+               "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Rome;RM" + lf +
+               "RSSMRA01B29H501Z;Rossi;Mario;M;29/02/2001;Roma;RM" + lf
         << conDati + aggiunte + lf +
                "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" + lf +
                "RSSMRA85T10H501X;Rossi;Mario;M;10/12/1985;Roma;RM;;errato;Il carattere di "
@@ -365,8 +366,61 @@ void TestElenco::risultato_data()
                "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Rome;RM;;da controllare;codice ben "
                "formato, ma non confrontato con i dati: comune non trovato: ROME (RM), forse ROMA "
                "(RM)" +
+               lf +
+               "RSSMRA01B29H501Z;Rossi;Mario;M;29/02/2001;Roma;RM;;errato;Il 29 febbraio non "
+               "esiste n\xE9 nel 1901 n\xE9 nel 2001." +
                lf
-        << 4;
+        << 5;
+    // Chi è nato a LONATO DEL GARDA prima del 2 novembre 2007 ha il codice con E667, il luogo di
+    // allora: quello è corretto, anche come omocodice o con l'anno di quattro cifre del 1925 (25
+    // da solo sarebbe il 2025); quello con M312, il codice di oggi, è errato.
+    const QByteArray lonato =
+        "Il codice \xE8 quello dei dati inseriti, con il codice del luogo alla data di nascita, "
+        "E667 (LONATO).";
+    QTest::newRow("verifica di chi è nato prima che il comune esistesse")
+        << Lavoro::verifica
+        << conDati + lf + "NREPLA80A01E667X;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf +
+               "NREPLA80A01E66TU;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf +
+               "NREPLA25A01E667O;Neri;Paolo;M;01/01/1925;Lonato del Garda;BS" + lf +
+               "NREPLA80A01M312G;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf
+        << conDati + aggiunte + lf +
+               "NREPLA80A01E667X;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;"
+               "corretto;" +
+               lonato + lf +
+               "NREPLA80A01E66TU;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;"
+               "corretto;Il codice \xE8 un omocodice di quello dei dati inseriti, "
+               "NREPLA80A01E667X, con il codice del luogo alla data di nascita, E667 (LONATO)." +
+               lf +
+               "NREPLA25A01E667O;Neri;Paolo;M;01/01/1925;Lonato del Garda;BS;NREPLA25A01E667O;"
+               "corretto;" +
+               lonato +
+               " Il comune LONATO non esisteva pi\xF9 il 2 novembre 2007: il codice vale per un "
+               "nato nel 1925." +
+               lf +
+               "NREPLA80A01M312G;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;"
+               "errato;\"Il codice differisce dai dati inseriti in: luogo, controllo. Luogo: "
+               "diverso: nel codice M312, LONATO DEL GARDA (BS), dai dati E667 (LONATO), il codice "
+               "del luogo alla data di nascita; M312 vale dal 2 novembre 2007. Il comune LONATO "
+               "DEL GARDA esiste dal 2007: un codice attribuito prima di allora usa il comune di "
+               "allora, LONATO (E667).\"" +
+               lf
+        << 1;
+    // Fra le due righe di SOVIZZO, come nel calcolo, quella del codice che vale alla nascita.
+    QTest::newRow("verifica fra due righe con lo stesso comune e la stessa sigla")
+        << Lavoro::verifica
+        << conDati + lf + "NREPLA24A22M436R;Neri;Paolo;M;22/01/2024;Sovizzo;VI" + lf +
+               "NREPLA24A22I879H;Neri;Paolo;M;22/01/2024;Sovizzo;VI" + lf
+        << conDati + aggiunte + lf +
+               "NREPLA24A22M436R;Neri;Paolo;M;22/01/2024;Sovizzo;VI;NREPLA24A22M436R;corretto;" +
+               sovizzo + lf +
+               "NREPLA24A22I879H;Neri;Paolo;M;22/01/2024;Sovizzo;VI;NREPLA24A22M436R;errato;\"Il "
+               "codice differisce dai dati inseriti in: luogo, controllo. Luogo: diverso: nel "
+               "codice I879, SOVIZZO (VI), dai dati M436; SOVIZZO (FINO AL 2024) ha preceduto "
+               "SOVIZZO; il luogo del codice valeva per chi \xE8 nato nel 1924, l'altro "
+               "secolo. Il comune SOVIZZO non esisteva pi\xF9 il 22 gennaio 2024: il codice vale "
+               "per un nato nel 1924.\"" +
+               lf
+        << 1;
     QTest::newRow("verifica di un luogo che alla nascita non c'era più")
         << Lavoro::verifica
         << conDati + lf + "NREPLA19C05H579K;Neri;Paolo;M;05/03/2019;Rossano;CS" + lf +
@@ -398,11 +452,21 @@ void TestElenco::risultato_data()
         << 1;
     QTest::newRow("verifica del solo codice")
         << Lavoro::verifica << QByteArray("CF\r\nrssmra85t10h501o\r\nRSSMRA85D31H501I\r\nABC\r\n")
-        << QByteArray(
-               "CF;codice fiscale calcolato;esito;nota\r\n"
-               "rssmra85t10h501o;;corretto;\r\n"
-               "RSSMRA85D31H501I;;errato;Il giorno di nascita (31) non esiste nel mese 4.\r\n"
-               "ABC;;errato;Il codice deve avere 16 caratteri: ne ha 3.\r\n")
+        << QByteArray("CF;codice fiscale calcolato;esito;nota\r\n"
+                      "rssmra85t10h501o;;corretto;\r\n"
+                      "RSSMRA85D31H501I;;errato;Il giorno di nascita (31) non esiste in aprile.\r\n"
+                      "ABC;;errato;Il codice deve avere 16 caratteri: ne ha 3.\r\n")
+        << 2;
+    // Come nella finestra di verifica: 01 non è bisestile né nel 1901 né nel 2001, 85 lo sarebbe
+    // solo nel 2085, che deve ancora venire; il 2000 lo è.
+    QTest::newRow("verifica del 29 febbraio")
+        << Lavoro::verifica
+        << QByteArray("CF\nRSSMRA01B29H501Z\nRSSMRA85B29H501V\nRSSMRA00B29H501Y\n")
+        << QByteArray("CF;codice fiscale calcolato;esito;nota\n"
+                      "RSSMRA01B29H501Z;;errato;Il 29 febbraio non esiste n\xE9 nel 1901 n\xE9 "
+                      "nel 2001.\n"
+                      "RSSMRA85B29H501V;;errato;Il 29 febbraio non esiste nel 1985.\n"
+                      "RSSMRA00B29H501Y;;corretto;\n")
         << 2;
 }
 

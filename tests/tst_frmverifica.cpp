@@ -51,6 +51,8 @@ private slots:
     void avvertenza_data();
     void avvertenza();
     void confrontoConIDatiInseriti();
+    void confrontoDelLuogo_data();
+    void confrontoDelLuogo();
     void senzaDatiNessunConfronto();
     void periodiImportati_data();
     void periodiImportati();
@@ -67,8 +69,10 @@ private:
     static void confrontaDati(QWidget* w, const QStringList& attesi);
     // Ctrl+A e il testo nuovo al posto del vecchio; un testo vuoto cancella con Backspace.
     static void riscrivi(QLineEdit* campo, const QString& testo);
-    // ROSSI MARIO, maschio, 10 dicembre 85, ROMA nella finestra di lavoro.
-    void compilaRossiMario();
+    // ROSSI MARIO, maschio, nato il giorno dato nel comune scelto nell'elenco, nella finestra di
+    // lavoro.
+    void compilaRossiMario(const char* giorno = "10", const char* mese = "12",
+                           const char* anno = "85", const QString& comune = u"ROMA"_s);
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     MessaggiFinti messaggi;
@@ -261,6 +265,8 @@ void TestFrmVerifica::digita_data()
     // Controllo giusto (somma 105, resto 1: B), ma il 31 febbraio non c'è.
     QTest::newRow("31 febbraio") << u"RSSMRA85B31H501B"_s
                                  << u"Il giorno di nascita (31) non esiste in febbraio."_s;
+    QTest::newRow("29 febbraio di anni non bisestili")
+        << u"RSSMRA01B29H501Z"_s << u"Il 29 febbraio non esiste né nel 1901 né nel 2001."_s;
 }
 
 void TestFrmVerifica::digita()
@@ -408,18 +414,19 @@ void TestFrmVerifica::segnoDelGiudizio()
         QVERIFY(colore.red() > colore.green());
 }
 
-void TestFrmVerifica::compilaRossiMario()
+void TestFrmVerifica::compilaRossiMario(const char* giorno, const char* mese, const char* anno,
+                                        const QString& comune)
 {
     QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text1"_s), "Rossi");
     QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text2"_s), "Mario");
     auto* combo1 = cerca<QComboBox>(frmMDI.get(), u"Combo1"_s);
     combo1->setFocus();
     QTest::keyClick(combo1, Qt::Key_Down);
-    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text3"_s), "10");
-    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text4"_s), "12");
-    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text5"_s), "85");
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text3"_s), giorno);
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text4"_s), mese);
+    QTest::keyClicks(cerca<QLineEdit>(frmMDI.get(), u"Text5"_s), anno);
     clicNellElenco(cerca<QAbstractItemView>(frmMDI.get(), u"List1"_s),
-                   u"ROMA"_s.leftJustified(30, u' '));
+                   comune.leftJustified(30, u' '));
 }
 
 void TestFrmVerifica::parteDalCodiceCalcolato()
@@ -624,6 +631,62 @@ void TestFrmVerifica::confrontoConIDatiInseriti()
     const QRect chiudi = cerca<QPushButton>(w, u"Command1"_s)->geometry();
     QVERIFY(chiudi.top() > fine);
     QVERIFY(chiudi.bottom() < w->height());
+}
+
+void TestFrmVerifica::confrontoDelLuogo_data()
+{
+    QTest::addColumn<QString>("comune");
+    QTest::addColumn<QByteArray>("anno");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("luogo");
+    QTest::addColumn<QString>("riepilogo");
+
+    // LONATO DEL GARDA ha il codice M312 dal 2 novembre 2007; prima era LONATO, E667.
+    const QString lonatoDelGarda = u"LONATO DEL GARDA"_s;
+    const QString diAllora = u"il codice del luogo alla data di nascita"_s;
+    QTest::newRow("nato prima, con il luogo di allora")
+        << lonatoDelGarda << QByteArray("80") << u"RSSMRA80A01E667Q"_s
+        << u"uguale al codice del luogo alla data di nascita, E667 (LONATO); M312 vale dal 2 "
+           "novembre 2007"_s
+        << u"Il codice è quello dei dati inseriti, con %1, E667 (LONATO)."_s.arg(diAllora);
+    QTest::newRow("nato prima, con il luogo di oggi")
+        << lonatoDelGarda << QByteArray("80") << u"RSSMRA80A01M312Z"_s
+        << u"diverso: nel codice M312, LONATO DEL GARDA (BS), dai dati E667 (LONATO), %1; M312 "
+           "vale dal 2 novembre 2007"_s.arg(diAllora)
+        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+    QTest::newRow("nato dopo, con il luogo di oggi")
+        << lonatoDelGarda << QByteArray("10") << u"RSSMRA10A01M312G"_s << u"uguale"_s
+        << u"Il codice è quello dei dati inseriti."_s;
+    QTest::newRow("nato prima, con il luogo di allora scelto")
+        << u"LONATO (FINO AL 2007)"_s << QByteArray("80") << u"RSSMRA80A01E667Q"_s << u"uguale"_s
+        << u"Il codice è quello dei dati inseriti."_s;
+}
+
+// Come negli elenchi: per chi è nato prima che il comune scelto esistesse, il codice giusto porta
+// il luogo di allora.
+void TestFrmVerifica::confrontoDelLuogo()
+{
+    QFETCH(QString, comune);
+    QFETCH(QByteArray, anno);
+    QFETCH(QString, codice);
+
+    frmMDI.reset();
+    avviaEMostra(fixture::roma() +
+                     fixture::record({"017092", "LONATO DEL GARDA", "BS", "BRESCIA", "LOMBARDIA",
+                                      "030", "25017", "M312"}) +
+                     fixture::record({"017092", "LONATO (FINO AL 2007)", "BS", "BRESCIA",
+                                      "LOMBARDIA", "", "", "E667"}),
+                 messaggi, frmMDI);
+    compilaRossiMario("1", "1", anno.constData(), comune);
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    // La finestra parte dal codice calcolato, che porta il luogo scelto.
+    QCOMPARE(text1->text(), cerca<QLineEdit>(frmMDI.get(), u"Text15"_s)->text());
+    riscrivi(text1, codice);
+    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    QTEST(testo(w, "etcConfrontoLuogo"), "luogo");
+    QTEST(testo(w, "etcConfronto"), "riepilogo");
 }
 
 void TestFrmVerifica::senzaDatiNessunConfronto()

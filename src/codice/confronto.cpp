@@ -1,6 +1,8 @@
 #include "codice/confronto.h"
 
 #include "archivio/reccomune.h"
+#include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
 #include "codice/componi.h"
 #include "codice/lettura.h"
 #include "codice/traslitterazione.h"
@@ -54,25 +56,45 @@ QString posizioni(const QList<int>& quali)
                : QStringLiteral("posizioni %1 e %2").arg(numeri.join(QStringLiteral(", ")), ultima);
 }
 
-// Le date di nascita possibili: quella del secolo che si deduce da oggi e quella dell'altro.
+// Le date di nascita possibili: quella dei dati e quella dell'altro secolo.
 struct Nascite
 {
     QDate secolo;
     QDate altroSecolo;
 };
 
-std::optional<Nascite> nascite(int giorno, int mese, const QString& anno, QDate oggi)
+// Il luogo che i dati danno a chi è nato il giorno nascita (nullo se non si sa).
+struct LuogoDeiDati
 {
-    bool numero = false;
-    const int cifre = anno.toInt(&numero);
-    if (!numero || cifre < 0 || cifre > 99)
-        return std::nullopt;
-    const int anno2000 = 2000 + cifre;
-    const int annoNascita = anno2000 <= oggi.year() ? anno2000 : anno2000 - 100;
-    const QDate nascita(annoNascita, mese, giorno);
-    if (!nascita.isValid())
-        return std::nullopt;
-    return Nascite{nascita, nascita.addYears(-100)};
+    QString codice; // della riga che vale alla nascita, o della prima; vuoto se non è in archivio
+    QStringList diAllora; // se alla nascita codice non c'era ancora, i luoghi che valevano allora
+    QDate dal;            // da quando vale codice, se ci sono luoghi di allora
+};
+
+LuogoDeiDati luogoDeiDati(const DatiPersona& dati, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate nascita)
+{
+    LuogoDeiDati luogo;
+    const QList<int> righe =
+        nascita.isValid() ? tabComuni.righe(dati.comune, dati.sigla) : QList<int>();
+    luogo.codice =
+        righe.isEmpty()
+            ? senzaSpazi(codiceDelLuogo(dati, tabComuni))
+            : tabComuni.valore(luogoPerLaData(righe, tabComuni, successioni, nascita).riga,
+                               Campo::codiceCatastale);
+    luogo.diAllora = luoghiDiAllora(luogo.codice, successioni, nascita);
+    if (!luogo.diAllora.isEmpty())
+        luogo.dal = successioni.luoghi()[luogo.codice].validita.prossimoInizio(nascita);
+    return luogo;
+}
+
+// "E667 (LONATO)", o più luoghi separati da "o".
+QString luoghiConNome(const QStringList& codici, const LuoghiNoti& luoghi)
+{
+    QStringList voci;
+    for (const QString& c : codici)
+        voci << QStringLiteral("%1 (%2)").arg(c, nomeSenzaFine(luoghi[c].comune));
+    return voci.join(QStringLiteral(" o "));
 }
 
 // Il luogo dopo ha preso il posto del luogo prima, nella stessa provincia: comincia il giorno
@@ -147,6 +169,37 @@ void aggiungiCausa(ParteConfrontata& parte, const QString& causa)
         parte.testo += QStringLiteral("; ") + causa;
 }
 
+// Il luogo di chi è nato prima che il luogo dei dati esistesse: uguale se il codice porta uno dei
+// luoghi di allora, che diventa daiDati; altrimenti diverso, e daiDati è il luogo di allora se ce
+// n'era uno solo, vuoto se no.
+ParteConfrontata confrontaDiAllora(const CodiceScritto& codice, const LuogoDeiDati& luogo,
+                                   const TabComuni& tabComuni, const LuoghiNoti& luoghi,
+                                   QString& daiDati)
+{
+    const QString dOggi =
+        QStringLiteral("%1 vale %2").arg(luogo.codice, conArticolo(u"dal", luogo.dal));
+    for (const QString& diAllora : luogo.diAllora) {
+        ParteConfrontata parte = confronta("Luogo", codice, 11, 4, diAllora);
+        if (parte.esito == Esito::diverso)
+            continue;
+        daiDati = diAllora;
+        const QString quale = QStringLiteral("al codice del luogo alla data di nascita, %1; %2")
+                                  .arg(luoghiConNome({diAllora}, luoghi), dOggi);
+        parte.testo += u' ' + quale;
+        return parte;
+    }
+    daiDati = luogo.diAllora.size() == 1 ? luogo.diAllora.first() : QString();
+    const QString nelCodice = codice.base.mid(11, 4);
+    const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
+    return {QStringLiteral("Luogo"), Esito::diverso,
+            QStringLiteral("diverso: nel codice %1, %2, dai dati %3, %4; %5")
+                .arg(nelCodice, descriviLuogo(nome, sigla), luoghiConNome(luogo.diAllora, luoghi),
+                     luogo.diAllora.size() == 1
+                         ? QStringLiteral("il codice del luogo alla data di nascita")
+                         : QStringLiteral("i codici del luogo alla data di nascita"),
+                     dOggi)};
+}
+
 // Cognome e nome: nell'altra forma delle lettere dalle due forme il codice vale lo stesso.
 ParteConfrontata confrontaLettere(const char* nome, const CodiceScritto& codice, int da,
                                   const QString& testo, QString (*lettere)(QStringView))
@@ -184,6 +237,12 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
                                      "confrontarlo");
         return parte;
     }
+    // Senza il corpo dei dati, perché alla nascita poteva valere più di un luogo: il luogo è
+    // diverso.
+    if (corpo.isEmpty()) {
+        parte.testo = QStringLiteral("diverso, perché cambiano le parti diverse");
+        return parte;
+    }
     const QChar daiDati = carattereControllo(corpo);
     const auto esiti = [&](Esito esito) {
         return std::any_of(parti.begin(), parti.end(),
@@ -206,8 +265,9 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
     return parte;
 }
 
+// diAllora è il luogo di allora che il codice porta al posto di quello dei dati, se c'è.
 QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDaiDati,
-                  const DatiPersona& dati)
+                  const DatiPersona& dati, const QString& diAllora)
 {
     QStringList diverse;
     bool senzaDati = false;
@@ -226,13 +286,20 @@ QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDai
     if (senzaDati)
         return QStringLiteral("Nessuna differenza nelle parti che i dati inseriti permettono di "
                               "confrontare.");
+    const QString conLuogo =
+        diAllora.isEmpty()
+            ? QString()
+            : QStringLiteral("il codice del luogo alla data di nascita, %1").arg(diAllora);
     if (omocodia)
-        return QStringLiteral("Il codice è un omocodice di quello dei dati inseriti, %1.")
-            .arg(codiceDaiDati);
+        return QStringLiteral("Il codice è un omocodice di quello dei dati inseriti, %1%2.")
+            .arg(codiceDaiDati,
+                 conLuogo.isEmpty() ? QString() : QStringLiteral(", con ") + conLuogo);
     if (altraForma)
-        return QStringLiteral("Il codice è quello dei dati inseriti, con %1.")
-            .arg(descriviAltraForma(lettereDueForme(dati.cognome + dati.nome)));
-    return QStringLiteral("Il codice è quello dei dati inseriti.");
+        return QStringLiteral("Il codice è quello dei dati inseriti, con %1%2.")
+            .arg(descriviAltraForma(lettereDueForme(dati.cognome + dati.nome)),
+                 conLuogo.isEmpty() ? QString() : QStringLiteral(" e con ") + conLuogo);
+    return QStringLiteral("Il codice è quello dei dati inseriti%1.")
+        .arg(conLuogo.isEmpty() ? QString() : QStringLiteral(", con ") + conLuogo);
 }
 
 bool conDati(const DatiPersona& d)
@@ -244,8 +311,9 @@ bool conDati(const DatiPersona& d)
 } // namespace
 
 Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabComuni& tabComuni,
-                          const LuoghiNoti& luoghi, QDate oggi)
+                          const Successioni& successioni, QDate oggi)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     const std::optional<CodiceScritto> codice = leggiScritto(testo);
     if (!codice || !conDati(dati))
         return {};
@@ -277,33 +345,72 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
         aggiungiCausa(giornoESesso, QStringLiteral("il codice è di un uomo"));
     parti << giornoESesso;
 
-    const QString luogo =
-        dati.comune.isEmpty() ? QString() : senzaSpazi(codiceDelLuogo(dati, tabComuni));
-    ParteConfrontata parteLuogo = confronta(
-        "Luogo", *codice, 11, 4, luogo,
-        dati.comune.isEmpty() ? mancaNeiDati
-                              : QStringLiteral("il comune scelto non è più nell'archivio"));
-    if (parteLuogo.esito == Esito::diverso) {
-        const QString nelCodice = codice->base.mid(11, 4);
-        const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
-        parteLuogo.testo = QStringLiteral("diverso: nel codice %1, %2, dai dati %3")
-                               .arg(nelCodice, descriviLuogo(nome, sigla), luogo);
+    const QDate nascita = meseValido ? dataNascita(giorno, mese, anno, oggi) : QDate();
+    const LuogoDeiDati luogoDati = dati.comune.isEmpty()
+                                       ? LuogoDeiDati{}
+                                       : luogoDeiDati(dati, tabComuni, successioni, nascita);
+    // Il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
+    QString luogo = luogoDati.codice;
+    const QString nelCodice = codice->base.mid(11, 4);
+    ParteConfrontata parteLuogo;
+    if (!luogoDati.diAllora.isEmpty()) {
+        parteLuogo = confrontaDiAllora(*codice, luogoDati, tabComuni, luoghi, luogo);
+    } else {
+        parteLuogo = confronta("Luogo", *codice, 11, 4, luogo,
+                               dati.comune.isEmpty()
+                                   ? mancaNeiDati
+                                   : QStringLiteral("il comune scelto non è più nell'archivio"));
+        if (parteLuogo.esito == Esito::diverso) {
+            const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
+            parteLuogo.testo = QStringLiteral("diverso: nel codice %1, %2, dai dati %3")
+                                   .arg(nelCodice, descriviLuogo(nome, sigla), luogo);
+        }
+    }
+    if (parteLuogo.esito == Esito::diverso && nelCodice != luogoDati.codice) {
         const std::optional<Nascite> nate =
-            giornoValido && meseValido ? nascite(giorno, mese, anno.right(2), oggi) : std::nullopt;
-        aggiungiCausa(parteLuogo, causaLuogo(nelCodice, luogo, luoghi, nate));
+            nascita.isValid() ? std::optional(Nascite{nascita, nascita.addYears(-100)})
+                              : std::nullopt;
+        aggiungiCausa(parteLuogo,
+                      causaLuogo(nelCodice, luogo.isEmpty() ? luogoDati.diAllora.first() : luogo,
+                                 luoghi, nate));
     }
     parti << parteLuogo;
+    // Il luogo di allora che il codice porta, se è quello che lo rende uguale.
+    const QString diAllora = parteLuogo.esito != Esito::diverso && luogo != luogoDati.codice
+                                 ? luoghiConNome({luogo}, luoghi)
+                                 : QString();
 
     // Il codice dei dati, con le lettere nella forma ufficiale: conta solo se i dati sono tutti.
     const QString corpoDaiDati =
-        lettereCognome(dati.cognome) + lettereNome(dati.nome) + anno.right(2) +
-        (meseValido ? QString(lettereMese[mese - 1]) : QString()) +
-        QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) + luogo;
-    const QString codiceDaiDati = corpoDaiDati + carattereControllo(corpoDaiDati);
+        luogo.isEmpty()
+            ? QString()
+            : lettereCognome(dati.cognome) + lettereNome(dati.nome) + anno.right(2) +
+                  (meseValido ? QString(lettereMese[mese - 1]) : QString()) +
+                  QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) + luogo;
+    const bool completo = std::none_of(parti.begin(), parti.end(),
+                                       [](const auto& p) { return p.esito == Esito::senzaDati; });
+    const QString codiceDaiDati = completo && !corpoDaiDati.isEmpty()
+                                      ? corpoDaiDati + carattereControllo(corpoDaiDati)
+                                      : QString();
     parti << confrontaControllo(*codice, parti, corpoDaiDati);
 
     Confronto confronto;
-    confronto.riepilogo = riepilogo(parti, codiceDaiDati, dati);
+    confronto.riepilogo = riepilogo(parti, codiceDaiDati, dati, diAllora);
     confronto.parti = parti;
+    confronto.codiceDaiDati = codiceDaiDati;
     return confronto;
+}
+
+QStringList luoghiDiAllora(const QString& codiceLuogo, const Successioni& successioni,
+                           QDate nascita)
+{
+    const LuoghiNoti& luoghi = successioni.luoghi();
+    const auto luogo = luoghi.constFind(codiceLuogo);
+    // Il caso di quasi tutte le righe di un elenco: il luogo c'era.
+    if (!nascita.isValid() || luogo == luoghi.cend() || luogo->validita.comprende(nascita))
+        return {};
+    QStringList prima =
+        successioni.predecessori(codiceLuogo, luogo->validita.prossimoInizio(nascita));
+    prima.removeIf([&](const QString& c) { return !luoghi[c].validita.comprende(nascita); });
+    return prima;
 }

@@ -130,10 +130,19 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
 std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi)
 {
-    for (int i = 1; i <= tabComuni.numComuni(); ++i) {
-        if (tabComuni.valore(i, Campo::codiceCatastale) == codiceCatastale)
-            return {tabComuni.valore(i, Campo::comune), tabComuni.valore(i, Campo::sigla)};
-    }
+    int riga = 1;
+    while (riga <= tabComuni.numComuni() &&
+           tabComuni.valore(riga, Campo::codiceCatastale) != codiceCatastale)
+        ++riga;
+    return luogoDaCodice(codiceCatastale, riga > tabComuni.numComuni() ? 0 : riga, tabComuni,
+                         luoghi);
+}
+
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale, int riga,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi)
+{
+    if (riga)
+        return {tabComuni.valore(riga, Campo::comune), tabComuni.valore(riga, Campo::sigla)};
     if (const auto noto = luoghi.constFind(codiceCatastale); noto != luoghi.cend())
         return {noto->comune, noto->sigla};
     return {};
@@ -178,6 +187,29 @@ QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi)
     return nascite;
 }
 
+QString dataImpossibile(const EsitoVerifica& esito, QDate oggi)
+{
+    const QString& mese = nomiMesi[esito.mese - 1];
+    // Il 2000 è bisestile: se il giorno manca anche lì, manca in ogni anno.
+    if (!QDate::isValid(2000, esito.mese, esito.giorno))
+        return QStringLiteral("Il giorno di nascita (%1) non esiste in %2.")
+            .arg(esito.giorno)
+            .arg(mese);
+    if (!nascitePossibili(esito, oggi).isEmpty())
+        return {};
+    // Solo il 29 febbraio arriva qui, in anni non bisestili.
+    const int cifre = esito.anno.toInt();
+    const int novecento = 1900 + cifre;
+    const int duemila = 2000 + cifre;
+    return duemila <= oggi.year() ? QStringLiteral("Il %1 %2 non esiste né nel %3 né nel %4.")
+                                        .arg(QString::number(esito.giorno), mese)
+                                        .arg(novecento)
+                                        .arg(duemila)
+                                  : QStringLiteral("Il %1 %2 non esiste nel %3.")
+                                        .arg(QString::number(esito.giorno), mese)
+                                        .arg(novecento);
+}
+
 LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                           QDate oggi)
 {
@@ -195,28 +227,9 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
         return lettura;
     }
 
-    const QString& mese = nomiMesi[esito.mese - 1];
-    // Il 2000 è bisestile: se il giorno manca anche lì, manca in ogni anno.
-    if (!QDate::isValid(2000, esito.mese, esito.giorno))
-        return rifiuto(QStringLiteral("Il giorno di nascita (%1) non esiste in %2.")
-                           .arg(esito.giorno)
-                           .arg(mese));
-
+    if (const QString impossibile = dataImpossibile(esito, oggi); !impossibile.isEmpty())
+        return rifiuto(impossibile);
     const QList<QDate> nascite = nascitePossibili(esito, oggi);
-    if (nascite.isEmpty()) {
-        // Solo il 29 febbraio arriva qui, in anni non bisestili.
-        const int cifre = esito.anno.toInt();
-        const int novecento = 1900 + cifre;
-        const int duemila = 2000 + cifre;
-        return rifiuto(duemila <= oggi.year()
-                           ? QStringLiteral("Il %1 %2 non esiste né nel %3 né nel %4.")
-                                 .arg(QString::number(esito.giorno), mese)
-                                 .arg(novecento)
-                                 .arg(duemila)
-                           : QStringLiteral("Il %1 %2 non esiste nel %3.")
-                                 .arg(QString::number(esito.giorno), mese)
-                                 .arg(novecento));
-    }
 
     LetturaCodice lettura;
     lettura.valido = true;

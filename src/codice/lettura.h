@@ -45,6 +45,11 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
 // nessuno (un 29 febbraio). esito è quello di un codice valido e non numerico.
 QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi);
 
+// Perché il giorno e il mese di un codice valido e non numerico non sono una nascita possibile,
+// come lo dice la lettura di un codice: un giorno che non c'è nel mese in nessun anno, o un 29
+// febbraio in anni possibili tutti non bisestili; vuoto se la data c'è.
+QString dataImpossibile(const EsitoVerifica& esito, QDate oggi);
+
 // Che cosa dire del luogo di un codice catastale per chi è nato in uno dei giorni possibili (in
 // ordine di tempo), come lo dice la lettura di un codice: niente se il luogo c'era nel più
 // recente o non se ne sa la validità; se c'era in quello di prima, che il codice vale per quello;
@@ -64,6 +69,9 @@ QString conArticolo(QStringView preposizione, QDate data);
 // Il nome e la sigla del luogo: dall'archivio, altrimenti dai luoghi noti; vuoti se nessuno dei
 // due ha il codice.
 std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale,
+                                          const TabComuni& tabComuni, const LuoghiNoti& luoghi);
+// Lo stesso, quando si sa già la prima riga dell'archivio con il codice (0 se nessuna).
+std::pair<QString, QString> luogoDaCodice(const QString& codiceCatastale, int riga,
                                           const TabComuni& tabComuni, const LuoghiNoti& luoghi);
 // "ROMA (RM)", "FRANCIA (stato estero)", o "non presente in archivio" se il nome è vuoto.
 QString descriviLuogo(const QString& nome, const QString& sigla);

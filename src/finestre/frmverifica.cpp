@@ -190,7 +190,8 @@ void FrmVerifica::aggiornaConfronto()
 {
     const Confronto confronto =
         datiInseriti ? confrontaCodice(Text1->text(), datiInseriti(), archivio.tabComuni,
-                                       tabellaFornita::luoghiInUso(archivio), QDate::currentDate())
+                                       Successioni(tabellaFornita::luoghiInUso(archivio)),
+                                       QDate::currentDate())
                      : Confronto{};
     const bool mostra = !confronto.parti.isEmpty();
     Label8->setVisible(mostra);

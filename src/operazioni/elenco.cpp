@@ -458,9 +458,9 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     };
 
     // Tre lotti che girano: mentre la squadra calcola uno e ne mette le righe nella forma del
-    // file, un altro thread scrive quello già calcolato e poi legge il prossimo.
+    // file, un thread scrive quello già calcolato e un altro legge il prossimo.
     bool scritto = true;
-    Squadra scrittoreELettore(2); // il membro 1 scrive e legge
+    Squadra tappe(3); // il membro 0 calcola con la squadra, l'1 scrive, il 2 legge
     daCalcolare.usate = leggiLotto(daCalcolare.righe);
     while (daCalcolare.usate > 0 || calcolato.usate > 0) {
         if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
@@ -468,12 +468,15 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             risultato.cancelWriting();
             return riepilogo;
         }
-        scrittoreELettore.esegui([&](size_t k) {
+        tappe.esegui([&](size_t k) {
             if (k == 1) {
                 for (size_t i = 0; i < calcolato.usate; ++i)
                     conta(calcolato.righe[i]);
                 for (const QByteArray& parte : calcolato.parti)
                     scritto = scritto && risultato.write(parte) == parte.size();
+                return;
+            }
+            if (k == 2) {
                 daLeggere.usate = leggiLotto(daLeggere.righe);
                 return;
             }

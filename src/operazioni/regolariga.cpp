@@ -245,8 +245,17 @@ QString avvisoSoppresso(const LuoghiElenco::Luogo& luogo, int riga, QDate nascit
         .arg(tab.valore(riga, Campo::comune));
 }
 
-// Il codice e, quando c'è, la persona come la vedrebbe la finestra di lavoro, per il confronto.
-EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* persona)
+// Quello che il confronto con il codice della riga prende dal calcolo: la persona come la vedrebbe
+// la finestra di lavoro, con l'anno com'è scritto, e il luogo con cui si è composto il codice.
+struct PerIlConfronto
+{
+    DatiPersona persona;
+    QString codiceLuogo;
+    QDate nascita; // nulla se non si sa
+};
+
+// Il codice e, quando c'è, quello che serve al confronto.
+EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
     if (QStringView(dati.cognome).trimmed().isEmpty())
@@ -284,15 +293,13 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, DatiPersona* perso
     }
     aggiungi(esito.nota, scelto.nota);
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
-    if (persona)
-        *persona = {dati.cognome,
-                    dati.nome,
-                    sesso,
-                    QString::number(data.giorno),
-                    QString::number(data.mese),
-                    data.anno.toString(),
-                    tab.cella(scelto.riga, Campo::sigla).toString(),
-                    tab.cella(scelto.riga, Campo::comune).toString()};
+    if (confronto)
+        *confronto = {{dati.cognome, dati.nome, sesso, QString::number(data.giorno),
+                       QString::number(data.mese), data.annoScritto.toString(),
+                       tab.cella(scelto.riga, Campo::sigla).toString(),
+                       tab.cella(scelto.riga, Campo::comune).toString()},
+                      codiceLuogo,
+                      nascita};
     return esito;
 }
 
@@ -398,6 +405,15 @@ QList<int> IndiciLuoghi::omonimi(int riga) const
     return perPrimaRiga.value(riga, {riga});
 }
 
+int IndiciLuoghi::rigaDelCodice(const QString& codice) const
+{
+    std::call_once(codiciFatti, [this] {
+        for (int i = tab.numComuni(); i >= 1; --i)
+            perCodice.insert(tab.valore(i, Campo::codiceCatastale), i);
+    });
+    return perCodice.value(codice);
+}
+
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
 {
     std::call_once(nomiFatti, [this] {
@@ -484,7 +500,8 @@ const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& c
 {
     if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
         return *fatto;
-    return *luoghiDeiCodici.insert(codice, luogoDaCodice(codice, tab, noti()));
+    return *luoghiDeiCodici.insert(
+        codice, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
@@ -602,14 +619,10 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
                 QStringLiteral("corretto"),
                 QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
                                "da una persona fisica)")};
-    // Il 2000 è bisestile: un giorno che lì manca non c'è in nessun anno.
-    if (!QDate::isValid(2000, verifica.mese, verifica.giorno))
-        return {true,
-                {},
-                QStringLiteral("errato"),
-                QStringLiteral("Il giorno di nascita (%1) non esiste nel mese %2.")
-                    .arg(verifica.giorno)
-                    .arg(verifica.mese)};
+    // Come nella finestra di verifica: un giorno che non c'è in nessuno degli anni possibili.
+    if (const QString impossibile = dataImpossibile(verifica, luoghi.oggi());
+        !impossibile.isEmpty())
+        return {true, {}, QStringLiteral("errato"), impossibile};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
     // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
@@ -625,8 +638,8 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
                 nota};
     }
 
-    DatiPersona persona;
-    const EsitoRiga calcolo = calcola(dati, luoghi, &persona);
+    PerIlConfronto perIlConfronto;
+    const EsitoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     if (calcolo.codice.isEmpty()) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
@@ -634,8 +647,11 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         return {true, {}, QStringLiteral("da controllare"), nota};
     }
     esito.codice = calcolo.codice;
-    // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga.
-    if (verifica.codiceBase == calcolo.codice) {
+    // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga;
+    // ma per chi è nato prima che il luogo esistesse il codice giusto porta il luogo di allora.
+    if (verifica.codiceBase == calcolo.codice &&
+        luoghiDiAllora(perIlConfronto.codiceLuogo, luoghi.successioni(), perIlConfronto.nascita)
+            .isEmpty()) {
         esito.esito =
             calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
         esito.nota = omocodia;
@@ -645,8 +661,10 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
-    const Confronto confronto =
-        confrontaCodice(dati.codice, persona, luoghi.tabella(), luoghi.noti(), luoghi.oggi());
+    const Confronto confronto = confrontaCodice(
+        dati.codice, perIlConfronto.persona, luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
+    if (!confronto.codiceDaiDati.isEmpty())
+        esito.codice = confronto.codiceDaiDati;
     // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
     QList<ParteConfrontata> diverse;
     for (const ParteConfrontata& parte : confronto.parti) {

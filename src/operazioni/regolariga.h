@@ -88,6 +88,8 @@ public:
 
     // Le righe con lo stesso comune e la stessa sigla della riga, lei per prima.
     QList<int> omonimi(int riga) const;
+    // La prima riga con quel codice catastale; 0 se nessuna.
+    int rigaDelCodice(const QString& codice) const;
 
     struct Nomi
     {
@@ -111,6 +113,8 @@ private:
     Successioni indiceSuccessioni;
     mutable std::once_flag omonimiFatti;
     mutable QHash<int, QList<int>> perPrimaRiga; // solo i luoghi con più righe
+    mutable std::once_flag codiciFatti;
+    mutable QHash<QString, int> perCodice;
     mutable std::once_flag nomiFatti;
     mutable Nomi nomiRidotti;
     std::mutex mutex; // per trattiDeiLuoghi
@@ -184,8 +188,10 @@ private:
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
-// per le date che il codice può voler dire ("da controllare" se in nessuna c'era più), e, se la
-// riga porta anche i dati della persona (conDati), il confronto parte per parte con il codice che
-// ne viene, come nella finestra di verifica; quando il codice è quello dei dati, vale quello che
-// il calcolo dice del luogo alla data della riga.
+// per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso
+// rifiuto di una data che non c'è (un 29 febbraio di anni non bisestili), e, se la riga porta
+// anche i dati della persona (conDati), il confronto parte per parte con il codice che ne viene,
+// come nella finestra di verifica; quando il codice è quello dei dati, vale quello che il calcolo
+// dice del luogo alla data della riga. Per chi è nato prima che il luogo della riga esistesse il
+// codice giusto porta il luogo di allora, e il codice calcolato scritto accanto è quello.
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
