@@ -45,6 +45,7 @@ private slots:
     void sceltaDopoLAggiornamento();
     void importaDalMenu_data();
     void importaDalMenu();
+    void informazioniApertePerLImportazione();
 
 private:
     void avvia(const QByteArray& lista) { avviaSu(lista, messaggi, frmMDI); }
@@ -363,6 +364,39 @@ void TestAggiornaArchivio::importaDalMenu()
     if (segna)
         resoconto += u" Record segnati con il nome di oggi: 1."_s;
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(), resoconto);
+}
+
+// Le informazioni, non modali, restano aperte mentre si importa un archivio più recente dei dati
+// in uso: dopo dicono il giorno dei dati importati.
+void TestAggiornaArchivio::informazioniApertePerLImportazione()
+{
+    QByteArray byte =
+        fixture::leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv"));
+    const qsizetype rossano = byte.indexOf("\"H579\",\"ROSSANO\"");
+    QVERIFY(rossano > 0);
+    const qsizetype data = byte.indexOf("\"20", byte.indexOf("\"CS\"", rossano));
+    byte.replace(data + 1, 10, "2025-06-01");
+    const QString nuova = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
+    fixture::scrivi(nuova, byte);
+    avviaEMostra(fixture::roma(), messaggi, frmMDI);
+    cerca<QAction>(frmMDI.get(), u"mnuinf"_s)->trigger();
+    QWidget* frmpcc = finestraVisibile(u"frmpcc"_s);
+    QVERIFY(frmpcc);
+    auto* label4 = cerca<QLabel>(frmpcc, u"Label4"_s);
+    QVERIFY2(label4->text().startsWith(u"Dati dei comuni in vigore dal "_s),
+             qPrintable(label4->text()));
+
+    messaggi.fileDaScegliere << nuova;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<FrmImporta*>(QApplication::activeModalWidget()));
+        QTest::mouseClick(cerca<QPushButton>(QApplication::activeModalWidget(), u"Command1"_s),
+                          Qt::LeftButton);
+    });
+    cerca<QAction>(frmMDI.get(), u"mnuimporta"_s)->trigger();
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QCOMPARE(finestraVisibile(u"frmpcc"_s), frmpcc);
+    QCOMPARE(label4->text(),
+             u"Dati dei comuni dall'archivio dell'ANPR del 1º giugno 2025, importato"_s);
 }
 
 QTEST_MAIN(TestAggiornaArchivio)

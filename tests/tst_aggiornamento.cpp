@@ -4,12 +4,14 @@
 #include "fixture.h"
 #include "guasti.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -28,11 +30,16 @@ private slots:
     void capienza();
     void guastoAOgniPasso();
     void guastoAOgniPassoDellImportazione();
+    void guastoConcludendoLImportazione_data();
+    void guastoConcludendoLImportazione();
     void segnareICessati();
     void guastoSegnando();
 
 private:
     Archivio carica() const;
+    // L'operazione non è fatta: tabella, lista e impost sono quelli di init().
+    void comePrima(const QString& passo, const Archivio& archivio, const TabComuni& prima,
+                   const EsitoModifica& esito) const;
     // Ripete l'operazione una volta per ciascuno dei passi, ogni volta sui file di init() più
     // quelli di prepara, facendo fallire quel passo; l'operazione non è mai fatta senza avviso e
     // dice il guasto simulato, e controlla riceve il passo, l'archivio dopo, la tabella di prima e
@@ -95,6 +102,18 @@ const QStringList gambuglianoModificato{u"024044"_s,  u"GAMBUGLIANO"_s, u"VI"_s,
 const QStringList romaModificata{u"058091"_s, u"ROMA"_s,  u"RM"_s,   u"ROMA"_s,   u"LAZIO"_s,
                                  u"06"_s,     u"00199"_s, u"H501"_s, u"2800000"_s};
 
+// Due luoghi cessati da aggiungere in fondo, e i loro byte scritti a mano.
+QList<RecComune> dueCessati()
+{
+    return {RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
+            RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+}
+QByteArray byteDueCessati()
+{
+    return fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
+           fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+}
+
 } // namespace
 
 void TestAggiornamento::initTestCase()
@@ -133,6 +152,17 @@ Archivio TestAggiornamento::carica() const
         }))
         qFatal("archivio non caricato");
     return archivio;
+}
+
+void TestAggiornamento::comePrima(const QString& passo, const Archivio& archivio,
+                                  const TabComuni& prima, const EsitoModifica& esito) const
+{
+    QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+    QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
+    QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia, qPrintable(passo));
+    QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) ==
+                 fixture::impost(qint16(listaVecchia.size() / 87)),
+             qPrintable(passo));
 }
 
 void TestAggiornamento::archivioDel2020()
@@ -274,13 +304,8 @@ void TestAggiornamento::guastoAOgniPassoDi(
 // sono byte per byte quelli di prima, o è fatto con un avviso e l'archivio è quello nuovo.
 void TestAggiornamento::guastoAOgniPasso()
 {
-    const QList<RecComune> due{
-        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
-        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
-    const QByteArray nuovi =
-        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
-        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
-    const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
+    const QList<RecComune> due = dueCessati();
+    const QByteArray nuovi = byteDueCessati();
     const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
 
     FabbricaOsservata fabbrica;
@@ -311,12 +336,7 @@ void TestAggiornamento::guastoAOgniPasso()
                 QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
                 return;
             }
-            QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
-            QVERIFY2(archivio.tabComuni == prima, qPrintable(passo));
-            QVERIFY2(fixture::leggi(cartella.filePath(u"lista"_s)) == listaVecchia,
-                     qPrintable(passo));
-            QVERIFY2(fixture::leggi(cartella.filePath(u"impost"_s)) == impostVecchio,
-                     qPrintable(passo));
+            comePrima(passo, archivio, prima, esito);
         });
 }
 
@@ -326,17 +346,13 @@ void TestAggiornamento::guastoAOgniPasso()
 // impost sono quelli nuovi.
 void TestAggiornamento::guastoAOgniPassoDellImportazione()
 {
-    const QList<RecComune> due{
-        RecComune::daTesti({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}),
-        RecComune::daTesti({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""})};
+    const QList<RecComune> due = dueCessati();
     const RecComune segnato =
         RecComune::daTesti({"", "TRE (FINO AL 1950)", "XX", "P", "R", "", "", "X003", ""});
     const QByteArray byteSegnato =
         fixture::record({"", "TRE (FINO AL 1950)", "XX", "P", "R", "", "", "X003", ""});
     const QByteArray listaNuova =
-        listaVecchia.left(87) + byteSegnato + listaVecchia.mid(2 * 87) +
-        fixture::record({"", "UNO (FINO AL 1950)", "XX", "P", "R", "", "", "X001", ""}) +
-        fixture::record({"", "DUE (FINO AL 1950)", "XX", "P", "R", "", "", "X002", ""});
+        listaVecchia.left(87) + byteSegnato + listaVecchia.mid(2 * 87) + byteDueCessati();
     const QByteArray impostVecchio = fixture::impost(qint16(listaVecchia.size() / 87));
     const QByteArray impostNuovo = fixture::impost(qint16(listaVecchia.size() / 87 + 2));
     const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
@@ -344,7 +360,10 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
         QDate(2025, 6, 1),
         {{u"X001"_s, {u"UNO"_s, u"XX"_s, {}, {{{QDate(), QDate(1950, 1, 1)}}}}}}};
     const QByteArray validitaNuova =
-        "CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\nX001\t\t1950-01-01\tUNO\tXX\t\n";
+        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
+        QByteArray::number(listaNuova.size()) + '\t' +
+        QCryptographicHash::hash(listaNuova, QCryptographicHash::Sha256).toHex() +
+        "\nX001\t\t1950-01-01\tUNO\tXX\t\n";
     const auto importa = [&](Archivio& archivio) {
         return scriviImportazione(archivio, {{2, segnato}}, due, validita);
     };
@@ -369,7 +388,10 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
 
     guastoAOgniPassoDi(
         tuttiIPassi, fabbrica,
-        [&] { fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia); },
+        [&] {
+            fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia);
+            QFile::remove(cartella.filePath(u"validita.nuovo"_s));
+        },
         [&](Archivio& archivio) { return importa(archivio); },
         [&](const QString& passo, const Archivio& archivio, const TabComuni& prima,
             const EsitoModifica& esito) {
@@ -380,10 +402,15 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
                 QCOMPARE(archivio.tabComuni.riga(2), segnato);
                 QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaNuova);
                 QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)), impostNuovo);
-                // I periodi sono tutti quelli nuovi, e in uso, o tutti quelli di prima.
-                QVERIFY2(validitaDopo ==
-                             (archivio.validitaImportata ? validitaNuova : validitaVecchia),
-                         qPrintable(passo));
+                // I periodi in uso sono quelli nuovi, anche dopo un riavvio: in validita o, se
+                // non ha preso il suo posto, in validita.nuovo, che la prossima modifica ci mette.
+                QCOMPARE(archivio.validitaImportata, std::optional(validita));
+                const bool alSuoPosto = validitaDopo == validitaNuova;
+                QVERIFY2(alSuoPosto || validitaDopo == validitaVecchia, qPrintable(passo));
+                QCOMPARE(QFile::exists(cartella.filePath(u"validita.nuovo"_s)), !alSuoPosto);
+                Archivio riavviato = carica();
+                QCOMPARE(caricaValiditaImportata(riavviato), QString());
+                QVERIFY2(riavviato.validitaImportata == std::optional(validita), qPrintable(passo));
                 return;
             }
             QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
@@ -395,6 +422,95 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
                      qPrintable(passo));
             QVERIFY2(validitaDopo == validitaVecchia, qPrintable(passo));
             QVERIFY2(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)), qPrintable(passo));
+        });
+    QFile::remove(cartella.filePath(u"validita"_s));
+    QFile::remove(cartella.filePath(u"validita.nuovo"_s));
+}
+
+void TestAggiornamento::guastoConcludendoLImportazione_data()
+{
+    QTest::addColumn<bool>("dellArchivio");
+    QTest::newRow("validita.nuovo dell'archivio") << true;
+    QTest::newRow("validita.nuovo di un altro archivio") << false;
+}
+
+// Un'importazione interrotta ha lasciato validita.nuovo: se appartiene all'archivio (lista era già
+// sostituita) sono suoi i periodi in vigore, altrimenti quelli di validita. La modifica seguente lo
+// mette al suo posto o lo toglie prima di scrivere; ogni passo, uno alla volta, fallisce: la
+// modifica è fatta, con un avviso, o non è fatta, e in ogni caso un riavvio trova gli stessi
+// periodi di prima della modifica.
+void TestAggiornamento::guastoConcludendoLImportazione()
+{
+    QFETCH(bool, dellArchivio);
+    const QList<RecComune> due = dueCessati();
+    const QByteArray nuovi = byteDueCessati();
+    const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
+    const QByteArray listaImportata = dellArchivio ? listaVecchia : listaVecchia + nuovi;
+    const QByteArray validitaNuova =
+        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" +
+        fixture::impost(qint16(listaImportata.size() / 87)).toHex() + '\t' +
+        QByteArray::number(listaImportata.size()) + '\t' +
+        QCryptographicHash::hash(listaImportata, QCryptographicHash::Sha256).toHex() +
+        "\nX001\t\t1950-01-01\tUNO\tXX\t\n";
+    const QDate giornoInVigore = dellArchivio ? QDate(2025, 6, 1) : QDate(2024, 1, 22);
+    const auto prepara = [&] {
+        fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia);
+        fixture::scrivi(cartella.filePath(u"validita.nuovo"_s), validitaNuova);
+    };
+    // Il giorno dei periodi che un riavvio trova in vigore.
+    const auto giornoDopoIlRiavvio = [&] {
+        Archivio riavviato = carica();
+        const QString nota = caricaValiditaImportata(riavviato);
+        return nota.isEmpty() && riavviato.validitaImportata
+                   ? riavviato.validitaImportata->giornoDati
+                   : QDate();
+    };
+
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.annotaIn(passi);
+    prepara();
+    QCOMPARE(giornoDopoIlRiavvio(), giornoInVigore);
+    {
+        Archivio archivio = carica();
+        QCOMPARE(caricaValiditaImportata(archivio), QString());
+        archivio.fabbrica = &fabbrica;
+        QCOMPARE(aggiungiInFondo(archivio, due).stato, EsitoModifica::Stato::fatta);
+        QCOMPARE(archivio.validitaImportata->giornoDati, giornoInVigore);
+    }
+    const QStringList tuttiIPassi = passi;
+    const QString ultimo =
+        dellArchivio ? u"cartella validita.nuovo"_s : u"rimuovi validita.nuovo"_s;
+    QVERIFY2(tuttiIPassi.contains(u"leggi validita.nuovo"_s) && tuttiIPassi.contains(ultimo),
+             qPrintable(tuttiIPassi.join(u", ")));
+    QVERIFY(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"validita"_s)),
+             dellArchivio ? validitaNuova : validitaVecchia);
+    QCOMPARE(giornoDopoIlRiavvio(), giornoInVigore);
+
+    guastoAOgniPassoDi(
+        tuttiIPassi, fabbrica, prepara,
+        [&](Archivio& archivio) {
+            // I periodi dell'avvio, letti senza guasti.
+            const FabbricaFile* guasta = std::exchange(archivio.fabbrica, &FabbricaFile::normale());
+            const QString nota = caricaValiditaImportata(archivio);
+            archivio.fabbrica = guasta;
+            return nota.isEmpty() ? aggiungiInFondo(archivio, due)
+                                  : EsitoModifica::nonFatta(Esito::fallito({}, {}, nota));
+        },
+        [&](const QString& passo, const Archivio& archivio, const TabComuni& prima,
+            const EsitoModifica& esito) {
+            QVERIFY2(giornoDopoIlRiavvio() == giornoInVigore, qPrintable(passo));
+            QVERIFY2(archivio.validitaImportata &&
+                         archivio.validitaImportata->giornoDati == giornoInVigore,
+                     qPrintable(passo));
+            if (esito.stato == EsitoModifica::Stato::fattaConAvviso) {
+                QVERIFY2(passo.startsWith(u"chiudi"), qPrintable(passo));
+                QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia + nuovi);
+                QVERIFY2(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)), qPrintable(passo));
+                return;
+            }
+            comePrima(passo, archivio, prima, esito);
         });
     QFile::remove(cartella.filePath(u"validita"_s));
     QFile::remove(cartella.filePath(u"validita.nuovo"_s));

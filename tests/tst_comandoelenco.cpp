@@ -47,6 +47,8 @@ private slots:
     void uscita();
     void nonSostituisceSenzaChiedere();
     void archivioDellaCartella();
+    void periodiImportati_data();
+    void periodiImportati();
 };
 
 void TestComandoElenco::aiuto()
@@ -176,6 +178,51 @@ void TestComandoElenco::archivioDellaCartella()
     const Lancio rotto = lancia(altrove.path(), {u"calcola"_s, cartella.filePath(u"elenco.csv"_s),
                                                  u"-a"_s, cartella.filePath(u"elenco.csv"_s)});
     QCOMPARE(rotto.uscita, 2);
+}
+
+void TestComandoElenco::periodiImportati_data()
+{
+    QTest::addColumn<QByteArray>("validita"); // nullo: nessuna importazione
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QString>("testo");  // l'inizio di stdout
+    QTest::addColumn<QString>("errori"); // l'inizio di stderr
+    const QByteArray romaFinoAl1980 =
+        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t02000100\t87\t" +
+        QByteArray(64, '0') + "\nH501\t1871-01-15\t1980-12-31\tROMA\tRM\t058091\n";
+    const QString calcolato = u"1 riga: 1 codice calcolato, 0 con un problema\n"_s;
+    QTest::newRow("periodi forniti") << QByteArray() << 0 << calcolato << QString();
+    QTest::newRow("periodi importati")
+        << romaFinoAl1980 << 1
+        << u"1 riga: 0 codici calcolati, 1 con un problema\nriga 2, Rossi Mario: Il comune ROMA "
+           "non esisteva più il 1º gennaio 1981."_s
+        << QString();
+    // Un file danneggiato si dice, e valgono i periodi forniti.
+    QTest::newRow("validita danneggiato")
+        << romaFinoAl1980.chopped(3) << 0 << calcolato
+        << u"I periodi di validità dell'archivio importato non si leggono ("_s;
+}
+
+// Con l'archivio della cartella valgono i periodi della sua ultima importazione, come nel
+// programma.
+void TestComandoElenco::periodiImportati()
+{
+    QFETCH(QByteArray, validita);
+    QFETCH(int, codice);
+    QFETCH(QString, testo);
+    QFETCH(QString, errori);
+    const QTemporaryDir cartella;
+    fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona);
+    fixture::scrivi(cartella.filePath(u"lista"_s), fixture::roma());
+    fixture::scrivi(cartella.filePath(u"impost"_s), fixture::impost(1));
+    if (!validita.isNull())
+        fixture::scrivi(cartella.filePath(u"validita"_s), validita);
+    const Lancio lancio = lancia(cartella.path(), {u"calcola"_s, u"elenco.csv"_s});
+    QCOMPARE(lancio.uscita, codice);
+    QVERIFY2(lancio.testo.startsWith(testo), qPrintable(lancio.testo));
+    QVERIFY2(errori.isEmpty() ? lancio.errori.isEmpty() : lancio.errori.startsWith(errori),
+             qPrintable(lancio.errori));
+    if (!validita.isNull())
+        QCOMPARE(fixture::leggi(cartella.filePath(u"validita"_s)), validita);
 }
 
 QTEST_GUILESS_MAIN(TestComandoElenco)

@@ -37,6 +37,8 @@ private slots:
     void escAnnulla();
     void risultatoGiaPresente();
     void nonUnElenco();
+    void periodiImportati_data();
+    void periodiImportati();
 
 private:
     // Sceglie il file dal menu e aspetta la finestra.
@@ -66,6 +68,12 @@ namespace {
 
 const QByteArray intestazione = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\n";
 const QByteArray rossi = "Rossi;Mario;M;10/12/1985;Roma;RM\r\n";
+
+// Il file validita di un'importazione per cui ROMA (H501) è cessata nel 1980.
+const QByteArray romaFinoAl1980 = "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t02000300\t"
+                                  "261\t" +
+                                  QByteArray(64, '0') +
+                                  "\nH501\t1871-01-15\t1980-12-31\tROMA\tRM\t058091\n";
 
 } // namespace
 
@@ -279,6 +287,39 @@ void TestFrmElenco::nonUnElenco()
         QStringList(u"Il file foto.csv non è un elenco CSV: contiene dati che non sono testo."_s));
     QVERIFY(!finestraVisibile(u"frmElenco"_s));
     QCOMPARE(QDir(elenchi.path()).entryList(QDir::Files), QStringList(u"foto.csv"_s));
+}
+
+void TestFrmElenco::periodiImportati_data()
+{
+    QTest::addColumn<QByteArray>("validita"); // nullo: nessuna importazione
+    QTest::addColumn<QByteArray>("riga");     // la riga di Rossi Mario nel risultato
+    QTest::newRow("periodi forniti")
+        << QByteArray()
+        << QByteArray("Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;");
+    QTest::newRow("periodi importati")
+        << romaFinoAl1980
+        << QByteArray("Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;da controllare;Il comune "
+                      "ROMA non esisteva pi\xF9 il 1\xBA gennaio 1981.");
+}
+
+// L'elenco si calcola con i periodi in uso nel programma: dopo un'importazione, i suoi.
+void TestFrmElenco::periodiImportati()
+{
+    QFETCH(QByteArray, validita);
+    QFETCH(QByteArray, riga);
+    frmMDI.reset();
+    if (!validita.isNull())
+        fixture::scrivi(cartella->filePath(u"validita"_s), validita);
+    avviaEMostra(fixture::roma() + fixture::callianoAt() + fixture::callianoTn(), messaggi, frmMDI);
+    const QString percorso = scrivi(u"elenco.csv"_s, intestazione + rossi);
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    QTest::keyClick(frmElenco, Qt::Key_Return);
+    QTRY_VERIFY(!frmElenco->inCorso());
+    const QByteArray risultato = fixture::leggi(percorsoRisultato(percorso));
+    QVERIFY2(risultato.contains("\r\n" + riga), risultato.constData());
+    clic(frmElenco, "cmdAnnulla");
+    QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
 }
 
 QTEST_MAIN(TestFrmElenco)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +54,8 @@ private slots:
     void confrontoDelLuogo_data();
     void confrontoDelLuogo();
     void senzaDatiNessunConfronto();
+    void periodiImportati_data();
+    void periodiImportati();
 
 private:
     static QWidget* finestra(const QString& nome) { return finestraVisibile(nome); }
@@ -698,6 +701,42 @@ void TestFrmVerifica::senzaDatiNessunConfronto()
     const QRect chiudi = cerca<QPushButton>(w, u"Command1"_s)->geometry();
     QVERIFY(chiudi.top() > cerca<QLabel>(w, u"etcOmocodia"_s)->geometry().bottom());
     QVERIFY(chiudi.bottom() < w->height());
+}
+
+void TestFrmVerifica::periodiImportati_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("impronta"); // la riga ARCHIVIO
+    QTest::newRow("validita") << u"validita"_s
+                              << "ARCHIVIO\t02000100\t87\t" + QByteArray(64, '0') + '\n';
+    // Un'importazione interrotta dopo aver sostituito lista: validita.nuovo, che appartiene
+    // all'archivio, dà i periodi in vigore.
+    QTest::newRow("validita.nuovo dell'archivio")
+        << u"validita.nuovo"_s
+        << "ARCHIVIO\t02000100\t87\t" +
+               QCryptographicHash::hash(fixture::roma(), QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// Dopo un'importazione la finestra di verifica usa i suoi periodi: ROMA, che per il file importato
+// è cessata nel 1980, è da controllare per un nato nel 1985.
+void TestFrmVerifica::periodiImportati()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, impronta);
+    frmMDI.reset();
+    fixture::scrivi(cartella->filePath(file),
+                    "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\n" + impronta +
+                        "H501\t1871-01-15\t1980-12-31\tROMA\tRM\t058091\n");
+    avviaEMostra(fixture::roma(), messaggi, frmMDI);
+    QWidget* w = apri();
+    QVERIFY(w);
+    QTest::keyClicks(cerca<QLineEdit>(w, u"Text1"_s), u"RSSMRA85T10H501O"_s);
+    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido nella forma; luogo da controllare."_s);
+    QCOMPARE(testo(w, "etcLuogo"), u"ROMA (RM)"_s);
+    QVERIFY2(testo(w, "etcValidita")
+                 .startsWith(u"comune soppresso: valido dal 15 gennaio 1871 al 31 dicembre 1980. "
+                             "Il comune ROMA non esisteva più"_s),
+             qPrintable(testo(w, "etcValidita")));
 }
 
 QTEST_MAIN(TestFrmVerifica)

@@ -1,10 +1,11 @@
 #include "archivio/modifiche.h"
+#include "archivio/tabellafornita.h"
 #include "controlli.h"
 #include "finestre/importaarchivio.h"
 #include "fixture.h"
 #include "messaggifinti.h"
-#include "archivio/tabellafornita.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,7 +147,13 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
     QCOMPARE(esito.aggiunti, 8705);
     const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));
-    QVERIFY(validita.startsWith("CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\n"));
+    // Con l'impronta dell'archivio che l'importazione ha scritto.
+    const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
+    QVERIFY(validita.startsWith(
+        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" +
+        fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
+        QByteArray::number(lista.size()) + '\t' +
+        QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + '\n'));
     QVERIFY(
         validita.contains("\nH579\t1861-03-17\t2018-03-30\tROSSANO (FINO AL 2018)\tCS\t078108\n"));
     QVERIFY(validita.contains("\nM403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n"));

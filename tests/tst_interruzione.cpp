@@ -3,12 +3,15 @@
 #include "fixture.h"
 #include "riletto.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <system_error>
+
+using namespace Qt::StringLiterals;
 
 // Ogni modifica dell'archivio viene interrotta a ogni suo passo, uccidendo il processo che la
 // esegue; l'archivio che si ricarica dopo deve essere quello vecchio o quello nuovo, byte per byte,
@@ -32,8 +35,10 @@ private:
     };
     static Esecuzione esegui(const QString& cartella, const QString& operazione,
                              const QString& numeroPasso);
-    // I file dell'archivio e, se blocco non è nullo, un lista.lock con quei byte.
-    static void prepara(const QString& cartella, const QByteArray& blocco);
+    // I file dell'archivio e, se non sono nulli, un lista.lock, un validita e un validita.nuovo
+    // con quei byte.
+    static void prepara(const QString& cartella, const QByteArray& blocco,
+                        const QByteArray& validita = {}, const QByteArray& validitaNuova = {});
 };
 
 namespace {
@@ -42,9 +47,42 @@ const QByteArray nuovo =
 const QByteArray secondo =
     fixture::record({"", "SECONDO (FINO AL 1950)", "NV", "NUOVA", "NUOVA", "", "", "Z998", ""});
 const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
+
+// Il file validita che un'importazione scrive insieme a lista, con l'impronta di quella lista.
+QByteArray validitaDi(const QByteArray& lista, const QByteArray& giornoEPeriodi)
+{
+    return "CODICEFISCALE VALIDITA 2\nDATI\t" + giornoEPeriodi.first(10) + "\nARCHIVIO\t" +
+           fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
+           QByteArray::number(lista.size()) + '\t' +
+           QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + '\n' +
+           giornoEPeriodi.sliced(10);
+}
+
+// Lo stesso senza la riga dell'impronta, per confrontare i periodi di due importazioni.
+QByteArray senzaImpronta(const QByteArray& validita)
+{
+    QList<QByteArray> righe = validita.split('\n');
+    righe.removeIf([](const QByteArray& riga) { return riga.startsWith("ARCHIVIO\t"); });
+    return righe.join('\n');
+}
+
+// Il giorno dei periodi in vigore dopo un riavvio, "forniti" se sono quelli forniti, o la nota di
+// un file che non si legge.
+QString periodiRiletti(const QString& cartella)
+{
+    Archivio archivio{cartella, {}};
+    if (!caricaArchivio(archivio, [](const Esito&) { return false; }))
+        return QStringLiteral("<non caricato>");
+    if (const QString nota = caricaValiditaImportata(archivio); !nota.isEmpty())
+        return nota;
+    return archivio.validitaImportata ? archivio.validitaImportata->giornoDati.toString(Qt::ISODate)
+                                      : QStringLiteral("forniti");
+}
+
 } // namespace
 
-void TestInterruzione::prepara(const QString& cartella, const QByteArray& blocco)
+void TestInterruzione::prepara(const QString& cartella, const QByteArray& blocco,
+                               const QByteArray& validita, const QByteArray& validitaNuova)
 {
     fixture::scrivi(cartella + "/lista", vecchio);
     fixture::scrivi(cartella + "/impost", fixture::impost(3));
@@ -52,6 +90,10 @@ void TestInterruzione::prepara(const QString& cartella, const QByteArray& blocco
     fixture::scrivi(cartella + "/canc", vecchio + vecchio);
     if (!blocco.isNull())
         fixture::scrivi(cartella + "/lista.lock", blocco);
+    if (!validita.isNull())
+        fixture::scrivi(cartella + "/validita", validita);
+    if (!validitaNuova.isNull())
+        fixture::scrivi(cartella + "/validita.nuovo", validitaNuova);
 }
 
 TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
@@ -78,16 +120,30 @@ void TestInterruzione::ogniPasso_data()
     QTest::addColumn<QString>("operazione");
     QTest::addColumn<QString>("passoDecisivo"); // prima di questo passo l'archivio è ancora vecchio
     QTest::addColumn<QByteArray>("dopo");
-    QTest::addColumn<QByteArray>("blocco");   // il lista.lock che c'è già, se non è nullo
-    QTest::addColumn<QByteArray>("validita"); // il file validita che la modifica scrive, o nullo
+    QTest::addColumn<QByteArray>("blocco"); // il lista.lock che c'è già, se non è nullo
+    // validita e validita.nuovo che ci sono già, se non sono nulli, e validita dopo la modifica.
+    QTest::addColumn<QByteArray>("validitaPrima");
+    QTest::addColumn<QByteArray>("nuovoPrima");
+    QTest::addColumn<QByteArray>("validitaDopo");
+    // Il giorno dei periodi in vigore con l'archivio vecchio e con quello nuovo.
+    QTest::addColumn<QString>("periodiPrima");
+    QTest::addColumn<QString>("periodiDopo");
     struct Operazione
     {
         const char* nome;
         const char* argomento;
         const char* passoDecisivo;
         QByteArray dopo;
-        QByteArray validita = {};
+        QByteArray validitaPrima = {};
+        QByteArray nuovoPrima = {};
+        QByteArray validitaDopo = {};
+        const char* periodiPrima = "forniti";
+        const char* periodiDopo = "forniti";
     };
+    const QByteArray importato = fixture::roma() + secondo + fixture::callianoTn() + nuovo;
+    const QByteArray periodiImportati = "2025-06-01Z999\t2020-01-01\t\tNUOVO\tNV\t099999\n";
+    const QByteArray validitaImportata = validitaDi(importato, periodiImportati);
+    const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
     const Operazione operazioni[] = {
         {"inserimento", "aggiungi", "scrivi impost", vecchio + nuovo},
         {"modifica", "sostituisci", "scrivi lista",
@@ -95,9 +151,33 @@ void TestInterruzione::ogniPasso_data()
         {"aggiornamento con la tabella fornita", "aggiorna", "scrivi impost",
          vecchio + nuovo + secondo},
         {"cancellazione", "elimina", "sostituisci canc", fixture::roma() + fixture::callianoTn()},
-        {"importazione dell'archivio dell'ANPR", "importa", "sostituisci canc",
-         fixture::roma() + secondo + fixture::callianoTn() + nuovo,
-         "CODICEFISCALE VALIDITA 1\nDATI\t2025-06-01\nZ999\t2020-01-01\t\tNUOVO\tNV\t099999\n"},
+        {"importazione dell'archivio dell'ANPR",
+         "importa",
+         "sostituisci canc",
+         importato,
+         {},
+         {},
+         validitaImportata,
+         "forniti",
+         "2025-06-01"},
+        {"importazione dell'archivio dell'ANPR su un'importazione di prima",
+         "importa",
+         "sostituisci canc",
+         importato,
+         validitaVecchia,
+         {},
+         validitaImportata,
+         "2024-01-22",
+         "2025-06-01"},
+        // Un'importazione interrotta dopo aver sostituito lista: i suoi periodi sono già in
+        // vigore, la modifica li mette al loro posto prima di cambiare lista.
+        {"inserimento dopo un'importazione interrotta", "aggiungi", "scrivi impost",
+         vecchio + nuovo, validitaVecchia, validitaDi(vecchio, periodiImportati),
+         validitaDi(vecchio, periodiImportati), "2025-06-01", "2025-06-01"},
+        // Interrotta prima: i periodi in vigore restano quelli di validita.
+        {"inserimento dopo un'importazione interrotta prima di lista", "aggiungi", "scrivi impost",
+         vecchio + nuovo, validitaVecchia, validitaDi(vecchio + nuovo, periodiImportati),
+         validitaVecchia, "2024-01-22", "2024-01-22"},
     };
     // Un lista.lock vuoto è quello di una copia uccisa fra la sua creazione e la scrittura del
     // contenuto; uno che non si capisce, quello di chissà chi.
@@ -112,7 +192,9 @@ void TestInterruzione::ogniPasso_data()
         for (const auto& blocco : blocchi)
             QTest::addRow("%s%s", operazione.nome, blocco.nome)
                 << operazione.argomento << operazione.passoDecisivo << operazione.dopo
-                << blocco.byte << operazione.validita;
+                << blocco.byte << operazione.validitaPrima << operazione.nuovoPrima
+                << operazione.validitaDopo << QString::fromLatin1(operazione.periodiPrima)
+                << QString::fromLatin1(operazione.periodiDopo);
 }
 
 void TestInterruzione::ogniPasso()
@@ -121,21 +203,30 @@ void TestInterruzione::ogniPasso()
     QFETCH(QString, passoDecisivo);
     QFETCH(QByteArray, dopo);
     QFETCH(QByteArray, blocco);
-    QFETCH(QByteArray, validita);
-    // Il file validita c'è tutto o non c'è ancora.
+    QFETCH(QByteArray, validitaPrima);
+    QFETCH(QByteArray, nuovoPrima);
+    QFETCH(QByteArray, validitaDopo);
+    QFETCH(QString, periodiPrima);
+    QFETCH(QString, periodiDopo);
+    // Il file validita c'è tutto, di prima o di dopo, o non c'è come prima.
     const auto validitaIntera = [&](const QString& cartella) {
         const QString file = cartella + QStringLiteral("/validita");
-        return validita.isNull() ? !QFile::exists(file)
-                                 : !QFile::exists(file) || fixture::leggi(file) == validita;
+        if (!QFile::exists(file))
+            return validitaPrima.isNull();
+        const QByteArray byte = fixture::leggi(file);
+        return byte == validitaPrima || byte == validitaDopo;
     };
 
     QTemporaryDir completa;
-    prepara(completa.path(), blocco);
+    prepara(completa.path(), blocco, validitaPrima, nuovoPrima);
+    QCOMPARE(periodiRiletti(completa.path()), periodiPrima);
     const Esecuzione intera = esegui(completa.path(), operazione, QString());
     QCOMPARE(intera.uscita, 0);
     QCOMPARE(recordRiletti(completa.path()), dopo);
-    QVERIFY(validitaIntera(completa.path()) &&
-            QFile::exists(completa.filePath("validita")) == !validita.isNull());
+    QCOMPARE(fixture::leggi(completa.filePath("validita")),
+             validitaDopo.isNull() ? QByteArray("<mancante>") : validitaDopo);
+    QVERIFY(!QFile::exists(completa.filePath("validita.nuovo")));
+    QCOMPARE(periodiRiletti(completa.path()), periodiDopo);
     QVERIFY2(intera.passi.contains(passoDecisivo), qPrintable(intera.passi.join(", ")));
     QVERIFY(intera.passi.size() >= 3);
 
@@ -144,13 +235,17 @@ void TestInterruzione::ogniPasso()
         const QString& passo = intera.passi[numero - 1];
         giaDecisivo = giaDecisivo || passo == passoDecisivo;
         QTemporaryDir cartella;
-        prepara(cartella.path(), blocco);
+        prepara(cartella.path(), blocco, validitaPrima, nuovoPrima);
         QCOMPARE(esegui(cartella.path(), operazione, QString::number(numero)).uscita, 42);
         // Il processo è morto all'inizio del passo: fino al passo decisivo compreso non è
-        // cambiato niente; dopo, la modifica è già tutta sul disco.
-        const QByteArray atteso = giaDecisivo && passo != passoDecisivo ? dopo : vecchio;
-        QVERIFY2(recordRiletti(cartella.path()) == atteso, qPrintable(passo));
+        // cambiato niente; dopo, la modifica è già tutta sul disco. Dopo un riavvio i periodi in
+        // vigore sono quelli dello stesso archivio.
+        const bool cambiato = giaDecisivo && passo != passoDecisivo;
+        QVERIFY2(recordRiletti(cartella.path()) == (cambiato ? dopo : vecchio), qPrintable(passo));
         QVERIFY2(validitaIntera(cartella.path()), qPrintable(passo));
+        const QString periodi = periodiRiletti(cartella.path());
+        QVERIFY2(periodi == (cambiato ? periodiDopo : periodiPrima),
+                 qPrintable(passo + u": "_s + periodi));
         // Il blocco lasciato dal processo morto non ferma la modifica seguente, e nemmeno la fa
         // aspettare: conta il tempo della modifica, non quello dell'avvio del processo.
         const Esecuzione seguente = esegui(cartella.path(), operazione, QString());
@@ -159,8 +254,13 @@ void TestInterruzione::ogniPasso()
                      seguente.millisecondi < ScritturaArchivio::attesaBlocco / 2,
                  qPrintable(QStringLiteral("%1: %2 ms").arg(passo).arg(seguente.millisecondi)));
         QVERIFY2(!QFile::exists(cartella.filePath("lista.lock")), qPrintable(passo));
-        if (!validita.isNull())
-            QVERIFY2(fixture::leggi(cartella.filePath("validita")) == validita, qPrintable(passo));
+        // La modifica seguente lascia validita al suo posto, con i periodi di dopo.
+        QVERIFY2(!QFile::exists(cartella.filePath("validita.nuovo")), qPrintable(passo));
+        QVERIFY2(periodiRiletti(cartella.path()) == periodiDopo, qPrintable(passo));
+        if (!validitaDopo.isNull())
+            QVERIFY2(senzaImpronta(fixture::leggi(cartella.filePath("validita"))) ==
+                         senzaImpronta(validitaDopo),
+                     qPrintable(passo));
     }
 }
 

@@ -239,8 +239,7 @@ void FrmMDI::esci()
 void FrmMDI::mostraInformazioni()
 {
     if (!frmpcc)
-        frmpcc = new FrmPcc(
-            archivio.validitaImportata ? archivio.validitaImportata->giornoDati : QDate(), this);
+        frmpcc = new FrmPcc(giornoImportato(), this);
     portaAvanti(frmpcc);
 }
 
@@ -266,8 +265,16 @@ void FrmMDI::importaArchivio()
         }));
 }
 
+QDate FrmMDI::giornoImportato() const
+{
+    return archivio.validitaImportata ? archivio.validitaImportata->giornoDati : QDate();
+}
+
 void FrmMDI::dopoLAggiornamento(const EsitoAggiornamento& esito)
 {
+    // Le informazioni, non modali, possono essere aperte: i dati in uso possono essere cambiati.
+    if (frmpcc)
+        frmpcc->mostraGiornoDati(giornoImportato());
     if (esito.aggiunti == 0 && esito.segnati == 0 && !esito.ricaricata)
         return;
     if (frmINF)
@@ -295,8 +302,8 @@ void FrmMDI::apriElenco(Lavoro lavoro)
         messaggi.avviso(anteprima.errore);
         return;
     }
-    auto* frmElenco =
-        new FrmElenco(lavoro, percorso, anteprima, archivio.tabComuni, messaggi, this);
+    auto* frmElenco = new FrmElenco(lavoro, percorso, anteprima, archivio.tabComuni,
+                                    tabellaFornita::luoghiInUso(archivio), messaggi, this);
     frmElenco->show();
 }
 

@@ -46,6 +46,8 @@ private:
     void creaMenu();
     void esci();
     void mostraInformazioni();
+    // Il giorno dei dati dell'archivio dell'ANPR importato, se sono quelli in uso; nullo se no.
+    QDate giornoImportato() const;
     void mostraVerifica();
     // Sceglie un elenco CSV e apre la finestra che ne calcola o verifica i codici.
     void apriElenco(Lavoro lavoro);

@@ -39,15 +39,9 @@ FrmPcc::FrmPcc(QDate giornoImportato, QWidget* genitore)
                        QStringLiteral("Versione %1").arg(QLatin1String(versioneProgramma)), 240,
                        1080, 5775, 255)
         ->setAlignment(Qt::AlignCenter);
-    aspetto::etichetta(
-        this, "Label4",
-        giornoImportato.isValid()
-            ? QStringLiteral("Dati dei comuni dall'archivio dell'ANPR del %1, importato")
-                  .arg(dataEstesa(giornoImportato))
-            : QStringLiteral("Dati dei comuni in vigore dal %1")
-                  .arg(QString::fromUtf8(dataDatiForniti)),
-        240, 1440, 5775, 255)
-        ->setAlignment(Qt::AlignCenter);
+    etichettaDati = aspetto::etichetta(this, "Label4", {}, 240, 1440, 5775, 255);
+    etichettaDati->setAlignment(Qt::AlignCenter);
+    mostraGiornoDati(giornoImportato);
 
     QLabel* label2 = aspetto::etichetta(
         this, "Label2",
@@ -75,6 +69,16 @@ FrmPcc::FrmPcc(QDate giornoImportato, QWidget* genitore)
     ok->setDefault(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FrmPcc::mostraGiornoDati(QDate giornoImportato)
+{
+    etichettaDati->setText(
+        giornoImportato.isValid()
+            ? QStringLiteral("Dati dei comuni dall'archivio dell'ANPR del %1, importato")
+                  .arg(dataEstesa(giornoImportato))
+            : QStringLiteral("Dati dei comuni in vigore dal %1")
+                  .arg(QString::fromUtf8(dataDatiForniti)));
 }
 
 QString FrmPcc::testoLicenzaEFonti()

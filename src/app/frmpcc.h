@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class QLabel;
 class QPlainTextEdit;
 
 // La finestra "Informazioni": titolo, versione, data e fonti dei dati, licenza. Non modale. Il
@@ -19,6 +20,9 @@ public:
     // nullo per i dati forniti con il programma.
     FrmPcc(QDate giornoImportato, QWidget* genitore);
 
+    // La data dei dati in uso, anche a finestra aperta: dopo un'importazione cambia.
+    void mostraGiornoDati(QDate giornoImportato);
+
     // La licenza e le fonti dei dati, come le portano i pacchetti.
     static QString testoLicenzaEFonti();
 
@@ -29,5 +33,6 @@ protected:
 private:
     void mostraLicenza();
 
+    QLabel* etichettaDati;
     QPointer<QDialog> licenza;
 };

@@ -28,10 +28,11 @@ template <typename Lavoro> bool ripeti(Lavoro&& lavoro, const GestoreErrore& ges
 
 // Apre il file con un oggetto nuovo, ne legge tutto quanto serve e lo chiude.
 template <typename Leggi>
-Esito leggiFile(const Archivio& archivio, const QString& nome, Leggi&& leggi)
+Esito leggiFile(const Archivio& archivio, const QString& nome, Leggi&& leggi,
+                FileArchivio::Modo modo = FileArchivio::Modo::lettura)
 {
     const std::unique_ptr<FileArchivio> file = archivio.file(nome);
-    Esito esito = file->apri(FileArchivio::Modo::lettura);
+    Esito esito = file->apri(modo);
     if (esito)
         esito = leggi(*file);
     if (esito)
@@ -114,11 +115,11 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
     return true;
 }
 
-Esito leggiArchivio(const QString& percorso, TabComuni& tabComuni)
+Esito leggiArchivio(Archivio& archivio)
 {
     const auto leggiTutto = [&](const QString& nome, qint64 massimo, QByteArray& byte,
                                 qint64& dimensione) {
-        const QString file = percorsoFile(percorso, nome);
+        const QString file = percorsoFile(archivio.percorso, nome);
         if (!QFile::exists(file))
             return Esito::riuscito(); // un file che manca vale vuoto
         QFile aperto;
@@ -145,38 +146,65 @@ Esito leggiArchivio(const QString& percorso, TabComuni& tabComuni)
         return esito;
     const NumeroInUso numero = numeroInUso(impost, dimensione);
     if (!numero.ok)
-        return Esito::fallito(QStringLiteral("leggere il numero dei comuni"),
-                              QDir::toNativeSeparators(percorsoFile(percorso, nomiFile::impost)),
-                              numero.motivo);
+        return Esito::fallito(
+            QStringLiteral("leggere il numero dei comuni"),
+            QDir::toNativeSeparators(percorsoFile(archivio.percorso, nomiFile::impost)),
+            numero.motivo);
     record.truncate(qsizetype(numero.numero) * RecComune::lunghezza);
-    tabComuni.caricaDaByte(std::move(record), numero.numero);
+    archivio.impronta = Impronta::di(impost, dimensione, record);
+    archivio.tabComuni.caricaDaByte(std::move(record), numero.numero);
     return Esito::riuscito();
+}
+
+FileValidita leggiFileValidita(const Archivio& archivio, const QString& nome)
+{
+    FileValidita file;
+    QByteArray byte;
+    QString nomeNativo;
+    file.letto = leggiFile(
+        archivio, nome,
+        [&](FileArchivio& aperto) {
+            nomeNativo = aperto.nomeNativo();
+            return aperto.leggiFinoAllaFine(0, massimoValiditaImportata + 1, byte);
+        },
+        FileArchivio::Modo::esistente);
+    if (!file.letto)
+        return file;
+    if (byte.size() > massimoValiditaImportata)
+        file.errore = QStringLiteral("%1: il file è troppo grande").arg(nomeNativo);
+    else if (const QString errore = leggiValiditaImportata(byte, file.validita, &file.archivio);
+             !errore.isEmpty())
+        file.errore = QStringLiteral("%1: %2").arg(nomeNativo, errore);
+    return file;
 }
 
 QString caricaValiditaImportata(Archivio& archivio)
 {
     archivio.validitaImportata.reset();
-    if (!QFileInfo::exists(percorsoFile(archivio.percorso, nomiFile::validita)))
-        return {};
-    const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::validita);
-    QByteArray byte;
-    Esito esito = file->apri(FileArchivio::Modo::esistente);
-    if (esito)
-        esito = file->leggiFinoAllaFine(0, massimoValiditaImportata + 1, byte);
-    if (esito)
-        esito = file->chiudi();
-    QString motivo = esito ? QString() : esito.descrizione();
-    ValiditaImportata letta;
-    if (motivo.isEmpty() && byte.size() > massimoValiditaImportata)
-        motivo = QStringLiteral("%1: il file è troppo grande").arg(file->nomeNativo());
-    if (motivo.isEmpty()) {
-        if (const QString errore = leggiValiditaImportata(byte, letta); !errore.isEmpty())
-            motivo = QStringLiteral("%1: %2").arg(file->nomeNativo(), errore);
+    const auto presente = [&](const QString& nome) {
+        return QFileInfo::exists(percorsoFile(archivio.percorso, nome));
+    };
+    std::optional<FileValidita> inVigore;
+    if (presente(nomiFile::validitaNuova)) {
+        FileValidita nuovo = leggiFileValidita(archivio, nomiFile::validitaNuova);
+        // Uno danneggiato o di un altro archivio è di un'importazione che non ha sostituito lista:
+        // non conta. L'impronta si calcola solo qui, dove serve.
+        if (!nuovo.letto ||
+            (nuovo.errore.isEmpty() &&
+             nuovo.archivio == ImprontaArchivio::di(archivio.impronta.impost,
+                                                    archivio.impronta.dimensioneLista,
+                                                    archivio.tabComuni.byteInUso())))
+            inVigore = std::move(nuovo);
     }
+    if (!inVigore && presente(nomiFile::validita))
+        inVigore = leggiFileValidita(archivio, nomiFile::validita);
+    if (!inVigore)
+        return {};
+    const QString motivo = inVigore->letto ? inVigore->errore : inVigore->letto.descrizione();
     if (!motivo.isEmpty())
         return QStringLiteral("I periodi di validità dell'archivio importato non si leggono "
                               "(%1): valgono quelli forniti con il programma.")
             .arg(motivo);
-    archivio.validitaImportata = std::move(letta);
+    archivio.validitaImportata = std::move(inVigore->validita);
     return {};
 }

@@ -69,12 +69,27 @@ using GestoreErrore = std::function<bool(const Esito&)>;
 // volta nella riga di stato. Restituisce false se il gestore rinuncia.
 bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso = nullptr);
 
-// Legge l'archivio della cartella senza mai crearne né scriverne i file, per chi lo consulta
-// soltanto: un impost vuoto o mancante accanto a una lista con dei record vale quei record, come
-// nel caricamento, ma non si scrive.
-Esito leggiArchivio(const QString& percorso, TabComuni& tabComuni);
+// Legge l'archivio della cartella di archivio.percorso in tabComuni e impronta, senza mai crearne
+// né scriverne i file, per chi lo consulta soltanto: un impost vuoto o mancante accanto a una
+// lista con dei record vale quei record, come nel caricamento, ma non si scrive.
+Esito leggiArchivio(Archivio& archivio);
 
-// Legge il file validita, se c'è, in validitaImportata. Un file che manca non è un errore (lo
-// scrive solo l'importazione); uno che non si legge o è danneggiato si ignora: restano i periodi
-// della tabella fornita e il risultato è il testo che lo dice all'utente, altrimenti vuoto.
+// Un file di periodi (validita o validita.nuovo) letto senza crearlo: letto dice se si è potuto
+// leggere; errore, se è danneggiato, perché, con il nome del file.
+struct FileValidita
+{
+    Esito letto;
+    QString errore;
+    ValiditaImportata validita;
+    ImprontaArchivio archivio; // a cui appartiene il file
+};
+FileValidita leggiFileValidita(const Archivio& archivio, const QString& nome);
+
+// I periodi in vigore per l'archivio in memoria, in validitaImportata. Un validita.nuovo intero
+// che appartiene a quell'archivio (un'importazione interrotta dopo aver sostituito lista) vale al
+// posto di validita, che prenderà alla prossima modifica (vedi ScritturaArchivio::inizia); uno che
+// non gli appartiene non conta. Il caricamento non scrive niente. Un validita che manca non è un
+// errore (lo scrive solo l'importazione); uno che non si legge o è danneggiato si ignora: restano
+// i periodi della tabella fornita e il risultato è il testo che lo dice all'utente, altrimenti
+// vuoto.
 QString caricaValiditaImportata(Archivio& archivio);

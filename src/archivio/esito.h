@@ -46,15 +46,17 @@ struct EsitoModifica
 
     Stato stato = Stato::fatta;
     Esito errore; // il passo non riuscito, per nonFatta e fattaConAvviso
+    // Dopo una ricarica, quello che va ancora detto: i periodi importati che non si leggono.
+    QString nota;
 
     static EsitoModifica fatta() { return {}; }
-    static EsitoModifica nonFatta(Esito errore) { return {Stato::nonFatta, std::move(errore)}; }
+    static EsitoModifica nonFatta(Esito errore) { return {Stato::nonFatta, std::move(errore), {}}; }
     static EsitoModifica conAvviso(Esito errore)
     {
-        return {Stato::fattaConAvviso, std::move(errore)};
+        return {Stato::fattaConAvviso, std::move(errore), {}};
     }
-    static EsitoModifica cambiataAltrove() { return {Stato::cambiataAltrove, {}}; }
-    static EsitoModifica ricaricata() { return {Stato::ricaricata, {}}; }
+    static EsitoModifica cambiataAltrove() { return {Stato::cambiataAltrove, {}, {}}; }
+    static EsitoModifica ricaricata() { return {Stato::ricaricata, {}, {}}; }
 
     // La tabella è stata ricaricata dai file (cambiataAltrove o ricaricata).
     bool tabellaRicaricata() const

@@ -296,9 +296,10 @@ EsitoModifica scriviImportazione(Archivio& archivio,
     const QByteArray contenutoImpost =
         numero == prima ? scrittura.impostLetto() : impost::codifica(numero);
 
-    // Prima il file validita nuovo, ancora con il suo nome; poi impost, che annuncia record che
-    // lista non ha ancora e che il caricamento ignora; poi lista, in un solo passo: da lì
-    // l'archivio è quello nuovo. Infine validita al suo posto.
+    // Prima il file validita nuovo, ancora con il suo nome e con l'impronta dell'archivio nuovo;
+    // poi impost, che annuncia record che lista non ha ancora e che il caricamento ignora; poi
+    // lista, in un solo passo: da lì l'archivio è quello nuovo, e validita.nuovo, che gli
+    // appartiene, ne dà i periodi. Infine validita al suo posto.
     std::unique_ptr<FileArchivio> fileValidita;
     const auto togliValidita = [&](Esito esito) {
         if (fileValidita) {
@@ -314,7 +315,8 @@ EsitoModifica scriviImportazione(Archivio& archivio,
         if (!esito)
             fileValidita.reset();
         else
-            esito = fileValidita->scriviTuttoEChiudi(scriviValiditaImportata(*validita));
+            esito = fileValidita->scriviTuttoEChiudi(scriviValiditaImportata(
+                *validita, ImprontaArchivio::di(contenutoImpost, nuovi.size(), nuovi)));
     }
     if (esito && numero != prima)
         esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);
@@ -332,13 +334,12 @@ EsitoModifica scriviImportazione(Archivio& archivio,
         archivio.tabComuni.aggiungi(r);
     archivio.impronta = Impronta::di(contenutoImpost, nuovi.size(), nuovi);
 
+    // Se validita.nuovo non prende il posto di validita, resta: il caricamento lo riconosce come
+    // dell'archivio nuovo e la prossima modifica lo mette al suo posto.
     Esito avviso = Esito::riuscito();
     if (fileValidita) {
+        archivio.validitaImportata = validita;
         avviso = fileValidita->sostituisci(nomiFile::validita);
-        if (avviso)
-            archivio.validitaImportata = validita;
-        else
-            avviso = togliValidita(avviso);
     }
     if (const Esito cartella = canc->sincronizzaCartella(); avviso && !cartella)
         avviso = cartella;

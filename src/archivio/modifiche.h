@@ -60,9 +60,11 @@ EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
 // L'importazione dell'archivio dell'ANPR, tutta o niente: i record da segnare al loro posto, i
 // nuovi in fondo e, se c'è, il file validita con i periodi dati. lista si ricostruisce per intero
 // in canc e prende il suo posto in un solo passo, dopo che impost annuncia i record nuovi (che il
-// caricamento ignora finché lista non li ha) e che validita.nuovo è sul disco; poi validita.nuovo
-// diventa validita. Un errore dopo la sostituzione di lista dà fattaConAvviso: l'archivio è
-// quello nuovo e, se validita non ha preso il suo posto, restano i periodi di prima.
+// caricamento ignora finché lista non li ha) e che validita.nuovo, con l'impronta dell'archivio
+// nuovo, è sul disco; poi validita.nuovo diventa validita. Un errore dopo la sostituzione di lista
+// dà fattaConAvviso: l'archivio è quello nuovo e i periodi in vigore sono quelli nuovi, anche se
+// validita.nuovo non ha preso il suo posto (lo prende alla prossima modifica, e fino ad allora il
+// caricamento lo usa).
 EsitoModifica scriviImportazione(Archivio& archivio,
                                  const QList<std::pair<int, RecComune>>& daSegnare,
                                  const QList<RecComune>& daAggiungere,

@@ -50,7 +50,11 @@ EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
     const bool incerta = archivio.impronta.incerta;
     archivio.tabComuni.caricaDaByte(record, numero.numero);
     archivio.impronta = impronta;
-    return incerta ? EsitoModifica::ricaricata() : EsitoModifica::cambiataAltrove();
+    EsitoModifica esito = incerta ? EsitoModifica::ricaricata() : EsitoModifica::cambiataAltrove();
+    // L'altra copia può aver importato un archivio dell'ANPR: i periodi si rileggono con la
+    // tabella.
+    esito.nota = caricaValiditaImportata(archivio);
+    return esito;
 }
 
 ScritturaArchivio::ScritturaArchivio(Archivio& archivio)
@@ -98,7 +102,32 @@ EsitoModifica ScritturaArchivio::inizia()
         if (Esito esito = file->apri(FileArchivio::Modo::scrittura); !esito)
             return EsitoModifica::nonFatta(esito);
     }
-    return confrontaArchivio(archivio, *fileImpost, *fileLista, contenutoImpost, record);
+    EsitoModifica esito =
+        confrontaArchivio(archivio, *fileImpost, *fileLista, contenutoImpost, record);
+    if (esito.stato == EsitoModifica::Stato::fatta) {
+        if (Esito concluso = concludiImportazione(); !concluso)
+            return EsitoModifica::nonFatta(concluso);
+    }
+    return esito;
+}
+
+Esito ScritturaArchivio::concludiImportazione()
+{
+    if (!QFileInfo::exists(percorsoFile(archivio.percorso, nomiFile::validitaNuova)))
+        return Esito::riuscito();
+    FileValidita nuovo = leggiFileValidita(archivio, nomiFile::validitaNuova);
+    if (!nuovo.letto)
+        return nuovo.letto;
+    const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::validitaNuova);
+    if (!nuovo.errore.isEmpty() ||
+        nuovo.archivio != ImprontaArchivio::di(contenutoImpost, fileLista->dimensione(), record))
+        return file->rimuovi();
+    // Sono già i periodi in vigore, che il file prenda il suo posto ora o alla prossima modifica.
+    archivio.validitaImportata = std::move(nuovo.validita);
+    Esito esito = file->sostituisci(nomiFile::validita);
+    if (esito)
+        esito = file->sincronizzaCartella();
+    return esito;
 }
 
 Esito ScritturaArchivio::scrivi(FileArchivio& file, qint64 posizione, QByteArrayView byte)

@@ -25,7 +25,8 @@ public:
     // Blocca l'archivio, apre in scrittura lista e impost e li confronta (confrontaArchivio).
     // Rifiuta lista o impost che siano collegamenti simbolici o che abbiano altri nomi
     // (collegamenti fisici): le modifiche scrivono soltanto i file della cartella di lavoro, che
-    // nessun altro nome condivide.
+    // nessun altro nome condivide. Poi conclude un'importazione interrotta: se non ci riesce, la
+    // modifica non si fa.
     EsitoModifica inizia();
 
     FileArchivio& lista() { return *fileLista; }
@@ -53,6 +54,11 @@ private:
 
     // Prende il blocco, aspettando al più attesaBlocco che un'altra copia lo lasci.
     Esito blocca();
+    // Un validita.nuovo rimasto da un'importazione interrotta: se appartiene all'archivio appena
+    // letto (l'importazione aveva già sostituito lista) prende il posto di validita, e la
+    // cartella va sul disco; altrimenti si toglie. Prima che una modifica cambi lista, dopo la
+    // quale non si riconoscerebbe più.
+    Esito concludiImportazione();
 
     Archivio& archivio;
     std::unique_ptr<FileArchivio> fileBlocco; // il primo preso, l'ultimo lasciato

@@ -62,6 +62,8 @@ public:
     {
         return byteRiga(i).sliced(RecComune::posizione(campo), RecComune::larghezza(campo));
     }
+    // I byte delle righe da 1 a numComuni, come in lista; valgono fino al prossimo cambiamento.
+    QByteArrayView byteInUso() const { return byte; }
 
     // La prima riga con questo comune e questa sigla, a tutta larghezza; 0 se non c'è.
     int primaRiga(QStringView comune, QStringView sigla) const;

@@ -1,20 +1,63 @@
 #include "archivio/validitaimportata.h"
 
+#include "archivio/impost.h"
+
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace {
 
 const QByteArray intestazione = "CODICEFISCALE VALIDITA ";
-const QString righeDati = QStringLiteral("DATI");
+const QString rigaDati = QStringLiteral("DATI");
+const QString rigaArchivio = QStringLiteral("ARCHIVIO");
 constexpr int campiPeriodo = 6;
+constexpr int campiArchivio = 4;
+constexpr qsizetype lunghezzaSha256 = 32;
+
+// Byte scritti in esadecimale, al più massimo.
+bool daEsadecimale(QStringView testo, qsizetype massimo, QByteArray& byte)
+{
+    const QByteArray cifre = testo.toLatin1().toLower();
+    byte = QByteArray::fromHex(cifre);
+    // fromHex salta ciò che non è una cifra: il testo giusto è quello che si riscrive uguale.
+    return cifre.size() <= 2 * massimo && byte.toHex() == cifre;
+}
+
+QString leggiImpronta(const QList<QStringView>& valori, ImprontaArchivio& impronta)
+{
+    if (valori.size() != campiArchivio || valori[0] != rigaArchivio)
+        return QStringLiteral("manca l'impronta dell'archivio");
+    bool numero = false;
+    impronta.dimensioneLista = valori[2].toLongLong(&numero);
+    if (!numero || impronta.dimensioneLista < 0 ||
+        !daEsadecimale(valori[1], impost::lunghezza, impronta.impost) ||
+        !daEsadecimale(valori[3], lunghezzaSha256, impronta.sha256) ||
+        impronta.sha256.size() != lunghezzaSha256) {
+        impronta = {};
+        return QStringLiteral("impronta dell'archivio non valida");
+    }
+    return {};
+}
 
 } // namespace
 
-QByteArray scriviValiditaImportata(const ValiditaImportata& validita)
+ImprontaArchivio ImprontaArchivio::di(QByteArrayView impost, qint64 dimensioneLista,
+                                      QByteArrayView recordInUso)
+{
+    return {impost.toByteArray(), dimensioneLista,
+            QCryptographicHash::hash(recordInUso, QCryptographicHash::Sha256)};
+}
+
+QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
+                                   const ImprontaArchivio& archivio)
 {
     QStringList codici = validita.luoghi.keys();
     std::sort(codici.begin(), codici.end());
-    QString testo = righeDati + u'\t' + validita.giornoDati.toString(Qt::ISODate) + u'\n';
+    QString testo = rigaDati + u'\t' + validita.giornoDati.toString(Qt::ISODate) + u'\n';
+    testo += rigaArchivio + u'\t' + QString::fromLatin1(archivio.impost.toHex()) + u'\t' +
+             QString::number(archivio.dimensioneLista) + u'\t' +
+             QString::fromLatin1(archivio.sha256.toHex()) + u'\n';
     for (const QString& codice : std::as_const(codici)) {
         const LuogoNoto& luogo = validita.luoghi[codice];
         const QString dati = u'\t' + luogo.comune + u'\t' + luogo.sigla + u'\t' + luogo.codiceIstat;
@@ -25,16 +68,19 @@ QByteArray scriviValiditaImportata(const ValiditaImportata& validita)
     return intestazione + QByteArray::number(ValiditaImportata::versione) + '\n' + testo.toUtf8();
 }
 
-QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita)
+QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
+                               ImprontaArchivio* archivio)
 {
     validita = {};
+    if (archivio)
+        *archivio = {};
     const qsizetype finePrima = byte.indexOf('\n');
     const QByteArrayView prima = finePrima < 0 ? byte : byte.first(finePrima);
     if (!prima.startsWith(intestazione))
         return QStringLiteral("riga 1: non è un file di validità");
     bool numero = false;
     const int versione = prima.sliced(intestazione.size()).toInt(&numero);
-    if (!numero)
+    if (!numero || versione < 1)
         return QStringLiteral("riga 1: versione non valida");
     if (versione > ValiditaImportata::versione)
         return QStringLiteral("riga 1: versione %1, di un programma più nuovo").arg(versione);
@@ -44,6 +90,9 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita)
     const QString testo = QString::fromUtf8(byte.sliced(finePrima + 1));
     if (testo.contains(QChar::ReplacementCharacter) || testo.contains(u'\r'))
         return QStringLiteral("caratteri non validi");
+    // Dalla versione 2 la terza riga è l'impronta dell'archivio.
+    const bool conImpronta = versione >= 2;
+    ImprontaArchivio impronta;
     int numeroRiga = 1;
     for (const QStringView linea : QStringTokenizer(testo, u'\n')) {
         ++numeroRiga;
@@ -53,8 +102,12 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita)
         QString errore;
         if (numeroRiga == 2) {
             validita.giornoDati = QDate::fromString(valori.last(), Qt::ISODate);
-            if (valori.size() != 2 || valori.first() != righeDati || !validita.giornoDati.isValid())
+            if (valori.size() != 2 || valori.first() != rigaDati || !validita.giornoDati.isValid())
                 errore = QStringLiteral("manca il giorno dei dati");
+        } else if (numeroRiga == 3 && conImpronta) {
+            errore = leggiImpronta(valori, impronta);
+        } else if (conImpronta && impronta.sha256.isEmpty()) {
+            errore = QStringLiteral("manca l'impronta dell'archivio");
         } else if (valori.size() != campiPeriodo) {
             errore = QStringLiteral("%1 campi invece di %2").arg(valori.size()).arg(campiPeriodo);
         } else {
@@ -69,5 +122,11 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita)
     }
     if (!validita.giornoDati.isValid())
         return QStringLiteral("manca il giorno dei dati");
+    if (conImpronta && impronta.sha256.isEmpty()) {
+        validita = {};
+        return QStringLiteral("manca l'impronta dell'archivio");
+    }
+    if (archivio)
+        *archivio = std::move(impronta);
     return {};
 }

@@ -10,17 +10,19 @@
 // dell'ANPR importato, che la verifica e la riga di stato usano al posto di quelli della tabella
 // fornita. Un file di testo UTF-8, righe chiuse da "\n", valori separati da una tabulazione:
 //
-//   CODICEFISCALE VALIDITA 1             la prima riga: il formato e la sua versione
+//   CODICEFISCALE VALIDITA 2             la prima riga: il formato e la sua versione
 //   DATI  2023-10-03                     il giorno dei dati (il DATAULTIMOAGG più recente)
+//   ARCHIVIO  02000300  261  ba7816bf…   l'archivio scritto con il file (vedi ImprontaArchivio)
 //   H579  1861-03-17  2018-03-30  ROSSANO (FINO AL 2018)  CS  078108
 //
 // poi una riga per periodo: codice catastale, primo e ultimo giorno (AAAA-MM-GG; il primo vuoto se
 // nessuna fonte lo dà, l'ultimo vuoto se il codice è in vigore), nome, sigla e codice ISTAT del
 // luogo, uguali in tutte le righe dello stesso codice; i periodi di un codice in ordine di tempo.
-// Una versione più alta è di un programma più nuovo: non si legge.
+// La versione 1 non ha la riga ARCHIVIO e si legge ancora; una versione più alta della 2 è di un
+// programma più nuovo: non si legge.
 struct ValiditaImportata
 {
-    static constexpr int versione = 1;
+    static constexpr int versione = 2;
 
     QDate giornoDati;
     LuoghiNoti luoghi;
@@ -28,10 +30,30 @@ struct ValiditaImportata
     bool operator==(const ValiditaImportata&) const = default;
 };
 
+// L'archivio come l'importazione lo lascia scrivendo il file: il contenuto di impost, la
+// lunghezza di lista e lo SHA-256 dei suoi record in uso, uguali da un'esecuzione e da un sistema
+// all'altro. Dice se un validita.nuovo rimasto da un'importazione interrotta appartiene
+// all'archivio che c'è sul disco (l'importazione ha sostituito lista) o no; in validita è solo il
+// ricordo dell'archivio di allora.
+struct ImprontaArchivio
+{
+    QByteArray impost;
+    qint64 dimensioneLista = -1;
+    QByteArray sha256;
+
+    static ImprontaArchivio di(QByteArrayView impost, qint64 dimensioneLista,
+                               QByteArrayView recordInUso);
+    bool operator==(const ImprontaArchivio&) const = default;
+};
+
 // Più di quanto ne scriverebbe l'archivio intero dell'ANPR: un file così non si legge.
 constexpr qsizetype massimoValiditaImportata = 16 * 1024 * 1024;
 
-QByteArray scriviValiditaImportata(const ValiditaImportata& validita);
+// Il file nella versione 2, con l'impronta dell'archivio che l'importazione scrive insieme.
+QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
+                                   const ImprontaArchivio& archivio);
 
 // Restituisce la spiegazione del primo errore, con il numero di riga, o una stringa vuota.
-QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita);
+// archivio, se c'è, riceve l'impronta del file (vuota per un file della versione 1).
+QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
+                               ImprontaArchivio* archivio = nullptr);

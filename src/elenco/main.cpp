@@ -39,9 +39,10 @@ NOME-risultato.csv. Un problema di una riga è una nota su quella riga; il lavor
 Opzioni:
   -o, --risultato FILE    scrive il risultato in FILE
   -s, --sostituisci       sostituisce il risultato se esiste già (senza, il programma si ferma)
-  -a, --archivio CARTELLA usa l'archivio dei comuni (lista e impost) di CARTELLA; senza, quello
-                          della cartella corrente se c'è, altrimenti la tabella dei comuni e degli
-                          stati fornita con il programma
+  -a, --archivio CARTELLA usa l'archivio dei comuni (lista e impost) di CARTELLA, con i periodi
+                          di validità della sua ultima importazione dall'ANPR (validita), se ci
+                          sono; senza, quello della cartella corrente se c'è, altrimenti la
+                          tabella dei comuni e degli stati fornita con il programma
   -h, --help              mostra questo aiuto
 
 Codice di uscita: 0 se ogni riga è a posto, 1 se qualche riga ha un problema, 2 se l'elenco non
@@ -104,8 +105,10 @@ Comando leggiComando(const QStringList& argomenti)
 }
 
 // L'archivio della cartella indicata, che deve averne uno; senza, quello della cartella corrente
-// se ha una lista, altrimenti la tabella fornita.
-QString caricaComuni(const QString& cartella, TabComuni& tabComuni)
+// se ha una lista, altrimenti la tabella fornita. Con l'archivio della cartella valgono i periodi
+// della sua ultima importazione, se ci sono: nota riceve il testo che dice di un file validita
+// che non si legge.
+QString caricaComuni(const QString& cartella, Archivio& archivio, QString& nota)
 {
     const QString dove = cartella.isEmpty() ? QDir::currentPath() : cartella;
     const bool conLista = QFileInfo::exists(QDir(dove).filePath(nomiFile::lista));
@@ -113,10 +116,13 @@ QString caricaComuni(const QString& cartella, TabComuni& tabComuni)
         return QStringLiteral("La cartella %1 non contiene un archivio dei comuni (il file lista).")
             .arg(QDir::toNativeSeparators(cartella));
     if (conLista) {
-        const Esito esito = leggiArchivio(dove, tabComuni);
-        return esito ? QString() : esito.descrizione();
+        archivio.percorso = dove;
+        if (const Esito esito = leggiArchivio(archivio); !esito)
+            return esito.descrizione();
+        nota = caricaValiditaImportata(archivio);
+        return {};
     }
-    tabComuni = tabellaFornita::tabComuni();
+    archivio.tabComuni = tabellaFornita::tabComuni();
     return {};
 }
 
@@ -146,17 +152,20 @@ int main(int argc, char* argv[])
         return nonLetto;
     }
 
-    TabComuni tabComuni;
-    if (const QString errore = caricaComuni(comando.archivio, tabComuni); !errore.isEmpty()) {
+    Archivio archivio;
+    QString nota;
+    if (const QString errore = caricaComuni(comando.archivio, archivio, nota); !errore.isEmpty()) {
         errori << errore << "\n";
         return nonLetto;
     }
+    if (!nota.isEmpty())
+        errori << nota << "\n";
     RichiestaElenco richiesta;
     richiesta.lavoro = comando.lavoro;
     richiesta.ingresso = comando.ingresso;
     richiesta.uscita = comando.uscita;
-    richiesta.luoghiNoti = &tabellaFornita::luoghi();
-    const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabComuni);
+    richiesta.luoghiNoti = &tabellaFornita::luoghiInUso(archivio);
+    const RiepilogoElenco riepilogo = elaboraElenco(richiesta, archivio.tabComuni);
     if (!riepilogo.riuscito()) {
         errori << riepilogo.errore << "\n";
         return nonLetto;

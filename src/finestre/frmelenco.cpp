@@ -1,6 +1,5 @@
 #include "finestre/frmelenco.h"
 
-#include "archivio/tabellafornita.h"
 #include "operazioni/messaggi.h"
 
 #include <QCloseEvent>
@@ -54,9 +53,10 @@ void riempi(QTableWidget* tab, int riga, const QStringList& celle)
 } // namespace
 
 FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& anteprima,
-                     const TabComuni& tabComuni, Messaggi& messaggi, QWidget* genitore)
+                     const TabComuni& tabComuni, const LuoghiNoti& luoghiNoti, Messaggi& messaggi,
+                     QWidget* genitore)
     : QDialog(genitore), lavoro(lavoro), ingresso(percorso), uscita(percorsoRisultato(percorso)),
-      tabComuni(tabComuni), messaggi(messaggi)
+      tabComuni(tabComuni), luoghiNoti(luoghiNoti), messaggi(messaggi)
 {
     setObjectName(QStringLiteral("frmElenco"));
     setWindowTitle(lavoro == Lavoro::calcola ? QStringLiteral("Calcola i codici di un elenco")
@@ -201,18 +201,18 @@ void FrmElenco::avvia()
     richiesta.ingresso = ingresso;
     richiesta.uscita = uscita;
     richiesta.annulla = &fermato;
-    richiesta.luoghiNoti = &tabellaFornita::luoghi();
     richiesta.avanzamento = [this](qint64 letti, qint64 totale) {
         const int valore = totale > 0 ? int(letti * 1000 / totale) : 0;
         QMetaObject::invokeMethod(
             barAvanzamento, [barra = barAvanzamento, valore] { barra->setValue(valore); },
             Qt::QueuedConnection);
     };
-    thread =
-        QThread::create([this, richiesta, colonne = colonneScelte(), copia = tabComuni]() mutable {
-            richiesta.colonne = &colonne;
-            riepilogo = elaboraElenco(richiesta, copia);
-        });
+    thread = QThread::create([this, richiesta, colonne = colonneScelte(), copia = tabComuni,
+                              luoghi = luoghiNoti]() mutable {
+        richiesta.colonne = &colonne;
+        richiesta.luoghiNoti = &luoghi;
+        riepilogo = elaboraElenco(richiesta, copia);
+    });
     thread->setObjectName(QStringLiteral("elenco"));
     connect(thread, &QThread::finished, this, &FrmElenco::finito);
     thread->start();

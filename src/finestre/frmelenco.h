@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivio/tabcomuni.h"
+#include "archivio/tabellatsv.h"
 #include "operazioni/elenco.h"
 
 #include <QDialog>
@@ -20,14 +21,16 @@ class QThread;
 // colonne riconosciute, che si possono correggere; poi il lavoro su un altro thread, con la barra
 // di avanzamento e "Annulla", e alla fine il riepilogo, il risultato da aprire e le righe con un
 // problema. La finestra è modale: mentre lavora l'archivio non si modifica, e il lavoro ne usa
-// comunque una copia fatta alla partenza.
+// comunque una copia fatta alla partenza, come dei periodi di validità in uso (quelli forniti o
+// quelli dell'ultima importazione).
 class FrmElenco : public QDialog
 {
     Q_OBJECT
 
 public:
     FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& anteprima,
-              const TabComuni& tabComuni, Messaggi& messaggi, QWidget* genitore = nullptr);
+              const TabComuni& tabComuni, const LuoghiNoti& luoghiNoti, Messaggi& messaggi,
+              QWidget* genitore = nullptr);
     ~FrmElenco() override;
 
     bool inCorso() const { return thread != nullptr; }
@@ -48,6 +51,7 @@ private:
     const QString ingresso;
     const QString uscita;
     const TabComuni& tabComuni;
+    const LuoghiNoti& luoghiNoti;
     Messaggi& messaggi;
 
     std::array<QComboBox*, numRuoli> scelte{};

@@ -25,18 +25,21 @@ bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const Q
         messaggi.avviso(nonFatta, esito.errore.descrizione());
         return false;
     case EsitoModifica::Stato::cambiataAltrove:
-    case EsitoModifica::Stato::ricaricata:
+    case EsitoModifica::Stato::ricaricata: {
         // ricaricata viene dopo un errore di cui l'utente sa già, e non da un'altra copia.
-        messaggi.avviso(esito.stato == EsitoModifica::Stato::ricaricata
+        QString testo = esito.stato == EsitoModifica::Stato::ricaricata
                             ? QStringLiteral("L'archivio non è come questa copia lo ha lasciato: "
                                              "ricaricato. L'elenco ora mostra i dati dei file e "
                                              "l'operazione non è stata fatta. Ripeterla, se serve.")
                             : QStringLiteral("L'archivio dei Comuni è stato cambiato da un'altra "
                                              "copia del programma: l'elenco ora mostra i dati "
                                              "aggiornati e l'operazione non è stata fatta. "
-                                             "Ripeterla, se serve."),
-                        dopoRicarica);
+                                             "Ripeterla, se serve.");
+        if (!esito.nota.isEmpty())
+            testo += u' ' + esito.nota;
+        messaggi.avviso(testo, dopoRicarica);
         return false;
+    }
     }
     return false;
 }
