@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -34,6 +35,11 @@ bool aTuttaLarghezza(QStringView testo, int larghezza, QString& largo)
     QChar* scrivi = largo.data();
     const qsizetype presi = std::min<qsizetype>(testo.size(), larghezza);
     for (qsizetype i = 0; i < presi; ++i) {
+        const char16_t c = testo[i].unicode();
+        if (c < 0x80) { // quasi sempre: la regola di Unicode per l'ASCII è questa
+            scrivi[i] = c >= u'a' && c <= u'z' ? QChar(c - u'a' + u'A') : QChar(c);
+            continue;
+        }
         if (testo[i].isSurrogate())
             return false;
         scrivi[i] = testo[i].toUpper();
@@ -112,6 +118,13 @@ bool soloCifre(QStringView testo)
            std::all_of(testo.begin(), testo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// Il numero scritto con cifre che soloCifre ha già visto, al più quattro.
+int numero(QStringView cifre)
+{
+    return std::accumulate(cifre.begin(), cifre.end(), 0,
+                           [](int n, QChar c) { return n * 10 + (c.unicode() - u'0'); });
+}
+
 // Giorno, mese e anno scritti come numeri: l'anno di due o di quattro cifre. Il 29 febbraio di
 // un anno di due cifre vale se è bisestile in uno dei due secoli.
 Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QStringView scritta)
@@ -122,15 +135,15 @@ Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QString
         data.problema = QStringLiteral("data non leggibile: %1").arg(scritta);
         return data;
     }
-    data.giorno = giorno.toInt();
-    data.mese = mese.toInt();
+    data.giorno = numero(giorno);
+    data.mese = numero(mese);
     data.anno = anno.right(2);
     data.annoScritto = anno;
-    data.annoPieno = anno.size() == 4 ? anno.toInt() : 0;
+    data.annoPieno = anno.size() == 4 ? numero(anno) : 0;
     const bool esiste = data.annoPieno
                             ? QDate::isValid(data.annoPieno, data.mese, data.giorno)
-                            : QDate::isValid(1900 + data.anno.toInt(), data.mese, data.giorno) ||
-                                  QDate::isValid(2000 + data.anno.toInt(), data.mese, data.giorno);
+                            : QDate::isValid(1900 + numero(data.anno), data.mese, data.giorno) ||
+                                  QDate::isValid(2000 + numero(data.anno), data.mese, data.giorno);
     if (!esiste)
         data.problema = QStringLiteral("data impossibile: %1").arg(scritta);
     return data;
