@@ -34,7 +34,7 @@ const TabComuni& tabella()
     return tab;
 }
 
-bool protetta(const QByteArray& cella)
+bool protetta(QByteArrayView cella)
 {
     return cella.isEmpty() || !(cella[0] == '=' || cella[0] == '+' || cella[0] == '-' ||
                                 cella[0] == '@' || cella[0] == '\t' || cella[0] == '\r');
@@ -72,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
         controlla(risultato.open(QIODevice::ReadOnly), "il risultato si apre");
         const FormatoCsv formato = riconosciFormato(risultato.peek(1024 * 1024));
         LettoreCsv lettore(risultato, formato);
-        std::vector<QByteArray> campi;
+        RecordCsv campi;
         qint64 record = 0;
         while (lettore.leggi(campi)) {
             ++record;
-            for (const QByteArray& cella : campi)
-                controlla(protetta(cella), "nessuna cella è una formula");
+            for (qsizetype c = 0; c < campi.size(); ++c)
+                controlla(protetta(campi[c]), "nessuna cella è una formula");
         }
         controlla(lettore.errore().isEmpty(), "il risultato si rilegge");
         controlla(record >= riepilogo.righe + 1, "ogni riga e l'intestazione sono nel risultato");

@@ -695,11 +695,11 @@ void TestElenco::trecentoPersone()
     const FormatoCsv formato = riconosciFormato(risultato.peek(4096));
     QVERIFY(formato.bom);
     LettoreCsv lettore(risultato, formato);
-    std::vector<QByteArray> campi;
+    RecordCsv campi;
     QVERIFY(lettore.leggi(campi));
     QStringList calcolati;
     while (lettore.leggi(campi)) {
-        QCOMPARE(campi.size(), size_t(8));
+        QCOMPARE(campi.size(), 8);
         calcolati << QString::fromUtf8(campi[5]);
     }
     QCOMPARE(calcolati, attesi);

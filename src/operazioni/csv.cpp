@@ -176,22 +176,14 @@ bool LettoreCsv::riempi()
     return true;
 }
 
-bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
+bool LettoreCsv::leggi(RecordCsv& record)
 {
     aperte = false;
-    if (posizione >= buffer.size() && !riempi()) {
-        campi.clear();
+    QByteArray& campi = record.byte; // i campi uno dopo l'altro: si scrive sempre l'ultimo
+    campi.resize(0);
+    record.fini.clear();
+    if (posizione >= buffer.size() && !riempi())
         return false;
-    }
-    size_t usati = 0;
-    // Il campo che si sta leggendo, dentro campi: la sua memoria serve di nuovo.
-    const auto nuovoCampo = [&]() -> QByteArray& {
-        if (usati == campi.size())
-            campi.emplace_back();
-        QByteArray& campo = campi[usati];
-        campo.resize(0);
-        return campo;
-    };
 
     enum class Stato
     {
@@ -201,7 +193,6 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
         dopoVirgoletta // dopo una virgoletta dentro le virgolette: chiude, o è raddoppiata
     };
     Stato stato = Stato::inizio;
-    QByteArray* campo = &nuovoCampo();
     bool crLibero = false; // l'ultimo byte del campo è un CR fuori dalle virgolette
     qsizetype lunghezza = 0;
     for (;;) {
@@ -215,7 +206,7 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
             if (!motivo.isEmpty())
                 return false;
             aperte = stato == Stato::virgolette;
-            campi.resize(usati + 1);
+            record.fini.push_back(campi.size());
             return true;
         }
         const char* const dati = buffer.constData();
@@ -225,14 +216,14 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
         if (stato == Stato::virgolette) {
             const void* virgoletta = std::memchr(dati + i, '"', size_t(fineDati - i));
             const qsizetype j = virgoletta ? static_cast<const char*>(virgoletta) - dati : fineDati;
-            campo->append(dati + i, j - i);
+            campi.append(dati + i, j - i);
             i = j;
             if (i < fineDati) {
                 ++i;
                 stato = Stato::dopoVirgoletta;
             }
         } else if (stato == Stato::dopoVirgoletta && c == '"') {
-            campo->append('"');
+            campi.append('"');
             ++i;
             stato = Stato::virgolette;
         } else if (stato == Stato::inizio && c == '"') {
@@ -243,7 +234,7 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
             while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
                 ++j;
             if (j > i) {
-                campo->append(dati + i, j - i);
+                campi.append(dati + i, j - i);
                 crLibero = dati[j - 1] == '\r';
                 stato = Stato::libero;
             }
@@ -251,16 +242,13 @@ bool LettoreCsv::leggi(std::vector<QByteArray>& campi)
             if (i < fineDati) {
                 ++i;
                 if (dati[i - 1] == '\n' && crLibero)
-                    campo->chop(1);
-                ++usati;
+                    campi.chop(1);
+                record.fini.push_back(campi.size());
                 lunghezza += i - posizione;
                 consumati += i - posizione;
                 posizione = i;
-                if (dati[i - 1] == '\n') {
-                    campi.resize(usati);
+                if (dati[i - 1] == '\n')
                     return true;
-                }
-                campo = &nuovoCampo();
                 stato = Stato::inizio;
                 crLibero = false;
                 continue;

@@ -40,6 +40,25 @@ void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& 
 // Un testo del programma nella codifica del file da scrivere.
 QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica);
 
+// Un record letto: i byte dei suoi campi, senza virgolette, uno dopo l'altro in una sola memoria,
+// che serve di nuovo alla lettura dopo.
+class RecordCsv
+{
+public:
+    qsizetype size() const { return qsizetype(fini.size()); }
+    QByteArrayView operator[](qsizetype i) const
+    {
+        const qsizetype inizio = i == 0 ? 0 : fini[size_t(i - 1)];
+        return QByteArrayView(byte).sliced(inizio, fini[size_t(i)] - inizio);
+    }
+    QByteArrayView tuttiICampi() const { return byte; } // senza separatori
+
+private:
+    friend class LettoreCsv;
+    QByteArray byte;
+    std::vector<qsizetype> fini; // dove finisce ciascun campo in byte
+};
+
 // Legge un record alla volta, campi già senza virgolette, senza tenere in memoria più del record
 // che legge. Virgolette doppie raddoppiate dentro un campo tra virgolette, a capo dentro le
 // virgolette, fine riga CRLF o LF.
@@ -50,9 +69,9 @@ public:
 
     LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
 
-    // Il prossimo record in campi, uno per campo, riusando la memoria di quelli che campi aveva;
-    // false alla fine del file o per un errore, che errore() spiega.
-    bool leggi(std::vector<QByteArray>& campi);
+    // Il prossimo record, riusando la sua memoria; false alla fine del file o per un errore, che
+    // errore() spiega.
+    bool leggi(RecordCsv& record);
     // L'ultimo record letto finiva dentro virgolette mai chiuse.
     bool virgoletteAperte() const { return aperte; }
     qint64 byteLetti() const { return consumati; }

@@ -55,7 +55,7 @@ struct ElencoAperto
     QFile file;
     FormatoCsv formato;
     std::unique_ptr<LettoreCsv> lettore;
-    std::vector<QByteArray> intestazione;
+    RecordCsv intestazione;
     QStringList nomi; // l'intestazione decodificata
 };
 
@@ -86,8 +86,8 @@ void apri(ElencoAperto& elenco, const QString& percorso)
                             .arg(nomeNativo(percorso), elenco.lettore->errore());
         return;
     }
-    for (const QByteArray& campo : elenco.intestazione)
-        elenco.nomi << testoCampo(campo, elenco.formato.codifica).trimmed();
+    for (qsizetype c = 0; c < elenco.intestazione.size(); ++c)
+        elenco.nomi << testoCampo(elenco.intestazione[c], elenco.formato.codifica).trimmed();
 }
 
 QString senzaColonne(const QString& percorso)
@@ -98,11 +98,10 @@ QString senzaColonne(const QString& percorso)
         .arg(QFileInfo(percorso).fileName());
 }
 
-bool vuoto(const std::vector<QByteArray>& campi)
+bool vuoto(const RecordCsv& campi)
 {
-    return std::all_of(campi.begin(), campi.end(), [](const QByteArray& campo) {
-        return std::all_of(campo.begin(), campo.end(), [](char c) { return c == ' '; });
-    });
+    const QByteArrayView byte = campi.tuttiICampi();
+    return std::all_of(byte.begin(), byte.end(), [](char c) { return c == ' '; });
 }
 
 // Legge i campi dei ruoli dal record nei dati della riga, riusandone la memoria.
@@ -114,12 +113,12 @@ public:
     {
     }
 
-    void leggi(const std::vector<QByteArray>& campi, DatiRiga& dati, bool& nonUtf8) const
+    void leggi(const RecordCsv& campi, DatiRiga& dati, bool& nonUtf8) const
     {
         const auto testo = [&](Ruolo ruolo, QString& destinazione) {
             const int i = colonne[ruolo];
-            if (i >= 0 && size_t(i) < campi.size())
-                leggiTestoIn(campi[size_t(i)], codifica, destinazione, &nonUtf8);
+            if (i >= 0 && i < campi.size())
+                leggiTestoIn(campi[i], codifica, destinazione, &nonUtf8);
             else
                 destinazione.resize(0);
         };
@@ -143,7 +142,7 @@ private:
 // Una riga letta, e quello che se ne scrive accanto.
 struct RigaLetta
 {
-    std::vector<QByteArray> campi;
+    RecordCsv campi;
     qint64 numero = 0;
     bool aperte = false;
     bool vuota = false;
@@ -288,13 +287,13 @@ Anteprima leggiAnteprima(const QString& percorso, int quanteRighe)
         anteprima.errore = senzaColonne(percorso);
         return anteprima;
     }
-    std::vector<QByteArray> campi;
+    RecordCsv campi;
     while (anteprima.righe.size() < quanteRighe && elenco.lettore->leggi(campi)) {
         if (vuoto(campi))
             continue;
         QStringList riga;
-        for (const QByteArray& campo : campi)
-            riga << testoCampo(campo, elenco.formato.codifica);
+        for (qsizetype c = 0; c < campi.size(); ++c)
+            riga << testoCampo(campi[c], elenco.formato.codifica);
         anteprima.righe << riga;
     }
     return anteprima;
@@ -351,11 +350,11 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     const FormatoCsv::Codifica codificaUscita = formato.codifica == FormatoCsv::Codifica::utf8
                                                     ? FormatoCsv::Codifica::utf8
                                                     : FormatoCsv::Codifica::windows1252;
-    const size_t larghezza = elenco.intestazione.size();
+    const qsizetype larghezza = elenco.intestazione.size();
     {
         ScrittoreCsv scrittore(risultato, formato);
-        for (const QByteArray& campo : elenco.intestazione)
-            scrittore.campo(campo);
+        for (qsizetype c = 0; c < larghezza; ++c)
+            scrittore.campo(elenco.intestazione[c]);
         for (const QString& nome : colonneAggiunte)
             scrittore.campo(nome, codificaUscita);
         scrittore.fineRecord();
@@ -408,8 +407,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             }
             riga.numero = ++numeroRiga;
             riga.aperte = elenco.lettore->virgoletteAperte();
-            for (const QByteArray& campo : riga.campi)
-                byteLotto += campo.size() + 1;
+            byteLotto += riga.campi.tuttiICampi().size() + riga.campi.size();
             ++righe;
         }
         return righe;
@@ -433,13 +431,13 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
     };
     const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
-        for (const QByteArray& campo : riga.campi)
-            scrittore.campo(campo);
+        for (qsizetype c = 0; c < riga.campi.size(); ++c)
+            scrittore.campo(riga.campi[c]);
         if (riga.vuota) {
             scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
             return;
         }
-        for (size_t c = riga.campi.size(); c < larghezza; ++c)
+        for (qsizetype c = riga.campi.size(); c < larghezza; ++c)
             scrittore.campo({});
         scrittore.campo(riga.esito.codice, codificaUscita);
         scrittore.campo(riga.esito.esito, codificaUscita);
