@@ -179,8 +179,8 @@ bool LettoreCsv::riempi()
 bool LettoreCsv::leggi(RecordCsv& record)
 {
     aperte = false;
-    QByteArray& campi = record.byte; // i campi uno dopo l'altro: si scrive sempre l'ultimo
-    campi.resize(0);
+    std::string& campi = record.byte; // i campi uno dopo l'altro: si scrive sempre l'ultimo
+    campi.clear();
     record.fini.clear();
     if (posizione >= buffer.size() && !riempi())
         return false;
@@ -206,7 +206,7 @@ bool LettoreCsv::leggi(RecordCsv& record)
             if (!motivo.isEmpty())
                 return false;
             aperte = stato == Stato::virgolette;
-            record.fini.push_back(campi.size());
+            record.fini.push_back(qsizetype(campi.size()));
             return true;
         }
         const char* const dati = buffer.constData();
@@ -216,14 +216,14 @@ bool LettoreCsv::leggi(RecordCsv& record)
         if (stato == Stato::virgolette) {
             const void* virgoletta = std::memchr(dati + i, '"', size_t(fineDati - i));
             const qsizetype j = virgoletta ? static_cast<const char*>(virgoletta) - dati : fineDati;
-            campi.append(dati + i, j - i);
+            campi.append(dati + i, size_t(j - i));
             i = j;
             if (i < fineDati) {
                 ++i;
                 stato = Stato::dopoVirgoletta;
             }
         } else if (stato == Stato::dopoVirgoletta && c == '"') {
-            campi.append('"');
+            campi.push_back('"');
             ++i;
             stato = Stato::virgolette;
         } else if (stato == Stato::inizio && c == '"') {
@@ -234,7 +234,7 @@ bool LettoreCsv::leggi(RecordCsv& record)
             while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
                 ++j;
             if (j > i) {
-                campi.append(dati + i, j - i);
+                campi.append(dati + i, size_t(j - i));
                 crLibero = dati[j - 1] == '\r';
                 stato = Stato::libero;
             }
@@ -242,8 +242,8 @@ bool LettoreCsv::leggi(RecordCsv& record)
             if (i < fineDati) {
                 ++i;
                 if (dati[i - 1] == '\n' && crLibero)
-                    campi.chop(1);
-                record.fini.push_back(campi.size());
+                    campi.pop_back();
+                record.fini.push_back(qsizetype(campi.size()));
                 lunghezza += i - posizione;
                 consumati += i - posizione;
                 posizione = i;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class QIODevice;
@@ -49,13 +50,13 @@ public:
     QByteArrayView operator[](qsizetype i) const
     {
         const qsizetype inizio = i == 0 ? 0 : fini[size_t(i - 1)];
-        return QByteArrayView(byte).sliced(inizio, fini[size_t(i)] - inizio);
+        return QByteArrayView(byte.data() + inizio, fini[size_t(i)] - inizio);
     }
     QByteArrayView tuttiICampi() const { return byte; } // senza separatori
 
 private:
     friend class LettoreCsv;
-    QByteArray byte;
+    std::string byte; // cresce di pochi byte alla volta, che std::string aggiunge in linea
     std::vector<qsizetype> fini; // dove finisce ciascun campo in byte
 };
 
