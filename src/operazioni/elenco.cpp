@@ -120,7 +120,7 @@ public:
             if (i >= 0 && i < campi.size())
                 leggiTestoIn(campi[i], codifica, destinazione, &nonUtf8);
             else
-                destinazione.resize(0);
+                destinazione.truncate(0); // un testo già vuoto resta com'è, senza memoria
         };
         testo(Ruolo::cognome, dati.cognome);
         testo(Ruolo::nome, dati.nome);

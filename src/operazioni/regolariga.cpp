@@ -207,8 +207,9 @@ QString leggiSesso(const QString& testo, QString& problema)
 {
     const QStringView sesso = QStringView(testo).trimmed();
     const auto uno = [&](std::initializer_list<QStringView> modi) {
+        // Maiuscole e minuscole hanno lo stesso numero di caratteri: la lunghezza scarta prima.
         return std::any_of(modi.begin(), modi.end(), [&](QStringView modo) {
-            return sesso.compare(modo, Qt::CaseInsensitive) == 0;
+            return sesso.size() == modo.size() && sesso.compare(modo, Qt::CaseInsensitive) == 0;
         });
     };
     if (sesso.isEmpty())
