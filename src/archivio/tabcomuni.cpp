@@ -134,6 +134,11 @@ int TabComuni::primaRiga(QStringView comune, QStringView sigla) const
         !codifica::aWindows1252Esatto(comune, cercata.byte.data()) ||
         !codifica::aWindows1252Esatto(sigla, cercata.byte.data() + larghezzaComune))
         return 0;
+    return primaRiga(cercata);
+}
+
+int TabComuni::primaRiga(const Chiave& cercata) const
+{
     if (!indice.pronto.load(std::memory_order_acquire)) {
         const std::lock_guard blocco(indice.rifacimento);
         if (!indice.pronto.load(std::memory_order_relaxed)) {

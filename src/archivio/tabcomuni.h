@@ -67,6 +67,19 @@ public:
 
     // La prima riga con questo comune e questa sigla, a tutta larghezza; 0 se non c'è.
     int primaRiga(QStringView comune, QStringView sigla) const;
+    // I byte di comune e sigla, che nel record si seguono, in Windows-1252.
+    struct Chiave
+    {
+        std::array<char, RecComune::larghezza(Campo::comune) + RecComune::larghezza(Campo::sigla)>
+            byte;
+        bool operator==(const Chiave&) const = default;
+        friend size_t qHash(const Chiave& chiave, size_t seme)
+        {
+            return qHashBits(chiave.byte.data(), chiave.byte.size(), seme);
+        }
+    };
+    // Lo stesso, dai byte del comune e della sigla.
+    int primaRiga(const Chiave& cercata) const;
 
     // Tutte le righe con questo comune e questa sigla, a tutta larghezza, in ordine; vuoto se
     // nessuna.
@@ -99,17 +112,6 @@ private:
     QStringView testoCella(int i, Campo campo) const; // solo con conTesto
     // Dopo che quanti byte da da in poi sono cambiati o si sono aggiunti in fondo.
     void cambiati(qsizetype da, qsizetype quanti);
-    // I byte di comune e sigla, che nel record si seguono.
-    struct Chiave
-    {
-        std::array<char, RecComune::larghezza(Campo::comune) + RecComune::larghezza(Campo::sigla)>
-            byte;
-        bool operator==(const Chiave&) const = default;
-        friend size_t qHash(const Chiave& chiave, size_t seme)
-        {
-            return qHashBits(chiave.byte.data(), chiave.byte.size(), seme);
-        }
-    };
     Chiave chiave(int i) const;
 
     QByteArray byte;

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,25 +27,25 @@ constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
 constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
 
 // Il testo senza spazi ai lati, in maiuscolo, tagliato e completato di spazi alla larghezza del
-// campo, come lo tiene la tabella; false se ha un carattere fuori dal piano di base, che la
-// tabella comunque non tiene.
-bool aTuttaLarghezza(QStringView testo, int larghezza, QString& largo)
+// campo, nei byte di Windows-1252 come lo tiene la tabella; false se ha un carattere che
+// Windows-1252 non rappresenta, che la tabella comunque non tiene.
+bool aTuttaLarghezza(QStringView testo, int larghezza, char* byte)
 {
     testo = testo.trimmed();
-    largo.resize(larghezza);
-    QChar* scrivi = largo.data();
     const qsizetype presi = std::min<qsizetype>(testo.size(), larghezza);
     for (qsizetype i = 0; i < presi; ++i) {
         const char16_t c = testo[i].unicode();
         if (c < 0x80) { // quasi sempre: la regola di Unicode per l'ASCII è questa
-            scrivi[i] = c >= u'a' && c <= u'z' ? QChar(c - u'a' + u'A') : QChar(c);
+            byte[i] = char(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
             continue;
         }
-        if (testo[i].isSurrogate())
+        const std::optional<char> maiuscola =
+            testo[i].isSurrogate() ? std::nullopt : codifica::aWindows1252(testo[i].toUpper());
+        if (!maiuscola)
             return false;
-        scrivi[i] = testo[i].toUpper();
+        byte[i] = *maiuscola;
     }
-    std::fill(scrivi + presi, scrivi + larghezza, QChar(u' '));
+    std::fill(byte + presi, byte + larghezza, ' ');
     return true;
 }
 
@@ -337,10 +338,11 @@ QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, boo
 const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
 {
     // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
-    if (aTuttaLarghezza(comune, larghezzaComune, comuneLargo) &&
-        aTuttaLarghezza(provincia, larghezzaSigla, siglaLarga) &&
+    TabComuni::Chiave cercata;
+    if (aTuttaLarghezza(comune, larghezzaComune, cercata.byte.data()) &&
+        aTuttaLarghezza(provincia, larghezzaSigla, cercata.byte.data() + larghezzaComune) &&
         QStringView(provincia).trimmed().size() <= larghezzaSigla) {
-        if (const int riga = tab.primaRiga(comuneLargo, siglaLarga))
+        if (const int riga = tab.primaRiga(cercata))
             return indici->esatto(riga);
     }
     chiave.resize(0);

@@ -171,9 +171,7 @@ private:
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
     QHash<QString, Luogo> fatte;
-    QString chiave;      // riusata per cercare in fatte
-    QString comuneLargo; // riusati per la ricerca nell'indice della tabella
-    QString siglaLarga;
+    QString chiave;       // riusata per cercare in fatte
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
