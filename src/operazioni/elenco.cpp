@@ -25,7 +25,7 @@ constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natur
 constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
 // cresce con l'elenco.
-constexpr size_t righePerLotto = 4096;
+constexpr size_t righePerLotto = 8192;
 constexpr qsizetype byteMassimiLotto = 1024 * 1024;
 
 QString nomeNativo(const QString& percorso)
