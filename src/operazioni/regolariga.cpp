@@ -224,11 +224,6 @@ QString leggiSesso(const QString& testo, QString& problema)
     return {};
 }
 
-QString codiceCatastale(const TabComuni& tab, int riga)
-{
-    return codifica::daWindows1252(senzaSpazi(tab.byteCella(riga, Campo::codiceCatastale)));
-}
-
 QString descrizione(const TabComuni& tab, int riga)
 {
     return QStringLiteral("%1 (%2)").arg(tab.valore(riga, Campo::comune),
@@ -454,7 +449,7 @@ TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
         tratti = std::make_unique<TrattiDelLuogo>();
         tratti->righe = righe;
         for (const int riga : righe) {
-            const auto noto = luoghiNoti.constFind(codiceCatastale(tab, riga));
+            const auto noto = luoghiNoti.constFind(tab.valore(riga, Campo::codiceCatastale));
             if (noto == luoghiNoti.cend())
                 continue;
             for (const Periodo& p : noto->validita.periodi) {
@@ -484,7 +479,7 @@ const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascit
     const LuogoPerLaData scelto = luogoPerLaData(tratti.righe, tab, indiceSuccessioni, nascita);
     auto nuova = std::make_unique<SceltaPerLaData>();
     nuova->riga = scelto.riga;
-    nuova->codice = codiceCatastale(tab, scelto.riga);
+    nuova->codice = tab.valore(scelto.riga, Campo::codiceCatastale);
     nuova->nota = scelto.nota;
     if (luoghiNoti.contains(nuova->codice)) {
         nuova->noto = true;
@@ -505,7 +500,7 @@ const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascit
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
 {
     if (!nascita.isValid()) {
-        const QString codice = codiceCatastale(tab, luogo.riga);
+        const QString codice = tab.valore(luogo.riga, Campo::codiceCatastale);
         senzaData = {luogo.riga, codice, {}, {}, noti().contains(codice)};
         return senzaData;
     }
