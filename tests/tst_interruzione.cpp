@@ -32,6 +32,7 @@ private:
         int uscita;
         QStringList passi;
         qint64 millisecondi = -1; // quanto è durata la modifica dentro il processo
+        QString errore;           // lo stderr del processo, o perché non è finito da sé
     };
     static Esecuzione esegui(const QString& cartella, const QString& operazione,
                              const QString& numeroPasso);
@@ -103,16 +104,23 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
     QProcess processo;
     processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
     // Sotto Wine, su una macchina carica, un processo può metterci parecchi secondi a partire.
-    if (!processo.waitForFinished(60000))
-        return {-1, {}};
+    if (!processo.waitForFinished(60000)) {
+        processo.kill();
+        processo.waitForFinished();
+        return {-1, {}, -1, QStringLiteral("non finito in 60 s")};
+    }
     // Su Windows le righe di interrompi finiscono in CRLF.
     const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput()).remove(u'\r');
     QStringList righe = uscita.split(u'\n', Qt::SkipEmptyParts);
     qint64 millisecondi = -1;
     if (!righe.isEmpty() && righe.last().startsWith(u"millisecondi "))
         millisecondi = righe.takeLast().section(u' ', 1).toLongLong();
-    return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1, righe,
-            millisecondi};
+    const bool normale = processo.exitStatus() == QProcess::NormalExit;
+    QString errore = QString::fromLocal8Bit(processo.readAllStandardError()).trimmed();
+    if (!normale)
+        errore.prepend(
+            QStringLiteral("terminato da un errore (codice %1): ").arg(processo.exitCode()));
+    return {normale ? processo.exitCode() : -1, righe, millisecondi, errore};
 }
 
 void TestInterruzione::ogniPasso_data()
@@ -221,7 +229,7 @@ void TestInterruzione::ogniPasso()
     prepara(completa.path(), blocco, validitaPrima, nuovoPrima);
     QCOMPARE(periodiRiletti(completa.path()), periodiPrima);
     const Esecuzione intera = esegui(completa.path(), operazione, QString());
-    QCOMPARE(intera.uscita, 0);
+    QVERIFY2(intera.uscita == 0, qPrintable(intera.errore));
     QCOMPARE(recordRiletti(completa.path()), dopo);
     QCOMPARE(fixture::leggi(completa.filePath("validita")),
              validitaDopo.isNull() ? QByteArray("<mancante>") : validitaDopo);
@@ -236,7 +244,8 @@ void TestInterruzione::ogniPasso()
         giaDecisivo = giaDecisivo || passo == passoDecisivo;
         QTemporaryDir cartella;
         prepara(cartella.path(), blocco, validitaPrima, nuovoPrima);
-        QCOMPARE(esegui(cartella.path(), operazione, QString::number(numero)).uscita, 42);
+        const Esecuzione uccisa = esegui(cartella.path(), operazione, QString::number(numero));
+        QVERIFY2(uccisa.uscita == 42, qPrintable(passo + u": "_s + uccisa.errore));
         // Il processo è morto all'inizio del passo: fino al passo decisivo compreso non è
         // cambiato niente; dopo, la modifica è già tutta sul disco. Dopo un riavvio i periodi in
         // vigore sono quelli dello stesso archivio.
@@ -249,7 +258,7 @@ void TestInterruzione::ogniPasso()
         // Il blocco lasciato dal processo morto non ferma la modifica seguente, e nemmeno la fa
         // aspettare: conta il tempo della modifica, non quello dell'avvio del processo.
         const Esecuzione seguente = esegui(cartella.path(), operazione, QString());
-        QCOMPARE(seguente.uscita, 0);
+        QVERIFY2(seguente.uscita == 0, qPrintable(passo + u": "_s + seguente.errore));
         QVERIFY2(seguente.millisecondi >= 0 &&
                      seguente.millisecondi < ScritturaArchivio::attesaBlocco / 2,
                  qPrintable(QStringLiteral("%1: %2 ms").arg(passo).arg(seguente.millisecondi)));

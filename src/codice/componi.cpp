@@ -106,17 +106,28 @@ struct Lettere
 Lettere lettere(QStringView scritto)
 {
     const TabellaLettere& tabella = tabellaLettere();
-    QString riserva;
-    const QStringView testo = conAccentiUniti(scritto, riserva);
     Lettere risultato;
-    perOgniCarattere(testo, [&](char32_t carattere, QStringView) {
-        const LettereDi base =
-            carattere < primoFuoriTabella ? tabella[carattere] : lettereDiUnicode(carattere);
+    const auto aggiungi = [&](const LettereDi& base) {
         for (const char16_t lettera : base) {
             if (lettera != 0)
                 risultato.aggiungi(lettera);
         }
         return !risultato.piene();
+    };
+    // Quasi sempre solo caratteri della tabella, che non sono accenti staccati né metà di una
+    // coppia surrogata: basta la tabella.
+    if (std::all_of(scritto.begin(), scritto.end(),
+                    [](QChar c) { return c.unicode() < primoFuoriTabella; })) {
+        for (const QChar c : scritto) {
+            if (!aggiungi(tabella[c.unicode()]))
+                break;
+        }
+        return risultato;
+    }
+    QString riserva;
+    perOgniCarattere(conAccentiUniti(scritto, riserva), [&](char32_t carattere, QStringView) {
+        return aggiungi(carattere < primoFuoriTabella ? tabella[carattere]
+                                                      : lettereDiUnicode(carattere));
     });
     return risultato;
 }

@@ -151,10 +151,18 @@ QList<Traslitterazione> lettereDueForme(const DatiPersona& dati)
 QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
 {
     const QStringView anno = senzaSpazi(testoAnno);
-    bool numero = false;
-    int valore = anno.toInt(&numero);
-    if (!numero || valore < 0)
-        return {};
+    int valore = 0;
+    // Quasi sempre solo cifre, che si leggono senza la conversione generale dei numeri.
+    if (anno.size() <= 4 &&
+        std::all_of(anno.begin(), anno.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        for (const QChar c : anno)
+            valore = valore * 10 + (c.unicode() - u'0');
+    } else {
+        bool numero = false;
+        valore = anno.toInt(&numero);
+        if (!numero || valore < 0)
+            return {};
+    }
     if (anno.size() == 2) {
         valore += (oggi.year() / 100) * 100;
         if (valore > oggi.year())

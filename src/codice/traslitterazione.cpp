@@ -63,6 +63,10 @@ QStringView conAccentiUniti(QStringView testo, QString& riserva)
 
 QList<Traslitterazione> lettereDueForme(QStringView testo)
 {
+    // Le lettere dalle due forme e i segni degli accenti staccati vengono tutti dopo U+00C0: il
+    // caso dei nomi quasi sempre, senza guardare carattere per carattere.
+    if (std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0xC0; }))
+        return {};
     QString riserva;
     QList<Traslitterazione> lettere;
     perOgniCarattere(conAccentiUniti(testo, riserva), [&](char32_t carattere, QStringView) {

@@ -110,12 +110,16 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
 void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
                   bool* nonUtf8)
 {
-    if (soloAscii(campo)) {
-        testo = QLatin1StringView(campo); // riusa la memoria del testo
-        return;
-    }
+    // Quasi sempre ASCII: i byte sono i caratteri, nella memoria che il testo ha già.
     testo.resize(campo.size());
     QChar* caratteri = testo.data();
+    qsizetype ascii = 0;
+    while (ascii < campo.size() && quint8(campo[ascii]) < 0x80) {
+        caratteri[ascii] = QLatin1Char(campo[ascii]);
+        ++ascii;
+    }
+    if (ascii == campo.size())
+        return;
     if (codifica != FormatoCsv::Codifica::windows1252) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QChar* const fine = utf8.appendToBuffer(caratteri, campo);
@@ -263,6 +267,8 @@ bool LettoreCsv::leggi(RecordCsv& record)
 ScrittoreCsv::ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
     : dispositivo(dispositivo), formato(formato)
 {
+    for (const char c : {formato.separatore, '"', '\n', '\r'})
+        speciali[quint8(c)] = true;
     uscita.resize(bloccoScrittura);
     if (formato.bom) {
         std::copy_n(bomUtf8, 3, uscita.data());
@@ -274,15 +280,27 @@ void ScrittoreCsv::campo(QByteArrayView byte)
 {
     const char separatore = formato.separatore;
     const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
-    const bool virgolette = std::any_of(byte.begin(), byte.end(), [separatore](char c) {
-        return c == separatore || c == '"' || c == '\n' || c == '\r';
-    });
     // Al più: separatore, virgolette, apostrofo e ogni byte raddoppiato.
-    riserva(4 + (virgolette ? 2 * byte.size() : byte.size()));
+    riserva(4 + 2 * byte.size());
     char* scrivi = uscita.data() + usati;
     if (!primoCampo)
         *scrivi++ = separatore;
     primoCampo = false;
+    char* const inizio = scrivi;
+    // Quasi sempre un campo senza niente da proteggere: si copia guardando ogni byte, e si
+    // ricomincia tra virgolette solo se serve.
+    if (!apostrofo) {
+        const char* leggi = byte.begin();
+        while (leggi != byte.end() && !speciale(*leggi))
+            *scrivi++ = *leggi++;
+        if (leggi == byte.end()) {
+            usati = scrivi - uscita.constData();
+            return;
+        }
+        scrivi = inizio;
+    }
+    const bool virgolette =
+        std::any_of(byte.begin(), byte.end(), [this](char c) { return speciale(c); });
     if (virgolette)
         *scrivi++ = '"';
     if (apostrofo)
@@ -313,24 +331,21 @@ void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
 {
     // I testi del programma sono quasi sempre ASCII e senza caratteri speciali: allora i byte
     // sono i caratteri e vanno direttamente nel blocco.
-    const char separatore = formato.separatore;
-    const bool semplice = (testo.isEmpty() || !daProteggere(char(testo.front().unicode()))) &&
-                          std::all_of(testo.begin(), testo.end(), [separatore](QChar c) {
-                              return c.unicode() < 0x80 && c != QLatin1Char(separatore) &&
-                                     c != u'"' && c != u'\n' && c != u'\r';
-                          });
-    if (!semplice) {
-        campo(byteTesto(testo, codifica));
-        return;
+    if (testo.isEmpty() || !daProteggere(char(testo.front().unicode()))) {
+        riserva(testo.size() + 1);
+        char* scrivi = uscita.data() + usati;
+        if (!primoCampo)
+            *scrivi++ = formato.separatore;
+        const QChar* leggi = testo.begin();
+        while (leggi != testo.end() && leggi->unicode() < 0x80 && !speciale(char(leggi->unicode())))
+            *scrivi++ = char((leggi++)->unicode());
+        if (leggi == testo.end()) {
+            primoCampo = false;
+            usati = scrivi - uscita.constData();
+            return;
+        }
     }
-    riserva(testo.size() + 1);
-    char* scrivi = uscita.data() + usati;
-    if (!primoCampo)
-        *scrivi++ = separatore;
-    primoCampo = false;
-    scrivi = std::transform(testo.begin(), testo.end(), scrivi,
-                            [](QChar c) { return char(c.unicode()); });
-    usati = scrivi - uscita.constData();
+    campo(byteTesto(testo, codifica));
 }
 
 void ScrittoreCsv::fineRecord()

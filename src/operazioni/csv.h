@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ public:
 private:
     void svuota();
     void riserva(qsizetype quanti); // posto per quanti byte dopo i primi usati di uscita
+    // Il byte chiede le virgolette intorno al campo: separatore, virgolette o a capo.
+    bool speciale(char c) const { return speciali[quint8(c)]; }
 
     QIODevice& dispositivo;
     FormatoCsv formato;
@@ -117,4 +120,5 @@ private:
     qsizetype usati = 0;
     bool primoCampo = true;
     bool ok = true;
+    std::array<bool, 256> speciali{};
 };

@@ -207,6 +207,10 @@ Data leggiData(const DatiRiga& dati)
 QString leggiSesso(const QString& testo, QString& problema)
 {
     const QStringView sesso = QStringView(testo).trimmed();
+    if (sesso == u"M") // il caso di quasi tutte le righe
+        return QStringLiteral("M");
+    if (sesso == u"F")
+        return QStringLiteral("F");
     const auto uno = [&](std::initializer_list<QStringView> modi) {
         // Maiuscole e minuscole hanno lo stesso numero di caratteri: la lunghezza scarta prima.
         return std::any_of(modi.begin(), modi.end(), [&](QStringView modo) {
