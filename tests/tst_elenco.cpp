@@ -318,6 +318,16 @@ void TestElenco::risultato_data()
         << intestazione + aggiunte + crlf +
                "Rossi;Mario;M;10/12/1985;Roma;;RSSMRA85T10H501O;calcolato;" + crlf + ";;;;;" + crlf
         << 0;
+    // Un CR dentro un campo senza virgolette resta nel campo, che si riscrive tra virgolette;
+    // l'ultima riga può non avere la sua fine.
+    QTest::newRow("CR dentro un campo, ultima riga senza fine riga")
+        << Lavoro::calcola
+        << intestazione + crlf + "Rossi\r;Mario;M;10/12/1985;Roma;RM" + crlf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM"
+        << intestazione + aggiunte + crlf +
+               "\"Rossi\r\";Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" + crlf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" + crlf
+        << 0;
     QTest::newRow("virgolette mai chiuse")
         << Lavoro::calcola << intestazione + lf + "Rossi;\"Mario;M;10/12/1985;Roma;RM" + lf
         << intestazione + aggiunte + lf +

@@ -180,14 +180,47 @@ bool LettoreCsv::riempi()
     return true;
 }
 
+bool LettoreCsv::rigaSemplice(RecordCsv& record)
+{
+    const char* const dati = buffer.constData() + posizione;
+    const qsizetype resto = buffer.size() - posizione;
+    const auto cerca = [](const char* inizio, qsizetype quanti, char c) {
+        return static_cast<const char*>(std::memchr(inizio, c, size_t(quanti)));
+    };
+    const char* const aCapo = cerca(dati, std::min(resto, massimoRecord), '\n');
+    if (!aCapo)
+        return false;
+    const qsizetype riga = aCapo - dati;
+    const qsizetype fine = riga > 0 && dati[riga - 1] == '\r' ? riga - 1 : riga;
+    if (cerca(dati, riga, '"') || cerca(dati, fine, '\r'))
+        return false;
+    record.byte.assign(dati, size_t(fine));
+    record.separatore = separatore;
+    for (const char* campo = dati;;) {
+        const char* const dopo = cerca(campo, dati + fine - campo, separatore);
+        record.fini.push_back((dopo ? dopo : dati + fine) - dati);
+        if (!dopo)
+            break;
+        campo = dopo + 1;
+    }
+    posizione += riga + 1;
+    consumati += riga + 1;
+    return true;
+}
+
 bool LettoreCsv::leggi(RecordCsv& record)
 {
     aperte = false;
     std::string& campi = record.byte; // i campi uno dopo l'altro: si scrive sempre l'ultimo
     campi.clear();
     record.fini.clear();
+    record.separatore = 0;
     if (posizione >= buffer.size() && !riempi())
         return false;
+    // Quasi tutte le righe di un elenco: i campi si cercano con memchr, e non si copiano uno per
+    // uno.
+    if (rigaSemplice(record))
+        return true;
 
     enum class Stato
     {
@@ -315,6 +348,30 @@ void ScrittoreCsv::campo(QByteArrayView byte)
         }
         *scrivi++ = '"';
     }
+    usati = scrivi - uscita.constData();
+}
+
+void ScrittoreCsv::campi(const RecordCsv& record)
+{
+    // Una riga riletta com'era, con lo stesso separatore, senza niente da proteggere: in una
+    // volta sola.
+    const QByteArrayView riga = record.comeNelFile();
+    bool comEra = !riga.isNull() && record.separatoreNelFile() == formato.separatore;
+    for (qsizetype c = 0; comEra && c < record.size(); ++c) {
+        const QByteArrayView byte = record[c];
+        comEra = byte.isEmpty() || !daProteggere(byte.front());
+    }
+    if (!comEra) {
+        for (qsizetype c = 0; c < record.size(); ++c)
+            campo(record[c]);
+        return;
+    }
+    riserva(riga.size() + 1);
+    char* scrivi = uscita.data() + usati;
+    if (!primoCampo)
+        *scrivi++ = formato.separatore;
+    primoCampo = false;
+    scrivi = std::copy(riga.begin(), riga.end(), scrivi);
     usati = scrivi - uscita.constData();
 }
 

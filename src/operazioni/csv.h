@@ -43,22 +43,31 @@ void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& 
 QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica);
 
 // Un record letto: i byte dei suoi campi, senza virgolette, uno dopo l'altro in una sola memoria,
-// che serve di nuovo alla lettura dopo.
+// che serve di nuovo alla lettura dopo. Una riga senza virgolette e senza CR dentro i campi resta
+// com'era nel file, separatori compresi, e si riscrive così com'è.
 class RecordCsv
 {
 public:
     qsizetype size() const { return qsizetype(fini.size()); }
     QByteArrayView operator[](qsizetype i) const
     {
-        const qsizetype inizio = i == 0 ? 0 : fini[size_t(i - 1)];
+        const qsizetype inizio = i == 0 ? 0 : fini[size_t(i - 1)] + (separatore ? 1 : 0);
         return QByteArrayView(byte.data() + inizio, fini[size_t(i)] - inizio);
     }
-    QByteArrayView tuttiICampi() const { return byte; } // senza separatori
+    qsizetype byteCampi() const { return qsizetype(byte.size()); } // quanta memoria tiene
+    // La riga com'era nel file, senza la fine riga, se i campi vi stanno tali e quali fra i
+    // separatori; nulla se no.
+    QByteArrayView comeNelFile() const
+    {
+        return separatore ? QByteArrayView(byte.data(), qsizetype(byte.size())) : QByteArrayView();
+    }
+    char separatoreNelFile() const { return separatore; } // 0 se i campi non sono com'erano
 
 private:
     friend class LettoreCsv;
     std::string byte; // cresce di pochi byte alla volta, che std::string aggiunge in linea
     std::vector<qsizetype> fini; // dove finisce ciascun campo in byte
+    char separatore = 0;         // quello fra i campi di byte; 0 se sono uno dopo l'altro
 };
 
 // Legge un record alla volta, campi già senza virgolette, senza tenere in memoria più del record
@@ -81,6 +90,9 @@ public:
 
 private:
     bool riempi(); // false alla fine del file o per un errore
+    // Una riga intera nel buffer, senza virgolette né CR prima della fine, letta in una volta;
+    // false, senza leggere niente, se la riga è un'altra.
+    bool rigaSemplice(RecordCsv& record);
 
     QIODevice& dispositivo;
     char separatore;
@@ -103,6 +115,7 @@ public:
 
     void campo(QByteArrayView byte); // il prossimo campo del record, già nella codifica giusta
     void campo(QStringView testo, FormatoCsv::Codifica codifica);
+    void campi(const RecordCsv& record); // tutti i campi del record, uno dopo l'altro
     void fineRecord();
     // Manda al dispositivo quello che resta; false se una scrittura non è riuscita.
     bool chiudi();

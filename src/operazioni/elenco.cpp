@@ -100,8 +100,12 @@ QString senzaColonne(const QString& percorso)
 
 bool vuoto(const RecordCsv& campi)
 {
-    const QByteArrayView byte = campi.tuttiICampi();
-    return std::all_of(byte.begin(), byte.end(), [](char c) { return c == ' '; });
+    for (qsizetype c = 0; c < campi.size(); ++c) {
+        const QByteArrayView byte = campi[c];
+        if (!std::all_of(byte.begin(), byte.end(), [](char b) { return b == ' '; }))
+            return false;
+    }
+    return true;
 }
 
 // Legge i campi dei ruoli dal record nei dati della riga, riusandone la memoria.
@@ -353,8 +357,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     const qsizetype larghezza = elenco.intestazione.size();
     {
         ScrittoreCsv scrittore(risultato, formato);
-        for (qsizetype c = 0; c < larghezza; ++c)
-            scrittore.campo(elenco.intestazione[c]);
+        scrittore.campi(elenco.intestazione);
         for (const QString& nome : colonneAggiunte)
             scrittore.campo(nome, codificaUscita);
         scrittore.fineRecord();
@@ -407,7 +410,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             }
             riga.numero = ++numeroRiga;
             riga.aperte = elenco.lettore->virgoletteAperte();
-            byteLotto += riga.campi.tuttiICampi().size() + riga.campi.size();
+            byteLotto += riga.campi.byteCampi() + riga.campi.size();
             ++righe;
         }
         return righe;
@@ -431,8 +434,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
     };
     const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
-        for (qsizetype c = 0; c < riga.campi.size(); ++c)
-            scrittore.campo(riga.campi[c]);
+        scrittore.campi(riga.campi);
         if (riga.vuota) {
             scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
             return;
