@@ -26,12 +26,20 @@ constexpr int massimoSuggerimenti = 1000; // le ricerche di nomi vicini in un el
 constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
 constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
 
+// Come trimmed(), ma senza chiamate nel caso di quasi tutti i campi, che non hanno spazi ai lati.
+QStringView pulito(QStringView testo)
+{
+    if (testo.isEmpty() || (!testo.front().isSpace() && !testo.back().isSpace()))
+        return testo;
+    return testo.trimmed();
+}
+
 // Il testo senza spazi ai lati, in maiuscolo, tagliato e completato di spazi alla larghezza del
 // campo, nei byte di Windows-1252 come lo tiene la tabella; false se ha un carattere che
 // Windows-1252 non rappresenta, che la tabella comunque non tiene.
 bool aTuttaLarghezza(QStringView testo, int larghezza, char* byte)
 {
-    testo = testo.trimmed();
+    testo = pulito(testo);
     const qsizetype presi = std::min<qsizetype>(testo.size(), larghezza);
     for (qsizetype i = 0; i < presi; ++i) {
         const char16_t c = testo[i].unicode();
@@ -178,17 +186,18 @@ bool trePartiDiData(QStringView data, std::array<QStringView, 3>& parti)
 // dopo la data, come la scrive a volte Excel ("10/12/1985 00:00"), non conta.
 Data leggiData(const DatiRiga& dati)
 {
-    QStringView data = QStringView(dati.data).trimmed();
+    QStringView data = pulito(dati.data);
     if (data.isEmpty()) {
-        const QStringView giorno = QStringView(dati.giorno).trimmed();
-        const QStringView mese = QStringView(dati.mese).trimmed();
-        const QStringView anno = QStringView(dati.anno).trimmed();
+        const QStringView giorno = pulito(dati.giorno);
+        const QStringView mese = pulito(dati.mese);
+        const QStringView anno = pulito(dati.anno);
         if (giorno.isEmpty() && mese.isEmpty() && anno.isEmpty())
             return {0, 0, {}, {}, 0, QStringLiteral("data di nascita mancante")};
         return dataDaParti(giorno, mese, anno, QStringLiteral("%1/%2/%3").arg(giorno, mese, anno));
     }
-    if (const qsizetype ora = data.indexOf(u' '); ora > 0) {
-        const QStringView dopo = data.sliced(ora + 1).trimmed();
+    if (const qsizetype ora = std::find(data.begin(), data.end(), u' ') - data.begin();
+        ora > 0 && ora < data.size()) {
+        const QStringView dopo = pulito(data.sliced(ora + 1));
         const bool soloOra = !dopo.isEmpty() && std::all_of(dopo.begin(), dopo.end(), [](QChar c) {
             return c == u':' || (c >= u'0' && c <= u'9');
         });
@@ -206,7 +215,7 @@ Data leggiData(const DatiRiga& dati)
 // "M" o "F", da come lo scrive chi compila un elenco.
 QString leggiSesso(const QString& testo, QString& problema)
 {
-    const QStringView sesso = QStringView(testo).trimmed();
+    const QStringView sesso = pulito(testo);
     if (sesso == u"M") // il caso di quasi tutte le righe
         return QStringLiteral("M");
     if (sesso == u"F")
@@ -272,9 +281,9 @@ struct PerIlConfronto
 EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
-    if (QStringView(dati.cognome).trimmed().isEmpty())
+    if (pulito(dati.cognome).isEmpty())
         aggiungi(problemi, QStringLiteral("cognome mancante"));
-    if (QStringView(dati.nome).trimmed().isEmpty())
+    if (pulito(dati.nome).isEmpty())
         aggiungi(problemi, QStringLiteral("nome mancante"));
     QString problemaSesso;
     const QString sesso = leggiSesso(dati.sesso, problemaSesso);
@@ -340,7 +349,7 @@ const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QStr
     TabComuni::Chiave cercata;
     if (aTuttaLarghezza(comune, larghezzaComune, cercata.byte.data()) &&
         aTuttaLarghezza(provincia, larghezzaSigla, cercata.byte.data() + larghezzaComune) &&
-        QStringView(provincia).trimmed().size() <= larghezzaSigla) {
+        pulito(provincia).size() <= larghezzaSigla) {
         if (const int riga = tab.primaRiga(cercata))
             return indici->esatto(riga);
     }
@@ -621,7 +630,7 @@ EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
 {
     EsitoRiga esito;
-    if (QStringView(dati.codice).trimmed().isEmpty())
+    if (pulito(dati.codice).isEmpty())
         return {
             true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
     const EsitoVerifica verifica = verificaCodice(dati.codice);
