@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +28,10 @@ constexpr qint64 passoAvanzamento = 256 * 1024;
 // cresce con l'elenco.
 constexpr size_t righePerLotto = 8192;
 constexpr qsizetype byteMassimiLotto = 1024 * 1024;
+// Le righe di un lotto si calcolano a pezzi, che ogni thread prende appena ha finito il suo:
+// nessuno aspetta un altro rallentato dal sistema.
+constexpr size_t righePerPezzo = 512;
+constexpr size_t pezziPerLotto = (righePerLotto + righePerPezzo - 1) / righePerPezzo;
 
 QString nomeNativo(const QString& percorso)
 {
@@ -375,27 +380,25 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     // L'indice della tabella si fa qui, prima che i calcolatori lo leggano insieme.
     tabComuni.primaRiga(QString(RecComune::larghezza(Campo::comune), u' '),
                         QString(RecComune::larghezza(Campo::sigla), u' '));
-    // Con la tabella vuota l'indice non c'è e ogni ricerca lo rifarebbe: un calcolatore solo.
-    const int quanti = tabComuni.numComuni() > 0 ? numeroCalcolatori() : 1;
     // I lotti prima dei calcolatori, così vivono più di loro: i blocchi dei calcolatori scrivono
     // nelle parti dei lotti.
     struct Lotto
     {
         std::vector<RigaLetta> righe{righePerLotto};
         size_t usate = 0;
-        std::vector<QByteArray> parti; // le righe scritte da ciascun calcolatore, in ordine
+        std::vector<QByteArray> pezzi{pezziPerLotto}; // le righe di ciascun pezzo, scritte
     };
     Lotto calcolato;
     Lotto daCalcolare;
     Lotto daLeggere;
-    for (Lotto* lotto : {&calcolato, &daCalcolare, &daLeggere})
-        lotto->parti.resize(size_t(quanti));
     const auto indici = std::make_shared<IndiciLuoghi>(
         tabComuni, richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo);
+    Squadra squadra(static_cast<size_t>(numeroCalcolatori()));
+    // Uno per ogni membro della squadra, e uno ciascuno per chi scrive e chi legge, che finito il
+    // loro lavoro calcolano anche loro.
     std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
-    for (int i = 0; i < quanti; ++i)
+    for (size_t i = 0; i < squadra.membri() + 2; ++i)
         calcolatori.emplace_back(indici, richiesta.oggi, formatoRighe);
-    Squadra squadra(calcolatori.size());
     // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
     // nell'ordine dell'elenco.
     bool fine = false;
@@ -457,6 +460,24 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         }
     };
 
+    // Il lotto da calcolare, a pezzi presi da chi è libero.
+    std::atomic<size_t> prossimoPezzo{0};
+    const auto calcolaPezzi = [&](Calcolatore& calcolatore) {
+        const size_t quante = daCalcolare.usate;
+        for (;;) {
+            const size_t pezzo = prossimoPezzo.fetch_add(1, std::memory_order_relaxed);
+            const size_t inizio = pezzo * righePerPezzo;
+            if (inizio >= quante)
+                return;
+            calcolatore.scriviIn(daCalcolare.pezzi[pezzo]);
+            for (size_t i = inizio; i < std::min(quante, inizio + righePerPezzo); ++i) {
+                calcola(calcolatore, daCalcolare.righe[i]);
+                scrivi(calcolatore.scrittore, daCalcolare.righe[i]);
+            }
+            calcolatore.scrittore.chiudi();
+        }
+    };
+
     // Tre lotti che girano: mentre la squadra calcola uno e ne mette le righe nella forma del
     // file, un thread scrive quello già calcolato e un altro legge il prossimo.
     bool scritto = true;
@@ -468,29 +489,24 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             risultato.cancelWriting();
             return riepilogo;
         }
+        prossimoPezzo.store(0, std::memory_order_relaxed);
         tappe.esegui([&](size_t k) {
             if (k == 1) {
                 for (size_t i = 0; i < calcolato.usate; ++i)
                     conta(calcolato.righe[i]);
-                for (const QByteArray& parte : calcolato.parti)
-                    scritto = scritto && risultato.write(parte) == parte.size();
+                const size_t pezzi = (calcolato.usate + righePerPezzo - 1) / righePerPezzo;
+                for (size_t pezzo = 0; pezzo < pezzi; ++pezzo)
+                    scritto = scritto && risultato.write(calcolato.pezzi[pezzo]) ==
+                                             calcolato.pezzi[pezzo].size();
+                calcolaPezzi(calcolatori[squadra.membri()]);
                 return;
             }
             if (k == 2) {
                 daLeggere.usate = leggiLotto(daLeggere.righe);
+                calcolaPezzi(calcolatori[squadra.membri() + 1]);
                 return;
             }
-            const size_t membri = squadra.membri();
-            const size_t quante = daCalcolare.usate;
-            squadra.esegui([&](size_t m) {
-                Calcolatore& calcolatore = calcolatori[m];
-                calcolatore.scriviIn(daCalcolare.parti[m]);
-                for (size_t i = quante * m / membri; i < quante * (m + 1) / membri; ++i) {
-                    calcola(calcolatore, daCalcolare.righe[i]);
-                    scrivi(calcolatore.scrittore, daCalcolare.righe[i]);
-                }
-                calcolatore.scrittore.chiudi();
-            });
+            squadra.esegui([&](size_t m) { calcolaPezzi(calcolatori[m]); });
         });
         if (!scritto)
             return nonScritto(riepilogo, richiesta.uscita, risultato);
