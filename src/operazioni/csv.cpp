@@ -180,7 +180,24 @@ bool LettoreCsv::riempi()
     return true;
 }
 
-bool LettoreCsv::rigaSemplice(RecordCsv& record)
+void RecordCsv::dividi()
+{
+    if (!daDividere)
+        return;
+    daDividere = false;
+    const char* const dati = byte.data();
+    const char* const fine = dati + byte.size();
+    for (const char* campo = dati;;) {
+        const auto* const dopo =
+            static_cast<const char*>(std::memchr(campo, separatore, size_t(fine - campo)));
+        fini.push_back((dopo ? dopo : fine) - dati);
+        if (!dopo)
+            break;
+        campo = dopo + 1;
+    }
+}
+
+bool LettoreCsv::rigaSemplice(RecordCsv& record, bool dividi)
 {
     const char* const dati = buffer.constData() + posizione;
     const qsizetype resto = buffer.size() - posizione;
@@ -196,30 +213,27 @@ bool LettoreCsv::rigaSemplice(RecordCsv& record)
         return false;
     record.byte.assign(dati, size_t(fine));
     record.separatore = separatore;
-    for (const char* campo = dati;;) {
-        const char* const dopo = cerca(campo, dati + fine - campo, separatore);
-        record.fini.push_back((dopo ? dopo : dati + fine) - dati);
-        if (!dopo)
-            break;
-        campo = dopo + 1;
-    }
+    record.daDividere = true;
+    if (dividi)
+        record.dividi();
     posizione += riga + 1;
     consumati += riga + 1;
     return true;
 }
 
-bool LettoreCsv::leggi(RecordCsv& record)
+bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
 {
     aperte = false;
     std::string& campi = record.byte; // i campi uno dopo l'altro: si scrive sempre l'ultimo
     campi.clear();
     record.fini.clear();
     record.separatore = 0;
+    record.daDividere = false;
     if (posizione >= buffer.size() && !riempi())
         return false;
     // Quasi tutte le righe di un elenco: i campi si cercano con memchr, e non si copiano uno per
     // uno.
-    if (rigaSemplice(record))
+    if (rigaSemplice(record, dividi))
         return true;
 
     enum class Stato

@@ -62,12 +62,16 @@ public:
         return separatore ? QByteArrayView(byte.data(), qsizetype(byte.size())) : QByteArrayView();
     }
     char separatoreNelFile() const { return separatore; } // 0 se i campi non sono com'erano
+    // Divide nei suoi campi una riga letta senza dividerla; niente se lo è già. Prima di questo
+    // una tale riga non ha campi.
+    void dividi();
 
 private:
     friend class LettoreCsv;
     std::string byte; // cresce di pochi byte alla volta, che std::string aggiunge in linea
     std::vector<qsizetype> fini; // dove finisce ciascun campo in byte
     char separatore = 0;         // quello fra i campi di byte; 0 se sono uno dopo l'altro
+    bool daDividere = false;
 };
 
 // Legge un record alla volta, campi già senza virgolette, senza tenere in memoria più del record
@@ -81,8 +85,9 @@ public:
     LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
 
     // Il prossimo record, riusando la sua memoria; false alla fine del file o per un errore, che
-    // errore() spiega.
-    bool leggi(RecordCsv& record);
+    // errore() spiega. Con dividi falso una riga senza virgolette resta da dividere nei campi
+    // (RecordCsv::dividi), anche in un altro thread.
+    bool leggi(RecordCsv& record, bool dividi = true);
     // L'ultimo record letto finiva dentro virgolette mai chiuse.
     bool virgoletteAperte() const { return aperte; }
     qint64 byteLetti() const { return consumati; }
@@ -92,7 +97,7 @@ private:
     bool riempi(); // false alla fine del file o per un errore
     // Una riga intera nel buffer, senza virgolette né CR prima della fine, letta in una volta;
     // false, senza leggere niente, se la riga è un'altra.
-    bool rigaSemplice(RecordCsv& record);
+    bool rigaSemplice(RecordCsv& record, bool dividi);
 
     QIODevice& dispositivo;
     char separatore;

@@ -407,7 +407,8 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         qsizetype byteLotto = 0;
         while (!fine && righe < lotto.size() && byteLotto < byteMassimiLotto) {
             RigaLetta& riga = lotto[righe];
-            if (!elenco.lettore->leggi(riga.campi)) {
+            // I campi li divide chi calcola la riga.
+            if (!elenco.lettore->leggi(riga.campi, false)) {
                 fine = true;
                 break;
             }
@@ -419,6 +420,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         return righe;
     };
     const auto calcola = [&](Calcolatore& calcolatore, RigaLetta& riga) {
+        riga.campi.dividi();
         riga.vuota = vuoto(riga.campi);
         if (riga.vuota)
             return;
