@@ -110,8 +110,13 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
 void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& testo,
                   bool* nonUtf8)
 {
+    if (campo.isEmpty()) {
+        testo.truncate(0); // un testo già vuoto resta com'è, senza memoria
+        return;
+    }
     // Quasi sempre ASCII: i byte sono i caratteri, nella memoria che il testo ha già.
-    testo.resize(campo.size());
+    if (testo.size() != campo.size())
+        testo.resize(campo.size());
     QChar* caratteri = testo.data();
     qsizetype ascii = 0;
     while (ascii < campo.size() && quint8(campo[ascii]) < 0x80) {

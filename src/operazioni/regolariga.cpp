@@ -29,7 +29,9 @@ constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
 // Come trimmed(), ma senza chiamate nel caso di quasi tutti i campi, che non hanno spazi ai lati.
 QStringView pulito(QStringView testo)
 {
-    if (testo.isEmpty() || (!testo.front().isSpace() && !testo.back().isSpace()))
+    // Un carattere ASCII visibile non è uno spazio.
+    const auto visibile = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; };
+    if (testo.isEmpty() || (visibile(testo.front()) && visibile(testo.back())))
         return testo;
     return testo.trimmed();
 }
