@@ -102,12 +102,26 @@ TestInterruzione::Esecuzione TestInterruzione::esegui(const QString& cartella,
                                                       const QString& numeroPasso)
 {
     QProcess processo;
-    processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
-    // Sotto Wine, su una macchina carica, un processo può metterci parecchi secondi a partire.
-    if (!processo.waitForFinished(60000)) {
+    for (int tentativo = 1;; ++tentativo) {
+        processo.start(QStringLiteral(INTERROMPI), {cartella, operazione, numeroPasso});
+        // Sotto Wine, su una macchina carica, un processo può metterci parecchi secondi a partire.
+        if (processo.waitForFinished(60000))
+            break;
+        const QByteArray passi = processo.readAllStandardOutput();
         processo.kill();
         processo.waitForFinished();
-        return {-1, {}, -1, QStringLiteral("non finito in 60 s")};
+        // Un processo che non ha cominciato la modifica non ha toccato l'archivio: se è rimasto
+        // fermo all'avvio si riprova, una volta sola. Uno fermo a metà è un errore.
+        if (passi.isEmpty() && tentativo == 1) {
+            qWarning("interrompi fermo all'avvio per 60 s (%s): si riprova",
+                     qPrintable(processo.errorString()));
+            continue;
+        }
+        return {-1,
+                {},
+                -1,
+                QStringLiteral("non finito in 60 s, dopo i passi: %1")
+                    .arg(QString::fromLocal8Bit(passi).simplified())};
     }
     // Su Windows le righe di interrompi finiscono in CRLF.
     const QString uscita = QString::fromLocal8Bit(processo.readAllStandardOutput()).remove(u'\r');
