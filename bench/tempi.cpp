@@ -730,70 +730,89 @@ private:
     QTemporaryDir cartella;
 };
 
-void elenco(benchmark::State& stato)
+// Un giro dell'elenco lungo, come nel programma con la validità dei luoghi: le righe dei luoghi
+// che alla nascita non c'erano più sono da controllare. Dice che cosa non è andato, o niente.
+const char* elencoUnaVolta(const ElenchiDiProva& elenchi, const TabComuni& tabella)
 {
-    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
-    const TabComuni tabella = tabellaFornita::tabComuni();
     RichiestaElenco richiesta;
     richiesta.ingresso = elenchi.lungo();
     richiesta.uscita = elenchi.uscita();
-    // Come nel programma, con la validità dei luoghi: le righe dei luoghi che alla nascita non
-    // c'erano più sono da controllare.
     richiesta.luoghiNoti = &tabellaFornita::luoghi();
-    for (auto _ : stato) {
-        const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabella);
-        if (!riepilogo.riuscito() || riepilogo.righe != ElenchiDiProva::righe ||
-            riepilogo.conProblema == 0) {
-            stato.SkipWithError("elenco non calcolato");
-            break;
-        }
-    }
+    const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabella);
+    if (!riepilogo.riuscito() || riepilogo.righe != ElenchiDiProva::righe ||
+        riepilogo.conProblema == 0)
+        return "elenco non calcolato";
+    return nullptr;
 }
 
 // Il pavimento dell'elenco: lo stesso file letto a blocchi, diviso in righe e campi (con le
 // virgolette) e riscritto tale e quale in un file nuovo che prende il suo posto alla fine.
-void pavimentoElenco(benchmark::State& stato)
+const char* pavimentoElencoUnaVolta(const ElenchiDiProva& elenchi)
 {
-    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
     constexpr qsizetype blocco = 256 * 1024;
-    for (auto _ : stato) {
-        QFile ingresso(elenchi.lungo());
-        QSaveFile uscita(elenchi.uscita());
-        if (!ingresso.open(QIODevice::ReadOnly) || !uscita.open(QIODevice::WriteOnly)) {
-            stato.SkipWithError("file non aperti");
-            break;
-        }
-        QByteArray letti(blocco, Qt::Uninitialized);
-        QByteArray scritti;
-        scritti.reserve(blocco);
-        bool traVirgolette = false;
-        qint64 righe = 0;
-        qint64 campi = 0;
-        qint64 quanti = 0;
-        while ((quanti = ingresso.read(letti.data(), blocco)) > 0) {
-            const char* dati = letti.constData();
-            qsizetype inizio = 0;
-            for (qsizetype i = 0; i < quanti; ++i) {
-                const char c = dati[i];
-                if (c == '"') {
-                    traVirgolette = !traVirgolette;
-                } else if (!traVirgolette && (c == ';' || c == '\n')) {
-                    scritti.append(dati + inizio, i + 1 - inizio);
-                    inizio = i + 1;
-                    ++campi;
-                    righe += c == '\n';
-                }
+    QFile ingresso(elenchi.lungo());
+    QSaveFile uscita(elenchi.uscita());
+    if (!ingresso.open(QIODevice::ReadOnly) || !uscita.open(QIODevice::WriteOnly))
+        return "file non aperti";
+    QByteArray letti(blocco, Qt::Uninitialized);
+    QByteArray scritti;
+    scritti.reserve(blocco);
+    bool traVirgolette = false;
+    qint64 righe = 0;
+    qint64 campi = 0;
+    qint64 quanti = 0;
+    while ((quanti = ingresso.read(letti.data(), blocco)) > 0) {
+        const char* dati = letti.constData();
+        qsizetype inizio = 0;
+        for (qsizetype i = 0; i < quanti; ++i) {
+            const char c = dati[i];
+            if (c == '"') {
+                traVirgolette = !traVirgolette;
+            } else if (!traVirgolette && (c == ';' || c == '\n')) {
+                scritti.append(dati + inizio, i + 1 - inizio);
+                inizio = i + 1;
+                ++campi;
+                righe += c == '\n';
             }
-            scritti.append(dati + inizio, quanti - inizio);
-            if (uscita.write(scritti) != scritti.size())
-                break;
-            scritti.resize(0);
         }
-        benchmark::DoNotOptimize(campi);
-        if (!uscita.commit() || righe != ElenchiDiProva::righe + 1) {
-            stato.SkipWithError("elenco non riscritto");
+        scritti.append(dati + inizio, quanti - inizio);
+        if (uscita.write(scritti) != scritti.size())
             break;
+        scritti.resize(0);
+    }
+    benchmark::DoNotOptimize(campi);
+    if (!uscita.commit() || righe != ElenchiDiProva::righe + 1)
+        return "elenco non riscritto";
+    return nullptr;
+}
+
+// L'elenco e il suo pavimento a turno, ogni turno cominciando da uno diverso: su una macchina
+// condivisa la velocità cambia di molto da un momento all'altro, e così il rumore tocca i due allo
+// stesso modo. Vale la mediana di ciascuno, nei contatori "tempo <nome>".
+void elencoEPavimento(benchmark::State& stato)
+{
+    constexpr int turni = 7;
+    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
+    const TabComuni tabella = tabellaFornita::tabComuni();
+    for (auto _ : stato) {
+        std::vector<double> tempiElenco;
+        std::vector<double> tempiPavimento;
+        for (int turno = 0; turno < turni; ++turno) {
+            for (const bool primoLElenco : {turno % 2 == 0, turno % 2 != 0}) {
+                QElapsedTimer tempo;
+                tempo.start();
+                const char* errore = primoLElenco ? elencoUnaVolta(elenchi, tabella)
+                                                  : pavimentoElencoUnaVolta(elenchi);
+                if (errore) {
+                    stato.SkipWithError(errore);
+                    return;
+                }
+                (primoLElenco ? tempiElenco : tempiPavimento)
+                    .push_back(double(tempo.nsecsElapsed()) / 1e9);
+            }
         }
+        stato.counters["tempo elenco/1000000_righe"] = mediana(tempiElenco);
+        stato.counters["tempo pavimento/elenco_letto_diviso_riscritto"] = mediana(tempiPavimento);
     }
 }
 
@@ -1119,8 +1138,10 @@ int main(int argc, char* argv[])
     registra("pavimento/stesse_chiavi_in_un_QSet", pavimentoAggiornamento, benchmark::kMicrosecond);
     registra("preparaImportazione/copia_ANPR_2023", importazione, benchmark::kMillisecond);
     registra("pavimento/lettura_e_righe_del_file", pavimentoImportazione, benchmark::kMillisecond);
-    registra("elenco/1000000_righe", elenco, benchmark::kMillisecond);
-    registra("pavimento/elenco_letto_diviso_riscritto", pavimentoElenco, benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("elenco_e_pavimento", elencoEPavimento)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("elenco_memoria", memoriaElenco)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
