@@ -524,6 +524,7 @@ void TestElenco::risultato()
         elabora(lavoro, scriviIn(cartella, u"elenco.csv"_s, ingresso), tabella);
     QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
     const QByteArray letto = fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s));
+    if (qEnvironmentVariableIsSet("CF_MOSTRA")) qWarning().noquote() << QString::fromLatin1(letto);
     QCOMPARE(letto.split('\n'), atteso.split('\n')); // riga per riga, per vedere dove
     QCOMPARE(letto, atteso);
     QCOMPARE(riepilogo.conProblema, problemi);

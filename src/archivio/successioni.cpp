@@ -13,7 +13,26 @@ void Successioni::indicizza() const
             if (p.al.isValid())
                 perFine[p.al] << l.key();
         }
+        if (!l->codiceIstat.isEmpty())
+            perIstat[l->codiceIstat] << l.key();
+        perSigla[l->sigla] << l.key();
     }
+}
+
+QStringList Successioni::stessoIstat(const QString& codiceIstat, const QString& codice) const
+{
+    if (codiceIstat.isEmpty())
+        return {};
+    std::call_once(indicizzato, [this] { indicizza(); });
+    QStringList altri = perIstat.value(codiceIstat);
+    altri.removeAll(codice);
+    return altri;
+}
+
+QStringList Successioni::dellaProvincia(const QString& sigla) const
+{
+    std::call_once(indicizzato, [this] { indicizza(); });
+    return perSigla.value(sigla);
 }
 
 QStringList Successioni::successori(const QString& codice) const
@@ -80,4 +99,19 @@ QString nomeSenzaFine(const QString& nome)
     if (fine.anno == 0 || fine.spazi == fine.parentesi)
         return nome;
     return nome.left(fine.parentesi - 1);
+}
+
+bool stessoNome(QStringView nome, QStringView nomeCessato)
+{
+    const QList<QStringView> parole = nome.split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> cessate = nomeCessato.split(u' ', Qt::SkipEmptyParts);
+    if (parole.size() != cessate.size() || parole.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < parole.size(); ++i) {
+        const QStringView cessata = cessate[i];
+        const bool accorciata = cessata.size() > 1 && cessata.endsWith(u'.');
+        if (accorciata ? !parole[i].startsWith(cessata.chopped(1)) : parole[i] != cessata)
+            return false;
+    }
+    return true;
 }

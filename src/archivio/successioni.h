@@ -24,6 +24,10 @@ public:
     QStringList successori(const QString& codice) const;
     // I codici catastali dei luoghi cessati il giorno prima di inizio, in ordine di nome.
     QStringList predecessori(const QString& codice, QDate inizio) const;
+    // Gli altri codici catastali con lo stesso codice ISTAT del luogo (vuoto se non ne ha uno).
+    QStringList stessoIstat(const QString& codiceIstat, const QString& codice) const;
+    // I codici catastali dei luoghi con quella sigla, in nessun ordine.
+    QStringList dellaProvincia(const QString& sigla) const;
 
     const LuoghiNoti& luoghi() const { return noti; }
 
@@ -35,6 +39,8 @@ private:
     mutable std::once_flag indicizzato;
     mutable QHash<QDate, QStringList> perInizio; // i codici con un periodo che comincia quel giorno
     mutable QHash<QDate, QStringList> perFine;   // i codici con un periodo che finisce quel giorno
+    mutable QHash<QString, QStringList> perIstat;
+    mutable QHash<QString, QStringList> perSigla;
 };
 
 // Il suffisso "(FINO AL AAAA)" in fondo al nome di un luogo cessato: l'anno (0 se il suffisso non
@@ -51,3 +57,8 @@ FineNome fineNome(QStringView nome);
 
 // Il nome senza il suffisso " (FINO AL AAAA)" dei luoghi cessati.
 QString nomeSenzaFine(const QString& nome);
+
+// Il nome di un luogo cessato, senza il suffisso, è quello di nome: parola per parola uguale, o
+// accorciata con un punto ("CAMPO. ALBAREDO" per "CAMPOSPINOSO ALBAREDO"), come la tabella
+// accorcia i nomi che con il suffisso non starebbero nel record.
+bool stessoNome(QStringView nome, QStringView nomeCessato);

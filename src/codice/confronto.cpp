@@ -5,6 +5,7 @@
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
 #include "codice/lettura.h"
+#include "codice/luogonascita.h"
 #include "codice/traslitterazione.h"
 #include "codice/verifica.h"
 
@@ -62,31 +63,6 @@ struct Nascite
     QDate secolo;
     QDate altroSecolo;
 };
-
-// Il luogo che i dati danno a chi è nato il giorno nascita (nullo se non si sa).
-struct LuogoDeiDati
-{
-    QString codice; // della riga che vale alla nascita, o della prima; vuoto se non è in archivio
-    QStringList diAllora; // se alla nascita codice non c'era ancora, i luoghi che valevano allora
-    QDate dal;            // da quando vale codice, se ci sono luoghi di allora
-};
-
-LuogoDeiDati luogoDeiDati(const DatiPersona& dati, const TabComuni& tabComuni,
-                          const Successioni& successioni, QDate nascita)
-{
-    LuogoDeiDati luogo;
-    const QList<int> righe =
-        nascita.isValid() ? tabComuni.righe(dati.comune, dati.sigla) : QList<int>();
-    luogo.codice =
-        righe.isEmpty()
-            ? senzaSpazi(codiceDelLuogo(dati, tabComuni))
-            : tabComuni.valore(luogoPerLaData(righe, tabComuni, successioni, nascita).riga,
-                               Campo::codiceCatastale);
-    luogo.diAllora = luoghiDiAllora(luogo.codice, successioni, nascita);
-    if (!luogo.diAllora.isEmpty())
-        luogo.dal = successioni.luoghi()[luogo.codice].validita.prossimoInizio(nascita);
-    return luogo;
-}
 
 // "E667 (LONATO)", o più luoghi separati da "o".
 QString luoghiConNome(const QStringList& codici, const LuoghiNoti& luoghi)
@@ -169,35 +145,64 @@ void aggiungiCausa(ParteConfrontata& parte, const QString& causa)
         parte.testo += QStringLiteral("; ") + causa;
 }
 
-// Il luogo di chi è nato prima che il luogo dei dati esistesse: uguale se il codice porta uno dei
-// luoghi di allora, che diventa daiDati; altrimenti diverso, e daiDati è il luogo di allora se ce
-// n'era uno solo, vuoto se no.
-ParteConfrontata confrontaDiAllora(const CodiceScritto& codice, const LuogoDeiDati& luogo,
-                                   const TabComuni& tabComuni, const LuoghiNoti& luoghi,
-                                   QString& daiDati)
+// Il luogo del codice contro quello che la regola del luogo alla nascita dà ai dati: uguale se
+// il codice porta uno dei luoghi che un codice vero può portare; da controllare se porta il comune
+// scelto quando alla nascita non c'era, o uno dei luoghi fra cui i dati non decidono; diverso
+// altrimenti. daiDati
+// diventa il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
+ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNascita& luogo,
+                                QDate nascita, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
+                                QString& daiDati)
 {
+    const QString nelCodice = codice.base.mid(11, 4);
     const QString dOggi =
-        QStringLiteral("%1 vale %2").arg(luogo.codice, conArticolo(u"dal", luogo.dal));
-    for (const QString& diAllora : luogo.diAllora) {
-        ParteConfrontata parte = confronta("Luogo", codice, 11, 4, diAllora);
+        luogo.dal.isValid()
+            ? QStringLiteral("%1 vale %2").arg(luogo.scelto, conArticolo(u"dal", luogo.dal))
+            : QString();
+    const QStringList validi = luogo.validi(luoghi, nascita);
+    for (const QString& valido : validi) {
+        ParteConfrontata parte = confronta("Luogo", codice, 11, 4, valido);
         if (parte.esito == Esito::diverso)
             continue;
-        daiDati = diAllora;
-        const QString quale = QStringLiteral("al codice del luogo alla data di nascita, %1; %2")
-                                  .arg(luoghiConNome({diAllora}, luoghi), dOggi);
-        parte.testo += u' ' + quale;
+        daiDati = valido;
+        if (valido != luogo.scelto)
+            parte.testo += u' ' + QStringLiteral("al codice del luogo alla data di nascita, %1; %2")
+                                      .arg(luoghiConNome({valido}, luoghi), dOggi);
+        else if (luogo.regola != LuogoAllaNascita::Regola::scelto)
+            parte.testo += QStringLiteral(": il codice attribuito dal %1 usa il comune di "
+                                          "allora, %2")
+                               .arg(primaAttribuzione().year())
+                               .arg(luoghiConNome({valido}, luoghi));
         return parte;
     }
-    daiDati = luogo.diAllora.size() == 1 ? luogo.diAllora.first() : QString();
-    const QString nelCodice = codice.base.mid(11, 4);
+    // Il comune scelto, che alla nascita non c'era, o uno dei luoghi fra cui i dati non decidono.
+    if (nelCodice == luogo.scelto || (luogo.daControllare() && luogo.altri.contains(nelCodice))) {
+        daiDati = nelCodice;
+        return {QStringLiteral("Luogo"), Esito::daControllare,
+                QStringLiteral("da controllare: nel codice %1; %2")
+                    .arg(luoghiConNome({nelCodice}, luoghi), luogo.nota)};
+    }
     const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
+    const QString diverso = QStringLiteral("diverso: nel codice %1, %2, dai dati ")
+                                .arg(nelCodice, descriviLuogo(nome, sigla));
+    if (luogo.regola == LuogoAllaNascita::Regola::scelto) {
+        daiDati = luogo.codice;
+        return {QStringLiteral("Luogo"), Esito::diverso, diverso + luogo.codice};
+    }
+    daiDati = validi.isEmpty() && luogo.regola != LuogoAllaNascita::Regola::candidati
+                  ? luogo.scelto
+                  : validi.value(0);
+    const QStringList diAllora = validi.isEmpty() ? luogo.altri : validi;
+    if (diAllora.isEmpty())
+        return {QStringLiteral("Luogo"), Esito::diverso,
+                diverso + QStringLiteral("%1; %2").arg(luogo.scelto, luogo.nota)};
     return {QStringLiteral("Luogo"), Esito::diverso,
-            QStringLiteral("diverso: nel codice %1, %2, dai dati %3, %4; %5")
-                .arg(nelCodice, descriviLuogo(nome, sigla), luoghiConNome(luogo.diAllora, luoghi),
-                     luogo.diAllora.size() == 1
-                         ? QStringLiteral("il codice del luogo alla data di nascita")
-                         : QStringLiteral("i codici del luogo alla data di nascita"),
-                     dOggi)};
+            diverso + QStringLiteral("%1, %2%3")
+                          .arg(luoghiConNome(diAllora, luoghi),
+                               diAllora.size() == 1
+                                   ? QStringLiteral("il codice del luogo alla data di nascita")
+                                   : QStringLiteral("i codici del luogo alla data di nascita"),
+                               dOggi.isEmpty() ? QString() : QStringLiteral("; ") + dOggi)};
 }
 
 // Cognome e nome: nell'altra forma delle lettere dalle due forme il codice vale lo stesso.
@@ -273,7 +278,9 @@ QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDai
     bool senzaDati = false;
     bool omocodia = false;
     bool altraForma = false;
+    bool daControllare = false;
     for (const ParteConfrontata& parte : parti) {
+        daControllare = daControllare || parte.esito == Esito::daControllare;
         if (parte.esito == Esito::diverso)
             diverse << parte.nome.toLower();
         senzaDati = senzaDati || parte.esito == Esito::senzaDati;
@@ -286,6 +293,9 @@ QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDai
     if (senzaDati)
         return QStringLiteral("Nessuna differenza nelle parti che i dati inseriti permettono di "
                               "confrontare.");
+    if (daControllare)
+        return QStringLiteral("Il codice corrisponde ai dati inseriti, ma il luogo di nascita è "
+                              "da controllare.");
     const QString conLuogo =
         diAllora.isEmpty()
             ? QString()
@@ -346,37 +356,34 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     parti << giornoESesso;
 
     const QDate nascita = meseValido ? dataNascita(giorno, mese, anno, oggi) : QDate();
-    const LuogoDeiDati luogoDati = dati.comune.isEmpty()
-                                       ? LuogoDeiDati{}
-                                       : luogoDeiDati(dati, tabComuni, successioni, nascita);
+    const QList<int> righe =
+        dati.comune.isEmpty() ? QList<int>() : tabComuni.righe(dati.comune, dati.sigla);
+    const LuogoAllaNascita luogoDati =
+        righe.isEmpty() ? LuogoAllaNascita{}
+                        : luogoAllaNascita(righe, tabComuni, successioni, nascita);
     // Il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
-    QString luogo = luogoDati.codice;
+    QString luogo;
     const QString nelCodice = codice->base.mid(11, 4);
     ParteConfrontata parteLuogo;
-    if (!luogoDati.diAllora.isEmpty()) {
-        parteLuogo = confrontaDiAllora(*codice, luogoDati, tabComuni, luoghi, luogo);
-    } else {
-        parteLuogo = confronta("Luogo", *codice, 11, 4, luogo,
+    if (righe.isEmpty()) {
+        parteLuogo = confronta("Luogo", *codice, 11, 4, QString(),
                                dati.comune.isEmpty()
                                    ? mancaNeiDati
                                    : QStringLiteral("il comune scelto non è più nell'archivio"));
-        if (parteLuogo.esito == Esito::diverso) {
-            const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
-            parteLuogo.testo = QStringLiteral("diverso: nel codice %1, %2, dai dati %3")
-                                   .arg(nelCodice, descriviLuogo(nome, sigla), luogo);
-        }
+    } else {
+        parteLuogo = confrontaLuogo(*codice, luogoDati, nascita, tabComuni, luoghi, luogo);
     }
-    if (parteLuogo.esito == Esito::diverso && nelCodice != luogoDati.codice) {
+    if (parteLuogo.esito == Esito::diverso) {
         const std::optional<Nascite> nate =
             nascita.isValid() ? std::optional(Nascite{nascita, nascita.addYears(-100)})
                               : std::nullopt;
-        aggiungiCausa(parteLuogo,
-                      causaLuogo(nelCodice, luogo.isEmpty() ? luogoDati.diAllora.first() : luogo,
-                                 luoghi, nate));
+        const QString daiDati = luogo.isEmpty() ? luogoDati.altri.value(0) : luogo;
+        if (nelCodice != daiDati && !daiDati.isEmpty())
+            aggiungiCausa(parteLuogo, causaLuogo(nelCodice, daiDati, luoghi, nate));
     }
     parti << parteLuogo;
     // Il luogo di allora che il codice porta, se è quello che lo rende uguale.
-    const QString diAllora = parteLuogo.esito != Esito::diverso && luogo != luogoDati.codice
+    const QString diAllora = parteLuogo.esito != Esito::diverso && luogo != luogoDati.scelto
                                  ? luoghiConNome({luogo}, luoghi)
                                  : QString();
 
@@ -389,7 +396,10 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
                   QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) + luogo;
     const bool completo = std::none_of(parti.begin(), parti.end(),
                                        [](const auto& p) { return p.esito == Esito::senzaDati; });
-    const QString codiceDaiDati = completo && !corpoDaiDati.isEmpty()
+    // Fra più luoghi di allora, i dati danno un codice solo se il codice ne porta uno.
+    const bool unoSolo =
+        luogoDati.regola != LuogoAllaNascita::Regola::candidati || luogoDati.altri.contains(luogo);
+    const QString codiceDaiDati = completo && unoSolo && !corpoDaiDati.isEmpty()
                                       ? corpoDaiDati + carattereControllo(corpoDaiDati)
                                       : QString();
     parti << confrontaControllo(*codice, parti, corpoDaiDati);
@@ -399,18 +409,4 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     confronto.parti = parti;
     confronto.codiceDaiDati = codiceDaiDati;
     return confronto;
-}
-
-QStringList luoghiDiAllora(const QString& codiceLuogo, const Successioni& successioni,
-                           QDate nascita)
-{
-    const LuoghiNoti& luoghi = successioni.luoghi();
-    const auto luogo = luoghi.constFind(codiceLuogo);
-    // Il caso di quasi tutte le righe di un elenco: il luogo c'era.
-    if (!nascita.isValid() || luogo == luoghi.cend() || luogo->validita.comprende(nascita))
-        return {};
-    QStringList prima =
-        successioni.predecessori(codiceLuogo, luogo->validita.prossimoInizio(nascita));
-    prima.removeIf([&](const QString& c) { return !luoghi[c].validita.comprende(nascita); });
-    return prima;
 }

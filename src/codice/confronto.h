@@ -20,6 +20,8 @@ struct ParteConfrontata
         omocodia,   // uguale, a meno delle lettere di omocodia
         altraForma, // uguale con Ä, Ö, Ü, Æ, Œ o ß nell'altra forma in uso (Ö scritto O)
         diverso,
+        // il luogo del codice può essere quello dei dati, ma i dati non bastano per dirlo
+        daControllare,
         senzaDati // i dati inseriti non bastano per confrontarla
     };
 
@@ -41,22 +43,15 @@ struct Confronto
     QString codiceDaiDati;
 };
 
-// I luoghi che un codice attribuito alla nascita porta al posto di codiceLuogo per chi è nato il
-// giorno nascita, prima che quel luogo esistesse: quelli che l'hanno preceduto e valevano quel
-// giorno, in ordine di nome. Vuoto se il luogo c'era alla nascita, se non se ne sa la validità o
-// se la data è nulla.
-QStringList luoghiDiAllora(const QString& codiceLuogo, const Successioni& successioni,
-                           QDate nascita);
-
 // Confronta un codice di 16 caratteri (scritto come lo accetta la verifica, anche con il
 // carattere di controllo sbagliato) con i dati della finestra di lavoro, anche incompleti, parte
 // per parte. Le cause che sa riconoscere: l'omocodia (con le posizioni), l'altra forma delle
 // lettere dalle due forme, il sesso, un luogo che ha preceduto o seguito quello scelto, l'altro
 // secolo dell'anno, un carattere di controllo sbagliato. Il secolo si deduce da oggi come nella
-// lettura del codice, se l'anno ha due cifre. Il luogo dei dati è, fra le righe dell'archivio con
-// il comune e la sigla scelti, quella che vale alla nascita, come nel calcolo; per chi è nato
-// prima che quel luogo esistesse è il luogo di allora (luoghiDiAllora): il codice che lo porta è
-// uguale, quello con il luogo di oggi diverso. I luoghi noti sono quelli di successioni. Senza
-// dati della persona, o con un codice di un'altra lunghezza, non confronta nulla.
+// lettura del codice, se l'anno ha due cifre. Il luogo dei dati è quello della regola del luogo
+// alla nascita (luogoAllaNascita), come nel calcolo: un codice che porta uno dei luoghi che un
+// codice vero può portare è uguale, uno che porta un luogo fra cui i dati non decidono è da
+// controllare, gli altri diversi. I luoghi noti sono quelli di successioni. Senza dati della
+// persona, o con un codice di un'altra lunghezza, non confronta nulla.
 Confronto confrontaCodice(QStringView codice, const DatiPersona& dati, const TabComuni& tabComuni,
                           const Successioni& successioni, QDate oggi);

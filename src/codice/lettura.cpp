@@ -2,6 +2,7 @@
 
 #include "archivio/successioni.h"
 #include "archivio/tabcomuni.h"
+#include "codice/luogonascita.h"
 #include "codice/verifica.h"
 
 #include <QList>
@@ -96,34 +97,45 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
             .arg(chi(nome, sigla), quando)
             .arg(nascite.first().year());
     }
-    // In nessuno dei giorni possibili c'era: vale il più recente.
-    const QDate inizio = validita.prossimoInizio(recente);
-    if (inizio.isValid()) {
-        const bool diNuovo = validita.primoGiorno() < inizio;
-        QString frase =
-            QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora usa %4")
-                .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
-                .arg(inizio.year())
-                .arg(estero(sigla) ? QStringLiteral("lo stato di allora")
-                                   : QStringLiteral("il comune di allora"));
-        const QStringList prima = successioni.predecessori(codice, inizio);
-        if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
-            frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
+    // Nato prima della prima attribuzione in un luogo che allora c'era: il codice attribuito allora
+    // lo usa. Si guarda prima il giorno più recente.
+    for (auto nascita = nascite.crbegin(); nascita != nascite.crend(); ++nascita) {
+        if (!luogoAttribuibile(validita, *nascita))
+            continue;
+        const LuogoAllaNascita allora =
+            luogoAllaNascita(codice, nomeSenzaFine(nome), sigla, {}, successioni, *nascita);
+        QString frase = QStringLiteral("%1 esiste dal %2: un codice attribuito dal %3 usa %4")
+                            .arg(chi(nome, sigla))
+                            .arg(allora.dal.year())
+                            .arg(primaAttribuzione().year())
+                            .arg(estero(sigla) ? QStringLiteral("questo stato")
+                                               : QStringLiteral("questo comune"));
+        if (*nascita != recente)
+            frase += QStringLiteral(" per un nato nel %1").arg(nascita->year());
+        if (!allora.altri.isEmpty() && allora.altri.size() <= luoghiDaNominare)
+            frase += QStringLiteral(", uno attribuito prima il comune di allora, ") +
+                     elencoLuoghi(luoghi, allora.altri);
         return frase + u'.';
     }
+    // In nessuno dei giorni possibili il luogo può stare nel codice: vale il più recente.
     daControllare = true;
-    const QDate dopo = validita.ultimoGiorno().addDays(1);
+    const LuogoAllaNascita allora =
+        luogoAllaNascita(codice, nomeSenzaFine(nome), sigla, {}, successioni, recente);
+    if (allora.regola == LuogoAllaNascita::Regola::cessato)
+        return allora.notaBreve;
+    const bool diNuovo = validita.primoGiorno() < allora.dal;
     QString frase =
-        chi(nome, sigla) + QStringLiteral(" non esisteva più ") + conArticolo(u"il", dopo);
-    const QStringList seguenti = successioni.successori(codice);
-    if (seguenti.size() > luoghiDaNominare)
-        frase += QStringLiteral(": per i nati da quel giorno vale uno dei %1 comuni istituiti "
-                                "quel giorno in provincia (%2)")
-                     .arg(seguenti.size())
-                     .arg(luoghi[seguenti.first()].sigla);
-    else if (!seguenti.isEmpty())
-        frase +=
-            QStringLiteral(": per i nati da quel giorno vale ") + elencoLuoghi(luoghi, seguenti);
+        QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora usa %4")
+            .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
+            .arg(allora.dal.year())
+            .arg(estero(sigla) ? QStringLiteral("lo stato di allora")
+                               : QStringLiteral("il comune di allora"));
+    const QStringList prima = allora.regola == LuogoAllaNascita::Regola::candidati ||
+                                      allora.regola == LuogoAllaNascita::Regola::sconosciuto
+                                  ? allora.altri
+                                  : QStringList{allora.codice};
+    if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
+        frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
     return frase + u'.';
 }
 

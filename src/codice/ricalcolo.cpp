@@ -5,6 +5,7 @@
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
 #include "codice/lettura.h"
+#include "codice/luogonascita.h"
 #include "codice/traslitterazione.h"
 
 #include <algorithm>
@@ -50,62 +51,6 @@ bool codiceLuogo(int riga, const TabComuni& tab, CodiceLuogo& codice)
     return true;
 }
 
-QString codiceDellaRiga(const TabComuni& tab, int riga)
-{
-    return tab.valore(riga, Campo::codiceCatastale);
-}
-
-// La riga valida alla nascita fra quelle con lo stesso comune e la stessa sigla, e la nota che
-// dice come si è scelto.
-int rigaPerLaData(const QList<int>& righe, const TabComuni& tab, const LuoghiNoti& luoghi,
-                  QDate nascita, QString& nota)
-{
-    QList<const LuogoNoto*> noti;
-    QStringList codici;
-    for (const int riga : righe) {
-        codici << codiceDellaRiga(tab, riga);
-        const auto luogo = luoghi.constFind(codici.last());
-        noti << (luogo == luoghi.cend() ? nullptr : &*luogo);
-    }
-    int scelta = righe.first();
-    for (qsizetype i = 0; i < righe.size(); ++i) {
-        if (noti[i] && noti[i]->validita.comprende(nascita)) {
-            scelta = righe[i];
-            break;
-        }
-    }
-    // Con due codici di validità nota, da quando vale il più recente.
-    if (codici.size() == 2 && codici[0] != codici[1] && noti[0] && noti[1]) {
-        const bool primoDopo = noti[0]->validita.primoGiorno() > noti[1]->validita.primoGiorno();
-        const qsizetype dopo = primoDopo ? 0 : 1;
-        const qsizetype prima = 1 - dopo;
-        nota =
-            QStringLiteral("%1: per i nati dal %2 il codice è %3, prima %4")
-                .arg(senzaSpazi(tab.cella(righe.first(), Campo::comune).toString()),
-                     dataEstesa(noti[dopo]->validita.primoGiorno()), codici[dopo], codici[prima]);
-    }
-    return scelta;
-}
-
-// Per chi è nato prima che il luogo scelto esistesse: il codice di chi c'era prima.
-QString notaPredecessori(const QString& codice, const Successioni& successioni, QDate nascita)
-{
-    const LuoghiNoti& luoghi = successioni.luoghi();
-    const auto luogo = luoghi.constFind(codice);
-    if (luogo == luoghi.cend() || luogo->validita.comprende(nascita))
-        return {};
-    const QDate inizio = luogo->validita.prossimoInizio(nascita);
-    const QStringList prima = successioni.predecessori(codice, inizio);
-    if (prima.isEmpty() || prima.size() > 3)
-        return {};
-    QStringList voci;
-    for (const QString& c : prima)
-        voci << QStringLiteral("%1 (%2)").arg(c, nomeSenzaFine(luoghi[c].comune));
-    return QStringLiteral("Per i nati prima %1 il codice del luogo era %2: sceglierlo "
-                          "nell'elenco.")
-        .arg(conArticolo(u"del", inizio), voci.join(QStringLiteral(" o ")));
-}
-
 Ricalcolo componi(const DatiPersona& dati, int giorno, int mese, int riga, const TabComuni& tab)
 {
     CodiceLuogo luogo;
@@ -114,7 +59,8 @@ Ricalcolo componi(const DatiPersona& dati, int giorno, int mese, int riga, const
     return {Ricalcolo::Azione::codice,
             componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
                           QStringView(luogo.data(), qsizetype(luogo.size()))),
-            {}};
+            {},
+            false};
 }
 
 // Con tutti i dati e una data possibile, il giorno e il mese; altrimenti niente, ed esito è
@@ -128,7 +74,7 @@ std::optional<std::pair<int, int>> giornoEMese(const DatiPersona& dati, Ricalcol
     const int mese = valoreCampo(dati.mese);
     const QString errore = erroreData(giorno, mese);
     if (!errore.isEmpty())
-        esito = {Ricalcolo::Azione::avviso, errore, {}};
+        esito = {Ricalcolo::Azione::avviso, errore, {}, false};
     if (!errore.isEmpty() || giorno == 0 || mese == 0)
         return std::nullopt;
     return std::pair{giorno, mese};
@@ -173,16 +119,6 @@ QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
     return QDate(valore, mese, giorno); // nulla se il giorno non c'è in quel mese
 }
 
-LuogoPerLaData luogoPerLaData(const QList<int>& righe, const TabComuni& tabComuni,
-                              const Successioni& successioni, QDate nascita)
-{
-    LuogoPerLaData luogo;
-    luogo.riga = rigaPerLaData(righe, tabComuni, successioni.luoghi(), nascita, luogo.nota);
-    if (luogo.nota.isEmpty())
-        luogo.nota = notaPredecessori(codiceDellaRiga(tabComuni, luogo.riga), successioni, nascita);
-    return luogo;
-}
-
 int valoreCampo(QStringView testo)
 {
     qsizetype i = 0;
@@ -216,11 +152,15 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     if (righe.isEmpty())
         return {};
     const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
-    if (!nascita.isValid())
-        return componi(dati, giorno, mese, righe.first(), tabComuni);
-    const LuogoPerLaData luogo = luogoPerLaData(righe, tabComuni, Successioni(luoghi), nascita);
-    esito = componi(dati, giorno, mese, luogo.riga, tabComuni);
-    esito.nota = luogo.nota;
+    const LuogoAllaNascita luogo =
+        luogoAllaNascita(righe, tabComuni, Successioni(luoghi), nascita);
+    esito = {Ricalcolo::Azione::codice,
+             componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
+                           luogo.codice),
+             luogo.notaBreve, luogo.daControllare()};
+    if (luogo.regola == LuogoAllaNascita::Regola::candidati ||
+        luogo.regola == LuogoAllaNascita::Regola::sconosciuto)
+        esito.nota += QStringLiteral(" Sceglierlo nell'elenco.");
     return esito;
 }
 

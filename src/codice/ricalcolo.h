@@ -37,6 +37,8 @@ struct Ricalcolo
     // fra righe con lo stesso comune e la stessa sigla ne è dipesa, o quale luogo c'era prima di
     // quello scelto; vuoto se non c'è niente da dire.
     QString nota = {};
+    // Il codice porta il comune scelto, ma i dati non bastano per dire il luogo di allora.
+    bool luogoDaControllare = false;
 
     bool operator==(const Ricalcolo&) const = default;
 };
@@ -51,27 +53,16 @@ int valoreCampo(QStringView testo);
 // comune e quella sigla; un comune che non c'è più non dà nessun codice.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);
 
-// Lo stesso, ma fra le righe con quel comune e quella sigla vale quella il cui codice catastale è
-// valido alla data di nascita (un anno di due cifre è l'ultimo non ancora futuro: 25 è il 2025,
-// se oggi è nel 2025 o dopo); la prima se la data non è completa o nessuno è valido. La nota
-// dice quando la scelta è dipesa dalla data, o quale luogo c'era prima di quello scelto per chi
-// è nato prima che esistesse.
+// Lo stesso, ma il luogo è quello che valeva alla nascita, come lo dice luogoAllaNascita (un anno
+// di due cifre è l'ultimo non ancora futuro: 25 è il 2025, se oggi è nel 2025 o dopo). La nota
+// dice quale luogo vale e perché; quando i dati non decidono, il codice porta il comune scelto,
+// è da controllare e la nota dice fra quali luoghi scegliere nell'elenco.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
                         const LuoghiNoti& luoghi, QDate oggi);
 
 // La data di nascita, se il giorno, il mese e l'anno la danno; un anno di due cifre è l'ultimo
 // non ancora futuro. Nulla se il giorno non c'è in quel mese.
 QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi);
-
-// Il luogo che vale per chi è nato il giorno nascita fra le righe (non vuote, in ordine di
-// tabella) con lo stesso comune e la stessa sigla, come lo sceglie calcolaCodice.
-struct LuogoPerLaData
-{
-    int riga = 0;
-    QString nota; // come quella di Ricalcolo
-};
-LuogoPerLaData luogoPerLaData(const QList<int>& righe, const TabComuni& tabComuni,
-                              const Successioni& successioni, QDate nascita);
 
 // Il codice catastale che calcolaCodice (senza i luoghi noti) prende per il comune e la sigla dei
 // dati: quello della prima riga; vuoto se l'archivio non li ha.

@@ -26,21 +26,25 @@ CampoCodice::CampoCodice(QWidget* genitore) : QLineEdit(genitore)
     coloreValido = palette().color(QPalette::Text);
 }
 
-void CampoCodice::segnaSuperato(bool superato)
+void CampoCodice::segna(Stato stato)
 {
-    codiceSuperato = superato;
+    statoCodice = stato;
+    const bool valido = stato == Stato::valido;
     QPalette tavolozza = palette();
-    tavolozza.setColor(QPalette::Text, superato ? aspetto::grigioSuperato : coloreValido);
+    tavolozza.setColor(QPalette::Text, valido ? coloreValido : aspetto::grigioSuperato);
     setPalette(tavolozza);
     QFont carattere = font();
-    carattere.setStrikeOut(superato);
+    carattere.setStrikeOut(!valido);
     setFont(carattere);
-    avviso->setVisible(superato);
+    avviso->setText(stato == Stato::luogoDaControllare ? QStringLiteral("luogo da controllare")
+                                                       : QStringLiteral("non aggiornato"));
+    collocaAvviso();
+    avviso->setVisible(!valido);
 }
 
 bool CampoCodice::copiaConsentita() const
 {
-    return !codiceSuperato || !confermaCopia || confermaCopia();
+    return statoCodice == Stato::valido || !confermaCopia || confermaCopia(statoCodice);
 }
 
 void CampoCodice::keyPressEvent(QKeyEvent* evento)

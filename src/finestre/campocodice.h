@@ -10,7 +10,8 @@ class QLabel;
 // Il campo del codice fiscale. Quando il codice a video non è più quello che i dati danno, lo
 // dice da sé, qualunque cosa mostri la riga di stato: il testo si fa grigio e barrato e accanto
 // compare "non aggiornato"; copiarlo negli appunti (Ctrl+C, Ctrl+X, il menu del tasto destro)
-// chiede allora prima conferma. Trascinarlo fuori non si può.
+// chiede allora prima conferma. Lo stesso per un codice che i dati danno ma con un luogo di
+// nascita da controllare, con accanto "luogo da controllare". Trascinarlo fuori non si può.
 class CampoCodice : public QLineEdit
 {
     Q_OBJECT
@@ -18,11 +19,18 @@ class CampoCodice : public QLineEdit
 public:
     explicit CampoCodice(QWidget* genitore = nullptr);
 
-    void segnaSuperato(bool superato);
-    bool superato() const { return codiceSuperato; }
+    enum class Stato
+    {
+        valido,
+        superato,          // i dati non danno più questo codice
+        luogoDaControllare // i dati non bastano per dire il luogo di nascita
+    };
+    void segna(Stato stato);
+    Stato stato() const { return statoCodice; }
+    bool superato() const { return statoCodice == Stato::superato; }
 
-    // Chiamata prima di copiare un codice superato; la copia si fa solo se restituisce true.
-    std::function<bool()> confermaCopia;
+    // Chiamata prima di copiare un codice non valido; la copia si fa solo se restituisce true.
+    std::function<bool(Stato)> confermaCopia;
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
@@ -37,5 +45,5 @@ private:
 
     QLabel* avviso;
     QColor coloreValido;
-    bool codiceSuperato = false;
+    Stato statoCodice = Stato::valido;
 };

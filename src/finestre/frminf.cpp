@@ -1,6 +1,7 @@
 #include "finestre/frminf.h"
 
 #include "archivio/caricamento.h"
+#include "archivio/nomeridotto.h"
 #include "archivio/tabellafornita.h"
 #include "codice/ricalcolo.h"
 #include "finestre/aspetto.h"
@@ -136,11 +137,15 @@ void FrmINF::creaCalcolo()
     etichetta(f, "Label5", QStringLiteral("&Provincia"), 240, 4200, 735, 255);
     Combo2 = crea<ListaScelta>(f, "Combo2", 1020, 4200, 735, 315);
     etichetta(f, "Label8", QStringLiteral("C&omune"), 2040, 4200, 615, 255);
-    Combo3 = crea<ListaScelta>(f, "Combo3", 2760, 4200, 2895, 315);
+    // Il comune scritto e nessun altro: senza voce che cominci così, nessun comune scelto.
+    Combo3 = new ListaScelta(f, true);
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    colloca(Combo3, 2760, 4200, 2895, 315);
+    connect(Combo3, &ListaScelta::nessunaVoce, this, &FrmINF::comuneNonTrovato);
     Text15 = crea<CampoCodice>(f, "Text15", 240, 4680, 5415, 375);
     Text15->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     Text15->setFont(aspetto::sansSerif(9.75, true));
-    Text15->confermaCopia = [this] { return confermaCopiaCodice(); };
+    Text15->confermaCopia = [this](CampoCodice::Stato stato) { return confermaCopiaCodice(stato); };
     aspetto::sfondo(Text15, aspetto::gialloChiaro);
     Label7 = etichetta(f, "Label7", QStringLiteral("Dati dei comuni: ISTAT e ANPR"), 720, 5160,
                        4575, 255);
@@ -454,6 +459,28 @@ void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
     controllaCodice();
 }
 
+void FrmINF::comuneNonTrovato(const QString& scritto)
+{
+    const QString nome = scritto.trimmed();
+    const QString sigla = Combo2->currentText();
+    QString testo = sigla == u"EE"
+                        ? QStringLiteral("Nessuno stato estero comincia con «%1»").arg(nome)
+                        : QStringLiteral("Nessun comune di %1 comincia con «%2»").arg(sigla, nome);
+    const QString cercato = nomeRidotto(nome);
+    const TabComuni& tab = archivio.tabComuni;
+    QStringList altrove;
+    for (int riga = 1; riga <= tab.numComuni(); ++riga) {
+        const QString altra = tab.valore(riga, Campo::sigla);
+        if (!altrove.contains(altra) && nomeRidotto(tab.valore(riga, Campo::comune)) == cercato)
+            altrove << altra;
+    }
+    altrove.removeAll(sigla);
+    if (!altrove.isEmpty())
+        testo += QStringLiteral("; %1 è in provincia di %2")
+                     .arg(nome.toUpper(), altrove.join(QStringLiteral(", ")));
+    mostraStato(testo + u'.');
+}
+
 QString FrmINF::codiceMostrato() const
 {
     return Text15->text();
@@ -525,9 +552,15 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     const bool comuneTolto = superato && !comune.isEmpty() &&
                              archivio.tabComuni.primaRiga(comune, Combo2->currentText()) == 0;
     const QString motivo = comuneTolto ? avvisoComuneTolto : avvisoCodiceSuperato;
-    if (superato != Text15->superato())
-        Text15->segnaSuperato(superato);
-    Text15->setAccessibleDescription(superato ? motivo : descrizioneCodice);
+    const bool daControllare = !codice.isEmpty() && !superato && ricalcolo.luogoDaControllare;
+    const CampoCodice::Stato stato = superato        ? CampoCodice::Stato::superato
+                                     : daControllare ? CampoCodice::Stato::luogoDaControllare
+                                                     : CampoCodice::Stato::valido;
+    if (stato != Text15->stato())
+        Text15->segna(stato);
+    Text15->setAccessibleDescription(superato        ? motivo
+                                     : daControllare ? ricalcolo.nota
+                                                     : descrizioneCodice);
     // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
     // vale, quale luogo vale per la data di nascita (o quale c'era prima di quello scelto) e la
     // nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale; quando non
@@ -552,8 +585,14 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     }
 }
 
-bool FrmINF::confermaCopiaCodice()
+bool FrmINF::confermaCopiaCodice(CampoCodice::Stato stato)
 {
+    if (stato == CampoCodice::Stato::luogoDaControllare)
+        return messaggi.conferma(QStringLiteral("Luogo da controllare"),
+                                 QStringLiteral("Il codice usa il comune scelto, che alla data di "
+                                                "nascita non c'era: il luogo è da controllare. "
+                                                "Copiarlo lo stesso?"),
+                                 Messaggi::Predefinito::no);
     return messaggi.conferma(
         QStringLiteral("Codice non aggiornato"),
         QStringLiteral("Il codice non corrisponde ai dati inseriti. Copiarlo lo stesso?"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivio/reccomune.h"
+#include "finestre/campocodice.h"
 #include "operazioni/riquadrocomuni.h"
 
 #include <QHash>
@@ -10,7 +11,6 @@
 struct Archivio;
 struct DatiPersona;
 struct Ricalcolo;
-class CampoCodice;
 class ComportamentoCampi;
 class ElencoComuni;
 class ListaScelta;
@@ -63,6 +63,8 @@ private:
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
     void comuneScelto(const QModelIndex& voce);
+    // Nella provincia scelta nessun comune comincia con quanto scritto in Combo3.
+    void comuneNonTrovato(const QString& scritto);
     // Che cosa danno i dati a video.
     Ricalcolo decisione() const;
     // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.
@@ -73,7 +75,7 @@ private:
     // Il codice a video appare normale se è quello che i dati danno, superato se non lo è più.
     void segnaCodice(const Ricalcolo& ricalcolo);
     // La domanda prima di copiare un codice superato.
-    bool confermaCopiaCodice();
+    bool confermaCopiaCodice(CampoCodice::Stato stato);
     // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
     void mostraStato(const QString& testo);
 

@@ -1,10 +1,13 @@
 #include "finestre/listascelta.h"
 
-#include <QAbstractItemView>
+#include "archivio/nomeridotto.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-ListaScelta::ListaScelta(QWidget* genitore) : QComboBox(genitore)
+ListaScelta::ListaScelta(QWidget* genitore, bool soloVoceScritta)
+    : QComboBox(genitore), soloVoceScritta(soloVoceScritta)
 {
     // Senza la presa del fuoco alla rotella: una rotella di passaggio non sceglie niente.
     setFocusPolicy(Qt::StrongFocus);
@@ -16,8 +19,9 @@ void ListaScelta::keyPressEvent(QKeyEvent* evento)
     // altro carattere. Con Ctrl, Alt o Meta resta una scorciatoia.
     const bool scorciatoia =
         evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (evento->key() == Qt::Key_Space && !scorciatoia) {
-        cerca(evento->text());
+    const QString testo = evento->text();
+    if (!scorciatoia && !testo.isEmpty() && testo.at(0).isPrint()) {
+        cerca(testo);
         return;
     }
     QComboBox::keyPressEvent(evento);
@@ -32,18 +36,37 @@ void ListaScelta::wheelEvent(QWheelEvent* evento)
     QComboBox::wheelEvent(evento);
 }
 
-// Come QComboBox cerca le lettere: con la ricerca della sua vista, che tiene il testo scritto
-// finora e lo ricomincia dopo una pausa più lunga dell'intervallo della tastiera.
 void ListaScelta::cerca(const QString& testo)
 {
-    QAbstractItemView* vista = view();
-    vista->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()));
-    const int prima = vista->currentIndex().row();
-    vista->keyboardSearch(testo);
-    const int dopo = vista->currentIndex().row();
-    if (dopo == prima)
+    if (!pausa.isValid() || pausa.elapsed() > QApplication::keyboardInputInterval())
+        scritto.clear();
+    pausa.start();
+    scritto += testo;
+    QString cercato = nomeRidotto(scritto);
+    if (scritto.endsWith(u' ') && !cercato.isEmpty())
+        cercato += u' ';
+    if (cercato.isEmpty())
         return;
-    setCurrentIndex(dopo);
-    emit activated(dopo);
+    int trovata = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString voce = nomeRidotto(itemText(i));
+        if (voce == cercato.trimmed()) {
+            trovata = i;
+            break;
+        }
+        if (trovata < 0 && voce.startsWith(cercato))
+            trovata = i;
+    }
+    if (trovata < 0) {
+        if (!soloVoceScritta)
+            return;
+        setCurrentIndex(-1);
+        emit nessunaVoce(scritto);
+        return;
+    }
+    if (trovata == currentIndex())
+        return;
+    setCurrentIndex(trovata);
+    emit activated(trovata);
     emit textActivated(currentText());
 }

@@ -1,6 +1,7 @@
 #include "operazioni/regolariga.h"
 
 #include "archivio/codifica.h"
+#include "archivio/nomeridotto.h"
 #include "archivio/successioni.h"
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
@@ -57,32 +58,6 @@ bool aTuttaLarghezza(QStringView testo, int larghezza, char* byte)
     }
     std::fill(byte + presi, byte + larghezza, ' ');
     return true;
-}
-
-bool vocale(QChar c)
-{
-    return c == u'A' || c == u'E' || c == u'I' || c == u'O' || c == u'U';
-}
-
-// Un nome di luogo ridotto per il confronto: maiuscolo, senza accenti, con l'apostrofo di chi
-// scrive l'accento a macchina ("FORLI'") tolto e un solo spazio fra le parole.
-QString ridotto(QStringView nome)
-{
-    const QString scomposto = nome.toString().toUpper().normalized(QString::NormalizationForm_D);
-    QString risultato;
-    risultato.reserve(scomposto.size());
-    for (qsizetype i = 0; i < scomposto.size(); ++i) {
-        QChar c = scomposto[i];
-        if (c.isMark())
-            continue;
-        if (c == u'’' || c == u'`' || c == u'´')
-            c = u'\'';
-        const bool fineParola = i + 1 == scomposto.size() || scomposto[i + 1].isSpace();
-        if (c == u'\'' && fineParola && !risultato.isEmpty() && vocale(risultato.back()))
-            continue;
-        risultato += c;
-    }
-    return risultato.simplified();
 }
 
 int distanza(QStringView a, QStringView b)
@@ -275,7 +250,7 @@ QString avvisoSoppresso(const LuoghiElenco::Luogo& luogo, int riga, QDate nascit
 struct PerIlConfronto
 {
     DatiPersona persona;
-    QString codiceLuogo;
+    LuogoAllaNascita luogo;
     QDate nascita; // nulla se non si sa
 };
 
@@ -298,33 +273,41 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     if (!problemi.isEmpty())
         return {true, {}, QStringLiteral("non calcolato"), problemi};
 
-    // Fra le righe con lo stesso comune e la stessa sigla, quella che vale alla nascita, con la
-    // nota della riga di stato della finestra di lavoro.
+    // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
     const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
-    const QString& codiceLuogo = scelto.codice;
+    const LuogoAllaNascita& allora = scelto.luogo;
+    if (confronto)
+        *confronto = {{dati.cognome, dati.nome, sesso, QString::number(data.giorno),
+                       QString::number(data.mese), data.annoScritto.toString(),
+                       tab.cella(allora.riga, Campo::sigla).toString(),
+                       tab.cella(allora.riga, Campo::comune).toString()},
+                      allora,
+                      nascita};
+    if (allora.regola == LuogoAllaNascita::Regola::candidati) {
+        QString nota = luogo.nota;
+        aggiungi(nota, allora.nota);
+        return {true, {}, QStringLiteral("da controllare"), nota};
+    }
+    const QString& codiceLuogo = allora.codice;
     EsitoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
     esito.esito = QStringLiteral("calcolato");
     esito.nota = luogo.nota;
-    if (const QString cessato =
-            scelto.noto ? scelto.cessato : avvisoSoppresso(luogo, scelto.riga, nascita, tab);
+    if (const QString cessato = allora.daControllare()
+                                    ? allora.nota
+                                    : (scelto.noto ? QString()
+                                                   : avvisoSoppresso(luogo, allora.riga, nascita, tab));
         !cessato.isEmpty()) {
         esito.problema = true;
         esito.esito = QStringLiteral("da controllare");
         esito.nota = cessato;
+    } else {
+        aggiungi(esito.nota, allora.nota);
     }
-    aggiungi(esito.nota, scelto.nota);
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
-    if (confronto)
-        *confronto = {{dati.cognome, dati.nome, sesso, QString::number(data.giorno),
-                       QString::number(data.mese), data.annoScritto.toString(),
-                       tab.cella(scelto.riga, Campo::sigla).toString(),
-                       tab.cella(scelto.riga, Campo::comune).toString()},
-                      codiceLuogo,
-                      nascita};
     return esito;
 }
 
@@ -445,10 +428,10 @@ const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
     std::call_once(nomiFatti, [this] {
         for (int i = 1; i <= tab.numComuni(); ++i) {
             const QString nome = tab.valore(i, Campo::comune);
-            nomiRidotti.perNome[ridotto(nome)].append(i);
+            nomiRidotti.perNome[nomeRidotto(nome)].append(i);
             if (const FineNome fine = fineNome(nome); fine.anno != 0)
-                nomiRidotti.perCessato[ridotto(nome.left(fine.spazi))].append(i);
-            const QString provincia = ridotto(tab.valore(i, Campo::provincia));
+                nomiRidotti.perCessato[nomeRidotto(nome.left(fine.spazi))].append(i);
+            const QString provincia = nomeRidotto(tab.valore(i, Campo::provincia));
             if (!provincia.isEmpty() && !nomiRidotti.sigle.contains(provincia))
                 nomiRidotti.sigle.insert(provincia, tab.valore(i, Campo::sigla));
         }
@@ -484,29 +467,25 @@ TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
     return *tratti;
 }
 
+SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nascita) const
+{
+    SceltaPerLaData scelta;
+    scelta.luogo = luogoAllaNascita(righe, tab, indiceSuccessioni, nascita);
+    scelta.noto = luoghiNoti.contains(tab.valore(scelta.luogo.riga, Campo::codiceCatastale));
+    // Dentro il tratto le righe valgono o no tutte allo stesso modo: se una vale, vale per tutto
+    // il tratto.
+    scelta.soloQuelGiorno = scelta.luogo.regola != LuogoAllaNascita::Regola::scelto;
+    return scelta;
+}
+
 const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascita) const
 {
     const auto tratto = std::upper_bound(tratti.confini.cbegin(), tratti.confini.cend(), nascita);
     std::atomic<const SceltaPerLaData*>& posto = tratti.scelte[tratto - tratti.confini.cbegin()];
     if (const SceltaPerLaData* fatta = posto.load(std::memory_order_acquire))
         return *fatta;
-
-    const LuogoPerLaData scelto = luogoPerLaData(tratti.righe, tab, indiceSuccessioni, nascita);
-    auto nuova = std::make_unique<SceltaPerLaData>();
-    nuova->riga = scelto.riga;
-    nuova->codice = tab.valore(scelto.riga, Campo::codiceCatastale);
-    nuova->nota = scelto.nota;
-    if (luoghiNoti.contains(nuova->codice)) {
-        nuova->noto = true;
-        bool daControllare = false;
-        const QString consiglio = consiglioSulLuogo(
-            nuova->codice, tab.valore(scelto.riga, Campo::comune),
-            tab.valore(scelto.riga, Campo::sigla), indiceSuccessioni, {nascita}, daControllare);
-        if (daControllare)
-            nuova->cessato = consiglio;
-    }
+    auto nuova = std::make_unique<SceltaPerLaData>(sceltaDelGiorno(tratti.righe, nascita));
     const SceltaPerLaData* attesa = nullptr; // come per esatto
-
     if (posto.compare_exchange_strong(attesa, nuova.get(), std::memory_order_acq_rel))
         return *nuova.release();
     return *attesa;
@@ -515,11 +494,14 @@ const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascit
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
 {
     if (!nascita.isValid()) {
-        const QString codice = tab.valore(luogo.riga, Campo::codiceCatastale);
-        senzaData = {luogo.riga, codice, {}, {}, noti().contains(codice)};
+        senzaData = indici->sceltaDelGiorno(luogo.righe, nascita);
         return senzaData;
     }
-    return indici->scelta(*luogo.tratti, nascita);
+    const PerLaData& delTratto = indici->scelta(*luogo.tratti, nascita);
+    if (!delTratto.soloQuelGiorno)
+        return delTratto;
+    delGiorno = indici->sceltaDelGiorno(luogo.righe, nascita);
+    return delGiorno;
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
@@ -571,7 +553,7 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
 
     const IndiciLuoghi::Nomi& nomi = indici->nomi();
     if (sigla.size() > larghezzaSigla) {
-        const auto perProvincia = nomi.sigle.constFind(ridotto(sigla));
+        const auto perProvincia = nomi.sigle.constFind(nomeRidotto(sigla));
         if (perProvincia == nomi.sigle.cend())
             return {0,
                     {},
@@ -581,7 +563,7 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
         sigla = *perProvincia;
     }
 
-    const QString chiave = ridotto(nome.left(larghezzaComune));
+    const QString chiave = nomeRidotto(nome.left(larghezzaComune));
     const auto righeCon = [&](const QHash<QString, QList<int>>& indice) {
         QList<int> righe = indice.value(chiave);
         if (!sigla.isEmpty())
@@ -666,18 +648,18 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
 
     PerIlConfronto perIlConfronto;
     const EsitoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
-    if (calcolo.codice.isEmpty()) {
+    // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
+    // dei luoghi possibili.
+    if (calcolo.codice.isEmpty() &&
+        perIlConfronto.luogo.regola != LuogoAllaNascita::Regola::candidati) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
         aggiungi(nota, avviso);
         return {true, {}, QStringLiteral("da controllare"), nota};
     }
-    esito.codice = calcolo.codice;
-    // Con il codice dei dati, vale quello che il calcolo dice del luogo per la data della riga;
-    // ma per chi è nato prima che il luogo esistesse il codice giusto porta il luogo di allora.
-    if (verifica.codiceBase == calcolo.codice &&
-        luoghiDiAllora(perIlConfronto.codiceLuogo, luoghi.successioni(), perIlConfronto.nascita)
-            .isEmpty()) {
+    // Il codice che il calcolo dà ai dati: vale quello che il calcolo dice della riga.
+    if (verifica.codiceBase == calcolo.codice) {
+        esito.codice = calcolo.codice;
         esito.esito =
             calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
         esito.nota = omocodia;
@@ -691,21 +673,27 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         dati.codice, perIlConfronto.persona, luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
     // Il codice dei dati, con il luogo di allora per chi è nato prima che il luogo esistesse;
     // nessuno se allora potevano valere più luoghi e il codice non ne porta nessuno.
-    esito.codice = confronto.codiceDaiDati;
+    esito.codice = calcolo.codice.isEmpty() ? confronto.codiceDaiDati : calcolo.codice;
     // Il controllo diverso si dice solo quando è l'unica parte diversa: altrimenti segue le altre.
     QList<ParteConfrontata> diverse;
+    QList<ParteConfrontata> daControllare;
     for (const ParteConfrontata& parte : confronto.parti) {
         if (parte.esito == ParteConfrontata::Esito::diverso)
             diverse << parte;
+        else if (parte.esito == ParteConfrontata::Esito::daControllare)
+            daControllare << parte;
     }
     if (diverse.size() > 1)
         diverse.removeIf([](const ParteConfrontata& parte) { return parte.nome == u"Controllo"; });
     const bool diverso = !diverse.isEmpty();
     QString nota = confronto.riepilogo;
-    for (const ParteConfrontata& parte : diverse)
-        nota += QStringLiteral(" %1: %2.").arg(parte.nome, parte.testo);
-    if (!avviso.isEmpty())
+    for (const ParteConfrontata& parte : diverse + daControllare)
+        nota += QStringLiteral(" %1: %2").arg(parte.nome, parte.testo) +
+                (parte.testo.endsWith(u'.') ? QString() : QStringLiteral("."));
+    // La parte da controllare dice già del luogo quello che direbbe l'avviso.
+    if (!avviso.isEmpty() && daControllare.isEmpty())
         nota += u' ' + avviso;
+    luogoDaControllare = luogoDaControllare || !daControllare.isEmpty();
     esito.problema = diverso || calcolo.problema || luogoDaControllare;
     esito.esito = diverso              ? QStringLiteral("errato")
                   : luogoDaControllare ? QStringLiteral("da controllare")

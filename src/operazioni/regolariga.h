@@ -2,6 +2,7 @@
 
 #include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
+#include "codice/luogonascita.h"
 
 #include <QDate>
 #include <QHash>
@@ -42,16 +43,14 @@ struct EsitoRiga
     bool operator==(const EsitoRiga&) const = default;
 };
 
-// Fra le righe di un luogo quella che vale per chi è nato in un giorno, con la nota della riga di
-// stato, e l'avviso della lettura di un codice se il suo codice, di validità nota, alla nascita
-// non c'era più.
+// Il luogo alla nascita di un luogo trovato, per chi è nato in un giorno.
 struct SceltaPerLaData
 {
-    int riga = 0;
-    QString codice; // il codice catastale della riga
-    QString nota;
-    QString cessato;
-    bool noto = false; // la validità del codice della riga è nota
+    LuogoAllaNascita luogo;
+    bool noto = false; // la validità del codice della riga scelta è nota
+    // La risposta vale solo per quel giorno: il comune non c'era, e i luoghi di allora hanno
+    // periodi loro.
+    bool soloQuelGiorno = false;
 };
 
 // Le scelte per la data di un luogo, per tratti di tempo: fra due inizi o fini di periodo dei
@@ -104,8 +103,11 @@ public:
     const LuogoTrovato& esatto(int riga);
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
     TrattiDelLuogo& tratti(const QList<int>& righe);
-    // Per chi è nato il giorno nascita, valido.
+    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo, che vale per
+    // tutto il tratto se non è soloQuelGiorno.
     const SceltaPerLaData& scelta(TrattiDelLuogo& tratti, QDate nascita) const;
+    // Per chi è nato il giorno nascita, valido, fra quelle righe.
+    SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
 
 private:
     const TabComuni& tab;
@@ -168,6 +170,7 @@ private:
     QDate data;
     QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
     PerLaData senzaData;
+    PerLaData delGiorno; // l'ultima scelta che vale solo per il suo giorno
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
     QHash<QString, Luogo> fatte;
@@ -175,14 +178,14 @@ private:
     int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
 };
 
-// Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione,
-// lo stesso luogo, e fra più righe con lo stesso comune e la stessa sigla quella il cui codice
-// vale alla nascita, con la nota della riga di stato (quale codice vale da quando, o il codice del
-// luogo di prima per chi è nato prima che il luogo esistesse). Un luogo che alla nascita non c'era
-// più è "da controllare", con l'avviso della lettura di un codice; senza la sua validità nota,
-// dall'anno del suffisso " (FINO AL AAAA)". Qui si decide ogni riga di "calcola"; un problema è
-// una nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il
-// codice dell'altra forma.
+// Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione e
+// lo stesso luogo alla nascita (luogoAllaNascita), con la sua nota. Quando i dati non decidono il
+// luogo fra più luoghi di allora, nessun codice: la riga è "da controllare" e la nota li nomina;
+// un luogo che alla nascita non c'era più, o non c'era ancora senza che si sappia chi c'era prima,
+// dà il codice ma è "da controllare"; senza la validità nota, un luogo che non c'era più lo dice
+// l'anno del suffisso " (FINO AL AAAA)". Qui si decide ogni riga di "calcola"; un problema è una
+// nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice
+// dell'altra forma.
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
