@@ -174,15 +174,25 @@ void TestConfronto::confronto_data()
                                           "le parti diverse"_s}
                            << u"Il codice differisce dai dati inseriti in: giorno e sesso, "
                               "controllo."_s;
-    // Chi è nato nel 1985 ha il codice di uno dei due comuni di allora, non quello di oggi.
-    const QString diAllora = u"al codice del luogo alla data di nascita, H579 (ROSSANO); M403 "
-                             "vale dal 31 marzo 2018"_s;
-    const QString conDiAllora = u"Il codice è quello dei dati inseriti, con il codice del luogo "
-                                "alla data di nascita, H579 (ROSSANO)."_s;
+    // Chi è nato nel 1985 a CORIGLIANO-ROSSANO era di CORIGLIANO CALABRO o di ROSSANO: i dati non
+    // dicono quale, e il codice con uno dei due, o con il comune di oggi, è da controllare.
+    const QString coriglianoRossano1985 =
+        u"CORIGLIANO-ROSSANO: per i nati prima del 31 marzo 2018 il codice del luogo è D005 "
+        "(CORIGL. CALABRO) o H579 (ROSSANO)."_s;
+    const QString daControllare =
+        u"Il codice corrisponde ai dati inseriti, ma il luogo di nascita è da controllare."_s;
+    const QString dueDiAllora = u"dai dati D005 (CORIGL. CALABRO) o H579 (ROSSANO), i codici del "
+                                "luogo alla data di nascita; M403 vale dal 31 marzo 2018"_s;
     QTest::newRow("comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H579Q"_s
-        << QStringList{uguale, uguale, uguale, uguale, uguale, u"uguale "_s + diAllora, uguale}
-        << conDiAllora;
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
+                       uguale}
+        << daControllare;
     QTest::newRow("omocodice con il comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H57VF"_s
         << QStringList{uguale,
@@ -190,12 +200,9 @@ void TestConfronto::confronto_data()
                        uguale,
                        uguale,
                        uguale,
-                       u"uguale a meno dell'omocodia (posizione 15) "_s + diAllora,
+                       u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
                        u"giusto per l'omocodice (dai dati Q)"_s}
-        << u"Il codice è un omocodice di quello dei dati inseriti, RSSMRA85T10H579Q, con il "
-           "codice del luogo alla data di nascita, H579 (ROSSANO)."_s;
-    const QString dueDiAllora = u"dai dati D005 (CORIGL. CALABRO) o H579 (ROSSANO), i codici del "
-                                "luogo alla data di nascita; M403 vale dal 31 marzo 2018"_s;
+        << daControllare;
     QTest::newRow("il comune di oggi per chi è nato prima che esistesse")
         << con(coriglianoRossano) << u"RSSMRA85T10M403W"_s
         << QStringList{uguale,
@@ -203,9 +210,10 @@ void TestConfronto::confronto_data()
                        uguale,
                        uguale,
                        uguale,
-                       u"diverso: nel codice M403, CORIGLIANO-ROSSANO (CS), "_s + dueDiAllora,
-                       u"diverso, perché cambiano le parti diverse"_s}
-        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+                       u"da controllare: nel codice M403 (CORIGLIANO-ROSSANO); "_s +
+                           coriglianoRossano1985,
+                       uguale}
+        << daControllare;
     QTest::newRow("un altro luogo per chi è nato prima che il comune esistesse")
         << con(coriglianoRossano) << u"RSSMRA85T10H501O"_s
         << QStringList{uguale,
@@ -223,8 +231,14 @@ void TestConfronto::confronto_data()
     };
     QTest::newRow("anno di quattro cifre")
         << con(nel1920) << u"RSSMRA20T10H579X"_s
-        << QStringList{uguale, uguale, uguale, uguale, uguale, u"uguale "_s + diAllora, uguale}
-        << conDiAllora;
+        << QStringList{uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       uguale,
+                       u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
+                       uguale}
+        << daControllare;
     // Fra le due righe di SOVIZZO vale quella del codice valido alla nascita, come nel calcolo.
     const auto sovizzo = [](DatiPersona& d) {
         d.sigla = "VI";
@@ -267,6 +281,8 @@ void TestConfronto::confronto_data()
                                                    "cambiano le parti diverse"_s}
                                     << u"Il codice differisce dai dati inseriti in: luogo, "
                                        "controllo."_s;
+    // Chi risulta nato a ROSSANO dopo la sua fine: il codice con il comune che l'ha seguito può
+    // essere giusto, ma i dati sono da controllare.
     QTest::newRow("comune che ha preso il posto di quello scelto")
         << con([](DatiPersona& d) {
                d.sigla = "CS";
@@ -279,11 +295,11 @@ void TestConfronto::confronto_data()
                        uguale,
                        uguale,
                        uguale,
-                       u"diverso: nel codice M403, CORIGLIANO-ROSSANO (CS), dai dati H579; "
-                       "CORIGLIANO-ROSSANO ha preso il posto di ROSSANO (FINO AL 2018); alla "
-                       "data di nascita valeva il luogo del codice"_s,
-                       u"diverso: nel codice D, dai dati X, perché cambiano le parti diverse"_s}
-        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+                       u"da controllare: nel codice M403 (CORIGLIANO-ROSSANO); Il comune ROSSANO "
+                       "non esisteva più il 31 marzo 2018: per i nati da quel giorno vale "
+                       "CORIGLIANO-ROSSANO (M403)."_s,
+                       uguale}
+        << daControllare;
     QTest::newRow("un altro luogo, che valeva nell'altro secolo")
         << con([](DatiPersona& d) { d.anno = "20"; }) << u"RSSMRA20T10H579X"_s
         << QStringList{uguale,

@@ -263,9 +263,8 @@ void TestElenco::risultato_data()
     QTest::newRow("nato prima che il comune esistesse")
         << Lavoro::calcola << intestazione + lf + "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf
         << intestazione + aggiunte + lf +
-               "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01M312G;calcolato;Per i nati "
-               "prima del 2 novembre 2007 il codice del luogo era E667 (LONATO): sceglierlo "
-               "nell'elenco." +
+               "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;calcolato;LONATO DEL "
+               "GARDA: per i nati prima del 2 novembre 2007 il codice del luogo \xE8 E667 (LONATO)." +
                lf
         << 0;
     QTest::newRow("comuni omonimi di due province")
@@ -395,10 +394,9 @@ void TestElenco::risultato_data()
         << 5;
     // Chi è nato a LONATO DEL GARDA prima del 2 novembre 2007 ha il codice con E667, il luogo di
     // allora: quello è corretto, anche come omocodice o con l'anno di quattro cifre del 1925 (25
-    // da solo sarebbe il 2025); quello con M312, il codice di oggi, è errato.
-    const QByteArray lonato =
-        "Il codice \xE8 quello dei dati inseriti, con il codice del luogo alla data di nascita, "
-        "E667 (LONATO).";
+    // da solo sarebbe il 2025); quello con M312, il codice di oggi, è da controllare.
+    const QByteArray lonato = "LONATO DEL GARDA: per i nati prima del 2 novembre 2007 il codice "
+                              "del luogo \xE8 E667 (LONATO).";
     QTest::newRow("verifica di chi è nato prima che il comune esistesse")
         << Lavoro::verifica
         << conDati + lf + "NREPLA80A01E667X;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf +
@@ -410,42 +408,34 @@ void TestElenco::risultato_data()
                "corretto;" +
                lonato + lf +
                "NREPLA80A01E66TU;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;"
-               "corretto;Il codice \xE8 un omocodice di quello dei dati inseriti, "
-               "NREPLA80A01E667X, con il codice del luogo alla data di nascita, E667 (LONATO)." +
-               lf +
+               "corretto;\"omocodice di NREPLA80A01E667X; " +
+               lonato + "\"" + lf +
                "NREPLA25A01E667O;Neri;Paolo;M;01/01/1925;Lonato del Garda;BS;NREPLA25A01E667O;"
                "corretto;" +
-               lonato +
-               " Il comune LONATO non esisteva pi\xF9 il 2 novembre 2007: il codice vale per un "
-               "nato nel 1925." +
-               lf +
+               lonato + lf +
                "NREPLA80A01M312G;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;"
-               "errato;\"Il codice differisce dai dati inseriti in: luogo, controllo. Luogo: "
-               "diverso: nel codice M312, LONATO DEL GARDA (BS), dai dati E667 (LONATO), il codice "
-               "del luogo alla data di nascita; M312 vale dal 2 novembre 2007. Il comune LONATO "
-               "DEL GARDA esiste dal 2007: un codice attribuito prima di allora usa il comune di "
-               "allora, LONATO (E667).\"" +
-               lf
+               "da controllare;\"Il codice corrisponde ai dati inseriti, ma il luogo di nascita \xE8 "
+               "da controllare. Luogo: da controllare: nel codice M312 (LONATO DEL GARDA); " +
+               lonato + "\"" + lf
         << 1;
-    // Chi è nato a POGGIO TORRIANA prima del 2014 era di POGGIO BERNI o di TORRIANA: il codice
-    // con uno dei due è corretto; quello con M324 è errato, e dai dati non viene un codice solo.
+    // Chi è nato a POGGIO TORRIANA prima del 2014 era di POGGIO BERNI o di TORRIANA: i dati non
+    // dicono quale, e il codice con uno dei due, o con M324, è da controllare; dai dati non viene
+    // un codice solo.
+    const QByteArray poggio = "POGGIO TORRIANA: per i nati prima del 1\xBA gennaio 2014 il codice "
+                              "del luogo \xE8 G755 (POGGIO BERNI) o I550 (TORRIANA).";
+    const QByteArray daControllare = "da controllare;\"Il codice corrisponde ai dati inseriti, ma il "
+                                     "luogo di nascita \xE8 da controllare. Luogo: da controllare: "
+                                     "nel codice ";
     QTest::newRow("verifica di chi è nato prima dell'unione di due comuni")
         << Lavoro::verifica
         << conDati + lf + "NREPLA80A01G755W;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN" + lf +
                "NREPLA80A01M324L;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN" + lf
         << conDati + aggiunte + lf +
-               "NREPLA80A01G755W;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN;NREPLA80A01G755W;"
-               "corretto;Il codice \xE8 quello dei dati inseriti, con il codice del luogo alla "
-               "data di nascita, G755 (POGGIO BERNI)." +
-               lf +
-               "NREPLA80A01M324L;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN;;errato;\"Il codice "
-               "differisce dai dati inseriti in: luogo, controllo. Luogo: diverso: nel codice "
-               "M324, POGGIO TORRIANA (RN), dai dati G755 (POGGIO BERNI) o I550 (TORRIANA), i "
-               "codici del luogo alla data di nascita; M324 vale dal 1\xBA gennaio 2014. Il comune "
-               "POGGIO TORRIANA esiste dal 2014: un codice attribuito prima di allora usa il "
-               "comune di allora, POGGIO BERNI (G755) o TORRIANA (I550).\"" +
-               lf
-        << 1;
+               "NREPLA80A01G755W;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN;NREPLA80A01G755W;" +
+               daControllare + "G755 (POGGIO BERNI); " + poggio + "\"" + lf +
+               "NREPLA80A01M324L;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN;;" + daControllare +
+               "M324 (POGGIO TORRIANA); " + poggio + "\"" + lf
+        << 2;
     // Fra le due righe di SOVIZZO, come nel calcolo, quella del codice che vale alla nascita.
     QTest::newRow("verifica fra due righe con lo stesso comune e la stessa sigla")
         << Lavoro::verifica

@@ -1,4 +1,5 @@
 #include "archivio/caricamento.h"
+#include "archivio/tabellafornita.h"
 #include "codice/componi.h"
 #include "controlli.h"
 #include "finestre/frminf.h"
@@ -87,6 +88,10 @@ private slots:
     void aperturaDellaLista_data();
     void aperturaDellaLista();
     void luogoPerLaData();
+    void luogoAllaNascita_data();
+    void luogoAllaNascita();
+    void comuneScritto_data();
+    void comuneScritto();
 
 private:
     template <typename T = QWidget> T* controllo(const QString& nome)
@@ -988,15 +993,12 @@ void TestFrmINF::aperturaDellaLista()
 }
 
 // Due SOVIZZO, come in un archivio vecchio aggiornato: vale quello della data di nascita, e la riga
-// di stato lo dice; LONATO DEL GARDA per un nato prima del 2007 tiene il suo codice, e la riga di
-// stato dice quello di LONATO. Le validità sono quelle della tabella fornita.
+// di stato lo dice. Le validità sono quelle della tabella fornita.
 void TestFrmINF::luogoPerLaData()
 {
     for (const QStringList& campi : QList<QStringList>{
              {"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "36050", "I879", "7034"},
-             {"024128", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "", "M436", ""},
-             {"017092", "LONATO DEL GARDA", "BS", "BRESCIA", "LOMBARDIA", "", "25017", "M312",
-              "15559"}})
+             {"024128", "SOVIZZO", "VI", "VICENZA", "VENETO", "", "", "M436", ""}})
         archivio.tabComuni.aggiungi(comune(campi));
     creaForm();
     compilaPersona();
@@ -1010,12 +1012,212 @@ void TestFrmINF::luogoPerLaData()
     QCOMPARE(text15->text(), "RSSMRA25T10M436T");
     QCOMPARE(rigaStato, sovizzo);
 
-    riscrivi("Text5", "80");
-    clicNellElenco("LONATO DEL GARDA");
-    QCOMPARE(text15->text(), "RSSMRA80T10M312O");
-    QCOMPARE(rigaStato, "Per i nati prima del 2 novembre 2007 il codice del luogo era E667 "
-                        "(LONATO): sceglierlo nell'elenco.");
     QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
+// Con l'archivio e i periodi forniti, scrivendo la persona come un utente: il codice usa il luogo
+// che valeva alla nascita e la riga di stato dice quale e perché; quando i dati non decidono,
+// il codice del comune scelto resta, segnato "luogo da controllare", e copiarlo chiede conferma.
+void TestFrmINF::luogoAllaNascita_data()
+{
+    QTest::addColumn<QString>("sigla");
+    QTest::addColumn<QString>("comune");
+    QTest::addColumn<QString>("giorno");
+    QTest::addColumn<QString>("mese");
+    QTest::addColumn<QString>("anno");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<bool>("daControllare");
+    QTest::addColumn<QString>("stato");
+
+    QTest::newRow("in vigore") << "RM"
+                               << "ROMA"
+                               << "10"
+                               << "12"
+                               << "85"
+                               << "RSSMRA85T10H501O" << false << QString();
+    QTest::newRow("rinominato con un altro codice, stesso codice ISTAT")
+        << "BS"
+        << "LONATO DEL GARDA"
+        << "5"
+        << "3"
+        << "80"
+        << "RSSMRA80C05E667H" << false
+        << "LONATO DEL GARDA: per i nati prima del 2 novembre 2007 il codice del luogo è E667 "
+           "(LONATO).";
+    QTest::newRow("lo stesso nome, cessato") << "VI"
+                                             << "SOVIZZO"
+                                             << "15"
+                                             << "3"
+                                             << "65"
+                                             << "RSSMRA65C15I879W" << false
+                                             << "SOVIZZO: per i nati prima del 22 gennaio 2024 il "
+                                                "codice del luogo è I879 (SOVIZZO).";
+    QTest::newRow("lo stesso nome di un comune di prima del 1953")
+        << "TN"
+        << "MADRUZZO"
+        << "1"
+        << "1"
+        << "51"
+        << "RSSMRA51A01E797Q" << false
+        << "MADRUZZO: per i nati prima del 1º gennaio 2016 il codice del luogo è E797 (MADRUZZO).";
+    QTest::newRow("lo stesso nome, accorciato") << "PV"
+                                                << "CAMPOSPINOSO ALBAREDO"
+                                                << "1"
+                                                << "1"
+                                                << "35"
+                                                << "RSSMRA35A01B568G" << false
+                                                << "CAMPOSPINOSO ALBAREDO: per i nati prima del 20 "
+                                                   "gennaio 1948 il codice del luogo è B568 "
+                                                   "(CAMPO. ALBAREDO).";
+    QTest::newRow("lo stesso nome in un giorno di molte unioni")
+        << "CO"
+        << "TREMEZZINA"
+        << "1"
+        << "1"
+        << "35"
+        << "RSSMRA35A01L370T" << false
+        << "TREMEZZINA: per i nati prima del 4 febbraio 2014 il codice del luogo è L370 "
+           "(TREMEZZINA).";
+    QTest::newRow("istituito prima della prima attribuzione")
+        << "CZ"
+        << "LAMEZIA TERME"
+        << "1"
+        << "1"
+        << "50"
+        << "RSSMRA50A01M208E" << false
+        << "LAMEZIA TERME esiste dal 28 novembre 1968: il codice, attribuito dal 1977, può usare "
+           "M208 (LAMEZIA TERME) o il comune di allora, F888 (NICASTRO), H742 (SAMBIASE) o I334 "
+           "(SANT'E. LAMEZIA).";
+    QTest::newRow("due comuni di allora") << "CS"
+                                          << "CORIGLIANO-ROSSANO"
+                                          << "10"
+                                          << "10"
+                                          << "30"
+                                          << "RSSMRA30R10M403Z" << true
+                                          << "CORIGLIANO-ROSSANO: per i nati prima del 31 marzo "
+                                             "2018 il codice del luogo è D005 (CORIGL. CALABRO) o "
+                                             "H579 (ROSSANO). Sceglierlo nell'elenco.";
+    QTest::newRow("nessun comune di allora noto")
+        << "TP"
+        << "MISILISCEMI"
+        << "14"
+        << "6"
+        << "99"
+        << "RSSMRA99H14M432O" << true
+        << "MISILISCEMI esiste dal 20 febbraio 2021: per i nati prima il codice del luogo è quello "
+           "del comune di allora. Sceglierlo nell'elenco.";
+}
+
+void TestFrmINF::luogoAllaNascita()
+{
+    QFETCH(QString, sigla);
+    QFETCH(QString, comune);
+    QFETCH(QString, codice);
+    QFETCH(bool, daControllare);
+
+    archivio.tabComuni = {};
+    for (const RecComune& record : tabellaFornita::comuni())
+        archivio.tabComuni.aggiungi(record);
+    creaForm();
+    QTest::keyClicks(controllo<QLineEdit>("Text1"), "Rossi");
+    QTest::keyClicks(controllo<QLineEdit>("Text2"), "Mario");
+    scegli(controllo<QComboBox>("Combo1"), "M");
+    for (const auto& [campo, colonna] :
+         {std::pair("Text3", "giorno"), std::pair("Text4", "mese"), std::pair("Text5", "anno")}) {
+        const QString testo = *static_cast<const QString*>(QTest::qData(colonna, QMetaType::QString));
+        QTest::keyClicks(controllo<QLineEdit>(campo), testo);
+    }
+    auto* combo2 = controllo<QComboBox>("Combo2");
+    combo2->setFocus();
+    QTest::keyClicks(combo2, sigla);
+    QCOMPARE(combo2->currentText(), sigla);
+    auto* combo3 = controllo<QComboBox>("Combo3");
+    combo3->setFocus();
+    QTest::keyClicks(combo3, comune);
+    QCOMPARE(combo3->currentText().trimmed(), comune);
+
+    auto* text15 = controllo<QLineEdit>("Text15");
+    QCOMPARE(text15->text(), codice);
+    auto* etichetta = controllo<QLabel>("Label38");
+    QCOMPARE(etichetta->isVisible(), daControllare);
+    if (daControllare)
+        QCOMPARE(etichetta->text(), "luogo da controllare");
+    QFETCH(QString, stato);
+    if (!stato.isEmpty())
+        QCOMPARE(rigaStato, stato);
+
+    // Copiarlo chiede conferma solo se il luogo è da controllare; con No non si copia.
+    QApplication::clipboard()->clear();
+    messaggi.risposte = {false};
+    text15->setFocus();
+    text15->selectAll();
+    QTest::keySequence(text15, QKeySequence::Copy);
+    QCOMPARE(messaggi.ricevuti.size(), daControllare ? 1 : 0);
+    if (daControllare)
+        QCOMPARE(messaggi.ricevuti.first().titolo, "Luogo da controllare");
+    QCOMPARE(QApplication::clipboard()->text(), daControllare ? QString() : codice);
+}
+
+// Combo3 sceglie il comune scritto o nessuno: maiuscole, accenti e l'apostrofo al posto
+// dell'accento non contano; senza un comune della provincia che cominci così, nessuno.
+void TestFrmINF::comuneScritto_data()
+{
+    QTest::addColumn<QString>("sigla");
+    QTest::addColumn<QString>("scritto");
+    QTest::addColumn<QString>("scelto");
+    QTest::addColumn<QString>("stato");
+
+    QTest::newRow("in un'altra provincia")
+        << "BS"
+        << "ROMA" << QString() << "Nessun comune di BS comincia con «ROMA»; ROMA è in provincia di RM.";
+    QTest::newRow("in un'altra provincia, minuscolo")
+        << "AG"
+        << "milano" << QString()
+        << "Nessun comune di AG comincia con «milano»; MILANO è in provincia di MI.";
+    QTest::newRow("senza accento") << "FC"
+                                   << "FORLI"
+                                   << "FORLÌ" << QString();
+    QTest::newRow("con l'apostrofo per l'accento") << "FC"
+                                                   << "FORLI'"
+                                                   << "FORLÌ" << QString();
+    QTest::newRow("un nome più lungo che comincia così") << "FC"
+                                                         << "FORLIM"
+                                                         << "FORLIMPOPOLI" << QString();
+    QTest::newRow("l'apostrofo alla fine") << "CO"
+                                           << "CANTU'"
+                                           << "CANTÙ" << QString();
+    QTest::newRow("scritto oltre la fine del nome")
+        << "RM"
+        << "ROMAX" << QString() << "Nessun comune di RM comincia con «ROMAX».";
+}
+
+void TestFrmINF::comuneScritto()
+{
+    QFETCH(QString, sigla);
+    QFETCH(QString, scritto);
+    QFETCH(QString, scelto);
+
+    archivio.tabComuni = {};
+    for (const RecComune& record : tabellaFornita::comuni())
+        archivio.tabComuni.aggiungi(record);
+    creaForm();
+    compilaPersona();
+    auto* combo2 = controllo<QComboBox>("Combo2");
+    combo2->setFocus();
+    QTest::keyClicks(combo2, sigla);
+    auto* combo3 = controllo<QComboBox>("Combo3");
+    // Un comune già scelto, con il suo codice: scrivere un nome che non c'è non lo lascia.
+    combo3->setFocus();
+    QTest::keyClick(combo3, Qt::Key_Down);
+    QVERIFY(!controllo<QLineEdit>("Text15")->text().isEmpty());
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(combo3, scritto);
+    QCOMPARE(combo3->currentText().trimmed(), scelto);
+    QFETCH(QString, stato);
+    if (scelto.isEmpty()) {
+        QCOMPARE(rigaStato, stato);
+        QVERIFY(controllo<QLabel>("Label38")->isVisible());
+    }
 }
 
 QTEST_MAIN(TestFrmINF)

@@ -468,7 +468,7 @@ void TestFrmVerifica::validitaDelLuogo_data()
         << u"comune soppresso: valido dal 17 marzo 1861 al 30 marzo 2018. Il comune ROSSANO non "
            "esisteva più il 31 marzo 2018: il codice vale per un nato nel 1918."_s;
     QTest::newRow("CORIGLIANO-ROSSANO il giorno prima")
-        << u"RSSMRA18C30M403Z"_s << valido << u"CORIGLIANO-ROSSANO (CS)"_s
+        << u"RSSMRA18C30M403Z"_s << daControllare << u"CORIGLIANO-ROSSANO (CS)"_s
         << u"in vigore dal 31 marzo 2018. Il comune CORIGLIANO-ROSSANO esiste dal 2018: un codice "
            "attribuito prima di allora usa il comune di allora, CORIGL. CALABRO (D005) o "
            "ROSSANO (H579)."_s;
@@ -485,15 +485,16 @@ void TestFrmVerifica::validitaDelLuogo_data()
     QTest::newRow("TONADICO fra i due periodi")
         << u"RSSMRA30A01L201E"_s << valido << u"TONADICO (FINO AL 2015) (TN)"_s
         << periodiTonadico +
-               u". Il comune TONADICO esiste di nuovo dal 1947: un codice attribuito prima di "
-               "allora usa il comune di allora."_s;
+               u". Il comune TONADICO esiste di nuovo dal 1947: il codice, attribuito dal 1977, "
+               "può usare questo comune o il comune di allora."_s;
     QTest::newRow("TONADICO nel secondo periodo")
         << u"RSSMRA50A01L201K"_s << valido << u"TONADICO (FINO AL 2015) (TN)"_s << periodiTonadico;
-    QTest::newRow("TONADICO dopo la fine")
-        << u"RSSMRA16A01L201D"_s << daControllare << u"TONADICO (FINO AL 2015) (TN)"_s
+    // 16 è il 2016, dopo la fine, o il 1916, prima del comune e della prima attribuzione.
+    QTest::newRow("TONADICO, 16: il 1916")
+        << u"RSSMRA16A01L201D"_s << valido << u"TONADICO (FINO AL 2015) (TN)"_s
         << periodiTonadico +
-               u". Il comune TONADICO non esisteva più il 1º gennaio 2016: per i nati da quel "
-               "giorno vale uno dei 17 comuni istituiti quel giorno in provincia (TN)."_s;
+               u". Il comune TONADICO esiste dal 1920: il codice, attribuito dal 1977, può usare "
+               "questo comune per un nato nel 1916 o il comune di allora."_s;
     QTest::newRow("CONTARINA il giorno dopo")
         << u"RSSMRA95A01C967B"_s << daControllare << u"CONTARINA (FINO AL 1994) (RO)"_s
         << u"comune soppresso: valido dal 10 aprile 1873 al 13 gennaio 1929 e dal 10 febbraio "
@@ -504,7 +505,7 @@ void TestFrmVerifica::validitaDelLuogo_data()
         << u"RSSMRA80A01E667Q"_s << valido << u"LONATO (FINO AL 2007) (BS)"_s
         << u"comune soppresso: valido dal 17 marzo 1861 al 1º novembre 2007"_s;
     QTest::newRow("LONATO DEL GARDA nel 1980")
-        << u"RSSMRA80A01M312Z"_s << valido << u"LONATO DEL GARDA (BS)"_s
+        << u"RSSMRA80A01M312Z"_s << daControllare << u"LONATO DEL GARDA (BS)"_s
         << u"in vigore dal 2 novembre 2007. Il comune LONATO DEL GARDA esiste dal 2007: un codice "
            "attribuito prima di allora usa il comune di allora, LONATO (E667)."_s;
     QTest::newRow("ABBASANTA nel 1950")
@@ -513,7 +514,7 @@ void TestFrmVerifica::validitaDelLuogo_data()
     QTest::newRow("AVIANO nel 1950") << u"RSSMRA50A01A516X"_s << valido << u"AVIANO (PN)"_s
                                      << u"in vigore dal 19 novembre 1866"_s;
     QTest::newRow("FIUMICINO nel 1985")
-        << u"RSSMRA85A01M297W"_s << valido << u"FIUMICINO (RM)"_s
+        << u"RSSMRA85A01M297W"_s << daControllare << u"FIUMICINO (RM)"_s
         << u"in vigore dal 4 aprile 1992. Il comune FIUMICINO esiste dal 1992: un codice "
            "attribuito prima di allora usa il comune di allora."_s;
     QTest::newRow("GERMANIA EST il 2 ottobre 1990")
@@ -638,27 +639,33 @@ void TestFrmVerifica::confrontoDelLuogo_data()
     QTest::addColumn<QString>("comune");
     QTest::addColumn<QByteArray>("anno");
     QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("esito");
     QTest::addColumn<QString>("luogo");
     QTest::addColumn<QString>("riepilogo");
 
+    const QString valido = u"Codice fiscale valido."_s;
     // LONATO DEL GARDA ha il codice M312 dal 2 novembre 2007; prima era LONATO, E667.
     const QString lonatoDelGarda = u"LONATO DEL GARDA"_s;
     const QString diAllora = u"il codice del luogo alla data di nascita"_s;
     QTest::newRow("nato prima, con il luogo di allora")
-        << lonatoDelGarda << QByteArray("80") << u"RSSMRA80A01E667Q"_s
+        << lonatoDelGarda << QByteArray("80") << u"RSSMRA80A01E667Q"_s << valido
         << u"uguale al codice del luogo alla data di nascita, E667 (LONATO); M312 vale dal 2 "
            "novembre 2007"_s
         << u"Il codice è quello dei dati inseriti, con %1, E667 (LONATO)."_s.arg(diAllora);
+    // Il codice di oggi non poteva essere attribuito a chi è nato prima: non è detto sbagliato,
+    // ma è da controllare, qui e nella lettura.
     QTest::newRow("nato prima, con il luogo di oggi")
         << lonatoDelGarda << QByteArray("80") << u"RSSMRA80A01M312Z"_s
-        << u"diverso: nel codice M312, LONATO DEL GARDA (BS), dai dati E667 (LONATO), %1; M312 "
-           "vale dal 2 novembre 2007"_s.arg(diAllora)
-        << u"Il codice differisce dai dati inseriti in: luogo, controllo."_s;
+        << u"Codice fiscale valido nella forma; luogo da controllare."_s
+        << u"da controllare: nel codice M312 (LONATO DEL GARDA); LONATO DEL GARDA: per i nati "
+           "prima del 2 novembre 2007 il codice del luogo è E667 (LONATO)."_s
+        << u"Il codice corrisponde ai dati inseriti, ma il luogo di nascita è da controllare."_s;
     QTest::newRow("nato dopo, con il luogo di oggi")
-        << lonatoDelGarda << QByteArray("10") << u"RSSMRA10A01M312G"_s << u"uguale"_s
+        << lonatoDelGarda << QByteArray("10") << u"RSSMRA10A01M312G"_s << valido << u"uguale"_s
         << u"Il codice è quello dei dati inseriti."_s;
     QTest::newRow("nato prima, con il luogo di allora scelto")
-        << u"LONATO (FINO AL 2007)"_s << QByteArray("80") << u"RSSMRA80A01E667Q"_s << u"uguale"_s
+        << u"LONATO (FINO AL 2007)"_s << QByteArray("80") << u"RSSMRA80A01E667Q"_s << valido
+        << u"uguale"_s
         << u"Il codice è quello dei dati inseriti."_s;
 }
 
@@ -681,10 +688,10 @@ void TestFrmVerifica::confrontoDelLuogo()
     QWidget* w = apri();
     QVERIFY(w);
     auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
-    // La finestra parte dal codice calcolato, che porta il luogo scelto.
+    // La finestra parte dal codice calcolato, con il luogo alla nascita.
     QCOMPARE(text1->text(), cerca<QLineEdit>(frmMDI.get(), u"Text15"_s)->text());
     riscrivi(text1, codice);
-    QCOMPARE(testo(w, "etcEsito"), u"Codice fiscale valido."_s);
+    QTEST(testo(w, "etcEsito"), "esito");
     QTEST(testo(w, "etcConfrontoLuogo"), "luogo");
     QTEST(testo(w, "etcConfronto"), "riepilogo");
 }

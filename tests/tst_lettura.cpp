@@ -194,6 +194,9 @@ LuoghiNoti luoghiNoti()
         {u"C967"_s, luogo("CONTARINA (FINO AL 1994)", "RO", "029016",
                           {{{1873, 4, 10}, {1929, 1, 13}}, {{1938, 2, 10}, {1994, 12, 31}}})},
         {u"M297"_s, luogo("FIUMICINO", "RM", "058120", {{{1992, 3, 6}, {}}})},
+        {u"M432"_s, luogo("MISILISCEMI", "TP", "081025", {{{2021, 2, 20}, {}}})},
+        {u"G027"_s, luogo("OLGIATE CALCO (FINO AL 1953)", "CO", "013166",
+                          {{{1928, 2, 21}, {1953, 9, 12}}})},
         {u"A007"_s,
          luogo("ABBASANTA", "OR", "095001", {{{1861, 3, 17}, {1927, 7, 27}}, {{1934, 11, 2}, {}}})},
     };
@@ -231,7 +234,7 @@ void TestLettura::validita_data()
         << u"RSSMRA18C31M403Y"_s << oggi << valido << u"CORIGLIANO-ROSSANO (CS)"_s
         << u"in vigore dal 31 marzo 2018"_s;
     QTest::newRow("CORIGLIANO-ROSSANO il giorno prima")
-        << u"RSSMRA18C30M403Z"_s << oggi << valido << u"CORIGLIANO-ROSSANO (CS)"_s
+        << u"RSSMRA18C30M403Z"_s << oggi << daControllare << u"CORIGLIANO-ROSSANO (CS)"_s
         << u"in vigore dal 31 marzo 2018. Il comune CORIGLIANO-ROSSANO esiste dal 2018: un codice "
            "attribuito prima di allora usa il comune di allora, ROSSANO (H579)."_s;
     QTest::newRow("TONADICO nel primo periodo")
@@ -241,22 +244,22 @@ void TestLettura::validita_data()
     QTest::newRow("TONADICO fra i due periodi")
         << u"RSSMRA30A01L201E"_s << oggi << valido << u"TONADICO (FINO AL 2015) (TN)"_s
         << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
-           "1947 al 31 dicembre 2015. Il comune TONADICO esiste di nuovo dal 1947: un codice "
-           "attribuito prima di allora usa il comune di allora."_s;
+           "1947 al 31 dicembre 2015. Il comune TONADICO esiste di nuovo dal 1947: il codice, "
+           "attribuito dal 1977, può usare questo comune o il comune di allora."_s;
     QTest::newRow("TONADICO nel secondo periodo")
         << u"RSSMRA50A01L201K"_s << oggi << valido << u"TONADICO (FINO AL 2015) (TN)"_s
         << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
            "1947 al 31 dicembre 2015"_s;
-    QTest::newRow("TONADICO dopo la fine")
-        << u"RSSMRA16A01L201D"_s << oggi << daControllare << u"TONADICO (FINO AL 2015) (TN)"_s
+    QTest::newRow("TONADICO, 16: il 1916, prima della prima attribuzione")
+        << u"RSSMRA16A01L201D"_s << oggi << valido << u"TONADICO (FINO AL 2015) (TN)"_s
         << u"comune soppresso: valido dal 16 ottobre 1920 al 31 dicembre 1927 e dal 1º gennaio "
-           "1947 al 31 dicembre 2015. Il comune TONADICO non esisteva più il 1º gennaio 2016: per "
-           "i nati da quel giorno vale PRIMIERO SAN M. DI CASTROZZA (M350)."_s;
+           "1947 al 31 dicembre 2015. Il comune TONADICO esiste dal 1920: il codice, attribuito "
+           "dal 1977, può usare questo comune per un nato nel 1916 o il comune di allora."_s;
     QTest::newRow("LONATO nel 1980")
         << u"RSSMRA80A01E667Q"_s << oggi << valido << u"LONATO (FINO AL 2007) (BS)"_s
         << u"comune soppresso: valido dal 17 marzo 1861 al 1º novembre 2007"_s;
     QTest::newRow("LONATO DEL GARDA nel 1980")
-        << u"RSSMRA80A01M312Z"_s << oggi << valido << u"LONATO DEL GARDA (BS)"_s
+        << u"RSSMRA80A01M312Z"_s << oggi << daControllare << u"LONATO DEL GARDA (BS)"_s
         << u"in vigore dal 2 novembre 2007. Il comune LONATO DEL GARDA esiste dal 2007: un codice "
            "attribuito prima di allora usa il comune di allora, LONATO (E667)."_s;
     QTest::newRow("LONATO DEL GARDA nel 2010")
@@ -266,7 +269,7 @@ void TestLettura::validita_data()
         << u"RSSMRA50A01A007M"_s << oggi << valido << u"ABBASANTA (OR)"_s
         << u"in vigore dal 17 marzo 1861 al 27 luglio 1927 e dal 2 novembre 1934"_s;
     QTest::newRow("FIUMICINO nel 1985")
-        << u"RSSMRA85A01M297W"_s << oggi << valido << u"FIUMICINO (RM)"_s
+        << u"RSSMRA85A01M297W"_s << oggi << daControllare << u"FIUMICINO (RM)"_s
         << u"in vigore dal 6 marzo 1992. Il comune FIUMICINO esiste dal 1992: un codice "
            "attribuito prima di allora usa il comune di allora."_s;
     QTest::newRow("GERMANIA EST il 2 ottobre 1990")
@@ -282,8 +285,20 @@ void TestLettura::validita_data()
                                           << u"HONG KONG (stato estero)"_s << u"in vigore"_s;
     // Il 2030 non è ancora arrivato: resta solo il 1930.
     QTest::newRow("non ancora istituito nell'unico anno possibile")
-        << u"RSSMRA30A01M436B"_s << oggi << valido << u"SOVIZZO (VI)"_s
+        << u"RSSMRA30A01M436B"_s << oggi << daControllare << u"SOVIZZO (VI)"_s
         << u"in vigore dal 22 gennaio 2024. Il comune SOVIZZO esiste dal 2024: un codice "
+           "attribuito prima di allora usa il comune di allora."_s;
+    // 26 è il 1926, prima del comune ma prima anche della prima attribuzione, o il 2026, dopo la
+    // sua fine: vale la lettura in cui il luogo può stare nel codice.
+    QTest::newRow("OLGIATE CALCO, 26: il 1926 prima del comune")
+        << u"IWZMMY26L03G027K"_s << QDate(2027, 1, 4) << valido << u"OLGIATE CALCO (FINO AL 1953) (CO)"_s
+        << u"comune soppresso: valido dal 21 febbraio 1928 al 12 settembre 1953. Il comune "
+           "OLGIATE CALCO esiste dal 1928: il codice, attribuito dal 1977, può usare questo comune "
+           "per un nato nel 1926 o il comune di allora."_s;
+    // Istituito dopo la nascita e dopo il 1977: il codice di allora non poteva usarlo.
+    QTest::newRow("MISILISCEMI nel 1999")
+        << u"XQMSMP99H14M432O"_s << oggi << daControllare << u"MISILISCEMI (TP)"_s
+        << u"in vigore dal 20 febbraio 2021. Il comune MISILISCEMI esiste dal 2021: un codice "
            "attribuito prima di allora usa il comune di allora."_s;
     QTest::newRow("sconosciuto a entrambi")
         << u"DRCNNA01A45A000G"_s << oggi << valido << u"non presente in archivio"_s << QString();

@@ -213,8 +213,9 @@ void TestRicalcolo::perLaData_data()
 
     const QDate oggi(2026, 6, 1);
     const QString sovizzo = "SOVIZZO: per i nati dal 22 gennaio 2024 il codice è M436, prima I879";
-    const QString lonato = "Per i nati prima del 2 novembre 2007 il codice del luogo era E667 "
-                           "(LONATO): sceglierlo nell'elenco.";
+    // Prima del comune di oggi, lo stesso comune con il suo codice ISTAT.
+    const QString lonato = "LONATO DEL GARDA: per i nati prima del 2 novembre 2007 il codice del "
+                           "luogo è E667 (LONATO).";
     // 25 è il 2025: vale il SOVIZZO nuovo, anche se la prima riga è il vecchio.
     QTest::newRow("SOVIZZO, nato nel 2025") << "1"
                                             << "1"
@@ -256,7 +257,7 @@ void TestRicalcolo::perLaData_data()
         << "1"
         << "80"
         << "LONATO DEL GARDA"
-        << "BS" << oggi << "RSSMRA80A01M312Z" << lonato;
+        << "BS" << oggi << "RSSMRA80A01E667Q" << lonato;
     QTest::newRow("LONATO DEL GARDA, nato nel 2010")
         << "1"
         << "1"
@@ -268,7 +269,7 @@ void TestRicalcolo::perLaData_data()
         << "11"
         << "07"
         << "LONATO DEL GARDA"
-        << "BS" << oggi << "RSSMRA07S01M312Z" << lonato;
+        << "BS" << oggi << "RSSMRA07S01E667Q" << lonato;
     QTest::newRow("LONATO DEL GARDA, il primo giorno")
         << "2"
         << "11"

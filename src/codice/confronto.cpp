@@ -260,7 +260,7 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
         parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2, perché cambiano le "
                                      "parti diverse")
                           .arg(scritto, daiDati);
-    } else if (esiti(Esito::omocodia)) {
+    } else if (esiti(Esito::omocodia) || !codice.omocodia.isEmpty()) {
         parte.esito = Esito::omocodia;
         parte.testo = QStringLiteral("giusto per l'omocodice (dai dati %1)").arg(daiDati);
     } else {

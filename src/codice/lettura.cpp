@@ -104,17 +104,19 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
             continue;
         const LuogoAllaNascita allora =
             luogoAllaNascita(codice, nomeSenzaFine(nome), sigla, {}, successioni, *nascita);
-        QString frase = QStringLiteral("%1 esiste dal %2: un codice attribuito dal %3 usa %4")
-                            .arg(chi(nome, sigla))
-                            .arg(allora.dal.year())
-                            .arg(primaAttribuzione().year())
-                            .arg(estero(sigla) ? QStringLiteral("questo stato")
-                                               : QStringLiteral("questo comune"));
+        const bool diNuovo = validita.primoGiorno() < allora.dal;
+        QString frase =
+            QStringLiteral("%1 esiste %2dal %3: il codice, attribuito dal %4, può usare %5")
+                .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
+                .arg(allora.dal.year())
+                .arg(primaAttribuzione().year())
+                .arg(estero(sigla) ? QStringLiteral("questo stato") : QStringLiteral("questo comune"));
         if (*nascita != recente)
             frase += QStringLiteral(" per un nato nel %1").arg(nascita->year());
+        frase += estero(sigla) ? QStringLiteral(" o lo stato di allora")
+                               : QStringLiteral(" o il comune di allora");
         if (!allora.altri.isEmpty() && allora.altri.size() <= luoghiDaNominare)
-            frase += QStringLiteral(", uno attribuito prima il comune di allora, ") +
-                     elencoLuoghi(luoghi, allora.altri);
+            frase += QStringLiteral(", ") + elencoLuoghi(luoghi, allora.altri);
         return frase + u'.';
     }
     // In nessuno dei giorni possibili il luogo può stare nel codice: vale il più recente.

@@ -94,11 +94,12 @@ QString notaDiAllora(const LuogoAllaNascita& luogo, const QString& nome, const Q
                                : QStringLiteral("del comune di allora"));
     case Regola::attribuito: {
         QString nota =
-            QStringLiteral("%1 esiste %2: il codice attribuito dal 1977 usa %3")
-                .arg(nome, conArticolo(u"dal", luogo.dal), elenco({luogo.codice}, luoghi));
+            QStringLiteral("%1 esiste %2: il codice, attribuito dal %3, può usare %4")
+                .arg(nome, conArticolo(u"dal", luogo.dal))
+                .arg(primaAttribuzione().year())
+                .arg(elenco({luogo.codice}, luoghi));
         if (!luogo.altri.isEmpty() && !(breve && luogo.altri.size() > luoghiDaNominare))
-            nota += QStringLiteral(", uno attribuito prima quello del comune di allora, ") +
-                    elenco(luogo.altri, luoghi);
+            nota += QStringLiteral(" o il comune di allora, ") + elenco(luogo.altri, luoghi);
         return nota + u'.';
     }
     case Regola::scelto:
@@ -147,8 +148,10 @@ QDate primaAttribuzione()
 
 bool luogoAttribuibile(const Validita& validita, QDate nascita)
 {
-    return validita.comprende(nascita) ||
-           (nascita < primaAttribuzione() && validita.comprende(primaAttribuzione()));
+    if (validita.comprende(nascita))
+        return true;
+    const QDate inizio = validita.prossimoInizio(nascita);
+    return nascita < primaAttribuzione() && inizio.isValid() && inizio < primaAttribuzione();
 }
 
 LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, const QString& sigla,

@@ -25,8 +25,8 @@ struct LuogoAllaNascita
         nomeDiAllora, // lo stesso comune con il nome che aveva, poi cessato
         stessoIstat,  // il solo luogo con lo stesso codice ISTAT che valeva alla nascita
         predecessore, // il solo luogo della provincia cessato il giorno prima del comune
-        // Nato prima del 1977 in un comune che c'era il 1º gennaio 1977: il codice attribuito
-        // allora lo usa; altri sono i luoghi di allora, validi anche loro.
+        // Nato prima del 1977 in un comune istituito dopo la nascita ma prima del 1977: il codice
+        // attribuito dal 1977 lo usa; altri sono i luoghi di allora, validi anche loro.
         attribuito,
         candidati,   // più luoghi di allora possibili, in altri
         sconosciuto, // il comune non c'era ancora alla nascita e non si sa chi c'era prima
@@ -61,7 +61,8 @@ struct LuogoAllaNascita
 QDate primaAttribuzione();
 
 // Il luogo, di questa validità, può stare nel codice di chi è nato il giorno nascita: valeva quel
-// giorno o, per chi è nato prima della prima attribuzione, valeva il giorno di quella.
+// giorno o, per chi è nato prima della prima attribuzione, è stato istituito dopo la nascita ma
+// prima di quella (il codice usa il comune com'era quando fu attribuito).
 bool luogoAttribuibile(const Validita& validita, QDate nascita);
 
 // Per il comune di codice catastale codice, nome (senza spazi ai lati) e sigla; codiceIstat è
