@@ -181,27 +181,21 @@ void TestConfronto::confronto_data()
         "(CORIGL. CALABRO) o H579 (ROSSANO)."_s;
     const QString daControllare =
         u"Il codice corrisponde ai dati inseriti, ma il luogo di nascita è da controllare."_s;
+    // Le parti di un codice che differisce dai dati solo nel luogo.
+    const auto conLuogo = [&](const QString& luogo, const QString& controllo) {
+        return QStringList{uguale, uguale, uguale, uguale, uguale, luogo, controllo};
+    };
     const QString dueDiAllora = u"dai dati D005 (CORIGL. CALABRO) o H579 (ROSSANO), i codici del "
                                 "luogo alla data di nascita; M403 vale dal 31 marzo 2018"_s;
     QTest::newRow("comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H579Q"_s
-        << QStringList{uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
-                       uguale}
+        << conLuogo(u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
+                    uguale)
         << daControllare;
     QTest::newRow("omocodice con il comune che ha preceduto quello scelto")
         << con(coriglianoRossano) << u"RSSMRA85T10H57VF"_s
-        << QStringList{uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
-                       u"giusto per l'omocodice (dai dati Q)"_s}
+        << conLuogo(u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
+                    u"giusto per l'omocodice (dai dati Q)"_s)
         << daControllare;
     QTest::newRow("il comune di oggi per chi è nato prima che esistesse")
         << con(coriglianoRossano) << u"RSSMRA85T10M403W"_s
@@ -210,8 +204,7 @@ void TestConfronto::confronto_data()
                        uguale,
                        uguale,
                        uguale,
-                       u"da controllare: nel codice M403 (CORIGLIANO-ROSSANO); "_s +
-                           coriglianoRossano1985,
+                       u"da controllare: nel codice M403 (CORIGLIANO-ROSSANO); "_s + coriglianoRossano1985,
                        uguale}
         << daControllare;
     QTest::newRow("un altro luogo per chi è nato prima che il comune esistesse")
@@ -231,13 +224,8 @@ void TestConfronto::confronto_data()
     };
     QTest::newRow("anno di quattro cifre")
         << con(nel1920) << u"RSSMRA20T10H579X"_s
-        << QStringList{uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
-                       uguale}
+        << conLuogo(u"da controllare: nel codice H579 (ROSSANO); "_s + coriglianoRossano1985,
+                    uguale)
         << daControllare;
     // Fra le due righe di SOVIZZO vale quella del codice valido alla nascita, come nel calcolo.
     const auto sovizzo = [](DatiPersona& d) {
@@ -290,15 +278,10 @@ void TestConfronto::confronto_data()
                d.anno = "20";
            })
         << u"RSSMRA20T10M403D"_s
-        << QStringList{uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       uguale,
-                       u"da controllare: nel codice M403 (CORIGLIANO-ROSSANO); Il comune ROSSANO "
-                       "non esisteva più il 31 marzo 2018: per i nati da quel giorno vale "
-                       "CORIGLIANO-ROSSANO (M403)."_s,
-                       uguale}
+        << conLuogo(u"da controllare: nel codice M403 (CORIGLIANO-ROSSANO); Il comune ROSSANO non "
+                    "esisteva più il 31 marzo 2018: per i nati da quel giorno vale "
+                    "CORIGLIANO-ROSSANO (M403)."_s,
+                    uguale)
         << daControllare;
     QTest::newRow("un altro luogo, che valeva nell'altro secolo")
         << con([](DatiPersona& d) { d.anno = "20"; }) << u"RSSMRA20T10H579X"_s

@@ -264,7 +264,8 @@ void TestElenco::risultato_data()
         << Lavoro::calcola << intestazione + lf + "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS" + lf
         << intestazione + aggiunte + lf +
                "Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;calcolato;LONATO DEL "
-               "GARDA: per i nati prima del 2 novembre 2007 il codice del luogo \xE8 E667 (LONATO)." +
+               "GARDA: per i nati prima del 2 novembre 2007 il codice del luogo \xE8 E667 "
+               "(LONATO)." +
                lf
         << 0;
     QTest::newRow("comuni omonimi di due province")
@@ -414,7 +415,8 @@ void TestElenco::risultato_data()
                "corretto;" +
                lonato + lf +
                "NREPLA80A01M312G;Neri;Paolo;M;01/01/1980;Lonato del Garda;BS;NREPLA80A01E667X;"
-               "da controllare;\"Il codice corrisponde ai dati inseriti, ma il luogo di nascita \xE8 "
+               "da controllare;\"Il codice corrisponde ai dati inseriti, ma il luogo di nascita "
+               "\xE8 "
                "da controllare. Luogo: da controllare: nel codice M312 (LONATO DEL GARDA); " +
                lonato + "\"" + lf
         << 1;
@@ -423,9 +425,10 @@ void TestElenco::risultato_data()
     // un codice solo.
     const QByteArray poggio = "POGGIO TORRIANA: per i nati prima del 1\xBA gennaio 2014 il codice "
                               "del luogo \xE8 G755 (POGGIO BERNI) o I550 (TORRIANA).";
-    const QByteArray daControllare = "da controllare;\"Il codice corrisponde ai dati inseriti, ma il "
-                                     "luogo di nascita \xE8 da controllare. Luogo: da controllare: "
-                                     "nel codice ";
+    const QByteArray daControllare =
+        "da controllare;\"Il codice corrisponde ai dati inseriti, ma il "
+        "luogo di nascita \xE8 da controllare. Luogo: da controllare: "
+        "nel codice ";
     QTest::newRow("verifica di chi è nato prima dell'unione di due comuni")
         << Lavoro::verifica
         << conDati + lf + "NREPLA80A01G755W;Neri;Paolo;M;01/01/1980;Poggio Torriana;RN" + lf +
@@ -514,7 +517,8 @@ void TestElenco::risultato()
         elabora(lavoro, scriviIn(cartella, u"elenco.csv"_s, ingresso), tabella);
     QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
     const QByteArray letto = fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s));
-    if (qEnvironmentVariableIsSet("CF_MOSTRA")) qWarning().noquote() << QString::fromLatin1(letto);
+    if (qEnvironmentVariableIsSet("CF_MOSTRA"))
+        qWarning().noquote() << QString::fromLatin1(letto);
     QCOMPARE(letto.split('\n'), atteso.split('\n')); // riga per riga, per vedere dove
     QCOMPARE(letto, atteso);
     QCOMPARE(riepilogo.conProblema, problemi);

@@ -1115,16 +1115,15 @@ void TestFrmINF::luogoAllaNascita()
     QFETCH(QString, codice);
     QFETCH(bool, daControllare);
 
-    archivio.tabComuni = {};
-    for (const RecComune& record : tabellaFornita::comuni())
-        archivio.tabComuni.aggiungi(record);
+    archivio.tabComuni = tabellaFornita::tabComuni();
     creaForm();
     QTest::keyClicks(controllo<QLineEdit>("Text1"), "Rossi");
     QTest::keyClicks(controllo<QLineEdit>("Text2"), "Mario");
     scegli(controllo<QComboBox>("Combo1"), "M");
     for (const auto& [campo, colonna] :
          {std::pair("Text3", "giorno"), std::pair("Text4", "mese"), std::pair("Text5", "anno")}) {
-        const QString testo = *static_cast<const QString*>(QTest::qData(colonna, QMetaType::QString));
+        const QString testo =
+            *static_cast<const QString*>(QTest::qData(colonna, QMetaType::QString));
         QTest::keyClicks(controllo<QLineEdit>(campo), testo);
     }
     auto* combo2 = controllo<QComboBox>("Combo2");
@@ -1169,7 +1168,8 @@ void TestFrmINF::comuneScritto_data()
 
     QTest::newRow("in un'altra provincia")
         << "BS"
-        << "ROMA" << QString() << "Nessun comune di BS comincia con «ROMA»; ROMA è in provincia di RM.";
+        << "ROMA" << QString()
+        << "Nessun comune di BS comincia con «ROMA»; ROMA è in provincia di RM.";
     QTest::newRow("in un'altra provincia, minuscolo")
         << "AG"
         << "milano" << QString()
@@ -1197,9 +1197,7 @@ void TestFrmINF::comuneScritto()
     QFETCH(QString, scritto);
     QFETCH(QString, scelto);
 
-    archivio.tabComuni = {};
-    for (const RecComune& record : tabellaFornita::comuni())
-        archivio.tabComuni.aggiungi(record);
+    archivio.tabComuni = tabellaFornita::tabComuni();
     creaForm();
     compilaPersona();
     auto* combo2 = controllo<QComboBox>("Combo2");

@@ -665,8 +665,7 @@ void TestFrmVerifica::confrontoDelLuogo_data()
         << u"Il codice è quello dei dati inseriti."_s;
     QTest::newRow("nato prima, con il luogo di allora scelto")
         << u"LONATO (FINO AL 2007)"_s << QByteArray("80") << u"RSSMRA80A01E667Q"_s << valido
-        << u"uguale"_s
-        << u"Il codice è quello dei dati inseriti."_s;
+        << u"uguale"_s << u"Il codice è quello dei dati inseriti."_s;
 }
 
 // Come negli elenchi: per chi è nato prima che il comune scelto esistesse, il codice giusto porta

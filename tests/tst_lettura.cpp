@@ -195,8 +195,8 @@ LuoghiNoti luoghiNoti()
                           {{{1873, 4, 10}, {1929, 1, 13}}, {{1938, 2, 10}, {1994, 12, 31}}})},
         {u"M297"_s, luogo("FIUMICINO", "RM", "058120", {{{1992, 3, 6}, {}}})},
         {u"M432"_s, luogo("MISILISCEMI", "TP", "081025", {{{2021, 2, 20}, {}}})},
-        {u"G027"_s, luogo("OLGIATE CALCO (FINO AL 1953)", "CO", "013166",
-                          {{{1928, 2, 21}, {1953, 9, 12}}})},
+        {u"G027"_s,
+         luogo("OLGIATE CALCO (FINO AL 1953)", "CO", "013166", {{{1928, 2, 21}, {1953, 9, 12}}})},
         {u"A007"_s,
          luogo("ABBASANTA", "OR", "095001", {{{1861, 3, 17}, {1927, 7, 27}}, {{1934, 11, 2}, {}}})},
     };
@@ -291,7 +291,8 @@ void TestLettura::validita_data()
     // 26 è il 1926, prima del comune ma prima anche della prima attribuzione, o il 2026, dopo la
     // sua fine: vale la lettura in cui il luogo può stare nel codice.
     QTest::newRow("OLGIATE CALCO, 26: il 1926 prima del comune")
-        << u"IWZMMY26L03G027K"_s << QDate(2027, 1, 4) << valido << u"OLGIATE CALCO (FINO AL 1953) (CO)"_s
+        << u"IWZMMY26L03G027K"_s << QDate(2027, 1, 4) << valido
+        << u"OLGIATE CALCO (FINO AL 1953) (CO)"_s
         << u"comune soppresso: valido dal 21 febbraio 1928 al 12 settembre 1953. Il comune "
            "OLGIATE CALCO esiste dal 1928: il codice, attribuito dal 1977, può usare questo comune "
            "per un nato nel 1926 o il comune di allora."_s;

@@ -85,12 +85,12 @@ void TestLuogoNascita::regola_data()
     QTest::newRow("LESSONA 1963") << "LESSONA"
                                   << "BI" << QDate(1963, 3, 2) << Regola::nomeDiAllora << "E552"
                                   << QStringList();
-    QTest::newRow("BELLAGIO 1987") << "BELLAGIO"
-                                   << "CO" << QDate(1987, 6, 1) << Regola::nomeDiAllora << "A744"
-                                   << QStringList();
-    QTest::newRow("MONTALCINO 1970") << "MONTALCINO"
-                                     << "SI" << QDate(1970, 1, 1) << Regola::nomeDiAllora
-                                     << "F402" << QStringList();
+    QTest::newRow("BELLAGIO 1987")
+        << "BELLAGIO"
+        << "CO" << QDate(1987, 6, 1) << Regola::nomeDiAllora << "A744" << QStringList();
+    QTest::newRow("MONTALCINO 1970")
+        << "MONTALCINO"
+        << "SI" << QDate(1970, 1, 1) << Regola::nomeDiAllora << "F402" << QStringList();
     QTest::newRow("CASSANO SPINOLA 1960")
         << "CASSANO SPINOLA"
         << "AL" << QDate(1960, 1, 1) << Regola::nomeDiAllora << "C005" << QStringList();
@@ -99,33 +99,31 @@ void TestLuogoNascita::regola_data()
         << "CAMPOSPINOSO ALBAREDO"
         << "PV" << QDate(1935, 1, 1) << Regola::nomeDiAllora << "B568" << QStringList();
     // Nel giorno di TREMEZZINA cessano anche BELLAGIO, CIVENNA e altri: vale il nome.
-    QTest::newRow("TREMEZZINA 1935") << "TREMEZZINA"
-                                     << "CO" << QDate(1935, 1, 1) << Regola::nomeDiAllora
-                                     << "L370" << QStringList();
-    QTest::newRow("MADRUZZO 1951") << "MADRUZZO"
-                                   << "TN" << QDate(1951, 1, 1) << Regola::nomeDiAllora << "E797"
-                                   << QStringList();
+    QTest::newRow("TREMEZZINA 1935")
+        << "TREMEZZINA"
+        << "CO" << QDate(1935, 1, 1) << Regola::nomeDiAllora << "L370" << QStringList();
+    QTest::newRow("MADRUZZO 1951")
+        << "MADRUZZO"
+        << "TN" << QDate(1951, 1, 1) << Regola::nomeDiAllora << "E797" << QStringList();
     QTest::newRow("LONATO DEL GARDA 1980")
         << "LONATO DEL GARDA"
         << "BS" << QDate(1980, 3, 5) << Regola::stessoIstat << "E667" << QStringList();
     QTest::newRow("LONATO DEL GARDA, il primo giorno")
         << "LONATO DEL GARDA"
         << "BS" << QDate(2007, 11, 2) << Regola::scelto << "M312" << QStringList();
-    QTest::newRow("CORIGLIANO-ROSSANO 1930")
-        << "CORIGLIANO-ROSSANO"
-        << "CS" << QDate(1930, 10, 10) << Regola::candidati << "M403"
-        << QStringList{"D005", "H579"};
+    QTest::newRow("CORIGLIANO-ROSSANO 1930") << "CORIGLIANO-ROSSANO"
+                                             << "CS" << QDate(1930, 10, 10) << Regola::candidati
+                                             << "M403" << QStringList{"D005", "H579"};
     QTest::newRow("POGGIO TORRIANA 1980")
         << "POGGIO TORRIANA"
-        << "RN" << QDate(1980, 1, 1) << Regola::candidati << "M324"
-        << QStringList{"G755", "I550"};
+        << "RN" << QDate(1980, 1, 1) << Regola::candidati << "M324" << QStringList{"G755", "I550"};
     QTest::newRow("LAMEZIA TERME 1950, prima della prima attribuzione")
         << "LAMEZIA TERME"
         << "CZ" << QDate(1950, 1, 1) << Regola::attribuito << "M208"
         << QStringList{"F888", "H742", "I334"};
-    QTest::newRow("MISILISCEMI 1999") << "MISILISCEMI"
-                                      << "TP" << QDate(1999, 6, 14) << Regola::sconosciuto
-                                      << "M432" << QStringList();
+    QTest::newRow("MISILISCEMI 1999")
+        << "MISILISCEMI"
+        << "TP" << QDate(1999, 6, 14) << Regola::sconosciuto << "M432" << QStringList();
     QTest::newRow("ROSSANO 2020") << "ROSSANO (FINO AL 2018)"
                                   << "CS" << QDate(2020, 1, 1) << Regola::cessato << "H579"
                                   << QStringList{"M403"};
@@ -137,8 +135,7 @@ void TestLuogoNascita::regola()
     QFETCH(QString, sigla);
     QFETCH(QDate, nascita);
 
-    const QList<int> righe =
-        tabella().righe(comune.leftJustified(30), sigla.leftJustified(2));
+    const QList<int> righe = tabella().righe(comune.leftJustified(30), sigla.leftJustified(2));
     QVERIFY(!righe.isEmpty());
     const LuogoAllaNascita luogo = luogoAllaNascita(righe, tabella(), successioni(), nascita);
     QTEST(luogo.regola, "regola");
@@ -225,7 +222,8 @@ void TestLuogoNascita::andataERitorno()
     const QDate inizio(1900, 1, 1);
     QList<int> istituiti;
     for (int riga = 1; riga <= tab.numComuni(); ++riga) {
-        const auto noto = tabellaFornita::luoghi().constFind(tab.valore(riga, Campo::codiceCatastale));
+        const auto noto =
+            tabellaFornita::luoghi().constFind(tab.valore(riga, Campo::codiceCatastale));
         if (noto != tabellaFornita::luoghi().cend() && noto->validita.primoGiorno() > inizio)
             istituiti << riga;
     }
@@ -233,10 +231,10 @@ void TestLuogoNascita::andataERitorno()
         const bool prima = i % 2 == 0;
         const int riga = prima ? istituiti[caso.bounded(int(istituiti.size()))]
                                : 1 + int(caso.bounded(tab.numComuni()));
-        const QDate fine =
-            prima ? tabellaFornita::luoghi()[tab.valore(riga, Campo::codiceCatastale)]
-                        .validita.primoGiorno()
-                  : oggi;
+        const QDate fine = prima
+                               ? tabellaFornita::luoghi()[tab.valore(riga, Campo::codiceCatastale)]
+                                     .validita.primoGiorno()
+                               : oggi;
         const QDate nascita = inizio.addDays(caso.bounded(inizio.daysTo(fine)));
         ingresso += QStringLiteral("ROSSI;MARIO;%1;%2;%3;%4\n")
                         .arg(caso.bounded(2) ? u"M"_s : u"F"_s, nascita.toString(u"dd/MM/yyyy"_s),
@@ -254,7 +252,8 @@ void TestLuogoNascita::andataERitorno()
     QVERIFY2(calcolati.riuscito(), qPrintable(calcolati.errore));
 
     // Il codice calcolato davanti ai dati, come un elenco da verificare.
-    QByteArray daVerificare = "Codice fiscale;Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\n";
+    QByteArray daVerificare =
+        "Codice fiscale;Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\n";
     QMap<QString, int> esitiCalcolo;
     const QList<QByteArray> righe = leggi(calcolo.uscita).split('\n');
     for (qsizetype i = 1; i < righe.size(); ++i) {
@@ -286,7 +285,8 @@ void TestLuogoNascita::andataERitorno()
                      qPrintable(confronto.riepilogo));
     }
     // Ogni caso della regola del luogo c'è: codici calcolati e da controllare.
-    QVERIFY2(esitiCalcolo.value(u"calcolato"_s) > persone / 2, qPrintable(esitiCalcolo.keys().join(u',')));
+    QVERIFY2(esitiCalcolo.value(u"calcolato"_s) > persone / 2,
+             qPrintable(esitiCalcolo.keys().join(u',')));
     QVERIFY(esitiCalcolo.value(u"da controllare"_s) > 0);
 
     const QString seconda = cartella.filePath(u"daverificare.csv"_s);

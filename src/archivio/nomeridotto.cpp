@@ -27,4 +27,3 @@ QString nomeRidotto(QStringView nome)
     }
     return risultato.simplified();
 }
-

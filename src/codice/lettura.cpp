@@ -110,7 +110,8 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
                 .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
                 .arg(allora.dal.year())
                 .arg(primaAttribuzione().year())
-                .arg(estero(sigla) ? QStringLiteral("questo stato") : QStringLiteral("questo comune"));
+                .arg(estero(sigla) ? QStringLiteral("questo stato")
+                                   : QStringLiteral("questo comune"));
         if (*nascita != recente)
             frase += QStringLiteral(" per un nato nel %1").arg(nascita->year());
         frase += estero(sigla) ? QStringLiteral(" o lo stato di allora")

@@ -93,11 +93,10 @@ QString notaDiAllora(const LuogoAllaNascita& luogo, const QString& nome, const Q
                  estero(sigla) ? QStringLiteral("dello stato di allora")
                                : QStringLiteral("del comune di allora"));
     case Regola::attribuito: {
-        QString nota =
-            QStringLiteral("%1 esiste %2: il codice, attribuito dal %3, può usare %4")
-                .arg(nome, conArticolo(u"dal", luogo.dal))
-                .arg(primaAttribuzione().year())
-                .arg(elenco({luogo.codice}, luoghi));
+        QString nota = QStringLiteral("%1 esiste %2: il codice, attribuito dal %3, può usare %4")
+                           .arg(nome, conArticolo(u"dal", luogo.dal))
+                           .arg(primaAttribuzione().year())
+                           .arg(elenco({luogo.codice}, luoghi));
         if (!luogo.altri.isEmpty() && !(breve && luogo.altri.size() > luoghiDaNominare))
             nota += QStringLiteral(" o il comune di allora, ") + elenco(luogo.altri, luoghi);
         return nota + u'.';
@@ -122,8 +121,8 @@ QString notaCessato(const LuogoAllaNascita& luogo, const QString& nome, const QS
                     .arg(luogo.altri.size())
                     .arg(luoghi[luogo.altri.first()].sigla);
     else if (!luogo.altri.isEmpty())
-        nota += QStringLiteral(": per i nati da quel giorno vale ") +
-                elenco(luogo.altri, luoghi, true);
+        nota +=
+            QStringLiteral(": per i nati da quel giorno vale ") + elenco(luogo.altri, luoghi, true);
     return nota + u'.';
 }
 

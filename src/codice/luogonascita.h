@@ -38,11 +38,11 @@ struct LuogoAllaNascita
     // Il codice del luogo con cui si compone il codice; per i luoghi da controllare, quello del
     // comune scelto.
     QString codice;
-    QString scelto;     // il codice catastale del comune scelto
-    QStringList altri;  // in ordine di nome
-    QDate dal;          // da quando vale il comune scelto, se alla nascita non c'era ancora
-    QString nota;       // che cosa dire: per la riga di stato e per la nota di un elenco
-    QString notaBreve;  // lo stesso, senza nominare più di tre luoghi
+    QString scelto;    // il codice catastale del comune scelto
+    QStringList altri; // in ordine di nome
+    QDate dal;         // da quando vale il comune scelto, se alla nascita non c'era ancora
+    QString nota;      // che cosa dire: per la riga di stato e per la nota di un elenco
+    QString notaBreve; // lo stesso, senza nominare più di tre luoghi
 
     // I dati non bastano per dire il luogo: il codice composto è da controllare.
     bool daControllare() const

@@ -152,12 +152,11 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     if (righe.isEmpty())
         return {};
     const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
-    const LuogoAllaNascita luogo =
-        luogoAllaNascita(righe, tabComuni, Successioni(luoghi), nascita);
-    esito = {Ricalcolo::Azione::codice,
-             componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
-                           luogo.codice),
-             luogo.notaBreve, luogo.daControllare()};
+    const LuogoAllaNascita luogo = luogoAllaNascita(righe, tabComuni, Successioni(luoghi), nascita);
+    esito = {
+        Ricalcolo::Azione::codice,
+        componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, luogo.codice),
+        luogo.notaBreve, luogo.daControllare()};
     if (luogo.regola == LuogoAllaNascita::Regola::candidati ||
         luogo.regola == LuogoAllaNascita::Regola::sconosciuto)
         esito.nota += QStringLiteral(" Sceglierlo nell'elenco.");

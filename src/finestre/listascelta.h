@@ -29,6 +29,6 @@ private:
     void cerca(const QString& testo);
 
     bool soloVoceScritta;
-    QString scritto;      // i caratteri scritti dall'ultima pausa
-    QElapsedTimer pausa;  // dall'ultimo carattere
+    QString scritto;     // i caratteri scritti dall'ultima pausa
+    QElapsedTimer pausa; // dall'ultimo carattere
 };

@@ -296,10 +296,10 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
                                  codiceLuogo);
     esito.esito = QStringLiteral("calcolato");
     esito.nota = luogo.nota;
-    if (const QString cessato = allora.daControllare()
-                                    ? allora.nota
-                                    : (scelto.noto ? QString()
-                                                   : avvisoSoppresso(luogo, allora.riga, nascita, tab));
+    if (const QString cessato =
+            allora.daControllare()
+                ? allora.nota
+                : (scelto.noto ? QString() : avvisoSoppresso(luogo, allora.riga, nascita, tab));
         !cessato.isEmpty()) {
         esito.problema = true;
         esito.esito = QStringLiteral("da controllare");
