@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // Dal file dell'archivio dei comuni dell'ANPR a quello che l'importazione porterebbe: i rifiuti,
@@ -94,6 +96,21 @@ void TestImportazione::rifiuti_data()
         << copia.left(separatore)
         << u"Il file finisce a metà di una riga: lo scaricamento si è interrotto (riga 19353: 6 "
            "valori invece di 18)."_s;
+    // Un carattere di controllo dentro un nome tra virgolette: il file validita avrebbe una riga
+    // divisa, e lista dei byte che nessun nome ha.
+    const QByteArray abano = "\"ABANO TERME\",\"ABANO TERME\"";
+    const qsizetype inizioAbano = copia.indexOf(abano);
+    const int rigaAbano = int(copia.left(inizioAbano).count('\n')) + 1;
+    for (const auto& [nome, carattere] :
+         {std::pair{"tabulazione", '\t'}, std::pair{"a capo", '\n'},
+          std::pair{"ritorno a capo", '\r'}, std::pair{"NUL", '\0'}}) {
+        QByteArray conControllo = copia;
+        conControllo[inizioAbano + 6] = carattere;
+        QTest::addRow("%s in DENOMINAZIONE_IT", nome)
+            << conControllo
+            << u"Il file non è l'archivio dei comuni dell'ANPR: riga %1: un carattere di controllo "
+               "(tabulazione, a capo o altro) in DENOMINAZIONE_IT."_s.arg(rigaAbano);
+    }
     // Le prime mille righe: un file intero, ma non l'archivio intero.
     qsizetype fine = 0;
     for (int i = 0; i < 1001; ++i)
@@ -107,8 +124,11 @@ void TestImportazione::rifiuti_data()
 void TestImportazione::rifiuti()
 {
     QFETCH(QByteArray, file);
+    QElapsedTimer tempo;
+    tempo.start();
     const Importazione importazione =
         preparaImportazione(file, fornito, tabellaFornita::supplemento(), forniti());
+    QVERIFY2(tempo.elapsed() < 2000 * RALLENTAMENTO, qPrintable(u"%1 ms"_s.arg(tempo.elapsed())));
     QTEST(importazione.rifiuto, "rifiuto");
     QVERIFY(importazione.aggiornamento.daAggiungere.isEmpty());
     QVERIFY(importazione.luoghi.luoghi.isEmpty());

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Divide il testo in righe e le righe in valori, secondo le regole del CSV: un valore tra
@@ -69,6 +72,14 @@ QStringList valoriVeri(QStringList valori, QChar separatore)
     return valori;
 }
 
+// Un carattere di controllo (una tabulazione, un a capo, NUL...) non è mai dentro un nome o un
+// codice dell'archivio: è un file rovinato, e nel file validita dividerebbe la riga.
+bool conControllo(QStringView valore)
+{
+    return std::any_of(valore.begin(), valore.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool rigaVuota(const QStringList& valori)
 {
     return valori.size() == 1 && valori[0].trimmed().isEmpty();
@@ -128,6 +139,15 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.al = QDate::fromString(valori[al].trimmed(), Qt::ISODate);
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
             return QStringLiteral("riga %1: date non valide").arg(lettore.riga());
+        for (const auto& [colonna, nomeColonna] :
+             {std::pair{istat, "CODISTAT"}, std::pair{catastale, "CODCATASTALE"},
+              std::pair{nome, "DENOMINAZIONE_IT"}, std::pair{sigla, "SIGLAPROVINCIA"}}) {
+            if (conControllo(QStringView(valori[colonna]).trimmed()))
+                return QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
+                                      "altro) in %2")
+                    .arg(lettore.riga())
+                    .arg(QLatin1String(nomeColonna));
+        }
         periodo.codiceIstat = valori[istat].trimmed();
         periodo.nome = valori[nome].trimmed();
         periodo.sigla = valori[sigla].trimmed();
