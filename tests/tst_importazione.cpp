@@ -111,6 +111,27 @@ void TestImportazione::rifiuti_data()
             << u"Il file non è l'archivio dei comuni dell'ANPR: riga %1: un carattere di controllo "
                "(tabulazione, a capo o altro) in DENOMINAZIONE_IT."_s.arg(rigaAbano);
     }
+    // Salvato da Excel in Windows-1252, senza BOM: le lettere accentate sono byte che in UTF-8
+    // non vogliono dire niente.
+    const QByteArray windows1252 = QString::fromUtf8(copia.mid(3)).toLatin1();
+    qsizetype primoAccento = 0;
+    while (uchar(windows1252[primoAccento]) < 0x80)
+        ++primoAccento;
+    QTest::newRow("salvato in Windows-1252")
+        << windows1252
+        << u"Il file non è l'archivio dei comuni dell'ANPR: riga %1: il testo non è in UTF-8 "
+           "(forse il file è stato salvato in Windows-1252, come fa Excel)."_s.arg(
+               windows1252.left(primoAccento).count('\n') + 1);
+    const QString nonCsv = u"Il file non è l'archivio dei comuni dell'ANPR: è un file binario o un "
+                           "testo in UTF-16, mentre l'archivio è un testo CSV in UTF-8."_s;
+    const QString testo = QString::fromUtf8(copia.mid(3));
+    QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(testo.utf16()),
+                                                       testo.size() * 2)
+                            << nonCsv;
+    QByteArray compresso("PK\x03\x04\x14\x00\x08\x00");
+    for (int i = 0; i < 4096; ++i)
+        compresso += char(i * 37 % 251);
+    QTest::newRow("binario (zip)") << compresso << nonCsv;
     // Le prime mille righe: un file intero, ma non l'archivio intero.
     qsizetype fine = 0;
     for (int i = 0; i < 1001; ++i)

@@ -1,6 +1,7 @@
 #include "archivio/archivioanpr.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -92,7 +93,16 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     periodi.clear();
     if (byte.startsWith("\xEF\xBB\xBF"))
         byte = byte.sliced(3);
-    const QString testo = QString::fromUtf8(byte);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString testo = utf8(byte);
+    // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
+    // lettere accentate: si dice la prima riga che non è UTF-8.
+    if (utf8.hasError()) {
+        const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
+        return QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
+                              "in Windows-1252, come fa Excel)")
+            .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
+    }
     const QStringView intestazione = QStringView(testo).left(testo.indexOf(u'\n'));
     const QChar separatore = intestazione.count(u';') > intestazione.count(u',') ? u';' : u',';
 

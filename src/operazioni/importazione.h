@@ -39,13 +39,13 @@ struct Importazione
     bool piuVecchio() const { return giornoInUso.isValid() && dataFile < giornoInUso; }
 };
 
-// Legge e controlla il file (dimensione, pagina HTML al posto del CSV, colonne, righe tagliate,
-// abbastanza comuni in vigore), ne ricava i luoghi con i dati che mancano al file (CAP,
-// abitanti, prefisso) presi dal record dell'archivio con lo stesso codice o dal supplemento, e
-// li confronta con l'archivio: i luoghi nuovi e i record da segnare, riconosciuti come forniti
-// dal programma se sono byte per byte fra i forniti. Un file più vecchio dei dati in uso non
-// riporta indietro l'archivio: di un codice che quei dati conoscono con un altro nome non si
-// aggiunge né si segna niente.
+// Legge e controlla il file (dimensione, pagina HTML o file binario al posto del CSV, testo in
+// UTF-8, colonne, righe tagliate, abbastanza comuni in vigore), ne ricava i luoghi con i dati che
+// mancano al file (CAP, abitanti, prefisso) presi dal record dell'archivio con lo stesso codice o
+// dal supplemento, e li confronta con l'archivio: i luoghi nuovi e i record da segnare,
+// riconosciuti come forniti dal programma se sono byte per byte fra i forniti. Un file più vecchio
+// dei dati in uso non riporta indietro l'archivio: di un codice che quei dati conoscono con un
+// altro nome non si aggiunge né si segna niente.
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
                                  const Supplemento& supplemento, const QList<RecComune>& forniti,
                                  const DatiInUso& inUso = {});
