@@ -362,10 +362,10 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
         QDate(2025, 6, 1),
         {{u"X001"_s, {u"UNO"_s, u"XX"_s, {}, {{{QDate(), QDate(1950, 1, 1)}}}}}}};
     const QByteArray validitaNuova =
-        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
+        "CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
         QByteArray::number(listaNuova.size()) + '\t' +
         QCryptographicHash::hash(listaNuova, QCryptographicHash::Sha256).toHex() +
-        "\nX001\t\t1950-01-01\tUNO\tXX\t\n";
+        "\nPERIODI\t1\nX001\t\t1950-01-01\tUNO\tXX\t\n";
     const auto importa = [&](Archivio& archivio) {
         return scriviImportazione(archivio, {{2, segnato}}, due, validita);
     };
@@ -443,10 +443,10 @@ void TestAggiornamento::rilettoDiverso_data()
         << u"scrivi canc"_s << u"UNO"_s << u"canc"_s << byteDiversi;
     QTest::newRow("una tabulazione nel nome")
         << QString() << u"UNO\tDUE"_s << u"validita.nuovo"_s
-        << u"riletto, il file non si legge (riga 4: 7 campi invece di 6)"_s;
+        << u"riletto, il file non si legge (riga 5: 7 campi invece di 6)"_s;
     QTest::newRow("un a capo nel nome")
         << QString() << u"UNO\nDUE"_s << u"validita.nuovo"_s
-        << u"riletto, il file non si legge (riga 4: 4 campi invece di 6)"_s;
+        << u"riletto, il file non si legge (riga 5: 4 campi invece di 6)"_s;
 }
 
 // Prima di prendere il posto di validita o di lista, il file nuovo si rilegge: se non dà gli

@@ -205,11 +205,12 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));
     // Con l'impronta dell'archivio che l'importazione ha scritto.
     const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
-    QVERIFY(validita.startsWith(
-        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" +
-        fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
-        QByteArray::number(lista.size()) + '\t' +
-        QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + '\n'));
+    QVERIFY(
+        validita.startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" +
+                            fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
+                            QByteArray::number(lista.size()) + '\t' +
+                            QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() +
+                            "\nPERIODI\t" + QByteArray::number(validita.count('\n') - 4) + '\n'));
     QVERIFY(
         validita.contains("\nH579\t1861-03-17\t2018-03-30\tROSSANO (FINO AL 2018)\tCS\t078108\n"));
     QVERIFY(validita.contains("\nM403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n"));
