@@ -34,10 +34,23 @@ const TabComuni& tabella()
     return tab;
 }
 
+// Una cella che un foglio di calcolo non prende per una formula: non comincia con una tabulazione
+// o un a capo, e dopo gli spazi non viene "=", "@", "+" o "-", se non in un numero con il segno.
 bool protetta(QByteArrayView cella)
 {
-    return cella.isEmpty() || !(cella[0] == '=' || cella[0] == '+' || cella[0] == '-' ||
-                                cella[0] == '@' || cella[0] == '\t' || cella[0] == '\r');
+    if (!cella.isEmpty() && (cella[0] == '\t' || cella[0] == '\r' || cella[0] == '\n'))
+        return false;
+    const QByteArray pulita = cella.toByteArray().trimmed();
+    if (pulita.isEmpty())
+        return true;
+    if (pulita[0] == '=' || pulita[0] == '@')
+        return false;
+    if (pulita[0] != '+' && pulita[0] != '-')
+        return true;
+    bool numero = false;
+    QByteArray(pulita).replace(',', '.').toDouble(&numero);
+    return numero && !pulita.contains('e') && !pulita.contains('E') && pulita.size() > 1 &&
+           pulita.back() >= '0' && pulita.back() <= '9';
 }
 
 } // namespace
