@@ -8,6 +8,7 @@
 #include "controlla.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,22 +36,22 @@ const TabComuni& tabella()
 }
 
 // Una cella che un foglio di calcolo non prende per una formula: non comincia con una tabulazione
-// o un a capo, e dopo gli spazi non viene "=", "@", "+" o "-", se non in un numero con il segno.
+// o un a capo, e dopo spazi, tabulazioni e a capo non viene "=", "@", "+" o "-", se non in un
+// numero con il segno e nient'altro, fuori dagli spazi in fondo.
 bool protetta(QByteArrayView cella)
 {
     if (!cella.isEmpty() && (cella[0] == '\t' || cella[0] == '\r' || cella[0] == '\n'))
         return false;
-    const QByteArray pulita = cella.toByteArray().trimmed();
-    if (pulita.isEmpty())
+    while (!cella.isEmpty() && QByteArrayView(" \t\r\n").contains(cella.front()))
+        cella = cella.sliced(1);
+    while (!cella.isEmpty() && cella.back() == ' ')
+        cella.chop(1);
+    if (cella.isEmpty() || cella[0] == '=' || cella[0] == '@')
+        return cella.isEmpty();
+    if (cella[0] != '+' && cella[0] != '-')
         return true;
-    if (pulita[0] == '=' || pulita[0] == '@')
-        return false;
-    if (pulita[0] != '+' && pulita[0] != '-')
-        return true;
-    bool numero = false;
-    QByteArray(pulita).replace(',', '.').toDouble(&numero);
-    return numero && !pulita.contains('e') && !pulita.contains('E') && pulita.size() > 1 &&
-           pulita.back() >= '0' && pulita.back() <= '9';
+    static const QRegularExpression numero(QStringLiteral("^[+-][0-9]+([.,][0-9]+)?$"));
+    return numero.match(QString::fromLatin1(cella)).hasMatch();
 }
 
 } // namespace
