@@ -22,6 +22,8 @@ private slots:
     void initTestCase();
     void rifiuti_data();
     void rifiuti();
+    void giornoInUsoNelFuturo_data();
+    void giornoInUsoNelFuturo();
     void sullArchivioFornito();
     void sullArchivioDel2020();
     void lettereVicine_data();
@@ -111,6 +113,15 @@ void TestImportazione::rifiuti_data()
             << u"Il file non è l'archivio dei comuni dell'ANPR: riga %1: un carattere di controllo "
                "(tabulazione, a capo o altro) in DENOMINAZIONE_IT."_s.arg(rigaAbano);
     }
+    // Un DATAULTIMOAGG sbagliato, nel futuro: preso per il giorno dei dati, ogni file vero dopo
+    // sembrerebbe più vecchio.
+    QByteArray nelFuturo = copia;
+    const qsizetype aggiornatoAbano = nelFuturo.indexOf("\"2016-06-17\"", inizioAbano);
+    nelFuturo.replace(aggiornatoAbano + 1, 10, "2205-06-01");
+    QTest::newRow("DATAULTIMOAGG nel futuro")
+        << nelFuturo
+        << u"Il file non si può usare: il codice A001 (ABANO TERME) dice di essere aggiornato il "
+           "01/06/2205, un giorno che non è ancora venuto."_s;
     // Salvato da Excel in Windows-1252, senza BOM: le lettere accentate sono byte che in UTF-8
     // non vogliono dire niente.
     const QByteArray windows1252 = QString::fromUtf8(copia.mid(3)).toLatin1();
@@ -153,6 +164,28 @@ void TestImportazione::rifiuti()
     QTEST(importazione.rifiuto, "rifiuto");
     QVERIFY(importazione.aggiornamento.daAggiungere.isEmpty());
     QVERIFY(importazione.luoghi.luoghi.isEmpty());
+}
+
+void TestImportazione::giornoInUsoNelFuturo_data()
+{
+    QTest::addColumn<QDate>("oggi");
+    QTest::addColumn<bool>("piuVecchio");
+    QTest::newRow("giorno in uso passato") << QDate(2026, 1, 1) << true;
+    QTest::newRow("giorno in uso nel futuro") << QDate(2024, 6, 1) << false;
+}
+
+// I dati in uso del 1º gennaio 2025 contro la copia del 2023: più vecchia, se quel giorno è già
+// venuto; se non è ancora venuto (un validita scritto a mano) il giorno non si crede.
+void TestImportazione::giornoInUsoNelFuturo()
+{
+    QFETCH(QDate, oggi);
+    QFETCH(bool, piuVecchio);
+    const Importazione importazione =
+        preparaImportazione(copia2023, fornito, tabellaFornita::supplemento(), forniti(),
+                            {QDate(2025, 1, 1), &tabellaFornita::luoghi()}, oggi);
+    QCOMPARE(importazione.rifiuto, QString());
+    QCOMPARE(importazione.piuVecchio(), piuVecchio);
+    QCOMPARE(importazione.giornoInUso.isValid(), piuVecchio);
 }
 
 // La tabella fornita viene dalla stessa copia: non c'è niente da aggiungere né da segnare.

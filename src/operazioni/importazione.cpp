@@ -74,10 +74,11 @@ QString lettereVicine(const QString& testo)
 
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
                                  const Supplemento& supplemento, const QList<RecComune>& forniti,
-                                 const DatiInUso& inUso)
+                                 const DatiInUso& inUso, const QDate& oggi)
 {
     Importazione importazione;
-    importazione.giornoInUso = inUso.giorno;
+    if (inUso.giorno <= oggi)
+        importazione.giornoInUso = inUso.giorno;
     const auto rifiuta = [&](const QString& motivo) {
         importazione.rifiuto = motivo;
         return importazione;
@@ -107,6 +108,14 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
     for (const PeriodoAnpr& p : std::as_const(periodi)) {
         if (p.inVigore)
             inVigore.insert(p.codiceCatastale);
+        // Un giorno che non è ancora venuto è un errore di battitura: preso per il giorno dei
+        // dati, farebbe sembrare più vecchio ogni file vero che viene dopo.
+        if (p.aggiornato > oggi)
+            return rifiuta(QStringLiteral("Il file non si può usare: il codice %1 (%2) dice di "
+                                          "essere aggiornato il %3, un giorno che non è ancora "
+                                          "venuto.")
+                               .arg(p.codiceCatastale, p.nome,
+                                    p.aggiornato.toString(QStringLiteral("dd/MM/yyyy"))));
         if (p.aggiornato > importazione.dataFile)
             importazione.dataFile = p.aggiornato;
     }

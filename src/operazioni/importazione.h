@@ -45,10 +45,13 @@ struct Importazione
 // dal supplemento, e li confronta con l'archivio: i luoghi nuovi e i record da segnare,
 // riconosciuti come forniti dal programma se sono byte per byte fra i forniti. Un file più vecchio
 // dei dati in uso non riporta indietro l'archivio: di un codice che quei dati conoscono con un
-// altro nome non si aggiunge né si segna niente.
+// altro nome non si aggiunge né si segna niente. Un DATAULTIMOAGG dopo oggi è un errore del file,
+// che si rifiuta; un giorno dei dati in uso dopo oggi (un validita scritto a mano) non si crede, e
+// il file non è più vecchio di niente.
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
                                  const Supplemento& supplemento, const QList<RecComune>& forniti,
-                                 const DatiInUso& inUso = {});
+                                 const DatiInUso& inUso = {},
+                                 const QDate& oggi = QDate::currentDate());
 
 // Il testo con le lettere che Windows-1252 non sa tenere al posto di quelle più vicine (Č → C):
 // senza i segni diacritici, o "?" se nemmeno così.
