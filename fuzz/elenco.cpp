@@ -8,6 +8,7 @@
 #include "controlla.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -34,10 +35,23 @@ const TabComuni& tabella()
     return tab;
 }
 
+// Una cella che un foglio di calcolo non prende per una formula: non comincia con una tabulazione
+// o un a capo, e dopo spazi, tabulazioni e a capo non viene "=", "@", "+" o "-", se non in un
+// numero con il segno e nient'altro, fuori dagli spazi in fondo.
 bool protetta(QByteArrayView cella)
 {
-    return cella.isEmpty() || !(cella[0] == '=' || cella[0] == '+' || cella[0] == '-' ||
-                                cella[0] == '@' || cella[0] == '\t' || cella[0] == '\r');
+    if (!cella.isEmpty() && (cella[0] == '\t' || cella[0] == '\r' || cella[0] == '\n'))
+        return false;
+    while (!cella.isEmpty() && QByteArrayView(" \t\r\n").contains(cella.front()))
+        cella = cella.sliced(1);
+    while (!cella.isEmpty() && cella.back() == ' ')
+        cella.chop(1);
+    if (cella.isEmpty() || cella[0] == '=' || cella[0] == '@')
+        return cella.isEmpty();
+    if (cella[0] != '+' && cella[0] != '-')
+        return true;
+    static const QRegularExpression numero(QStringLiteral("^[+-][0-9]+([.,][0-9]+)?$"));
+    return numero.match(QString::fromLatin1(cella)).hasMatch();
 }
 
 } // namespace

@@ -16,6 +16,9 @@ public:
     // fallisce scrive prima metà dei suoi byte, come su un disco che si riempie; una chiusura
     // che fallisce chiude comunque il file.
     std::function<bool(const QString& passo)> osservatore;
+    // Il passo di scrittura ("scrivi canc") i cui byte arrivano al file con il primo cambiato,
+    // mentre la scrittura dice di essere riuscita: un disco o un sistema che li rovina in silenzio.
+    QString scritturaAlterata;
 
     // Un osservatore che annota ogni passo in passi, senza farne fallire nessuno.
     void annotaIn(QStringList& passi)
@@ -59,8 +62,13 @@ public:
     }
     Esito scrivi(qint64 posizione, QByteArrayView byte) override
     {
-        if (passo("scrivi"))
-            return FileArchivio::scrivi(posizione, byte);
+        if (passo("scrivi")) {
+            if (QStringLiteral("scrivi ") + nome() != fabbrica.scritturaAlterata || byte.isEmpty())
+                return FileArchivio::scrivi(posizione, byte);
+            QByteArray alterati = byte.toByteArray();
+            alterati[0] = char(alterati[0] ^ 0x20);
+            return FileArchivio::scrivi(posizione, alterati);
+        }
         FileArchivio::scrivi(posizione, byte.first(byte.size() / 2));
         return guasto();
     }

@@ -30,6 +30,8 @@ private slots:
     void capienza();
     void guastoAOgniPasso();
     void guastoAOgniPassoDellImportazione();
+    void rilettoDiverso_data();
+    void rilettoDiverso();
     void guastoConcludendoLImportazione_data();
     void guastoConcludendoLImportazione();
     void segnareICessati();
@@ -360,10 +362,10 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
         QDate(2025, 6, 1),
         {{u"X001"_s, {u"UNO"_s, u"XX"_s, {}, {{{QDate(), QDate(1950, 1, 1)}}}}}}};
     const QByteArray validitaNuova =
-        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
+        "CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
         QByteArray::number(listaNuova.size()) + '\t' +
         QCryptographicHash::hash(listaNuova, QCryptographicHash::Sha256).toHex() +
-        "\nX001\t\t1950-01-01\tUNO\tXX\t\n";
+        "\nPERIODI\t1\nX001\t\t1950-01-01\tUNO\tXX\t\n";
     const auto importa = [&](Archivio& archivio) {
         return scriviImportazione(archivio, {{2, segnato}}, due, validita);
     };
@@ -425,6 +427,59 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
         });
     QFile::remove(cartella.filePath(u"validita"_s));
     QFile::remove(cartella.filePath(u"validita.nuovo"_s));
+}
+
+void TestAggiornamento::rilettoDiverso_data()
+{
+    QTest::addColumn<QString>("alterata"); // la scrittura che arriva al file rovinata
+    QTest::addColumn<QString>("nome");     // del luogo nei periodi
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("motivo");
+
+    const QString byteDiversi = u"non contiene i byte che vi sono stati scritti"_s;
+    QTest::newRow("validita.nuovo rovinato sul disco")
+        << u"scrivi validita.nuovo"_s << u"UNO"_s << u"validita.nuovo"_s << byteDiversi;
+    QTest::newRow("canc rovinato sul disco")
+        << u"scrivi canc"_s << u"UNO"_s << u"canc"_s << byteDiversi;
+    QTest::newRow("una tabulazione nel nome")
+        << QString() << u"UNO\tDUE"_s << u"validita.nuovo"_s
+        << u"riletto, il file non si legge (riga 5: 7 campi invece di 6)"_s;
+    QTest::newRow("un a capo nel nome")
+        << QString() << u"UNO\nDUE"_s << u"validita.nuovo"_s
+        << u"riletto, il file non si legge (riga 5: 4 campi invece di 6)"_s;
+}
+
+// Prima di prendere il posto di validita o di lista, il file nuovo si rilegge: se non dà gli
+// stessi byte, o i periodi che vi sono stati scritti, l'importazione non è fatta e tutti i file
+// restano quelli di prima, senza né canc né validita.nuovo.
+void TestAggiornamento::rilettoDiverso()
+{
+    QFETCH(QString, alterata);
+    QFETCH(QString, nome);
+    QFETCH(QString, file);
+    const QByteArray validitaVecchia = "CODICEFISCALE VALIDITA 1\nDATI\t2024-01-22\n";
+    fixture::scrivi(cartella.filePath(u"validita"_s), validitaVecchia);
+    FabbricaOsservata fabbrica;
+    fabbrica.scritturaAlterata = alterata;
+    Archivio archivio = carica();
+    archivio.fabbrica = &fabbrica;
+    const TabComuni prima = archivio.tabComuni;
+    const ValiditaImportata validita{
+        QDate(2025, 6, 1), {{u"X001"_s, {nome, u"XX"_s, {}, {{{QDate(), QDate(1950, 1, 1)}}}}}}};
+
+    const EsitoModifica esito = scriviImportazione(archivio, {}, dueCessati(), validita);
+    QCOMPARE(esito.stato, EsitoModifica::Stato::nonFatta);
+    QCOMPARE(esito.errore.file, QDir::toNativeSeparators(cartella.filePath(file)));
+    QTEST(esito.errore.motivo, "motivo");
+    QVERIFY(archivio.tabComuni == prima);
+    QVERIFY(!archivio.validitaImportata);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"lista"_s)), listaVecchia);
+    QCOMPARE(fixture::leggi(cartella.filePath(u"impost"_s)),
+             fixture::impost(qint16(listaVecchia.size() / 87)));
+    QCOMPARE(fixture::leggi(cartella.filePath(u"validita"_s)), validitaVecchia);
+    QVERIFY(!QFile::exists(cartella.filePath(u"validita.nuovo"_s)));
+    QVERIFY(!QFile::exists(cartella.filePath(u"canc"_s)));
+    QFile::remove(cartella.filePath(u"validita"_s));
 }
 
 void TestAggiornamento::guastoConcludendoLImportazione_data()

@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,7 +49,10 @@ private slots:
     void aiuto();
     void uscita_data();
     void uscita();
+    void nonSostituisceSenzaChiedere_data();
     void nonSostituisceSenzaChiedere();
+    void parzialeRimasto();
+    void discoPieno();
     void archivioDellaCartella();
     void periodiImportati_data();
     void periodiImportati();
@@ -135,22 +142,110 @@ void TestComandoElenco::uscita()
     QVERIFY(QFile::exists(cartella.filePath(risultato)));
 }
 
+void TestComandoElenco::nonSostituisceSenzaChiedere_data()
+{
+    QTest::addColumn<QString>("tipo"); // che cosa c'è al nome del risultato
+    QTest::newRow("un file") << u"file"_s;
+    QTest::newRow("un collegamento a un file fuori dalla cartella") << u"collegamento"_s;
+    QTest::newRow("un collegamento che non porta a niente") << u"rotto"_s;
+}
+
+// Qualunque cosa abbia il nome del risultato, anche un collegamento che non porta a niente, senza
+// --sostituisci resta com'è; con --sostituisci è il nome che prende il risultato, e il file a cui
+// un collegamento portava resta com'era (o non c'è, come prima).
 void TestComandoElenco::nonSostituisceSenzaChiedere()
 {
+    QFETCH(QString, tipo);
+    namespace fs = std::filesystem;
     const QTemporaryDir cartella;
+    const QTemporaryDir fuori;
+    const QString risultato = cartella.filePath(u"elenco-risultato.csv"_s);
+    const QString bersaglio = fuori.filePath(u"bersaglio"_s);
     fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona);
-    fixture::scrivi(cartella.filePath(u"elenco-risultato.csv"_s), "di prima");
+    if (tipo == u"file") {
+        fixture::scrivi(risultato, "di prima");
+    } else {
+        if (tipo == u"collegamento")
+            fixture::scrivi(bersaglio, "di prima");
+        std::error_code errore;
+        fs::create_symlink(fs::path(bersaglio.toStdU16String()),
+                           fs::path(risultato.toStdU16String()), errore);
+        if (errore)
+            QSKIP("il sistema non crea collegamenti simbolici");
+    }
+    const QByteArray bersaglioPrima = tipo == u"file" ? QByteArray() : fixture::leggi(bersaglio);
+
     const Lancio lancio = lancia(cartella.path(), {u"calcola"_s, u"elenco.csv"_s});
     QCOMPARE(lancio.uscita, 2);
-    QVERIFY(lancio.errori.contains(u"esiste già: per sostituirlo usare --sostituisci"_s));
-    QCOMPARE(fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s)), QByteArray("di prima"));
+    QVERIFY2(lancio.errori.contains(u"esiste già: per sostituirlo usare --sostituisci"_s),
+             qPrintable(lancio.errori));
+    QCOMPARE(QFileInfo(risultato).isSymLink(), tipo != u"file");
+    if (tipo == u"file")
+        QCOMPARE(fixture::leggi(risultato), QByteArray("di prima"));
+    QCOMPARE(QFileInfo::exists(bersaglio), tipo == u"collegamento");
 
     const Lancio sostituito =
         lancia(cartella.path(), {u"calcola"_s, u"--sostituisci"_s, u"elenco.csv"_s});
     QCOMPARE(sostituito.uscita, 0);
-    QCOMPARE(fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s)),
+    QVERIFY(!QFileInfo(risultato).isSymLink());
+    QCOMPARE(fixture::leggi(risultato),
              "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia;codice fiscale calcolato;"
              "esito;nota\r\nRossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;\r\n");
+    QCOMPARE(QFileInfo::exists(bersaglio), tipo == u"collegamento");
+    if (tipo == u"collegamento")
+        QCOMPARE(fixture::leggi(bersaglio), bersaglioPrima);
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             (QStringList{u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+}
+
+// Il file parziale di un lavoro interrotto (il processo terminato prima della fine), anche un
+// collegamento, si toglie al lavoro seguente sullo stesso risultato, senza toccare il file a cui
+// porta.
+void TestComandoElenco::parzialeRimasto()
+{
+    const QTemporaryDir cartella;
+    const QTemporaryDir fuori;
+    fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona);
+    const QString parziale = cartella.filePath(u"elenco-risultato.csv.parziale"_s);
+    fixture::scrivi(fuori.filePath(u"bersaglio"_s), "di un altro");
+    std::error_code errore;
+    std::filesystem::create_symlink(
+        std::filesystem::path(fuori.filePath(u"bersaglio"_s).toStdU16String()),
+        std::filesystem::path(parziale.toStdU16String()), errore);
+    if (errore)
+        fixture::scrivi(parziale, QByteArray(100000, 'x'));
+
+    const Lancio lancio = lancia(cartella.path(), {u"calcola"_s, u"elenco.csv"_s});
+    QCOMPARE(lancio.uscita, 0);
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             (QStringList{u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+    QCOMPARE(fixture::leggi(fuori.filePath(u"bersaglio"_s)), QByteArray("di un altro"));
+}
+
+// Un risultato che non entra (qui il limite di lunghezza dei file del processo, come un disco
+// pieno) dice la spiegazione del sistema e non lascia niente.
+void TestComandoElenco::discoPieno()
+{
+#ifdef Q_OS_WIN
+    QSKIP("su Windows non c'è il limite di lunghezza dei file");
+#else
+    const QTemporaryDir cartella;
+    fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona.repeated(100000));
+    QProcess processo;
+    processo.setWorkingDirectory(cartella.path());
+    processo.start(u"sh"_s, {u"-c"_s, u"ulimit -f 1000 && exec \"$0\" calcola elenco.csv"_s,
+                             QStringLiteral(ELENCO)});
+    QVERIFY(processo.waitForFinished(60000));
+    QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(processo.exitCode(), 2);
+    const QString errori = QString::fromUtf8(processo.readAllStandardError());
+    QVERIFY2(errori.startsWith(u"Non è stato possibile scrivere il file elenco-risultato.csv: "_s),
+             qPrintable(errori));
+    QVERIFY2(errori.contains(QString::fromStdString(std::generic_category().message(EFBIG))),
+             qPrintable(errori));
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             QStringList(u"elenco.csv"_s));
+#endif
 }
 
 // Con una lista nella cartella corrente, o in quella data con --archivio, vale quell'archivio e

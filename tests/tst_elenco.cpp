@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "operazioni/elenco.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,6 +125,8 @@ class TestElenco : public QObject
 private slots:
     void risultato_data();
     void risultato();
+    void formule_data();
+    void formule();
     void rifiuto_data();
     void rifiuto();
     void nonSopraLElenco();
@@ -524,6 +527,64 @@ void TestElenco::risultato()
     QCOMPARE(riepilogo.conProblema, problemi);
     QCOMPARE(QDir(cartella.path()).entryList(QDir::Files),
              QStringList({u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+}
+
+// La regola delle formule, cella per cella, com'è scritta nel risultato (tra virgolette se ha un a
+// capo): con l'apostrofo ciò che un foglio di calcolo prenderebbe per una
+// formula, anche dopo degli spazi; com'è un numero con il segno.
+void TestElenco::formule_data()
+{
+    QTest::addColumn<QByteArray>("cella");
+    QTest::addColumn<QByteArray>("scritta");
+    const QList<std::pair<const char*, const char*>> celle = {
+        {"=1+1", "'=1+1"},
+        {"+Mario", "'+Mario"},
+        {"-Mario", "'-Mario"},
+        {"@SOMMA(A1)", "'@SOMMA(A1)"},
+        {"\tRossi", "'\tRossi"},
+        {"\rRossi", "\"'\rRossi\""},
+        {"\nRossi", "\"'\nRossi\""},
+        {"\n=1+1", "\"'\n=1+1\""},
+        {" =1+1", "' =1+1"},
+        {"   @SOMMA(A1)", "'   @SOMMA(A1)"},
+        {"  +1+1", "'  +1+1"},
+        {"-", "'-"},
+        {"-5-3", "'-5-3"},
+        {"+39e5", "'+39e5"},
+        {"-5", "-5"},
+        {"+39", "+39"},
+        {"-3,14", "-3,14"},
+        {"+1.25 ", "+1.25 "},
+        {"  -7", "  -7"},
+        {"Rossi=1", "Rossi=1"},
+        {"5-3", "5-3"},
+        {"   ", "   "},
+        {"", ""},
+    };
+    for (const auto& [cella, scritta] : celle)
+        QTest::newRow(cella) << QByteArray(cella) << QByteArray(scritta);
+}
+
+void TestElenco::formule()
+{
+    QFETCH(QByteArray, cella);
+    QFETCH(QByteArray, scritta);
+    FormatoCsv formato;
+    formato.fineRiga = "\n";
+    for (const bool comeTesto : {false, true}) {
+        QByteArray byte;
+        QBuffer dispositivo(&byte);
+        dispositivo.open(QIODevice::WriteOnly);
+        ScrittoreCsv scrittore(dispositivo, formato);
+        if (comeTesto)
+            scrittore.campo(QString::fromLatin1(cella), FormatoCsv::Codifica::utf8);
+        else
+            scrittore.campo(cella);
+        scrittore.campo(QByteArrayView("x"));
+        scrittore.fineRecord();
+        QVERIFY(scrittore.chiudi());
+        QCOMPARE(byte, scritta + ";x\n");
+    }
 }
 
 void TestElenco::rifiuto_data()

@@ -42,6 +42,10 @@ const QByteArray nuovo = fixture::record({"", "NUOVO", "NV", "NUOVA", "NUOVA"});
 const QByteArray esterni = "DATI DI UN ALTRO PROGRAMMA";
 const QString mancante = QStringLiteral("<mancante>");
 const QByteArray contenutoGuasto = "\x7F\x01 non è un blocco\n";
+// Un validita sano, accanto al validita.nuovo che non è un file regolare.
+const QByteArray validitaSano =
+    "CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t02000300\t261\t" + QByteArray(64, '0') +
+    "\nPERIODI\t1\nH501\t1871-01-15\t\tROMA\tRM\t058091\n";
 } // namespace
 
 void TestFileOstili::init()
@@ -92,6 +96,8 @@ QString TestFileOstili::prepara(const QString& nome, const QString& tipo, const 
     } else if (tipo == u"guasto") {
         fixture::scrivi(file(nome), contenutoGuasto);
     }
+    if (nome == u"validita.nuovo")
+        fixture::scrivi(file("validita"), validitaSano);
     // Accanto al file che serve a togliere un blocco abbandonato, il blocco abbandonato.
     if (nome.endsWith(u".rmlock"))
         fixture::scrivi(file("lista.lock"), contenutoGuasto);
@@ -247,6 +253,20 @@ void TestFileOstili::ogniCaso_data()
             << "" << operazioni[o] << "fatta" << dopo[o] << impostDopo << intatto << false;
     }
 
+    // validita.nuovo che non è un file regolare non è di un'importazione: il caricamento usa il
+    // validita sano, e la modifica dice che cosa togliere, come per il file di blocco.
+    const QString validitaNonRegolare[][3] = {
+        {"fifo", "", "validita.nuovo è una FIFO: toglierla"},
+        {"simbolico", "zero", "validita.nuovo è un collegamento simbolico: toglierlo"},
+        {"simbolico", "assente", "validita.nuovo è un collegamento simbolico: toglierlo"},
+        {"cartella", "", "validita.nuovo è una cartella: toglierla"},
+    };
+    for (const auto& [tipo, bersaglio, motivo] : validitaNonRegolare)
+        QTest::addRow("validita.nuovo %s %s", qPrintable(tipo), qPrintable(bersaglio))
+            << "validita.nuovo" << tipo << bersaglio << "inserisci" << motivo << vecchio << tre
+            << (bersaglio == u"assente" ? QByteArray("<mancante>") : intatto)
+            << (tipo == u"simbolico");
+
     // La cartella di lavoro spostata e sostituita da una vuota: niente si crea, e lo si dice;
     // tolta: anche il blocco non si prende, con la spiegazione del sistema.
     const QString nonEsiste = QString::fromStdString(
@@ -325,6 +345,11 @@ void TestFileOstili::ogniCaso()
     // Il numero ricavato da lista si dice una volta, nella riga di stato.
     QCOMPARE(avviso.isEmpty(),
              nome != u"impost" || (tipo != u"mancante" && tipo != u"vuoto" && tipo != u"zero"));
+    if (nome == u"validita.nuovo") {
+        QCOMPARE(caricaValiditaImportata(archivio), QString());
+        QVERIFY(archivio.validitaImportata);
+        QCOMPARE(archivio.validitaImportata->giornoDati, QDate(2025, 6, 1));
+    }
     cambiaCartella(tipo);
 
     QElapsedTimer tempo;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -19,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,7 @@ private slots:
     void riepilogoEProblemi();
     void avanzamentoEAnnullamento();
     void escAnnulla();
+    void risultatoGiaPresente_data();
     void risultatoGiaPresente();
     void nonUnElenco();
     void periodiImportati_data();
@@ -249,10 +253,35 @@ void TestFrmElenco::escAnnulla()
     QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
 }
 
+void TestFrmElenco::risultatoGiaPresente_data()
+{
+    QTest::addColumn<QString>("tipo"); // che cosa c'è al nome del risultato
+    QTest::newRow("un file") << u"file"_s;
+    QTest::newRow("un collegamento a un file fuori dalla cartella") << u"collegamento"_s;
+    QTest::newRow("un collegamento che non porta a niente") << u"rotto"_s;
+}
+
+// Qualunque cosa abbia il nome del risultato, si chiede; con No resta com'è, con Sì è il nome che
+// prende il risultato, e il file a cui un collegamento portava resta com'era (o non c'è).
 void TestFrmElenco::risultatoGiaPresente()
 {
+    QFETCH(QString, tipo);
+    namespace fs = std::filesystem;
+    const QTemporaryDir fuori;
+    const QString bersaglio = fuori.filePath(u"bersaglio"_s);
     const QString percorso = scrivi(u"elenco.csv"_s, "CF\r\nRSSMRA85T10H501O\r\n");
-    const QString risultato = scrivi(u"elenco-risultato.csv"_s, "di prima");
+    const QString risultato = elenchi.filePath(u"elenco-risultato.csv"_s);
+    if (tipo == u"file") {
+        fixture::scrivi(risultato, "di prima");
+    } else {
+        if (tipo == u"collegamento")
+            fixture::scrivi(bersaglio, "di prima");
+        std::error_code errore;
+        fs::create_symlink(fs::path(bersaglio.toStdU16String()),
+                           fs::path(risultato.toStdU16String()), errore);
+        if (errore)
+            QSKIP("il sistema non crea collegamenti simbolici");
+    }
     FrmElenco* frmElenco = apri("mnufverifica", percorso);
     QVERIFY(frmElenco);
     QCOMPARE(frmElenco->windowTitle(), u"Verifica i codici di un elenco"_s);
@@ -266,15 +295,22 @@ void TestFrmElenco::risultatoGiaPresente()
     QCOMPARE(messaggi.ricevuti[0].testo,
              u"Il file %1 esiste già. Sostituirlo con il nuovo risultato?"_s.arg(
                  QDir::toNativeSeparators(risultato)));
-    QCOMPARE(fixture::leggi(risultato), QByteArray("di prima"));
+    QCOMPARE(QFileInfo(risultato).isSymLink(), tipo != u"file");
+    QCOMPARE(QFileInfo::exists(bersaglio), tipo == u"collegamento");
+    if (tipo != u"rotto")
+        QCOMPARE(fixture::leggi(tipo == u"file" ? risultato : bersaglio), QByteArray("di prima"));
 
     messaggi.risposte = {true};
     clic(frmElenco, "cmdAvvia");
     QTRY_VERIFY(!frmElenco->inCorso());
     QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"1 riga: 1 codice corretto, 0 con un problema"_s);
+    QVERIFY(!QFileInfo(risultato).isSymLink());
     QCOMPARE(
         fixture::leggi(risultato),
         QByteArray("CF;codice fiscale calcolato;esito;nota\r\nRSSMRA85T10H501O;;corretto;\r\n"));
+    QCOMPARE(QFileInfo::exists(bersaglio), tipo == u"collegamento");
+    if (tipo == u"collegamento")
+        QCOMPARE(fixture::leggi(bersaglio), QByteArray("di prima"));
 }
 
 void TestFrmElenco::nonUnElenco()

@@ -6,12 +6,16 @@
 #include "messaggifinti.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +28,7 @@ class TestImportaArchivio : public QObject
 private slots:
     void init();
     void cleanup();
+    void rifiutoSenzaScrivere_data();
     void rifiutoSenzaScrivere();
     void aggiungiESegna();
     void annulla();
@@ -89,16 +94,67 @@ EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const c
     });
 }
 
+void TestImportaArchivio::rifiutoSenzaScrivere_data()
+{
+    QTest::addColumn<QString>("tipo"); // file, fifo, cartella, o il dispositivo a cui porta
+    QTest::addColumn<QByteArray>("byte");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("dettaglio"); // dopo il percorso del file e ": "
+
+    QTest::newRow("pagina web")
+        << u"file"_s << QByteArray("<html><body>Servizio non disponibile</body></html>")
+        << u"Il file è una pagina web, non l'archivio dei comuni dell'ANPR: forse lo "
+           "scaricamento non è riuscito."_s
+        << QString();
+    const QString nonRegolare = u"Non è stato possibile leggere il file."_s;
+    QTest::newRow("FIFO") << u"fifo"_s << QByteArray() << nonRegolare
+                          << u"non è un file regolare"_s;
+    QTest::newRow("cartella") << u"cartella"_s << QByteArray() << nonRegolare
+                              << u"non è un file regolare"_s;
+    QTest::newRow("collegamento a /dev/zero")
+        << u"/dev/zero"_s << QByteArray() << nonRegolare << u"non è un file regolare"_s;
+    QTest::newRow("collegamento a /dev/urandom")
+        << u"/dev/urandom"_s << QByteArray() << nonRegolare << u"non è un file regolare"_s;
+}
+
 void TestImportaArchivio::rifiutoSenzaScrivere()
 {
-    const QString pagina = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
-    fixture::scrivi(pagina, "<html><body>Servizio non disponibile</body></html>");
-    const EsitoAggiornamento esito = importa(pagina, "Command1");
+    QFETCH(QString, tipo);
+    QFETCH(QByteArray, byte);
+    QFETCH(QString, dettaglio);
+    namespace fs = std::filesystem;
+    const QString file = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
+    const fs::path nome(file.toStdU16String());
+    std::error_code errore;
+    if (tipo == u"file") {
+        fixture::scrivi(file, byte);
+    } else if (tipo == u"cartella") {
+        QVERIFY(QDir().mkdir(file));
+    } else if (tipo == u"fifo") {
+        if (QProcess::execute(u"mkfifo"_s, {file}) != 0)
+            QSKIP("il sistema non crea FIFO");
+    } else {
+        if (!QFileInfo::exists(tipo))
+            QSKIP("il dispositivo non c'è");
+        fs::create_symlink(fs::path(tipo.toStdU16String()), nome, errore);
+        if (errore)
+            QSKIP("il sistema non crea collegamenti simbolici");
+    }
+
+    QElapsedTimer tempo;
+    tempo.start();
+    const EsitoAggiornamento esito = importa(file, "Command1");
+    QVERIFY2(tempo.elapsed() < 5000, qPrintable(u"%1 ms"_s.arg(tempo.elapsed())));
     QCOMPARE(esito.aggiunti, 0);
-    QCOMPARE(messaggi.testi(), QStringList{u"Il file è una pagina web, non l'archivio dei comuni "
-                                           "dell'ANPR: forse lo scaricamento non è riuscito."_s});
+    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QTEST(messaggi.ricevuti[0].testo, "testo");
+    QCOMPARE(messaggi.ricevuti[0].dettaglio,
+             dettaglio.isEmpty() ? QDir::toNativeSeparators(file)
+                                 : QDir::toNativeSeparators(file) + u": "_s + dettaglio);
     QVERIFY(riepilogo.isEmpty());
     QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3));
+    QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita"_s)));
 }
 
 void TestImportaArchivio::aggiungiESegna()
@@ -149,11 +205,12 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));
     // Con l'impronta dell'archivio che l'importazione ha scritto.
     const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
-    QVERIFY(validita.startsWith(
-        "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" +
-        fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
-        QByteArray::number(lista.size()) + '\t' +
-        QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + '\n'));
+    QVERIFY(
+        validita.startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" +
+                            fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
+                            QByteArray::number(lista.size()) + '\t' +
+                            QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() +
+                            "\nPERIODI\t" + QByteArray::number(validita.count('\n') - 4) + '\n'));
     QVERIFY(
         validita.contains("\nH579\t1861-03-17\t2018-03-30\tROSSANO (FINO AL 2018)\tCS\t078108\n"));
     QVERIFY(validita.contains("\nM403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n"));

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // Dal file dell'archivio dei comuni dell'ANPR a quello che l'importazione porterebbe: i rifiuti,
@@ -20,6 +22,8 @@ private slots:
     void initTestCase();
     void rifiuti_data();
     void rifiuti();
+    void giornoInUsoNelFuturo_data();
+    void giornoInUsoNelFuturo();
     void sullArchivioFornito();
     void sullArchivioDel2020();
     void lettereVicine_data();
@@ -94,6 +98,51 @@ void TestImportazione::rifiuti_data()
         << copia.left(separatore)
         << u"Il file finisce a metà di una riga: lo scaricamento si è interrotto (riga 19353: 6 "
            "valori invece di 18)."_s;
+    // Un carattere di controllo dentro un nome tra virgolette: il file validita avrebbe una riga
+    // divisa, e lista dei byte che nessun nome ha.
+    const QByteArray abano = "\"ABANO TERME\",\"ABANO TERME\"";
+    const qsizetype inizioAbano = copia.indexOf(abano);
+    const int rigaAbano = int(copia.left(inizioAbano).count('\n')) + 1;
+    for (const auto& [nome, carattere] :
+         {std::pair{"tabulazione", '\t'}, std::pair{"a capo", '\n'},
+          std::pair{"ritorno a capo", '\r'}, std::pair{"NUL", '\0'}}) {
+        QByteArray conControllo = copia;
+        conControllo[inizioAbano + 6] = carattere;
+        QTest::addRow("%s in DENOMINAZIONE_IT", nome)
+            << conControllo
+            << u"Il file non è l'archivio dei comuni dell'ANPR: riga %1: un carattere di controllo "
+               "(tabulazione, a capo o altro) in DENOMINAZIONE_IT."_s.arg(rigaAbano);
+    }
+    // Un DATAULTIMOAGG sbagliato, nel futuro: preso per il giorno dei dati, ogni file vero dopo
+    // sembrerebbe più vecchio.
+    QByteArray nelFuturo = copia;
+    const qsizetype aggiornatoAbano = nelFuturo.indexOf("\"2016-06-17\"", inizioAbano);
+    nelFuturo.replace(aggiornatoAbano + 1, 10, "2205-06-01");
+    QTest::newRow("DATAULTIMOAGG nel futuro")
+        << nelFuturo
+        << u"Il file non si può usare: il codice A001 (ABANO TERME) dice di essere aggiornato il "
+           "01/06/2205, un giorno che non è ancora venuto."_s;
+    // Salvato da Excel in Windows-1252, senza BOM: le lettere accentate sono byte che in UTF-8
+    // non vogliono dire niente.
+    const QByteArray windows1252 = QString::fromUtf8(copia.mid(3)).toLatin1();
+    qsizetype primoAccento = 0;
+    while (uchar(windows1252[primoAccento]) < 0x80)
+        ++primoAccento;
+    QTest::newRow("salvato in Windows-1252")
+        << windows1252
+        << u"Il file non è l'archivio dei comuni dell'ANPR: riga %1: il testo non è in UTF-8 "
+           "(forse il file è stato salvato in Windows-1252, come fa Excel)."_s.arg(
+               windows1252.left(primoAccento).count('\n') + 1);
+    const QString nonCsv = u"Il file non è l'archivio dei comuni dell'ANPR: è un file binario o un "
+                           "testo in UTF-16, mentre l'archivio è un testo CSV in UTF-8."_s;
+    const QString testo = QString::fromUtf8(copia.mid(3));
+    QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(testo.utf16()),
+                                                       testo.size() * 2)
+                            << nonCsv;
+    QByteArray compresso("PK\x03\x04\x14\x00\x08\x00");
+    for (int i = 0; i < 4096; ++i)
+        compresso += char(i * 37 % 251);
+    QTest::newRow("binario (zip)") << compresso << nonCsv;
     // Le prime mille righe: un file intero, ma non l'archivio intero.
     qsizetype fine = 0;
     for (int i = 0; i < 1001; ++i)
@@ -107,11 +156,36 @@ void TestImportazione::rifiuti_data()
 void TestImportazione::rifiuti()
 {
     QFETCH(QByteArray, file);
+    QElapsedTimer tempo;
+    tempo.start();
     const Importazione importazione =
         preparaImportazione(file, fornito, tabellaFornita::supplemento(), forniti());
+    QVERIFY2(tempo.elapsed() < 2000 * RALLENTAMENTO, qPrintable(u"%1 ms"_s.arg(tempo.elapsed())));
     QTEST(importazione.rifiuto, "rifiuto");
     QVERIFY(importazione.aggiornamento.daAggiungere.isEmpty());
     QVERIFY(importazione.luoghi.luoghi.isEmpty());
+}
+
+void TestImportazione::giornoInUsoNelFuturo_data()
+{
+    QTest::addColumn<QDate>("oggi");
+    QTest::addColumn<bool>("piuVecchio");
+    QTest::newRow("giorno in uso passato") << QDate(2026, 1, 1) << true;
+    QTest::newRow("giorno in uso nel futuro") << QDate(2024, 6, 1) << false;
+}
+
+// I dati in uso del 1º gennaio 2025 contro la copia del 2023: più vecchia, se quel giorno è già
+// venuto; se non è ancora venuto (un validita scritto a mano) il giorno non si crede.
+void TestImportazione::giornoInUsoNelFuturo()
+{
+    QFETCH(QDate, oggi);
+    QFETCH(bool, piuVecchio);
+    const Importazione importazione =
+        preparaImportazione(copia2023, fornito, tabellaFornita::supplemento(), forniti(),
+                            {QDate(2025, 1, 1), &tabellaFornita::luoghi()}, oggi);
+    QCOMPARE(importazione.rifiuto, QString());
+    QCOMPARE(importazione.piuVecchio(), piuVecchio);
+    QCOMPARE(importazione.giornoInUso.isValid(), piuVecchio);
 }
 
 // La tabella fornita viene dalla stessa copia: non c'è niente da aggiungere né da segnare.

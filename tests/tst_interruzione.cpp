@@ -52,11 +52,12 @@ const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::ca
 // Il file validita che un'importazione scrive insieme a lista, con l'impronta di quella lista.
 QByteArray validitaDi(const QByteArray& lista, const QByteArray& giornoEPeriodi)
 {
-    return "CODICEFISCALE VALIDITA 2\nDATI\t" + giornoEPeriodi.first(10) + "\nARCHIVIO\t" +
+    const QByteArray periodi = giornoEPeriodi.sliced(10);
+    return "CODICEFISCALE VALIDITA 3\nDATI\t" + giornoEPeriodi.first(10) + "\nARCHIVIO\t" +
            fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
            QByteArray::number(lista.size()) + '\t' +
-           QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + '\n' +
-           giornoEPeriodi.sliced(10);
+           QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + "\nPERIODI\t" +
+           QByteArray::number(periodi.count('\n')) + '\n' + periodi;
 }
 
 // Lo stesso senza la riga dell'impronta, per confrontare i periodi di due importazioni.

@@ -20,7 +20,8 @@ class TestValiditaImportata : public QObject
 
 private slots:
     void scritturaELettura();
-    void versione1();
+    void versioniPrecedenti_data();
+    void versioniPrecedenti();
     void danneggiato_data();
     void danneggiato();
     void caricamento_data();
@@ -40,11 +41,16 @@ const QByteArray periodiSani = "A584\t\t1929-01-15\tBAREGGIO\tMI\t015012\n"
                                "M403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n";
 // Lo SHA-256 di "abc", dall'esempio della norma FIPS 180-2.
 const QByteArray sha256abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-const QByteArray fileSano = "CODICEFISCALE VALIDITA 2\n"
+const QByteArray fileSano = "CODICEFISCALE VALIDITA 3\n"
                             "DATI\t2025-02-01\n"
                             "ARCHIVIO\t02000300\t261\t" +
-                            sha256abc + "\n" + periodiSani;
-// Lo stesso come lo scriveva la versione 1, senza l'impronta dell'archivio.
+                            sha256abc + "\nPERIODI\t4\n" + periodiSani;
+// Lo stesso come lo scriveva la versione 2, senza il numero dei periodi.
+const QByteArray fileVersione2 = "CODICEFISCALE VALIDITA 2\n"
+                                 "DATI\t2025-02-01\n"
+                                 "ARCHIVIO\t02000300\t261\t" +
+                                 sha256abc + "\n" + periodiSani;
+// E come la versione 1, senza nemmeno l'impronta dell'archivio.
 const QByteArray fileVersione1 = "CODICEFISCALE VALIDITA 1\nDATI\t2025-02-01\n" + periodiSani;
 
 ValiditaImportata validitaSana()
@@ -78,11 +84,11 @@ QByteArray validitaNuova(bool altroArchivio = false)
 {
     const QByteArray lista =
         altroArchivio ? fixture::roma() + fixture::callianoAt() : fixture::roma();
-    return "CODICEFISCALE VALIDITA 2\nDATI\t2025-06-01\nARCHIVIO\t" +
+    return "CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" +
            fixture::impost(qint16(lista.size() / 87)).toHex() + "\t" +
            QByteArray::number(lista.size()) + "\t" +
            QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() +
-           "\nH501\t1871-01-15\t\tROMA\tRM\t058091\n";
+           "\nPERIODI\t1\nH501\t1871-01-15\t\tROMA\tRM\t058091\n";
 }
 
 ValiditaImportata validitaNuovaSana()
@@ -123,14 +129,25 @@ void TestValiditaImportata::scritturaELettura()
     QCOMPARE(archivio, improntaAbc());
 }
 
-// Un file della versione 1 si legge ancora, senza impronta: non appartiene a nessun archivio.
-void TestValiditaImportata::versione1()
+void TestValiditaImportata::versioniPrecedenti_data()
 {
+    QTest::addColumn<QByteArray>("byte");
+    QTest::addColumn<bool>("conImpronta");
+    QTest::newRow("versione 2, senza il numero dei periodi") << fileVersione2 << true;
+    QTest::newRow("versione 1, senza l'impronta") << fileVersione1 << false;
+}
+
+// I file delle versioni precedenti si leggono ancora; uno della versione 1 non ha impronta e non
+// appartiene a nessun archivio.
+void TestValiditaImportata::versioniPrecedenti()
+{
+    QFETCH(QByteArray, byte);
+    QFETCH(bool, conImpronta);
     ValiditaImportata letta;
     ImprontaArchivio archivio = improntaAbc();
-    QCOMPARE(leggiValiditaImportata(fileVersione1, letta, &archivio), QString());
+    QCOMPARE(leggiValiditaImportata(byte, letta, &archivio), QString());
     QCOMPARE(letta, validitaSana());
-    QCOMPARE(archivio, ImprontaArchivio{});
+    QCOMPARE(archivio, conImpronta ? improntaAbc() : ImprontaArchivio{});
 }
 
 void TestValiditaImportata::danneggiato_data()
@@ -142,8 +159,26 @@ void TestValiditaImportata::danneggiato_data()
     QTest::newRow("un altro file")
         << QByteArray("ID,DATAISTITUZIONE\n") << u"riga 1: non è un file di validità"_s;
     const QByteArray impronta = "ARCHIVIO\t02000300\t261\t" + sha256abc + "\n";
-    QTest::newRow("versione più nuova") << "CODICEFISCALE VALIDITA 3\n" + dati + impronta
-                                        << u"riga 1: versione 3, di un programma più nuovo"_s;
+    QTest::newRow("versione più nuova") << "CODICEFISCALE VALIDITA 4\n" + dati + impronta
+                                        << u"riga 1: versione 4, di un programma più nuovo"_s;
+    // Tagliato alla fine di una riga, o con una riga in più: il numero dei periodi non torna.
+    QTest::newRow("tagliato alla fine di una riga")
+        << fileSano.left(fileSano.lastIndexOf('\n', fileSano.size() - 2) + 1)
+        << u"il file ha 3 periodi invece dei 4 che dichiara: è tagliato o danneggiato"_s;
+    QTest::newRow("tagliato dopo il numero dei periodi")
+        << fileSano.left(fileSano.indexOf("PERIODI\t4\n") + 10)
+        << u"il file ha 0 periodi invece dei 4 che dichiara: è tagliato o danneggiato"_s;
+    QTest::newRow("un periodo in più")
+        << fileSano + "Z999\t2020-01-01\t\tNUOVO\tNV\t099999\n"
+        << u"il file ha 5 periodi invece dei 4 che dichiara: è tagliato o danneggiato"_s;
+    QTest::newRow("versione 3 senza il numero dei periodi")
+        << "CODICEFISCALE VALIDITA 3\n" + dati + impronta + periodiSani
+        << u"riga 4: manca il numero dei periodi"_s;
+    QTest::newRow("versione 3, numero dei periodi non valido")
+        << "CODICEFISCALE VALIDITA 3\n" + dati + impronta + "PERIODI\t-4\n" + periodiSani
+        << u"riga 4: manca il numero dei periodi"_s;
+    QTest::newRow("versione 3, solo l'impronta")
+        << "CODICEFISCALE VALIDITA 3\n" + dati + impronta << u"manca il numero dei periodi"_s;
     QTest::newRow("versione non numero")
         << "CODICEFISCALE VALIDITA x\n" + dati << u"riga 1: versione non valida"_s;
     QTest::newRow("versione 0") << "CODICEFISCALE VALIDITA 0\n" + dati
@@ -211,6 +246,13 @@ void TestValiditaImportata::caricamento_data()
     QTest::newRow("assente") << QByteArray() << QByteArray() << nessuna << QString();
     QTest::newRow("sano") << fileSano << QByteArray() << u"sana"_s << QString();
     QTest::newRow("versione 1") << fileVersione1 << QByteArray() << u"sana"_s << QString();
+    QTest::newRow("versione 2") << fileVersione2 << QByteArray() << u"sana"_s << QString();
+    QTest::newRow("tagliato alla fine di una riga")
+        << fileSano.left(fileSano.lastIndexOf('\n', fileSano.size() - 2) + 1) << QByteArray()
+        << nessuna
+        << u"I periodi di validità dell'archivio importato non si leggono (%1: il file ha 3 "
+           "periodi invece dei 4 che dichiara: è tagliato o danneggiato): valgono quelli forniti "
+           "con il programma."_s;
     QTest::newRow("danneggiato")
         << fileSano.first(60) << QByteArray() << nessuna
         << u"I periodi di validità dell'archivio importato non si leggono (%1: il file "

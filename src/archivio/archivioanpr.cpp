@@ -1,7 +1,11 @@
 #include "archivio/archivioanpr.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,6 +73,14 @@ QStringList valoriVeri(QStringList valori, QChar separatore)
     return valori;
 }
 
+// Un carattere di controllo (una tabulazione, un a capo, NUL...) non è mai dentro un nome o un
+// codice dell'archivio: è un file rovinato, e nel file validita dividerebbe la riga.
+bool conControllo(QStringView valore)
+{
+    return std::any_of(valore.begin(), valore.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool rigaVuota(const QStringList& valori)
 {
     return valori.size() == 1 && valori[0].trimmed().isEmpty();
@@ -81,7 +93,16 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     periodi.clear();
     if (byte.startsWith("\xEF\xBB\xBF"))
         byte = byte.sliced(3);
-    const QString testo = QString::fromUtf8(byte);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString testo = utf8(byte);
+    // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
+    // lettere accentate: si dice la prima riga che non è UTF-8.
+    if (utf8.hasError()) {
+        const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
+        return QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
+                              "in Windows-1252, come fa Excel)")
+            .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
+    }
     const QStringView intestazione = QStringView(testo).left(testo.indexOf(u'\n'));
     const QChar separatore = intestazione.count(u';') > intestazione.count(u',') ? u';' : u',';
 
@@ -128,6 +149,15 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.al = QDate::fromString(valori[al].trimmed(), Qt::ISODate);
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
             return QStringLiteral("riga %1: date non valide").arg(lettore.riga());
+        for (const auto& [colonna, nomeColonna] :
+             {std::pair{istat, "CODISTAT"}, std::pair{catastale, "CODCATASTALE"},
+              std::pair{nome, "DENOMINAZIONE_IT"}, std::pair{sigla, "SIGLAPROVINCIA"}}) {
+            if (conControllo(QStringView(valori[colonna]).trimmed()))
+                return QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
+                                      "altro) in %2")
+                    .arg(lettore.riga())
+                    .arg(QLatin1String(nomeColonna));
+        }
         periodo.codiceIstat = valori[istat].trimmed();
         periodo.nome = valori[nome].trimmed();
         periodo.sigla = valori[sigla].trimmed();

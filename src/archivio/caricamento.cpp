@@ -185,7 +185,11 @@ QString caricaValiditaImportata(Archivio& archivio)
         return QFileInfo::exists(percorsoFile(archivio.percorso, nome));
     };
     std::optional<FileValidita> inVigore;
-    if (presente(nomiFile::validitaNuova)) {
+    // L'importazione crea validita.nuovo come file regolare: una cartella, una FIFO o un
+    // collegamento con quel nome non sono suoi e non contano (la prossima modifica dice di
+    // toglierli).
+    if (presente(nomiFile::validitaNuova) &&
+        sistema::nonRegolare(percorsoFile(archivio.percorso, nomiFile::validitaNuova)).isEmpty()) {
         FileValidita nuovo = leggiFileValidita(archivio, nomiFile::validitaNuova);
         // Uno danneggiato o di un altro archivio è di un'importazione che non ha sostituito lista:
         // non conta. L'impronta si calcola solo qui, dove serve.

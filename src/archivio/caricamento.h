@@ -88,8 +88,8 @@ FileValidita leggiFileValidita(const Archivio& archivio, const QString& nome);
 // I periodi in vigore per l'archivio in memoria, in validitaImportata. Un validita.nuovo intero
 // che appartiene a quell'archivio (un'importazione interrotta dopo aver sostituito lista) vale al
 // posto di validita, che prenderà alla prossima modifica (vedi ScritturaArchivio::inizia); uno che
-// non gli appartiene non conta. Il caricamento non scrive niente. Un validita che manca non è un
-// errore (lo scrive solo l'importazione); uno che non si legge o è danneggiato si ignora: restano
-// i periodi della tabella fornita e il risultato è il testo che lo dice all'utente, altrimenti
-// vuoto.
+// non gli appartiene, o che non è un file regolare, non conta. Il caricamento non scrive niente. Un
+// validita che manca non è un errore (lo scrive solo l'importazione); uno che non si legge o è
+// danneggiato si ignora: restano i periodi della tabella fornita e il risultato è il testo che lo
+// dice all'utente, altrimenti vuoto.
 QString caricaValiditaImportata(Archivio& archivio);

@@ -93,9 +93,43 @@ Esito capienza(ScritturaArchivio& scrittura, const TabComuni& tabComuni, qsizety
             .arg(TabComuni::capacita));
 }
 
-// Scrive byte in un file nuovo, lo porta sul disco e lo mette al posto di destinazione in un solo
-// passo; se un passo fallisce il file nuovo non resta. file riceve il file nuovo, per portare poi
-// sul disco la cartella.
+// Rilegge da capo, con un file nuovo, quello che è appena stato scritto e chiuso con il nome dato:
+// un file che non dà gli stessi byte non prende il posto di nessun altro.
+Esito rilettoUguale(const Archivio& archivio, const QString& nome, QByteArrayView scritti)
+{
+    const std::unique_ptr<FileArchivio> file = archivio.file(nome);
+    QByteArray letti;
+    Esito esito = file->apri(FileArchivio::Modo::esistente);
+    if (esito)
+        esito = file->leggiFinoAllaFine(0, scritti.size() + 1, letti);
+    if (const Esito chiuso = file->chiudi(); esito && !chiuso)
+        esito = chiuso;
+    if (esito && letti != scritti)
+        esito =
+            Esito::fallito(QStringLiteral("rileggere il file appena scritto"), file->nomeNativo(),
+                           QStringLiteral("non contiene i byte che vi sono stati scritti"));
+    return esito;
+}
+
+// I periodi come li rileggerà il caricamento: un file che non dà gli stessi periodi e la stessa
+// impronta non prende il posto di validita.
+Esito periodiRiletti(const FileArchivio& file, QByteArrayView scritti,
+                     const ValiditaImportata& validita, const ImprontaArchivio& impronta)
+{
+    ValiditaImportata riletta;
+    ImprontaArchivio rilettaImpronta;
+    const QString errore = leggiValiditaImportata(scritti, riletta, &rilettaImpronta);
+    if (errore.isEmpty() && riletta == validita && rilettaImpronta == impronta)
+        return Esito::riuscito();
+    return Esito::fallito(
+        QStringLiteral("scrivere i periodi di validità nel file"), file.nomeNativo(),
+        errore.isEmpty() ? QStringLiteral("riletto, il file non dà gli stessi periodi")
+                         : QStringLiteral("riletto, il file non si legge (%1)").arg(errore));
+}
+
+// Scrive byte in un file nuovo, lo porta sul disco, lo rilegge e lo mette al posto di destinazione
+// in un solo passo; se un passo fallisce il file nuovo non resta. file riceve il file nuovo, per
+// portare poi sul disco la cartella.
 Esito sostituisciConNuovo(const Archivio& archivio, const QString& nome,
                           const QString& destinazione, QByteArrayView byte,
                           std::unique_ptr<FileArchivio>& file)
@@ -105,6 +139,8 @@ Esito sostituisciConNuovo(const Archivio& archivio, const QString& nome,
     const bool creato = esito.ok;
     if (esito)
         esito = file->scriviTuttoEChiudi(byte);
+    if (esito)
+        esito = rilettoUguale(archivio, nome, byte);
     if (esito)
         esito = file->sostituisci(destinazione);
     if (!esito) {
@@ -310,13 +346,19 @@ EsitoModifica scriviImportazione(Archivio& archivio,
     };
     Esito esito;
     if (validita) {
+        const ImprontaArchivio impronta =
+            ImprontaArchivio::di(contenutoImpost, nuovi.size(), nuovi);
+        const QByteArray periodi = scriviValiditaImportata(*validita, impronta);
         fileValidita = archivio.file(nomiFile::validitaNuova);
-        esito = fileValidita->apri(FileArchivio::Modo::nuovo);
+        esito = periodiRiletti(*fileValidita, periodi, *validita, impronta);
+        if (esito)
+            esito = fileValidita->apri(FileArchivio::Modo::nuovo);
         if (!esito)
             fileValidita.reset();
-        else
-            esito = fileValidita->scriviTuttoEChiudi(scriviValiditaImportata(
-                *validita, ImprontaArchivio::di(contenutoImpost, nuovi.size(), nuovi)));
+        if (esito)
+            esito = fileValidita->scriviTuttoEChiudi(periodi);
+        if (esito)
+            esito = rilettoUguale(archivio, nomiFile::validitaNuova, periodi);
     }
     if (esito && numero != prima)
         esito = scriviESincronizza(scrittura, scrittura.impost(), 0, contenutoImpost);

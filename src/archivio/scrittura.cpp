@@ -113,12 +113,18 @@ EsitoModifica ScritturaArchivio::inizia()
 
 Esito ScritturaArchivio::concludiImportazione()
 {
-    if (!QFileInfo::exists(percorsoFile(archivio.percorso, nomiFile::validitaNuova)))
+    const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::validitaNuova);
+    const QFileInfo info(file->percorso());
+    if (!info.exists() && !info.isSymLink())
         return Esito::riuscito();
+    // Come per il file di blocco: ciò che non è un file regolare non è di un'importazione, e si
+    // dice di toglierlo (per esempio "validita.nuovo è una cartella: toglierla").
+    if (const QString tipo = sistema::nonRegolare(file->percorso()); !tipo.isEmpty())
+        return Esito::fallito(QStringLiteral("controllare i periodi di validità con il file"),
+                              file->nomeNativo(), file->nome() + u' ' + tipo);
     FileValidita nuovo = leggiFileValidita(archivio, nomiFile::validitaNuova);
     if (!nuovo.letto)
         return nuovo.letto;
-    const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::validitaNuova);
     if (!nuovo.errore.isEmpty() ||
         nuovo.archivio != ImprontaArchivio::di(contenutoImpost, fileLista->dimensione(), record))
         return file->rimuovi();

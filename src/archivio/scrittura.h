@@ -56,7 +56,8 @@ private:
     Esito blocca();
     // Un validita.nuovo rimasto da un'importazione interrotta: se appartiene all'archivio appena
     // letto (l'importazione aveva già sostituito lista) prende il posto di validita, e la
-    // cartella va sul disco; altrimenti si toglie. Prima che una modifica cambi lista, dopo la
+    // cartella va sul disco; altrimenti si toglie. Uno che non è un file regolare non è di
+    // un'importazione: l'errore dice di toglierlo. Prima che una modifica cambi lista, dopo la
     // quale non si riconoscerebbe più.
     Esito concludiImportazione();
 

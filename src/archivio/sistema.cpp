@@ -25,7 +25,7 @@ namespace sistema {
 
 namespace {
 
-const QString nonRegolare = QStringLiteral("non è un file regolare");
+const QString nonEFileRegolare = QStringLiteral("non è un file regolare");
 const QString daTogliere = QStringLiteral("non è un file regolare: toglierlo");
 const QString unaCartella = QStringLiteral("è una cartella: toglierla");
 
@@ -45,7 +45,7 @@ QString apri(QFile& file, const QString& percorso, QIODevice::OpenMode modo)
     // basta il controllo del tipo, che scarta le cartelle.
     const QFileInfo info(percorso);
     if (info.exists() && !info.isFile())
-        return nonRegolare;
+        return nonEFileRegolare;
     file.setFileName(percorso);
     if (!file.open(modo))
         return file.errorString();
@@ -77,21 +77,27 @@ QString sincronizzaCartella(const QString&)
     return {};
 }
 
+QString nonRegolare(const QString& percorso)
+{
+    const QString nativo = QDir::toNativeSeparators(percorso);
+    const DWORD attributi = GetFileAttributesW(reinterpret_cast<LPCWSTR>(nativo.utf16()));
+    if (attributi == INVALID_FILE_ATTRIBUTES)
+        return {};
+    if (attributi & FILE_ATTRIBUTE_DIRECTORY)
+        return unaCartella;
+    if (attributi & FILE_ATTRIBUTE_REPARSE_POINT)
+        return QStringLiteral("è un collegamento: toglierlo");
+    return {};
+}
+
 BloccoFile::Presa BloccoFile::prendi(const QString& percorso, QString& motivo)
 {
     lascia();
     const QString nativo = QDir::toNativeSeparators(percorso);
     const auto nome = reinterpret_cast<LPCWSTR>(nativo.utf16());
-    if (const DWORD attributi = GetFileAttributesW(nome); attributi != INVALID_FILE_ATTRIBUTES) {
-        if (attributi & FILE_ATTRIBUTE_DIRECTORY) {
-            motivo = unaCartella;
-            return Presa::nonRegolare;
-        }
-        if (attributi & FILE_ATTRIBUTE_REPARSE_POINT) {
-            motivo = QStringLiteral("è un collegamento: toglierlo");
-            return Presa::nonRegolare;
-        }
-    }
+    motivo = nonRegolare(percorso);
+    if (!motivo.isEmpty())
+        return Presa::nonRegolare;
     // Nessuna condivisione: finché questa apertura vive, ogni altra fallisce. Chiusa la maniglia
     // (anche dal sistema, alla fine del processo) il file si toglie da sé.
     const HANDLE file = CreateFileW(
@@ -179,7 +185,7 @@ QString apri(QFile& file, const QString& percorso, QIODevice::OpenMode modo)
         return spiegazione(errno);
     struct stat stato = {};
     if (::fstat(descrittore, &stato) != 0 || !S_ISREG(stato.st_mode)) {
-        const QString motivo = S_ISREG(stato.st_mode) ? spiegazione(errno) : nonRegolare;
+        const QString motivo = S_ISREG(stato.st_mode) ? spiegazione(errno) : nonEFileRegolare;
         ::close(descrittore);
         return motivo;
     }
@@ -246,16 +252,22 @@ QString tipoNonRegolare(mode_t modo)
 
 } // namespace
 
+QString nonRegolare(const QString& percorso)
+{
+    struct stat trovato = {};
+    if (::lstat(QFile::encodeName(percorso).constData(), &trovato) != 0 || S_ISREG(trovato.st_mode))
+        return {};
+    return tipoNonRegolare(trovato.st_mode);
+}
+
 BloccoFile::Presa BloccoFile::prendi(const QString& percorso, QString& motivo)
 {
     lascia();
     const QByteArray nome = QFile::encodeName(percorso);
     // Il tipo prima di aprire: una FIFO, un dispositivo o un collegamento non si aprono mai.
-    struct stat trovato = {};
-    if (::lstat(nome.constData(), &trovato) == 0 && !S_ISREG(trovato.st_mode)) {
-        motivo = tipoNonRegolare(trovato.st_mode);
+    motivo = nonRegolare(percorso);
+    if (!motivo.isEmpty())
         return Presa::nonRegolare;
-    }
     // In sola lettura: il blocco non la chiede più larga, e nel file non si scrive.
     const int descrittore =
         ::open(nome.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);

@@ -16,6 +16,11 @@ namespace sistema {
 // fallire la creazione invece di essere seguito.
 QString apri(QFile& file, const QString& percorso, QIODevice::OpenMode modo);
 
+// Che cosa c'è al percorso se non è un file regolare, con che cosa farne ("è una cartella:
+// toglierla", "è una FIFO: toglierla", "è un collegamento simbolico: toglierlo"); vuoto per un
+// file regolare o un nome libero. Il nome non si apre e un collegamento non si segue.
+QString nonRegolare(const QString& percorso);
+
 // Porta sul disco i dati già scritti nel file aperto.
 QString sincronizzaSuDisco(QFileDevice& file);
 

@@ -11,6 +11,7 @@ namespace {
 const QByteArray intestazione = "CODICEFISCALE VALIDITA ";
 const QString rigaDati = QStringLiteral("DATI");
 const QString rigaArchivio = QStringLiteral("ARCHIVIO");
+const QString rigaPeriodi = QStringLiteral("PERIODI");
 constexpr int campiPeriodo = 6;
 constexpr int campiArchivio = 4;
 constexpr qsizetype lunghezzaSha256 = 32;
@@ -40,6 +41,18 @@ QString leggiImpronta(const QList<QStringView>& valori, ImprontaArchivio& impron
     return {};
 }
 
+// Quante righe di periodi il file dichiara di avere.
+QString leggiConteggio(const QList<QStringView>& valori, qsizetype& conteggio)
+{
+    bool numero = false;
+    conteggio = valori.size() == 2 && valori[0] == rigaPeriodi ? valori[1].toLongLong(&numero) : -1;
+    if (!numero || conteggio < 0) {
+        conteggio = -1;
+        return QStringLiteral("manca il numero dei periodi");
+    }
+    return {};
+}
+
 } // namespace
 
 ImprontaArchivio ImprontaArchivio::di(QByteArrayView impost, qint64 dimensioneLista,
@@ -58,13 +71,18 @@ QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
     testo += rigaArchivio + u'\t' + QString::fromLatin1(archivio.impost.toHex()) + u'\t' +
              QString::number(archivio.dimensioneLista) + u'\t' +
              QString::fromLatin1(archivio.sha256.toHex()) + u'\n';
+    QString periodi;
+    qsizetype conteggio = 0;
     for (const QString& codice : std::as_const(codici)) {
         const LuogoNoto& luogo = validita.luoghi[codice];
         const QString dati = u'\t' + luogo.comune + u'\t' + luogo.sigla + u'\t' + luogo.codiceIstat;
         for (const QString& riga :
-             righeValidita(codice, luogo.validita).split(u'\n', Qt::SkipEmptyParts))
-            testo += riga + dati + u'\n';
+             righeValidita(codice, luogo.validita).split(u'\n', Qt::SkipEmptyParts)) {
+            periodi += riga + dati + u'\n';
+            ++conteggio;
+        }
     }
+    testo += rigaPeriodi + u'\t' + QString::number(conteggio) + u'\n' + periodi;
     return intestazione + QByteArray::number(ValiditaImportata::versione) + '\n' + testo.toUtf8();
 }
 
@@ -90,9 +108,13 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
     const QString testo = QString::fromUtf8(byte.sliced(finePrima + 1));
     if (testo.contains(QChar::ReplacementCharacter) || testo.contains(u'\r'))
         return QStringLiteral("caratteri non validi");
-    // Dalla versione 2 la terza riga è l'impronta dell'archivio.
+    // Dalla versione 2 la terza riga è l'impronta dell'archivio, dalla 3 la quarta il numero dei
+    // periodi.
     const bool conImpronta = versione >= 2;
+    const bool conConteggio = versione >= 3;
     ImprontaArchivio impronta;
+    qsizetype dichiarati = -1;
+    qsizetype periodi = 0;
     int numeroRiga = 1;
     for (const QStringView linea : QStringTokenizer(testo, u'\n')) {
         ++numeroRiga;
@@ -108,9 +130,14 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
             errore = leggiImpronta(valori, impronta);
         } else if (conImpronta && impronta.sha256.isEmpty()) {
             errore = QStringLiteral("manca l'impronta dell'archivio");
+        } else if (numeroRiga == 4 && conConteggio) {
+            errore = leggiConteggio(valori, dichiarati);
+        } else if (conConteggio && dichiarati < 0) {
+            errore = QStringLiteral("manca il numero dei periodi");
         } else if (valori.size() != campiPeriodo) {
             errore = QStringLiteral("%1 campi invece di %2").arg(valori.size()).arg(campiPeriodo);
         } else {
+            ++periodi;
             errore = aggiungiPeriodo(
                 validita.luoghi, valori[0].toString(), valori[1], valori[2],
                 {valori[3].toString(), valori[4].toString(), valori[5].toString(), {}});
@@ -125,6 +152,15 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
     if (conImpronta && impronta.sha256.isEmpty()) {
         validita = {};
         return QStringLiteral("manca l'impronta dell'archivio");
+    }
+    // Un file tagliato alla fine di una riga sembra intero: lo dice il numero dei periodi.
+    if (conConteggio && periodi != dichiarati) {
+        validita = {};
+        return dichiarati < 0 ? QStringLiteral("manca il numero dei periodi")
+                              : QStringLiteral("il file ha %1 periodi invece dei %2 che "
+                                               "dichiara: è tagliato o danneggiato")
+                                    .arg(periodi)
+                                    .arg(dichiarati);
     }
     if (archivio)
         *archivio = std::move(impronta);

@@ -145,7 +145,7 @@ int main(int argc, char* argv[])
                << "Per l'aiuto: codicefiscale-elenco --help\n";
         return nonLetto;
     }
-    if (!comando.sostituisci && QFileInfo::exists(comando.uscita)) {
+    if (!comando.sostituisci && risultatoEsiste(comando.uscita)) {
         errori << QStringLiteral("Il file %1 esiste già: per sostituirlo usare --sostituisci, "
                                  "oppure indicare un altro file con -o.\n")
                       .arg(QDir::toNativeSeparators(comando.uscita));

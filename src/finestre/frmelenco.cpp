@@ -178,7 +178,7 @@ void FrmElenco::avvia()
 {
     if (inCorso())
         return;
-    if (QFileInfo::exists(uscita) &&
+    if (risultatoEsiste(uscita) &&
         !messaggi.conferma(QStringLiteral("Sostituire il risultato"),
                            QStringLiteral("Il file %1 esiste già. Sostituirlo con il nuovo "
                                           "risultato?")

@@ -2,6 +2,7 @@
 
 #include "archivio/caricamento.h"
 #include "archivio/modifiche.h"
+#include "archivio/sistema.h"
 #include "archivio/tabellafornita.h"
 #include "codice/lettura.h"
 #include "finestre/aspetto.h"
@@ -135,17 +136,23 @@ EsitoAggiornamento
 importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
                 const std::function<FrmImporta::Scelta(const Importazione&)>& chiedi)
 {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messaggi.avviso(
-            QStringLiteral("Non è stato possibile leggere il file."),
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString()));
+    // Come lista: solo un file regolare, così una FIFO non ferma la finestra e un dispositivo
+    // senza fine (/dev/zero) non riempie la memoria; e mai più di un byte oltre il limite, che
+    // basta a dire che il file è troppo grande.
+    QFile file;
+    QString motivo = sistema::apri(file, percorso, QIODevice::ReadOnly);
+    QByteArray byte;
+    if (motivo.isEmpty()) {
+        byte = file.read(massimoFileAnpr + 1);
+        if (file.error() != QFileDevice::NoError)
+            motivo = file.errorString();
+        file.close();
+    }
+    if (!motivo.isEmpty()) {
+        messaggi.avviso(QStringLiteral("Non è stato possibile leggere il file."),
+                        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), motivo));
         return {};
     }
-    // Un file troppo grande non si legge nemmeno.
-    const QByteArray byte =
-        file.size() > massimoFileAnpr ? QByteArray(massimoFileAnpr + 1, ' ') : file.readAll();
-    file.close();
 
     // Circa due decimi di secondo sul file intero: il cursore d'attesa basta a dire che si lavora.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -61,10 +61,60 @@ std::pair<qsizetype, qsizetype> sequenzeUtf8(QByteArrayView byte)
     return {buone, cattive};
 }
 
-bool daProteggere(char primo)
+bool vuotoDavanti(char c)
 {
-    return primo == '=' || primo == '+' || primo == '-' || primo == '@' || primo == '\t' ||
-           primo == '\r';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Un numero con il segno davanti e nient'altro: "-5", "+39", "-3,5", "+1.25".
+bool numeroConSegno(QByteArrayView testo)
+{
+    qsizetype i = 1;
+    const auto cifre = [&] {
+        const qsizetype da = i;
+        while (i < testo.size() && testo[i] >= '0' && testo[i] <= '9')
+            ++i;
+        return i > da;
+    };
+    if (!cifre())
+        return false;
+    if (i < testo.size() && (testo[i] == '.' || testo[i] == ',')) {
+        ++i;
+        if (!cifre())
+            return false;
+    }
+    return i == testo.size();
+}
+
+// Il primo byte che fa guardare il campo da vicino: uno di una formula o uno da saltare davanti.
+bool inizioDaGuardare(char primo)
+{
+    return primo == '=' || primo == '+' || primo == '-' || primo == '@' || vuotoDavanti(primo);
+}
+
+// Un campo che un foglio di calcolo prenderebbe per una formula: comincia con una tabulazione o
+// un a capo, o, dopo spazi, tabulazioni e a capo (che il foglio toglie leggendo), con "=", "@",
+// "+" o "-", tranne un numero con il segno ("-5", "+39"), che resta com'è.
+bool daProteggere(QByteArrayView campo)
+{
+    if (campo.isEmpty() || !inizioDaGuardare(campo.front()))
+        return false;
+    if (campo.front() != ' ' && vuotoDavanti(campo.front()))
+        return true;
+    qsizetype inizio = 0;
+    while (inizio < campo.size() && vuotoDavanti(campo[inizio]))
+        ++inizio;
+    if (inizio == campo.size())
+        return false;
+    const char primo = campo[inizio];
+    if (primo == '=' || primo == '@')
+        return true;
+    if (primo != '+' && primo != '-')
+        return false;
+    QByteArrayView resto = campo.sliced(inizio);
+    while (resto.back() == ' ')
+        resto.chop(1);
+    return !numeroConSegno(resto);
 }
 
 } // namespace
@@ -331,7 +381,7 @@ ScrittoreCsv::ScrittoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
 void ScrittoreCsv::campo(QByteArrayView byte)
 {
     const char separatore = formato.separatore;
-    const bool apostrofo = !byte.isEmpty() && daProteggere(byte.front());
+    const bool apostrofo = daProteggere(byte);
     // Al più: separatore, virgolette, apostrofo e ogni byte raddoppiato.
     riserva(4 + 2 * byte.size());
     char* scrivi = uscita.data() + usati;
@@ -378,7 +428,7 @@ void ScrittoreCsv::campi(const RecordCsv& record)
     bool comEra = !riga.isNull() && record.separatoreNelFile() == formato.separatore;
     for (qsizetype c = 0; comEra && c < record.size(); ++c) {
         const QByteArrayView byte = record[c];
-        comEra = byte.isEmpty() || !daProteggere(byte.front());
+        comEra = !daProteggere(byte);
     }
     if (!comEra) {
         for (qsizetype c = 0; c < record.size(); ++c)
@@ -407,7 +457,7 @@ void ScrittoreCsv::campo(QStringView testo, FormatoCsv::Codifica codifica)
 {
     // I testi del programma sono quasi sempre ASCII e senza caratteri speciali: allora i byte
     // sono i caratteri e vanno direttamente nel blocco.
-    if (testo.isEmpty() || !daProteggere(char(testo.front().unicode()))) {
+    if (testo.isEmpty() || !inizioDaGuardare(char(testo.front().unicode()))) {
         riserva(testo.size() + 1);
         char* scrivi = uscita.data() + usati;
         if (!primoCampo)

@@ -109,10 +109,11 @@ private:
     QString motivo;
 };
 
-// Scrive i record nel separatore e nella fine riga del file letto. Un campo che comincia con
-// "=", "+", "-", "@", una tabulazione o un a capo riceve un apostrofo davanti, così un foglio di
-// calcolo non lo prende mai per una formula; un campo con separatore, virgolette o a capo va tra
-// virgolette. I byte si accumulano in un blocco che va al dispositivo quando è pieno.
+// Scrive i record nel separatore e nella fine riga del file letto. Un campo che comincia con una
+// tabulazione o un a capo, o, anche dopo degli spazi, con "=", "+", "-" o "@", riceve un
+// apostrofo davanti, così un foglio di calcolo non lo prende mai per una formula; un numero con
+// il segno ("-5", "+39") non è una formula e resta com'è. Un campo con separatore, virgolette o a
+// capo va tra virgolette. I byte si accumulano in un blocco che va al dispositivo quando è pieno.
 class ScrittoreCsv
 {
 public:

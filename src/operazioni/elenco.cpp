@@ -2,6 +2,7 @@
 
 #include "archivio/sistema.h"
 #include "archivio/tabcomuni.h"
+#include "operazioni/filerisultato.h"
 #include "operazioni/regolariga.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -258,11 +258,12 @@ private:
 
 const LuoghiNoti nessunLuogo;
 
-RiepilogoElenco nonScritto(RiepilogoElenco& riepilogo, const QString& uscita, QSaveFile& risultato)
+RiepilogoElenco nonScritto(RiepilogoElenco& riepilogo, const QString& uscita,
+                           FileRisultato& risultato)
 {
     riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
-                           .arg(nomeNativo(uscita), risultato.errorString());
-    risultato.cancelWriting();
+                           .arg(nomeNativo(uscita), risultato.motivo());
+    risultato.annulla();
     return riepilogo;
 }
 
@@ -318,6 +319,12 @@ QString percorsoRisultato(const QString& ingresso)
     return ingresso.chopped(info.fileName().size()) + base + QStringLiteral("-risultato.csv");
 }
 
+bool risultatoEsiste(const QString& uscita)
+{
+    const QFileInfo info(uscita);
+    return info.exists() || info.isSymLink();
+}
+
 RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni)
 {
     RiepilogoElenco riepilogo;
@@ -349,10 +356,9 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         return riepilogo;
     }
 
-    QSaveFile risultato(richiesta.uscita);
-    if (!risultato.open(QIODevice::WriteOnly)) {
-        riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
-                               .arg(nomeNativo(richiesta.uscita), risultato.errorString());
+    FileRisultato risultato(richiesta.uscita);
+    if (const QString errore = risultato.apri(); !errore.isEmpty()) {
+        riepilogo.errore = errore;
         return riepilogo;
     }
     const FormatoCsv& formato = elenco.formato;
@@ -361,12 +367,15 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
                                                     : FormatoCsv::Codifica::windows1252;
     const qsizetype larghezza = elenco.intestazione.size();
     {
-        ScrittoreCsv scrittore(risultato, formato);
+        QByteArray testa;
+        QBuffer memoria(&testa);
+        memoria.open(QIODevice::WriteOnly);
+        ScrittoreCsv scrittore(memoria, formato);
         scrittore.campi(elenco.intestazione);
         for (const QString& nome : colonneAggiunte)
             scrittore.campo(nome, codificaUscita);
         scrittore.fineRecord();
-        if (!scrittore.chiudi())
+        if (!scrittore.chiudi() || !risultato.scrivi(testa))
             return nonScritto(riepilogo, richiesta.uscita, risultato);
     }
     FormatoCsv formatoRighe = formato;
@@ -488,7 +497,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     while (daCalcolare.usate > 0 || calcolato.usate > 0) {
         if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
             riepilogo.annullato = true;
-            risultato.cancelWriting();
+            risultato.annulla();
             return riepilogo;
         }
         prossimoPezzo.store(0, std::memory_order_relaxed);
@@ -498,8 +507,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
                     conta(calcolato.righe[i]);
                 const size_t pezzi = (calcolato.usate + righePerPezzo - 1) / righePerPezzo;
                 for (size_t pezzo = 0; pezzo < pezzi; ++pezzo)
-                    scritto = scritto && risultato.write(calcolato.pezzi[pezzo]) ==
-                                             calcolato.pezzi[pezzo].size();
+                    scritto = scritto && risultato.scrivi(calcolato.pezzi[pezzo]);
                 calcolaPezzi(calcolatori[squadra.membri()]);
                 return;
             }
@@ -523,11 +531,13 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     if (!elenco.lettore->errore().isEmpty()) {
         riepilogo.errore = QStringLiteral("Non è stato possibile leggere il file %1: %2.")
                                .arg(nomeNativo(richiesta.ingresso), elenco.lettore->errore());
-        risultato.cancelWriting();
+        risultato.annulla();
         return riepilogo;
     }
-    if (!risultato.commit())
-        return nonScritto(riepilogo, richiesta.uscita, risultato);
+    if (const QString errore = risultato.conferma(); !errore.isEmpty()) {
+        riepilogo.errore = errore;
+        return riepilogo;
+    }
     if (richiesta.avanzamento)
         richiesta.avanzamento(totale, totale);
     return riepilogo;

@@ -41,6 +41,10 @@ Anteprima leggiAnteprima(const QString& percorso, int quanteRighe);
 // NOME-risultato.csv accanto a NOME.csv.
 QString percorsoRisultato(const QString& ingresso);
 
+// Se al nome del risultato c'è già qualcosa, qualunque cosa sia, anche un collegamento che non
+// porta a niente: prima di sostituirlo si chiede.
+bool risultatoEsiste(const QString& uscita);
+
 struct RigaConProblema
 {
     qint64 riga;     // come la numera il foglio di calcolo: l'intestazione è la riga 1
@@ -80,9 +84,10 @@ struct RichiestaElenco
     QDate oggi = QDate::currentDate();
 };
 
-// Legge l'elenco un record alla volta e scrive il risultato in un file temporaneo accanto a
-// uscita, che prende il suo posto solo alla fine di un lavoro completo: un errore o un
-// annullamento non lasciano niente, e un file che c'era resta com'era. Chi chiama ha già chiesto
+// Legge l'elenco un record alla volta e scrive il risultato in un file accanto a uscita (vedi
+// FileRisultato), che prende il suo posto solo alla fine di un lavoro completo: un errore o un
+// annullamento non lasciano niente, e un file che c'era resta com'era; un collegamento al posto
+// di uscita si sostituisce, senza mai scrivere nel file a cui porta. Chi chiama ha già chiesto
 // se sostituire un uscita che esiste; uscita non può essere l'elenco stesso. Un file che non è
 // un elenco (vuoto, binario, senza intestazione riconoscibile) si rifiuta.
 RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni);

@@ -17,6 +17,17 @@ bool paginaHtml(QByteArrayView byte)
     return pulito.startsWith('<') || pulito.contains("<html") || pulito.contains("<!doctype");
 }
 
+// Un file binario, o un testo in UTF-16 (con un byte a zero accanto a ogni lettera dell'ASCII):
+// il segno dell'UTF-16 in testa o un byte a zero nella prima riga, che nell'archivio è
+// l'intestazione.
+bool nonTesto(QByteArrayView byte)
+{
+    const QByteArrayView inizio = byte.first(std::min<qsizetype>(byte.size(), 512));
+    const qsizetype finePrima = inizio.indexOf('\n');
+    return inizio.startsWith("\xFF\xFE") || inizio.startsWith("\xFE\xFF") ||
+           inizio.first(finePrima < 0 ? inizio.size() : finePrima).contains('\0');
+}
+
 // L'ultima riga tagliata a metà: il file non finisce con un a capo e l'ultima riga ha meno
 // valori dell'intestazione (la lettura lo dice già) o un valore tra virgolette mai chiuso.
 bool finisceTagliato(QByteArrayView byte)
@@ -63,10 +74,11 @@ QString lettereVicine(const QString& testo)
 
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
                                  const Supplemento& supplemento, const QList<RecComune>& forniti,
-                                 const DatiInUso& inUso)
+                                 const DatiInUso& inUso, const QDate& oggi)
 {
     Importazione importazione;
-    importazione.giornoInUso = inUso.giorno;
+    if (inUso.giorno <= oggi)
+        importazione.giornoInUso = inUso.giorno;
     const auto rifiuta = [&](const QString& motivo) {
         importazione.rifiuto = motivo;
         return importazione;
@@ -78,10 +90,16 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
         return rifiuta(QStringLiteral("Il file è una pagina web, non l'archivio dei comuni "
                                       "dell'ANPR: forse lo scaricamento non è riuscito."));
 
+    if (nonTesto(file))
+        return rifiuta(QStringLiteral("Il file non è l'archivio dei comuni dell'ANPR: è un file "
+                                      "binario o un testo in UTF-16, mentre l'archivio è un testo "
+                                      "CSV in UTF-8."));
+
     QList<PeriodoAnpr> periodi;
     if (const QString errore = leggiArchivioAnpr(file, periodi); !errore.isEmpty())
         return rifiuta(
-            finisceTagliato(file)
+            // Senza un'intestazione che si legge il file non è tagliato: è un altro file.
+            finisceTagliato(file) && !errore.startsWith(u"riga 1:")
                 ? QStringLiteral("Il file finisce a metà di una riga: lo scaricamento "
                                  "si è interrotto (%1).")
                       .arg(errore)
@@ -90,6 +108,14 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
     for (const PeriodoAnpr& p : std::as_const(periodi)) {
         if (p.inVigore)
             inVigore.insert(p.codiceCatastale);
+        // Un giorno che non è ancora venuto è un errore di battitura: preso per il giorno dei
+        // dati, farebbe sembrare più vecchio ogni file vero che viene dopo.
+        if (p.aggiornato > oggi)
+            return rifiuta(QStringLiteral("Il file non si può usare: il codice %1 (%2) dice di "
+                                          "essere aggiornato il %3, un giorno che non è ancora "
+                                          "venuto.")
+                               .arg(p.codiceCatastale, p.nome,
+                                    p.aggiornato.toString(QStringLiteral("dd/MM/yyyy"))));
         if (p.aggiornato > importazione.dataFile)
             importazione.dataFile = p.aggiornato;
     }

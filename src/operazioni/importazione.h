@@ -39,16 +39,19 @@ struct Importazione
     bool piuVecchio() const { return giornoInUso.isValid() && dataFile < giornoInUso; }
 };
 
-// Legge e controlla il file (dimensione, pagina HTML al posto del CSV, colonne, righe tagliate,
-// abbastanza comuni in vigore), ne ricava i luoghi con i dati che mancano al file (CAP,
-// abitanti, prefisso) presi dal record dell'archivio con lo stesso codice o dal supplemento, e
-// li confronta con l'archivio: i luoghi nuovi e i record da segnare, riconosciuti come forniti
-// dal programma se sono byte per byte fra i forniti. Un file più vecchio dei dati in uso non
-// riporta indietro l'archivio: di un codice che quei dati conoscono con un altro nome non si
-// aggiunge né si segna niente.
+// Legge e controlla il file (dimensione, pagina HTML o file binario al posto del CSV, testo in
+// UTF-8, colonne, righe tagliate, abbastanza comuni in vigore), ne ricava i luoghi con i dati che
+// mancano al file (CAP, abitanti, prefisso) presi dal record dell'archivio con lo stesso codice o
+// dal supplemento, e li confronta con l'archivio: i luoghi nuovi e i record da segnare,
+// riconosciuti come forniti dal programma se sono byte per byte fra i forniti. Un file più vecchio
+// dei dati in uso non riporta indietro l'archivio: di un codice che quei dati conoscono con un
+// altro nome non si aggiunge né si segna niente. Un DATAULTIMOAGG dopo oggi è un errore del file,
+// che si rifiuta; un giorno dei dati in uso dopo oggi (un validita scritto a mano) non si crede, e
+// il file non è più vecchio di niente.
 Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni,
                                  const Supplemento& supplemento, const QList<RecComune>& forniti,
-                                 const DatiInUso& inUso = {});
+                                 const DatiInUso& inUso = {},
+                                 const QDate& oggi = QDate::currentDate());
 
 // Il testo con le lettere che Windows-1252 non sa tenere al posto di quelle più vicine (Č → C):
 // senza i segni diacritici, o "?" se nemmeno così.
