@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -41,6 +42,7 @@ private slots:
     void risultatoGiaPresente_data();
     void risultatoGiaPresente();
     void nonUnElenco();
+    void unMilioneDiColonne();
     void periodiImportati_data();
     void periodiImportati();
 
@@ -323,6 +325,40 @@ void TestFrmElenco::nonUnElenco()
         QStringList(u"Il file foto.csv non è un elenco CSV: contiene dati che non sono testo."_s));
     QVERIFY(!finestraVisibile(u"frmElenco"_s));
     QCOMPARE(QDir(elenchi.path()).entryList(QDir::Files), QStringList(u"foto.csv"_s));
+}
+
+// Un'intestazione di un milione di colonne, con il codice fiscale nell'ultima: la finestra si apre
+// in pochi secondi con le prime colonne e, fra le scelte, quella riconosciuta; il lavoro usa
+// quella.
+void TestFrmElenco::unMilioneDiColonne()
+{
+    constexpr int colonne = 1000000;
+    QByteArray intestazione;
+    QByteArray riga;
+    for (int c = 1; c < colonne; ++c) {
+        intestazione += "c" + QByteArray::number(c) + ';';
+        riga += "x;";
+    }
+    const QString percorso =
+        scrivi(u"larghe.csv"_s, intestazione + "CF\r\n" + riga + "RSSMRA85T10H501O\r\n");
+    QElapsedTimer tempo;
+    tempo.start();
+    FrmElenco* frmElenco = apri("mnufverifica", percorso);
+    QVERIFY(frmElenco);
+    QVERIFY(QTest::qWaitForWindowExposed(frmElenco));
+    QVERIFY2(tempo.elapsed() < 10000, qPrintable(u"%1 ms"_s.arg(tempo.elapsed())));
+    QCOMPARE(cerca<QTableWidget>(frmElenco, u"tabAnteprima"_s)->columnCount(),
+             massimoColonneAnteprima);
+    QCOMPARE(testo(frmElenco, "etcTroppeColonne"),
+             u"Il file ha 1.000.000 colonne: qui si mostrano le prime 200."_s);
+    auto* codice = cerca<QComboBox>(frmElenco, u"cmbCodiceFiscale"_s);
+    QCOMPARE(codice->count(), 1 + massimoColonneAnteprima + 1);
+    QCOMPARE(codice->currentText(), u"CF (colonna 1000000)"_s);
+    QCOMPARE(cerca<QComboBox>(frmElenco, u"cmbCognome"_s)->count(), 1 + massimoColonneAnteprima);
+
+    clic(frmElenco, "cmdAvvia");
+    QTRY_VERIFY_WITH_TIMEOUT(!frmElenco->inCorso(), 30000);
+    QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"1 riga: 1 codice corretto, 0 con un problema"_s);
 }
 
 void TestFrmElenco::periodiImportati_data()

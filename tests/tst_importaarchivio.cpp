@@ -166,8 +166,13 @@ void TestImportaArchivio::aggiungiESegna()
                         "dati in uso, del 22 gennaio 2024: si aggiungono i luoghi che mancano, ma "
                         "i periodi di validità restano quelli in uso e i luoghi che quei dati "
                         "chiamano con un altro nome (0) non si aggiungono né si segnano."_s);
-    QCOMPARE(elenco, u"CALLIANO (B418) → CALLIANO MONFERRATO, in vigore dal 17 marzo 1861\n"
-                     "SOVIZZO (I879): cambiato a mano, resta com'è"_s);
+    // Poi i luoghi nuovi, per nome: fra questi MILANO, che l'archivio non ha.
+    QVERIFY(
+        elenco.startsWith(u"CALLIANO (B418) → CALLIANO MONFERRATO, in vigore dal 17 marzo "
+                          "1861\nSOVIZZO (I879): cambiato a mano, resta com'è\nLuogo nuovo: "_s));
+    QCOMPARE(elenco.count(u"\nLuogo nuovo: "_s), 8705);
+    QVERIFY(elenco.contains(u"\nLuogo nuovo: MILANO (MI, F205)\n"_s));
+    QVERIFY(!elenco.contains(u"Luogo nuovo: ROMA "_s));
     QVERIFY(segnaAttivo);
     QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
     QCOMPARE(esito.segnati, 1);

@@ -122,6 +122,22 @@ void TestImportazione::rifiuti_data()
         << nelFuturo
         << u"Il file non si può usare: il codice A001 (ABANO TERME) dice di essere aggiornato il "
            "01/06/2205, un giorno che non è ancora venuto."_s;
+    // Contraddizioni: un periodo di ABANO TERME (A001, riga 3) che si sovrappone a quello in
+    // vigore, o lo stesso periodo con un altro nome, in fondo al file.
+    const int rigaInFondo = int(copia.count('\n')) + 1;
+    QTest::newRow("periodi sovrapposti")
+        << copia + "99999,\"2000-01-01\",\"2030-12-31\",\"028001\",\"A001\",\"AB. SOVRAPPOSTO\","
+                   "\"AB. SOVRAPPOSTO\",\"\",\"\",28,\"028\",\"05\",\"PD\",\"C\",\"PD\",\"\","
+                   "\"2016-06-17\",\"\"\n"
+        << u"Il file non è l'archivio dei comuni dell'ANPR: righe 3 e %1: periodi sovrapposti del "
+           "codice A001 (ABANO TERME, dal 1924-11-14 al 9999-12-31; AB. SOVRAPPOSTO, dal "
+           "2000-01-01 al 2030-12-31)."_s.arg(rigaInFondo);
+    QTest::newRow("due nomi nello stesso periodo")
+        << copia + "99999,\"1924-11-14\",\"9999-12-31\",\"028001\",\"A001\",\"ABANO BAGNI\","
+                   "\"ABANO BAGNI\",\"\",\"\",28,\"028\",\"05\",\"PD\",\"A\",\"PD\",\"\","
+                   "\"2016-06-17\",\"\"\n"
+        << u"Il file non è l'archivio dei comuni dell'ANPR: righe 3 e %1: il codice A001 ha due "
+           "nomi nello stesso periodo, ABANO TERME e ABANO BAGNI."_s.arg(rigaInFondo);
     // Salvato da Excel in Windows-1252, senza BOM: le lettere accentate sono byte che in UTF-8
     // non vogliono dire niente.
     const QByteArray windows1252 = QString::fromUtf8(copia.mid(3)).toLatin1();

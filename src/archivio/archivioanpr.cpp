@@ -81,6 +81,58 @@ bool conControllo(QStringView valore)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// Un periodo letto, con la sua riga, per confrontarlo con gli altri dello stesso codice.
+struct PeriodoLetto
+{
+    QDate dal;
+    QDate al;
+    QString nome;
+    int riga;
+};
+
+// Due periodi dello stesso codice che si sovrappongono sono un file contraddittorio: il codice
+// risulterebbe cessato o rinominato quando non lo è. Un periodo ripetuto con un altro nome si
+// accetta solo se non è l'ultimo del codice, il cui nome va nell'archivio: nella copia del 2023
+// D588 è FILAGO e MARNE dal 1861 al 1928.
+QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
+{
+    QList<std::pair<int, QString>> errori;
+    for (auto c = perCodice.begin(); c != perCodice.end(); ++c) {
+        QList<PeriodoLetto>& periodi = c.value();
+        std::stable_sort(
+            periodi.begin(), periodi.end(),
+            [](const PeriodoLetto& x, const PeriodoLetto& y) { return x.dal < y.dal; });
+        for (qsizetype i = 1; i < periodi.size(); ++i) {
+            const PeriodoLetto& a = periodi[i - 1];
+            const PeriodoLetto& b = periodi[i];
+            if (b.dal > a.al)
+                continue;
+            const int prima = std::min(a.riga, b.riga);
+            const int dopo = std::max(a.riga, b.riga);
+            const bool stessiGiorni = a.dal == b.dal && a.al == b.al;
+            const bool ultimo = i == periodi.size() - 1;
+            if (!stessiGiorni)
+                errori.append(
+                    {prima, QStringLiteral("righe %1 e %2: periodi sovrapposti del codice "
+                                           "%3 (%4, dal %5 al %6; %7, dal %8 al %9)")
+                                .arg(prima)
+                                .arg(dopo)
+                                .arg(c.key(), a.nome, a.dal.toString(Qt::ISODate),
+                                     a.al.toString(Qt::ISODate), b.nome,
+                                     b.dal.toString(Qt::ISODate), b.al.toString(Qt::ISODate))});
+            else if (ultimo && a.nome != b.nome)
+                errori.append({prima, QStringLiteral("righe %1 e %2: il codice %3 ha due nomi "
+                                                     "nello stesso periodo, %4 e %5")
+                                          .arg(prima)
+                                          .arg(dopo)
+                                          .arg(c.key(), a.nome, b.nome)});
+        }
+    }
+    if (errori.isEmpty())
+        return {};
+    return std::min_element(errori.begin(), errori.end())->second;
+}
+
 bool rigaVuota(const QStringList& valori)
 {
     return valori.size() == 1 && valori[0].trimmed().isEmpty();
@@ -130,6 +182,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
                                   "STATO");
     }
 
+    QHash<QString, QList<PeriodoLetto>> perCodice;
     while (!lettore.finito()) {
         if (!lettore.prossima(valori))
             return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
@@ -164,7 +217,13 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.inVigore = valori[stato].trimmed() == u"A";
         if (aggiornato >= 0)
             periodo.aggiornato = QDate::fromString(valori[aggiornato].trimmed(), Qt::ISODate);
+        perCodice[periodo.codiceCatastale]
+            << PeriodoLetto{periodo.dal, periodo.al, periodo.nome, lettore.riga()};
         periodi << periodo;
+    }
+    if (QString errore = contraddizioni(perCodice); !errore.isEmpty()) {
+        periodi.clear();
+        return errore;
     }
     return {};
 }

@@ -29,6 +29,7 @@ struct PeriodoAnpr
 // "," o ";", righe chiuse da CRLF o LF, valori tra virgolette o no, anche righe intere tra
 // virgolette con le virgolette interne raddoppiate; le colonne si trovano per nome (ID_PROVINCIA
 // o IDPROVINCIA, che qui non servono). Le righe con il codice "ND" (nessun codice) si saltano.
-// Un testo che non è UTF-8 e un carattere di controllo in un nome o in un codice sono errori.
+// Un testo che non è UTF-8, un carattere di controllo in un nome o in un codice e due periodi
+// dello stesso codice che si sovrappongono (o due nomi nel suo ultimo periodo) sono errori.
 // Restituisce la spiegazione del primo errore, con il numero di riga, o una stringa vuota.
 QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi);

@@ -74,7 +74,20 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
     etcFile->setWordWrap(true);
     colonna->addWidget(etcFile);
 
-    tabAnteprima = tabella(this, "tabAnteprima", anteprima.intestazione);
+    // Di un file con migliaia di colonne se ne mostrano e se ne offrono le prime, più quelle
+    // riconosciute oltre.
+    const auto mostrate =
+        int(std::min<qsizetype>(anteprima.intestazione.size(), massimoColonneAnteprima));
+    if (mostrate < anteprima.intestazione.size()) {
+        auto* etcTroppe =
+            new QLabel(QStringLiteral("Il file ha %1 colonne: qui si mostrano le prime %2.")
+                           .arg(QLocale(QLocale::Italian).toString(anteprima.intestazione.size()))
+                           .arg(mostrate),
+                       this);
+        etcTroppe->setObjectName(QStringLiteral("etcTroppeColonne"));
+        colonna->addWidget(etcTroppe);
+    }
+    tabAnteprima = tabella(this, "tabAnteprima", anteprima.intestazione.first(mostrate));
     tabAnteprima->setAccessibleName(QStringLiteral("Prime righe dell'elenco"));
     tabAnteprima->setRowCount(int(anteprima.righe.size()));
     for (int i = 0; i < anteprima.righe.size(); ++i)
@@ -94,9 +107,16 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
         for (const QString& parola : nomeRuolo(ruolo).split(u' '))
             nome += parola.front().toUpper() + parola.mid(1);
         scelta->setObjectName(nome);
-        scelta->addItem(nessunaColonna);
-        scelta->addItems(anteprima.intestazione);
-        scelta->setCurrentIndex(anteprima.colonne[ruolo] + 1);
+        scelta->addItem(nessunaColonna, -1);
+        for (int c = 0; c < mostrate; ++c)
+            scelta->addItem(anteprima.intestazione[c], c);
+        const int riconosciuta = anteprima.colonne[ruolo];
+        if (riconosciuta >= mostrate)
+            scelta->addItem(QStringLiteral("%1 (colonna %2)")
+                                .arg(anteprima.intestazione[riconosciuta])
+                                .arg(riconosciuta + 1),
+                            riconosciuta);
+        scelta->setCurrentIndex(scelta->findData(riconosciuta));
         scelta->setAccessibleName(nomeRuolo(ruolo));
         scelte[size_t(r)] = scelta;
         griglia->addRow(nomeRuolo(ruolo), scelta);
@@ -170,7 +190,7 @@ Colonne FrmElenco::colonneScelte() const
 {
     Colonne colonne;
     for (int r = 0; r < numRuoli; ++r)
-        colonne.indice[size_t(r)] = scelte[size_t(r)]->currentIndex() - 1;
+        colonne.indice[size_t(r)] = scelte[size_t(r)]->currentData().toInt();
     return colonne;
 }
 

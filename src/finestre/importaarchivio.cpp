@@ -98,12 +98,18 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
         righe << QStringLiteral("%1 (%2): cambiato a mano, resta com'è")
                      .arg(tabComuni.valore(posizione, Campo::comune),
                           tabComuni.valore(posizione, Campo::codiceCatastale));
+    // Ogni luogo nuovo per nome, anche quello che un'altra copia aveva cancellato e che
+    // l'importazione riporta.
+    for (const RecComune& r : a.daAggiungere)
+        righe << QStringLiteral("Luogo nuovo: %1 (%2, %3)")
+                     .arg(senzaSpazi(r[Campo::comune]), senzaSpazi(r[Campo::sigla]),
+                          senzaSpazi(r[Campo::codiceCatastale]));
     for (const QString& s : importazione.superati)
         righe << QStringLiteral("Più vecchio dei dati in uso: ") + s;
     for (const QString& t : importazione.traslitterati)
         righe << QStringLiteral("Lettere vicine: ") + t;
     elenco->setPlainText(righe.join(u'\n'));
-    elenco->setAccessibleName(QStringLiteral("Record cessati o cambiati"));
+    elenco->setAccessibleName(QStringLiteral("Record cessati o cambiati e luoghi nuovi"));
 
     const auto pulsante = [&](const char* nome, const QString& testo, Scelta scelta) {
         auto* p = new QPushButton(testo, this);

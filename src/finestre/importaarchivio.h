@@ -9,9 +9,9 @@
 
 class TabComuni;
 
-// Il riepilogo di un'importazione, prima di scrivere: la data del file, i luoghi nuovi, i record
-// che il file dice cessati o cambiati (con le date), quelli cambiati a mano che restano, quelli
-// che restano come sono; l'utente sceglie fra i tre pulsanti.
+// Il riepilogo di un'importazione, prima di scrivere: la data del file, i luoghi nuovi (contati e,
+// nell'elenco, per nome), i record che il file dice cessati o cambiati (con le date), quelli
+// cambiati a mano che restano, quelli che restano come sono; l'utente sceglie fra i tre pulsanti.
 class FrmImporta : public QDialog
 {
     Q_OBJECT

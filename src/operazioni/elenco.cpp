@@ -302,7 +302,7 @@ Anteprima leggiAnteprima(const QString& percorso, int quanteRighe)
         if (vuoto(campi))
             continue;
         QStringList riga;
-        for (qsizetype c = 0; c < campi.size(); ++c)
+        for (qsizetype c = 0; c < std::min<qsizetype>(campi.size(), massimoColonneAnteprima); ++c)
             riga << testoCampo(campi[c], elenco.formato.codifica);
         anteprima.righe << riga;
     }

@@ -27,14 +27,18 @@ enum class Lavoro
 inline const QStringList colonneAggiunte = {QStringLiteral("codice fiscale calcolato"),
                                             QStringLiteral("esito"), QStringLiteral("nota")};
 
+// Le colonne che l'anteprima mostra e che si possono scegliere, al più: un file con un milione di
+// colonne non ferma la finestra.
+constexpr int massimoColonneAnteprima = 200;
+
 // Le prime righe dell'elenco, per mostrarle prima di cominciare.
 struct Anteprima
 {
     QString errore; // perché il file non è un elenco; vuoto se lo è
     FormatoCsv formato;
-    QStringList intestazione;
-    QList<QStringList> righe;
-    Colonne colonne; // quelle riconosciute dall'intestazione
+    QStringList intestazione; // tutta
+    QList<QStringList> righe; // di ogni riga al più le prime massimoColonneAnteprima celle
+    Colonne colonne;          // quelle riconosciute dall'intestazione
 };
 Anteprima leggiAnteprima(const QString& percorso, int quanteRighe);
 
