@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 namespace fixture {
 
 // Un record di lista: i nove campi, già in Windows-1252, completati di spazi alla loro larghezza.
@@ -39,6 +41,24 @@ inline void scrivi(const QString& percorso, const QByteArray& byte)
     QFile file(percorso);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(percorso));
     QCOMPARE(file.write(byte), byte.size());
+}
+
+// Al nome del risultato, secondo tipo: un file "di prima", un collegamento a bersaglio che
+// contiene "di prima" ("collegamento") o un collegamento rotto; false se il sistema non crea
+// collegamenti simbolici.
+inline bool risultatoEsistente(const QString& tipo, const QString& risultato,
+                               const QString& bersaglio)
+{
+    if (tipo == u"file") {
+        scrivi(risultato, "di prima");
+        return true;
+    }
+    if (tipo == u"collegamento")
+        scrivi(bersaglio, "di prima");
+    std::error_code errore;
+    std::filesystem::create_symlink(std::filesystem::path(bersaglio.toStdU16String()),
+                                    std::filesystem::path(risultato.toStdU16String()), errore);
+    return !errore;
 }
 
 inline QByteArray leggi(const QString& percorso)

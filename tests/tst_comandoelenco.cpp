@@ -156,23 +156,13 @@ void TestComandoElenco::nonSostituisceSenzaChiedere_data()
 void TestComandoElenco::nonSostituisceSenzaChiedere()
 {
     QFETCH(QString, tipo);
-    namespace fs = std::filesystem;
     const QTemporaryDir cartella;
     const QTemporaryDir fuori;
     const QString risultato = cartella.filePath(u"elenco-risultato.csv"_s);
     const QString bersaglio = fuori.filePath(u"bersaglio"_s);
     fixture::scrivi(cartella.filePath(u"elenco.csv"_s), intestazione + buona);
-    if (tipo == u"file") {
-        fixture::scrivi(risultato, "di prima");
-    } else {
-        if (tipo == u"collegamento")
-            fixture::scrivi(bersaglio, "di prima");
-        std::error_code errore;
-        fs::create_symlink(fs::path(bersaglio.toStdU16String()),
-                           fs::path(risultato.toStdU16String()), errore);
-        if (errore)
-            QSKIP("il sistema non crea collegamenti simbolici");
-    }
+    if (!fixture::risultatoEsistente(tipo, risultato, bersaglio))
+        QSKIP("il sistema non crea collegamenti simbolici");
     const QByteArray bersaglioPrima = tipo == u"file" ? QByteArray() : fixture::leggi(bersaglio);
 
     const Lancio lancio = lancia(cartella.path(), {u"calcola"_s, u"elenco.csv"_s});

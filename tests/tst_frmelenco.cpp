@@ -268,22 +268,12 @@ void TestFrmElenco::risultatoGiaPresente_data()
 void TestFrmElenco::risultatoGiaPresente()
 {
     QFETCH(QString, tipo);
-    namespace fs = std::filesystem;
     const QTemporaryDir fuori;
     const QString bersaglio = fuori.filePath(u"bersaglio"_s);
     const QString percorso = scrivi(u"elenco.csv"_s, "CF\r\nRSSMRA85T10H501O\r\n");
     const QString risultato = elenchi.filePath(u"elenco-risultato.csv"_s);
-    if (tipo == u"file") {
-        fixture::scrivi(risultato, "di prima");
-    } else {
-        if (tipo == u"collegamento")
-            fixture::scrivi(bersaglio, "di prima");
-        std::error_code errore;
-        fs::create_symlink(fs::path(bersaglio.toStdU16String()),
-                           fs::path(risultato.toStdU16String()), errore);
-        if (errore)
-            QSKIP("il sistema non crea collegamenti simbolici");
-    }
+    if (!fixture::risultatoEsistente(tipo, risultato, bersaglio))
+        QSKIP("il sistema non crea collegamenti simbolici");
     FrmElenco* frmElenco = apri("mnufverifica", percorso);
     QVERIFY(frmElenco);
     QCOMPARE(frmElenco->windowTitle(), u"Verifica i codici di un elenco"_s);

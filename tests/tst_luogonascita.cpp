@@ -2,9 +2,9 @@
 #include "archivio/tabellafornita.h"
 #include "codice/confronto.h"
 #include "codice/luogonascita.h"
+#include "fixture.h"
 #include "operazioni/elenco.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,21 +26,6 @@ const Successioni& successioni()
 {
     static const Successioni indice(tabellaFornita::luoghi());
     return indice;
-}
-
-QByteArray leggi(const QString& percorso)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("non si legge %s", qPrintable(percorso));
-    return file.readAll();
-}
-
-void scrivi(const QString& percorso, const QByteArray& byte)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size())
-        qFatal("non si scrive %s", qPrintable(percorso));
 }
 
 } // namespace
@@ -242,7 +227,7 @@ void TestLuogoNascita::andataERitorno()
                         .toUtf8();
     }
     const QString elenco = cartella.filePath(u"persone.csv"_s);
-    scrivi(elenco, ingresso);
+    fixture::scrivi(elenco, ingresso);
     RichiestaElenco calcolo;
     calcolo.ingresso = elenco;
     calcolo.uscita = cartella.filePath(u"calcolati.csv"_s);
@@ -255,7 +240,7 @@ void TestLuogoNascita::andataERitorno()
     QByteArray daVerificare =
         "Codice fiscale;Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\n";
     QMap<QString, int> esitiCalcolo;
-    const QList<QByteArray> righe = leggi(calcolo.uscita).split('\n');
+    const QList<QByteArray> righe = fixture::leggi(calcolo.uscita).split('\n');
     for (qsizetype i = 1; i < righe.size(); ++i) {
         if (righe[i].isEmpty())
             continue;
@@ -290,14 +275,14 @@ void TestLuogoNascita::andataERitorno()
     QVERIFY(esitiCalcolo.value(u"da controllare"_s) > 0);
 
     const QString seconda = cartella.filePath(u"daverificare.csv"_s);
-    scrivi(seconda, daVerificare);
+    fixture::scrivi(seconda, daVerificare);
     RichiestaElenco verifica = calcolo;
     verifica.lavoro = Lavoro::verifica;
     verifica.ingresso = seconda;
     verifica.uscita = cartella.filePath(u"verificati.csv"_s);
     const RiepilogoElenco verificati = elaboraElenco(verifica, tab);
     QVERIFY2(verificati.riuscito(), qPrintable(verificati.errore));
-    const QList<QByteArray> esiti = leggi(verifica.uscita).split('\n');
+    const QList<QByteArray> esiti = fixture::leggi(verifica.uscita).split('\n');
     QCOMPARE(esiti.size(), righe.size());
     for (qsizetype i = 1; i < esiti.size(); ++i) {
         if (esiti[i].isEmpty())

@@ -28,18 +28,6 @@ QString chi(const QString& nome, const QString& sigla)
         .arg(nomeSenzaFine(nome));
 }
 
-// "NOME (CODICE)", separati da virgole e da "o" prima dell'ultimo.
-QString elencoLuoghi(const LuoghiNoti& luoghi, const QStringList& codici)
-{
-    QStringList voci;
-    for (const QString& c : codici)
-        voci << QStringLiteral("%1 (%2)").arg(nomeSenzaFine(luoghi[c].comune), c);
-    if (voci.size() < 2)
-        return voci.value(0);
-    const QString ultima = voci.takeLast();
-    return voci.join(QStringLiteral(", ")) + QStringLiteral(" o ") + ultima;
-}
-
 // Oltre tre luoghi, il numero soltanto.
 constexpr int luoghiDaNominare = 3;
 
@@ -117,7 +105,7 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
         frase += estero(sigla) ? QStringLiteral(" o lo stato di allora")
                                : QStringLiteral(" o il comune di allora");
         if (!allora.altri.isEmpty() && allora.altri.size() <= luoghiDaNominare)
-            frase += QStringLiteral(", ") + elencoLuoghi(luoghi, allora.altri);
+            frase += QStringLiteral(", ") + elencoLuoghi(allora.altri, luoghi, true);
         return frase + u'.';
     }
     // In nessuno dei giorni possibili il luogo può stare nel codice: vale il più recente.
@@ -138,7 +126,7 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
                                   ? allora.altri
                                   : QStringList{allora.codice};
     if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
-        frase += QStringLiteral(", ") + elencoLuoghi(luoghi, prima);
+        frase += QStringLiteral(", ") + elencoLuoghi(prima, luoghi, true);
     return frase + u'.';
 }
 

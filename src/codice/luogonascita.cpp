@@ -19,21 +19,6 @@ bool estero(const QString& sigla)
     return sigla == u"EE";
 }
 
-// "E667 (LONATO)", o "LONATO (E667)" con primaIlNome, separati da virgole e da "o" prima
-// dell'ultimo.
-QString elenco(const QStringList& codici, const LuoghiNoti& luoghi, bool primaIlNome = false)
-{
-    QStringList voci;
-    for (const QString& c : codici) {
-        const QString nome = nomeSenzaFine(luoghi[c].comune);
-        voci << QStringLiteral("%1 (%2)").arg(primaIlNome ? nome : c, primaIlNome ? c : nome);
-    }
-    if (voci.size() < 2)
-        return voci.value(0);
-    const QString ultima = voci.takeLast();
-    return voci.join(QStringLiteral(", ")) + QStringLiteral(" o ") + ultima;
-}
-
 void ordinaPerNome(QStringList& codici, const LuoghiNoti& luoghi)
 {
     std::sort(codici.begin(), codici.end(), [&](const QString& a, const QString& b) {
@@ -79,14 +64,14 @@ QString notaDiAllora(const LuogoAllaNascita& luogo, const QString& nome, const Q
     case Regola::nomeDiAllora:
     case Regola::stessoIstat:
     case Regola::predecessore:
-        return prima + elenco({luogo.codice}, luoghi) + u'.';
+        return prima + elencoLuoghi({luogo.codice}, luoghi) + u'.';
     case Regola::candidati:
         if (breve && luogo.altri.size() > luoghiDaNominare)
             return prima + QStringLiteral("quello di uno dei %1 comuni di %2 cessati il giorno "
                                           "prima.")
                                .arg(luogo.altri.size())
                                .arg(sigla);
-        return prima + elenco(luogo.altri, luoghi) + u'.';
+        return prima + elencoLuoghi(luogo.altri, luoghi) + u'.';
     case Regola::sconosciuto:
         return QStringLiteral("%1 esiste %2: per i nati prima il codice del luogo è quello %3.")
             .arg(nome, conArticolo(u"dal", luogo.dal),
@@ -96,9 +81,9 @@ QString notaDiAllora(const LuogoAllaNascita& luogo, const QString& nome, const Q
         QString nota = QStringLiteral("%1 esiste %2: il codice, attribuito dal %3, può usare %4")
                            .arg(nome, conArticolo(u"dal", luogo.dal))
                            .arg(primaAttribuzione().year())
-                           .arg(elenco({luogo.codice}, luoghi));
+                           .arg(elencoLuoghi({luogo.codice}, luoghi));
         if (!luogo.altri.isEmpty() && !(breve && luogo.altri.size() > luoghiDaNominare))
-            nota += QStringLiteral(" o il comune di allora, ") + elenco(luogo.altri, luoghi);
+            nota += QStringLiteral(" o il comune di allora, ") + elencoLuoghi(luogo.altri, luoghi);
         return nota + u'.';
     }
     case Regola::scelto:
@@ -121,8 +106,8 @@ QString notaCessato(const LuogoAllaNascita& luogo, const QString& nome, const QS
                     .arg(luogo.altri.size())
                     .arg(luoghi[luogo.altri.first()].sigla);
     else if (!luogo.altri.isEmpty())
-        nota +=
-            QStringLiteral(": per i nati da quel giorno vale ") + elenco(luogo.altri, luoghi, true);
+        nota += QStringLiteral(": per i nati da quel giorno vale ") +
+                elencoLuoghi(luogo.altri, luoghi, true);
     return nota + u'.';
 }
 
@@ -196,6 +181,19 @@ LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, co
         luogo.regola = luogo.altri.isEmpty() ? Regola::sconosciuto : Regola::candidati;
     scriviNote(luogo, nome, sigla, luoghi);
     return luogo;
+}
+
+QString elencoLuoghi(const QStringList& codici, const LuoghiNoti& luoghi, bool primaIlNome)
+{
+    QStringList voci;
+    for (const QString& c : codici) {
+        const QString nome = nomeSenzaFine(luoghi[c].comune);
+        voci << QStringLiteral("%1 (%2)").arg(primaIlNome ? nome : c, primaIlNome ? c : nome);
+    }
+    if (voci.size() < 2)
+        return voci.value(0);
+    const QString ultima = voci.takeLast();
+    return voci.join(QStringLiteral(", ")) + QStringLiteral(" o ") + ultima;
 }
 
 QStringList LuogoAllaNascita::validi(const LuoghiNoti& luoghi, QDate nascita) const

@@ -56,6 +56,10 @@ struct LuogoAllaNascita
     QStringList validi(const LuoghiNoti& luoghi, QDate nascita) const;
 };
 
+// "E667 (LONATO)", o "LONATO (E667)" con primaIlNome, separati da virgole e da "o" prima
+// dell'ultimo.
+QString elencoLuoghi(const QStringList& codici, const LuoghiNoti& luoghi, bool primaIlNome = false);
+
 // Il giorno da cui si attribuiscono i codici fiscali: chi è nato prima ha avuto il codice con il
 // comune com'era allora.
 QDate primaAttribuzione();

@@ -163,14 +163,6 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     return esito;
 }
 
-QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni)
-{
-    CodiceLuogo luogo;
-    if (!codiceLuogo(tabComuni.primaRiga(dati.comune, dati.sigla), tabComuni, luogo))
-        return {};
-    return QString(reinterpret_cast<const QChar*>(luogo.data()), qsizetype(luogo.size()));
-}
-
 QString notaDueForme(const DatiPersona& dati, const QString& codice)
 {
     const QList<Traslitterazione> lettere = lettereDueForme(dati);

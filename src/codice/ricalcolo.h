@@ -64,10 +64,6 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
 // non ancora futuro. Nulla se il giorno non c'è in quel mese.
 QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi);
 
-// Il codice catastale che calcolaCodice (senza i luoghi noti) prende per il comune e la sigla dei
-// dati: quello della prima riga; vuoto se l'archivio non li ha.
-QString codiceDelLuogo(const DatiPersona& dati, const TabComuni& tabComuni);
-
 // Se il cognome o il nome ha Ä, Ö, Ü, Æ, Œ o ß e l'altra forma in uso di quelle lettere (Ö
 // scritto O) dà un codice diverso da quello composto dai dati, la frase che lo dice; altrimenti
 // una stringa vuota.
