@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -337,8 +339,11 @@ void TestAggiornaArchivio::importaDalMenu()
     });
     cerca<QAction>(frmMDI.get(), u"mnuimporta"_s)->trigger();
 
+    // La scelta parte dagli scaricati se la cartella c'è, altrimenti dalla cartella dell'utente.
+    const QString scaricati = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QCOMPARE(messaggi.cartelleDiPartenza,
-             QStringList{QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)});
+             QStringList{QFileInfo(scaricati).isDir() ? scaricati : QDir::homePath()});
+    QVERIFY(QFileInfo(messaggi.cartelleDiPartenza.value(0)).isDir());
     QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
     QVERIFY(!QApplication::activeModalWidget());
     const QRegularExpressionMatch nuovi =
@@ -360,9 +365,9 @@ void TestAggiornaArchivio::importaDalMenu()
                    : calliano);
     QCOMPARE(file(u"impost"_s), fixture::impost(qint16(2 + aggiunti)));
     QCOMPARE(voci(), 2 + aggiunti);
-    QString resoconto = u"Luoghi aggiunti all'archivio dei comuni: %1."_s.arg(aggiunti);
-    if (segna)
-        resoconto += u" Record segnati con il nome di oggi: 1."_s;
+    // Più vecchio dei dati forniti: i periodi restano quelli in uso.
+    const QString resoconto = segna ? u"Aggiunti %1 luoghi nuovi, segnato 1 cessato."_s.arg(aggiunti)
+                                    : u"Aggiunti %1 luoghi nuovi."_s.arg(aggiunti);
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(), resoconto);
 }
 

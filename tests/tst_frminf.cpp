@@ -665,27 +665,29 @@ void TestFrmINF::codiceSuperato_data()
     QTest::addColumn<QString>("codice");
     QTest::addColumn<QStringList>("messaggi");
     QTest::addColumn<QString>("avviso"); // nella riga di stato e nella descrizione del campo
+    // Nella riga di stato al posto dell'avviso: l'esito dell'azione, che resta; vuoto se nessuno.
+    QTest::addColumn<QString>("esito");
 
     const QString roma = QStringLiteral("RSSMRA85T10H501O");
     const QString giorno = QStringLiteral("Il giorno non è corretto.");
     QTest::newRow("altra provincia")
-        << "altra provincia" << roma << QStringList{} << avvisoSuperato;
-    QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{} << avvisoSuperato;
-    QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{} << avvisoSuperato;
+        << "altra provincia" << roma << QStringList{} << avvisoSuperato << QString();
+    QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{} << avvisoSuperato << QString();
+    QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{} << avvisoSuperato << QString();
     QTest::newRow("giorno 35") << "giorno 3, poi 5"
-                               << "RSSMRA85T03H501T" << QStringList{giorno} << avvisoSuperato;
-    QTest::newRow("mese 0") << "mese 0" << roma << QStringList{} << avvisoSuperato;
+                               << "RSSMRA85T03H501T" << QStringList{giorno} << avvisoSuperato << QString();
+    QTest::newRow("mese 0") << "mese 0" << roma << QStringList{} << avvisoSuperato << QString();
     QTest::newRow("giorno 32 con mese 0")
-        << "mese 0, giorno 32" << roma << QStringList{giorno} << avvisoSuperato;
+        << "mese 0, giorno 32" << roma << QStringList{giorno} << avvisoSuperato << QString();
     QTest::newRow("codice ritoccato a mano")
         << "codice ritoccato a mano"
-        << "RSSMRA85T10H501" << QStringList{} << avvisoSuperato;
+        << "RSSMRA85T10H501" << QStringList{} << avvisoSuperato << QString();
     QTest::newRow("codice catastale modificato")
         << "codice catastale modificato" << roma << QStringList{"Conferma di modifica"}
-        << avvisoSuperato;
+        << avvisoSuperato << "Comune ROMA modificato.";
     QTest::newRow("comune scelto cancellato")
         << "comune scelto cancellato" << roma << QStringList{"Conferma di cancellazione"}
-        << avvisoComuneTolto;
+        << avvisoComuneTolto << "Comune ROMA cancellato.";
 }
 
 void TestFrmINF::codiceSuperato()
@@ -694,6 +696,7 @@ void TestFrmINF::codiceSuperato()
     QFETCH(QString, codice);
     QFETCH(QStringList, messaggi);
     QFETCH(QString, avviso);
+    QFETCH(QString, esito);
 
     creaForm();
     compilaPersona();
@@ -709,7 +712,7 @@ void TestFrmINF::codiceSuperato()
     QCOMPARE(text15->text(), codice);
     QCOMPARE(text15->accessibleDescription(), avviso);
     QCOMPARE(text15->palette().color(QPalette::Text), QColor(112, 112, 112));
-    QCOMPARE(rigaStato, avviso);
+    QCOMPARE(rigaStato, esito.isEmpty() ? avviso : esito);
     QStringList ricevuti;
     for (const auto& m : this->messaggi.ricevuti)
         ricevuti << (m.tipo == MessaggiFinti::Tipo::conferma ? m.titolo : m.testo);

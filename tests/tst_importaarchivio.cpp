@@ -160,7 +160,8 @@ void TestImportaArchivio::rifiutoSenzaScrivere()
 void TestImportaArchivio::aggiungiESegna()
 {
     const EsitoAggiornamento esito = importa(copia2023, "Command2");
-    QCOMPARE(riepilogo, u"Archivio dell'ANPR aggiornato al 16 maggio 2023.\nLuoghi nuovi: 8705.\n"
+    QCOMPARE(riepilogo, u"Archivio dell'ANPR, ultima modifica registrata nel file: 16 maggio 2023.\n"
+                        "Luoghi nuovi: 8705.\n"
                         "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
                         "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
                         "dati in uso, del 22 gennaio 2024: si aggiungono i luoghi che mancano, ma "
@@ -204,7 +205,7 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
 
     const EsitoAggiornamento esito = importa(nuova, "Command1");
     QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
-    QVERIFY(riepilogo.startsWith(u"Archivio dell'ANPR aggiornato al 1º giugno 2025."_s));
+    QVERIFY(riepilogo.startsWith(u"Archivio dell'ANPR, ultima modifica registrata nel file: 1º giugno 2025."_s));
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
     QCOMPARE(esito.aggiunti, 8705);
     const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));

@@ -386,12 +386,17 @@ void TestModifiche::rispostaNo()
     QFETCH(QString, titolo);
     QFETCH(QString, domanda);
     compila({"ROMA", "ROMA", "RM", "LAZIO", "00100"});
-    messaggi.risposte = {false};
+    // Un secondo ROMA (RM) si chiede prima: qui l'utente lo vuole.
+    const bool dubbio = pulsante == inserisci;
+    messaggi.risposte = dubbio ? QList<bool>{true, false} : QList<bool>{false};
     premi(Pulsante(pulsante));
-    QCOMPARE(messaggi.ricevuti.size(), 1);
-    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::conferma);
-    QCOMPARE(messaggi.ricevuti[0].titolo, titolo);
-    QCOMPARE(messaggi.ricevuti[0].testo, domanda);
+    QCOMPARE(messaggi.ricevuti.size(), dubbio ? 2 : 1);
+    if (dubbio)
+        QCOMPARE(messaggi.ricevuti[0].testo,
+                 QStringLiteral("In archivio c'è già un Comune ROMA (RM). Inserire lo stesso?"));
+    QCOMPARE(messaggi.ricevuti.last().tipo, Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti.last().titolo, titolo);
+    QCOMPARE(messaggi.ricevuti.last().testo, domanda);
     QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
     QCOMPARE(archivio.numComuni(), qint16(3));
@@ -402,30 +407,44 @@ void TestModifiche::inserimento_data()
 {
     QTest::addColumn<QStringList>("pannello");
     QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("dubbio"); // la domanda sui valori dubbi; vuota se nessuna
     QTest::newRow("tutti i campi")
         << QStringList{"ASTI", "ASTI", "AT", "PIEMONTE", "14100", "0141", "74348", "005005", "A479"}
         << fixture::record(
-               {"005005", "ASTI", "AT", "ASTI", "PIEMONTE", "0141", "14100", "A479", "74348"});
+               {"005005", "ASTI", "AT", "ASTI", "PIEMONTE", "0141", "14100", "A479", "74348"})
+        << QString();
+    // Le sigle che non sono due lettere maiuscole passano, dopo una domanda.
     QTest::newRow("sigla di uno spazio e una lettera")
         << QStringList{"ASTI", "ASTI", " A", "PIEMONTE"}
-        << fixture::record({"", "ASTI", "A", "ASTI", "PIEMONTE"});
-    QTest::newRow("sigla di due cifre") << QStringList{"ASTI", "ASTI", "12", "PIEMONTE"}
-                                        << fixture::record({"", "ASTI", "12", "ASTI", "PIEMONTE"});
+        << fixture::record({"", "ASTI", "A", "ASTI", "PIEMONTE"})
+        << "La sigla « A» non è di due lettere maiuscole. Inserire lo stesso?";
+    QTest::newRow("sigla di due cifre")
+        << QStringList{"ASTI", "ASTI", "12", "PIEMONTE"}
+        << fixture::record({"", "ASTI", "12", "ASTI", "PIEMONTE"})
+        << "La sigla «12» non è di due lettere maiuscole. Inserire lo stesso?";
     QTest::newRow("campi di soli spazi")
-        << QStringList{"   ", " ", "  ", "  "} << QByteArray(87, ' ');
+        << QStringList{"   ", " ", "  ", "  "} << QByteArray(87, ' ')
+        << "La sigla «  » non è di due lettere maiuscole. Inserire lo stesso?";
     QTest::newRow("spazi ai lati tolti")
         << QStringList{"  ASTI ", " ASTI", "AT", "PIEMONTE ", "", "", "", " 5005", "A47 "}
-        << fixture::record({"5005", "ASTI", "AT", "ASTI", "PIEMONTE", "", "", "A47"});
+        << fixture::record({"5005", "ASTI", "AT", "ASTI", "PIEMONTE", "", "", "A47"})
+        << "Il codice catastale A47 non è una lettera maiuscola seguita da tre cifre. Inserire "
+           "lo stesso?";
 }
 
 void TestModifiche::inserimento()
 {
     QFETCH(QStringList, pannello);
     QFETCH(QByteArray, record);
+    QFETCH(QString, dubbio);
     compila(pannello);
     premi(inserisci);
-    QCOMPARE(messaggi.ricevuti.size(), 1);
+    QCOMPARE(messaggi.ricevuti.size(), dubbio.isEmpty() ? 1 : 2);
     QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::conferma);
+    if (!dubbio.isEmpty()) {
+        QCOMPARE(messaggi.ricevuti[0].testo, dubbio);
+        QCOMPARE(messaggi.ricevuti[0].predefinito, Messaggi::Predefinito::no);
+    }
 
     QCOMPARE(fixture::leggi(file("lista")), listaIniziale + record);
     QCOMPARE(fixture::leggi(file("impost")), QByteArray("\x02\x00\x04\x00", 4));
@@ -511,7 +530,11 @@ void TestModifiche::modificaRiscriveTuttiICampi()
     compila(
         {" ROMA", "  ROMA CAPITALE", "RM", " LAZIO", "00100", "06", "2800000", " 58091", " H50"});
     premi(modifica);
-    QCOMPARE(messaggi.ricevuti.size(), 1);
+    // Il codice catastale riscritto male si chiede prima, e passa.
+    QCOMPARE(messaggi.testi().value(0),
+             QStringLiteral("Il codice catastale H50 non è una lettera maiuscola seguita da tre "
+                            "cifre. Modificare lo stesso?"));
+    QCOMPARE(messaggi.ricevuti.size(), 2);
     const QByteArray nuovo = fixture::record(
         {"58091", "ROMA", "RM", "ROMA CAPITALE", "LAZIO", "06", "00100", "H50", "2800000"});
     QCOMPARE(fixture::leggi(file("lista")), nuovo + fixture::callianoAt() + fixture::callianoTn());
@@ -600,10 +623,15 @@ void TestModifiche::datiCopiatiAllInserimento()
         QTest::keyClick(campo, Qt::Key_Delete);
         QTest::keyClicks(campo, scritto.section(u'=', 1));
     }
-    messaggi.risposte = {risposta};
+    // Il codice catastale copiato è già di ROMA: anche questo si chiede, prima.
+    const bool codiceDiRoma = !scritti.join(u' ').contains(u"Text14=");
+    messaggi.risposte = codiceDiRoma ? QList<bool>{true, risposta} : QList<bool>{risposta};
     premi(inserisci);
 
     QStringList attese;
+    if (codiceDiRoma)
+        attese << QStringLiteral("Il codice catastale H501 è già del Comune ROMA (RM). Inserire "
+                                 "lo stesso?");
     if (!domanda.isEmpty())
         attese << domanda;
     if (risposta)
@@ -611,8 +639,9 @@ void TestModifiche::datiCopiatiAllInserimento()
             "Sei sicuro di voler modificare la lista inserendo questo Comune?");
     QCOMPARE(messaggi.testi(), attese);
     if (!domanda.isEmpty()) {
-        QCOMPARE(messaggi.ricevuti[0].titolo, QStringLiteral("Conferma di inserimento"));
-        QCOMPARE(messaggi.ricevuti[0].predefinito, Messaggi::Predefinito::no);
+        const auto& domandaFatta = messaggi.ricevuti[codiceDiRoma ? 1 : 0];
+        QCOMPARE(domandaFatta.titolo, QStringLiteral("Conferma di inserimento"));
+        QCOMPARE(domandaFatta.predefinito, Messaggi::Predefinito::no);
     }
     QCOMPARE(fixture::leggi(file("lista")), listaIniziale + record);
     QCOMPARE(archivio.numComuni(), qint16(record.isEmpty() ? 3 : 4));

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,6 +60,34 @@ QScrollArea* areaScorrevole(QWidget* form)
                              scorrimento->ensureWidgetVisible(ora);
                      });
     return scorrimento;
+}
+
+// La cartella, se c'è; altrimenti la cartella dell'utente, da cui una scelta di file parte
+// sempre.
+QString cartellaCheEsiste(const QString& cartella)
+{
+    return QFileInfo(cartella).isDir() ? cartella : QDir::homePath();
+}
+
+// Che cosa ha scritto un'importazione: i luoghi aggiunti, i record segnati e, se sono cambiati,
+// i periodi di validità in uso.
+QString resocontoImportazione(const EsitoAggiornamento& esito, bool periodiNuovi)
+{
+    QStringList parti;
+    if (esito.aggiunti > 0)
+        parti << (esito.aggiunti == 1
+                      ? QStringLiteral("aggiunto 1 luogo nuovo")
+                      : QStringLiteral("aggiunti %1 luoghi nuovi").arg(esito.aggiunti));
+    if (esito.segnati > 0)
+        parti << (esito.segnati == 1 ? QStringLiteral("segnato 1 cessato")
+                                     : QStringLiteral("segnati %1 cessati").arg(esito.segnati));
+    if (periodiNuovi)
+        parti << QStringLiteral("periodi di validità presi dal file");
+    if (parti.isEmpty())
+        return QStringLiteral("Nessun cambiamento.");
+    QString testo = parti.join(QStringLiteral(", ")) + u'.';
+    testo[0] = testo[0].toUpper();
+    return testo;
 }
 
 } // namespace
@@ -187,13 +216,11 @@ bool FrmMDI::avvia()
         avviso = avviso.isEmpty() ? nota : avviso + u' ' + nota;
 
     frmINF = new FrmINF(archivio, messaggi);
-    // Un avviso del caricamento resta nella riga di stato al posto del primo testo, quello del
-    // campo da cui si parte.
-    mostraResoconto(avviso);
-    connect(frmINF, &FrmINF::stato, this, [this](const QString& testo) {
-        mostraStato(resocontoInAttesa.isEmpty() ? testo
-                                                : std::exchange(resocontoInAttesa, QString()));
-    });
+    connect(frmINF, &FrmINF::stato, this, &FrmMDI::mostraStato);
+    // Un avviso del caricamento resta nella riga di stato al posto del testo del campo da cui si
+    // parte.
+    if (!avviso.isEmpty())
+        mostraResoconto(avviso);
     // Spostare il form fra le finestre gli toglie il fuoco: lo si rimette dove il form lo aveva.
     QWidget* primoCampo = frmINF->focusWidget();
     QMdiSubWindow* finestra = area->addSubWindow(areaScorrevole(frmINF), Qt::FramelessWindowHint);
@@ -254,15 +281,23 @@ void FrmMDI::importaArchivio()
     const QString percorso =
         messaggi.scegliFile(QStringLiteral("Importa l'archivio ufficiale ANPR"),
                             QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"),
-                            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+                            cartellaCheEsiste(QStandardPaths::writableLocation(
+                                QStandardPaths::DownloadLocation)));
     if (percorso.isEmpty())
         return;
-    dopoLAggiornamento(
-        ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
+    FrmImporta::Scelta scelta = FrmImporta::Scelta::annulla;
+    const QDate giornoPrima = giornoImportato();
+    const EsitoAggiornamento esito =
+        ::importaArchivio(archivio, percorso, messaggi, [this, &scelta](const Importazione& i) {
             FrmImporta riepilogo(i, archivio.tabComuni, this);
             riepilogo.exec();
-            return riepilogo.scelta();
-        }));
+            scelta = riepilogo.scelta();
+            return scelta;
+        });
+    dopoLAggiornamento(esito);
+    // Dopo una scelta, la riga di stato dice che cosa è stato scritto.
+    if (scelta != FrmImporta::Scelta::annulla)
+        mostraResoconto(resocontoImportazione(esito, giornoImportato() != giornoPrima));
 }
 
 QDate FrmMDI::giornoImportato() const
@@ -325,6 +360,8 @@ void FrmMDI::mostraStato(const QString& testo)
 
 void FrmMDI::mostraResoconto(const QString& testo)
 {
-    resocontoInAttesa = testo;
-    mostraStato(testo);
+    if (frmINF)
+        frmINF->mostraEsito(testo);
+    else
+        mostraStato(testo);
 }

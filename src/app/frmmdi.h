@@ -58,8 +58,8 @@ private:
     // Rifà l'elenco dei comuni e mostra il resoconto di un aggiornamento o di un'importazione.
     void dopoLAggiornamento(const EsitoAggiornamento& esito);
     void mostraStato(const QString& testo);
-    // Mostra un resoconto che resta al posto del prossimo testo del form: quello del campo che
-    // riprende il fuoco quando si chiude la finestra di messaggio o si torna alla finestra.
+    // Mostra un resoconto come esito di un'azione della finestra di lavoro: resta fino alla
+    // prossima azione o al prossimo cambiamento di campo o di dati.
     void mostraResoconto(const QString& testo);
 
     static constexpr int righeAnteprima = 10;
@@ -69,7 +69,6 @@ private:
     QMdiArea* area;
     QLabel* etcStato;
     FrmINF* frmINF = nullptr;
-    QString resocontoInAttesa;
     QPointer<FrmPcc> frmpcc;
     QPointer<FrmVerifica> frmVerifica;
     bool primaApertura = true;

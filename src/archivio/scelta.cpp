@@ -133,6 +133,17 @@ SceltaComune::Ritrovata SceltaComune::ritrova(const TabComuni& tab,
     return ritrovata;
 }
 
+QList<Campo> SceltaComune::campiCambiati(const RecComune::Testi& pannello) const
+{
+    return statoScelta == Stato::valida ? campiDiversi(letto, pannello) : QList<Campo>();
+}
+
+const RecComune& SceltaComune::record() const
+{
+    static const RecComune nessuno;
+    return statoScelta == Stato::valida ? letto : nessuno;
+}
+
 RecComune SceltaComune::daScrivere(const TabComuni& tab, const RecComune::Testi& pannello) const
 {
     RecComune::Testi testi = testiDi(tab.riga(rigaScelta));

@@ -52,6 +52,10 @@ public:
     // Il record da scrivere per una modifica della riga scelta: i testi della riga della tabella,
     // tranne i campi che l'utente ha cambiato rispetto al record letto, che prende dal pannello.
     RecComune daScrivere(const TabComuni& tab, const RecComune::Testi& pannello) const;
+    // I campi in cui il pannello differisce dal record letto; vuoto se la scelta non è valida.
+    QList<Campo> campiCambiati(const RecComune::Testi& pannello) const;
+    // Il record letto per ultimo; vuoto se la scelta non è valida.
+    const RecComune& record() const;
 
 private:
     int cerca(const TabComuni& tab) const;

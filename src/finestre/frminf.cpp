@@ -11,6 +11,8 @@
 #include "finestre/icona.h"
 #include "finestre/listascelta.h"
 #include "finestre/titolo.h"
+#include "codice/lettura.h"
+#include "codice/verifica.h"
 #include "operazioni/messaggi.h"
 
 #include <QDate>
@@ -76,7 +78,9 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
     riempiSesso();
     riempiProvince();
 
-    connect(legaControlli(), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
+    connect(&testoDiStato, &TestoDiStato::cambiato, this, &FrmINF::stato);
+    connect(legaControlli(), &ComportamentoCampi::stato, this,
+            [this](const QString& testo) { testoDiStato.aiuto(focusWidget(), testo); });
     aspetto::contrastaBordi(this);
     Text1->setFocus();
 }
@@ -153,6 +157,7 @@ void FrmINF::creaCalcolo()
     Label7->setAlignment(Qt::AlignCenter);
 
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] {
+        testoDiStato.datiCambiati();
         riempiComuni();
         controllaCodice();
     });
@@ -160,7 +165,10 @@ void FrmINF::creaCalcolo()
         connect(casella, &QLineEdit::textChanged, this, &FrmINF::ricalcolaCodice);
     for (QComboBox* lista : {Combo1, Combo3})
         connect(lista, &QComboBox::currentIndexChanged, this, &FrmINF::ricalcolaCodice);
-    connect(Text15, &QLineEdit::textEdited, this, &FrmINF::controllaCodice);
+    connect(Text15, &QLineEdit::textEdited, this, [this] {
+        testoDiStato.datiCambiati();
+        controllaCodice();
+    });
 }
 
 void FrmINF::creaDatiComune()
@@ -214,9 +222,9 @@ void FrmINF::creaDatiComune()
     connect(Command4, &QPushButton::clicked, this, &FrmINF::nuovoComune);
 
     // Un campo scritto dall'utente non è più un valore copiato dal comune scelto.
-    for (QLineEdit* casella : caselle())
-        connect(casella, &QLineEdit::textEdited, this,
-                [this, casella] { copiati.remove(casella); });
+    for (size_t i = 0; i < caselle().size(); ++i)
+        connect(caselle()[i], &QLineEdit::textEdited, this,
+                [this, i] { riquadro.campoScritto(static_cast<Campo>(i)); });
 }
 
 void FrmINF::creaGuida()
@@ -452,9 +460,6 @@ void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
     for (const Campo campo : campi) {
         QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
         casella->setText(senzaSpazi(record[campo].toString()));
-        // Il valore arrivato dall'archivio resta un valore non scritto dall'utente.
-        if (copiati.contains(casella))
-            copiati[casella] = casella->text();
     }
     controllaCodice();
 }
@@ -478,7 +483,7 @@ void FrmINF::comuneNonTrovato(const QString& scritto)
     if (!altrove.isEmpty())
         testo += QStringLiteral("; %1 è in provincia di %2")
                      .arg(nome.toUpper(), altrove.join(QStringLiteral(", ")));
-    mostraStato(testo + u'.');
+    mostraEsito(testo + u'.');
 }
 
 QString FrmINF::codiceMostrato() const
@@ -508,7 +513,6 @@ void FrmINF::comuneScelto(const QModelIndex& voce)
     const auto campi = caselle();
     for (size_t i = 0; i < campi.size(); ++i)
         campi[i]->setText(senzaSpazi(record[static_cast<Campo>(i)].toString()));
-    ricordaCopiati(Text6->text());
     ricalcolaCodice();
 }
 
@@ -526,6 +530,7 @@ Ricalcolo FrmINF::decisione() const
 
 void FrmINF::ricalcolaCodice()
 {
+    testoDiStato.datiCambiati();
     const Ricalcolo ricalcolo = decisione();
     if (ricalcolo.azione == Ricalcolo::Azione::codice)
         Text15->setText(ricalcolo.testo);
@@ -561,28 +566,21 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
     Text15->setAccessibleDescription(superato        ? motivo
                                      : daControllare ? ricalcolo.nota
                                                      : descrizioneCodice);
-    // Sopra il testo della riga di stato: l'avviso del codice superato o, sotto un codice che
-    // vale, quale luogo vale per la data di nascita (o quale c'era prima di quello scelto) e la
-    // nota sulle due forme in uso. Si rimette a ogni cambiamento dei dati finché vale; quando non
-    // vale più, la riga di stato riprende il testo che copriva.
+    // Sopra l'aiuto del campo: l'avviso del codice superato o, sotto un codice che vale, quale
+    // luogo vale per la data di nascita (o quale c'era prima di quello scelto), la nota sulle due
+    // forme in uso e un giorno che nell'anno non c'è (un 29 febbraio), come lo dice la verifica.
     QString avviso;
     if (superato) {
         avviso = motivo;
     } else if (!codice.isEmpty()) {
         QStringList note{ricalcolo.nota, notaDueForme(datiInseriti(), codice)};
+        if (const EsitoVerifica verifica = verificaCodice(codice); verifica.valido &&
+                                                                    !verifica.numerico)
+            note << dataImpossibile(verifica, QDate::currentDate());
         note.removeAll(QString());
         avviso = note.join(u' ');
     }
-    const bool coperta = !avvisoMostrato.isEmpty() && ultimoStato == avvisoMostrato;
-    if (!avviso.isEmpty() && ultimoStato != avviso) {
-        if (!coperta)
-            statoPrimaDellAvviso = ultimoStato;
-        avvisoMostrato = avviso;
-        mostraStato(avviso);
-    } else if (avviso.isEmpty() && coperta) {
-        avvisoMostrato.clear();
-        mostraStato(statoPrimaDellAvviso);
-    }
+    testoDiStato.avviso(avviso);
 }
 
 bool FrmINF::confermaCopiaCodice(CampoCodice::Stato stato)
@@ -599,10 +597,9 @@ bool FrmINF::confermaCopiaCodice(CampoCodice::Stato stato)
         Messaggi::Predefinito::no);
 }
 
-void FrmINF::mostraStato(const QString& testo)
+void FrmINF::mostraEsito(const QString& testo)
 {
-    ultimoStato = testo;
-    emit stato(testo);
+    testoDiStato.esito(focusWidget(), testo);
 }
 
 RecComune::Testi FrmINF::testiDelPannello() const
@@ -616,12 +613,10 @@ RecComune::Testi FrmINF::testiDelPannello() const
 
 void FrmINF::inserisciComune()
 {
-    const RiquadroComuni::Risultato inserito =
-        riquadro.inserisci(testiDelPannello(), {nomeCopiato, campiCopiati()});
+    const RiquadroComuni::Risultato inserito = riquadro.inserisci(testiDelPannello());
     if (!inserito.fatto)
         return;
-    // Prima il resoconto: se il codice a video non vale più, il suo avviso lo copre.
-    mostraStato(QStringLiteral("Comune %1 inserito.").arg(senzaSpazi(Text6->text())));
+    mostraEsito(QStringLiteral("Comune %1 inserito.").arg(senzaSpazi(Text6->text())));
     mostraComune(inserito.riga);
 }
 
@@ -629,36 +624,10 @@ void FrmINF::nuovoComune()
 {
     for (QLineEdit* casella : caselle())
         casella->clear();
-    copiati.clear();
-    nomeCopiato.clear();
     // Il riquadro non mostra più il comune scelto nell'elenco.
     riquadro.dimenticaScelta();
     List1->mostraScelta({});
     Text6->setFocus();
-}
-
-void FrmINF::ricordaCopiati(const QString& nome)
-{
-    nomeCopiato = senzaSpazi(nome);
-    copiati.clear();
-    for (const QLineEdit* casella : caselle())
-        copiati.insert(casella, casella->text());
-}
-
-QStringList FrmINF::campiCopiati() const
-{
-    // In ordine alfabetico, come li cerca chi legge la domanda.
-    const Campo propri[] = {Campo::cap, Campo::codiceCatastale, Campo::codiceIstat, Campo::abitanti,
-                            Campo::prefisso};
-    QStringList nomi;
-    for (const Campo campo : propri) {
-        const QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
-        const auto copiato = copiati.constFind(casella);
-        if (copiato != copiati.cend() && !senzaSpazi(casella->text()).isEmpty() &&
-            *copiato == casella->text())
-            nomi << nomeCampo(campo);
-    }
-    return nomi;
 }
 
 void FrmINF::mostraComune(int riga)
@@ -666,7 +635,6 @@ void FrmINF::mostraComune(int riga)
     riquadro.scegli(riga);
     riempiProvince();
     List1->mostraScelta(comuni->voceDi(riga));
-    ricordaCopiati(Text6->text());
     controllaCodice();
 }
 
@@ -676,7 +644,7 @@ void FrmINF::modificaComune()
     if (!modificato.fatto)
         return;
     // Il comune riscritto, scelto o no prima, è da qui quello scelto nell'elenco.
-    mostraStato(QStringLiteral("Comune %1 modificato.").arg(senzaSpazi(Text6->text())));
+    mostraEsito(QStringLiteral("Comune %1 modificato.").arg(senzaSpazi(Text6->text())));
     mostraComune(modificato.riga);
 }
 
@@ -684,10 +652,6 @@ void FrmINF::cancellaComune()
 {
     if (!riquadro.cancella(testiDelPannello()).fatto)
         return;
-    // Rimettere nell'archivio i dati del comune tolto, anche con un altro nome, è voluto.
-    copiati.clear();
-    nomeCopiato.clear();
-    // Se il comune tolto era quello del calcolo, l'avviso del codice prende poi il suo posto.
-    mostraStato(QStringLiteral("Comune %1 cancellato.").arg(senzaSpazi(Text6->text())));
+    mostraEsito(QStringLiteral("Comune %1 cancellato.").arg(senzaSpazi(Text6->text())));
     controllaCodice();
 }

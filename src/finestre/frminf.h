@@ -3,8 +3,8 @@
 #include "archivio/reccomune.h"
 #include "finestre/campocodice.h"
 #include "operazioni/riquadrocomuni.h"
+#include "operazioni/testodistato.h"
 
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -36,6 +36,9 @@ public:
     // l'elenco dei comuni e le sigle di Combo2 si rifanno da capo, e il comune scelto resta quello
     // (vedi mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio.
     void riempiElenco();
+    // L'esito di un'azione nella riga di stato, che resta fino alla prossima azione o al prossimo
+    // cambiamento di campo o di dati (vedi TestoDiStato).
+    void mostraEsito(const QString& testo);
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
     // I dati della persona come sono nei campi.
@@ -76,8 +79,6 @@ private:
     void segnaCodice(const Ricalcolo& ricalcolo);
     // La domanda prima di copiare un codice superato.
     bool confermaCopiaCodice(CampoCodice::Stato stato);
-    // Manda il testo alla riga di stato e se lo ricorda, per l'avviso del codice superato.
-    void mostraStato(const QString& testo);
 
     // I quattro pulsanti del riquadro dei comuni; gli altri tre sono i casi d'uso di
     // RiquadroComuni.
@@ -91,12 +92,6 @@ private:
     // Dopo una ricarica della tabella, il comune ritrovato: scelto in List1, e nel riquadro i
     // campi cambiati altrove che l'utente non ha toccato.
     void mostraRitrovato(const QList<Campo>& campi, const RecComune& record);
-    // Il riquadro mostra il comune di nome dato: i suoi campi valgono da qui come copiati da
-    // quel comune, finché l'utente non li scrive.
-    void ricordaCopiati(const QString& nome);
-    // I campi propri di un comune (non quelli della sua provincia) che hanno ancora il valore
-    // copiato dal comune scelto per ultimo: per la domanda prima di un inserimento.
-    QStringList campiCopiati() const;
     // Dopo un inserimento o una modifica: il comune della riga diventa quello scelto, a vista e
     // scelto in List1, con la sua sigla in Combo2.
     void mostraComune(int riga);
@@ -143,9 +138,5 @@ private:
     QPushButton* Command4;
     std::array<QLineEdit*, RecComune::numCampi> caselleDelRecord{}; // Text6..Text14 per campo
 
-    QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
-    QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
-    QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso
-    QString nomeCopiato;          // il comune da cui vengono i valori di copiati
-    QHash<const QLineEdit*, QString> copiati; // i campi non ancora scritti dall'utente
+    TestoDiStato testoDiStato;
 };

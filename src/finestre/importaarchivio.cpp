@@ -69,8 +69,14 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
     riepilogo->setObjectName(QStringLiteral("etcRiepilogo"));
     riepilogo->setWordWrap(true);
     const int segnabili = int(a.daSegnare.size());
+    // Né luoghi da aggiungere né record da segnare, e nessun periodo più nuovo di quelli in uso:
+    // resta soltanto da chiudere.
+    const bool nienteDaFare =
+        a.daAggiungere.isEmpty() && segnabili == 0 &&
+        (importazione.piuVecchio() || importazione.dataFile == importazione.giornoInUso);
     riepilogo->setText(
-        QStringLiteral("Archivio dell'ANPR aggiornato al %1.\nLuoghi nuovi: %2.\nRecord cessati o "
+        QStringLiteral("Archivio dell'ANPR, ultima modifica registrata nel file: %1.\nLuoghi "
+                       "nuovi: %2.\nRecord cessati o "
                        "cambiati da allora: %3; cambiati a mano, che restano come sono: %4.\n"
                        "Record che restano come sono: %5.")
             .arg(importazione.dataFile.isValid() ? dataEstesa(importazione.dataFile)
@@ -86,7 +92,10 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
                               "non si aggiungono né si segnano.")
                    .arg(dataEstesa(importazione.giornoInUso))
                    .arg(importazione.superati.size())
-             : QString()));
+             : QString()) +
+        (nienteDaFare ? QStringLiteral("\nNon c'è niente da aggiungere né da segnare: "
+                                       "l'archivio ha già tutti i luoghi del file.")
+                      : QString()));
 
     auto* elenco = new QPlainTextEdit(this);
     elenco->setObjectName(QStringLiteral("Text1"));
@@ -124,9 +133,16 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
         pulsante("Command1", QStringLiteral("&Aggiungi i luoghi nuovi"), Scelta::aggiungi);
     auto* segna =
         pulsante("Command2", QStringLiteral("Aggiungi e &segna i cessati"), Scelta::aggiungiESegna);
-    pulsante("Command3", QStringLiteral("Annulla"), Scelta::annulla);
+    auto* annulla = pulsante("Command3", nienteDaFare ? QStringLiteral("Chiudi")
+                                                      : QStringLiteral("Annulla"),
+                             Scelta::annulla);
     segna->setEnabled(segnabili > 0);
     aggiungi->setDefault(true);
+    if (nienteDaFare) {
+        aggiungi->hide();
+        segna->hide();
+        annulla->setDefault(true);
+    }
 
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(riepilogo);

@@ -221,16 +221,18 @@ QString descrizione(const TabComuni& tab, int riga)
 }
 
 // Il codice dell'altra forma in uso delle lettere Ä, Ö, Ü, Æ, Œ e ß, se il cognome o il nome ne
-// hanno.
+// hanno e se non è codice, quello già calcolato.
 QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
-                   const QString& codiceLuogo)
+                   const QString& codiceLuogo, const QString& codice)
 {
     if (lettereDueForme(dati.cognome).isEmpty() && lettereDueForme(dati.nome).isEmpty())
         return {}; // il caso di quasi tutte le righe, senza unire i due testi
     const QList<Traslitterazione> lettere = lettereDueForme(dati.cognome + dati.nome);
-    const QString codice = componiCodice(altraLettura(dati.cognome), altraLettura(dati.nome), sesso,
-                                         data.giorno, data.mese, data.anno, codiceLuogo);
-    return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), codice);
+    const QString altro = componiCodice(altraLettura(dati.cognome), altraLettura(dati.nome), sesso,
+                                        data.giorno, data.mese, data.anno, codiceLuogo);
+    if (altro == codice)
+        return {};
+    return QStringLiteral("con %1: %2").arg(descriviAltraForma(lettere), altro);
 }
 
 // Per chi è nato il giorno nascita, l'avviso su un luogo che non c'era più, dal suffisso
@@ -307,7 +309,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     } else {
         aggiungi(esito.nota, allora.nota);
     }
-    aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo));
+    aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo, esito.codice));
     return esito;
 }
 

@@ -4,11 +4,34 @@
 #include "archivio/modifiche.h"
 #include "operazioni/messaggi.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString& testo(const RecComune::Testi& riquadro, Campo campo)
 {
     return riquadro[static_cast<size_t>(campo)];
+}
+
+bool tutteCifre(QStringView testo)
+{
+    return std::all_of(testo.begin(), testo.end(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool maiuscola(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+bool siglaRegolare(QStringView sigla)
+{
+    return sigla.size() == 2 && maiuscola(sigla[0]) && maiuscola(sigla[1]);
+}
+
+bool codiceCatastaleRegolare(QStringView codice)
+{
+    return codice.size() == 4 && maiuscola(codice[0]) && tutteCifre(codice.sliced(1));
 }
 
 } // namespace
@@ -21,6 +44,83 @@ RiquadroComuni::RiquadroComuni(Archivio& archivio, Messaggi& messaggi, QObject* 
 void RiquadroComuni::scegli(int riga)
 {
     sceltaComune.scegli(archivio.tabComuni, riga);
+    copiaValida = true;
+    scritti.clear();
+}
+
+void RiquadroComuni::dimenticaScelta()
+{
+    sceltaComune = SceltaComune();
+    copiaValida = false;
+    scritti.clear();
+}
+
+void RiquadroComuni::campoScritto(Campo campo)
+{
+    if (!scritti.contains(campo))
+        scritti << campo;
+}
+
+QStringList RiquadroComuni::campiCopiati(const RecComune::Testi& riquadro) const
+{
+    if (!copiaValida || sceltaComune.riga() == 0)
+        return {};
+    // In ordine alfabetico, come li cerca chi legge la domanda.
+    const Campo propri[] = {Campo::cap, Campo::codiceCatastale, Campo::codiceIstat, Campo::abitanti,
+                            Campo::prefisso};
+    const QList<Campo> cambiati = sceltaComune.campiCambiati(riquadro);
+    QStringList nomi;
+    for (const Campo campo : propri) {
+        if (!scritti.contains(campo) && !cambiati.contains(campo) &&
+            !senzaSpazi(testo(riquadro, campo)).isEmpty())
+            nomi << nomeCampo(campo);
+    }
+    return nomi;
+}
+
+QStringList RiquadroComuni::dubbi(const RecComune::Testi& riquadro, bool inserimento) const
+{
+    const QString nome = senzaSpazi(testo(riquadro, Campo::comune));
+    const QString sigla = senzaSpazi(testo(riquadro, Campo::sigla));
+    const QString cap = senzaSpazi(testo(riquadro, Campo::cap));
+    const QString codice = senzaSpazi(testo(riquadro, Campo::codiceCatastale));
+    // Di un comune scelto e riscritto contano i soli campi cambiati: gli altri sono già lì.
+    const bool delScelto = !inserimento && sceltaComune.riga() != 0;
+    const QList<Campo> cambiati = sceltaComune.campiCambiati(riquadro);
+    const auto conta = [&](Campo campo) { return !delScelto || cambiati.contains(campo); };
+
+    const TabComuni& tab = archivio.tabComuni;
+    QStringList frasi;
+    if (inserimento) {
+        for (int riga = 1; riga <= tab.numComuni(); ++riga) {
+            if (tab.valore(riga, Campo::comune) == nome && tab.valore(riga, Campo::sigla) == sigla) {
+                frasi << QStringLiteral("In archivio c'è già un Comune %1 (%2).").arg(nome, sigla);
+                break;
+            }
+        }
+    }
+    if (!codice.isEmpty() && conta(Campo::codiceCatastale)) {
+        for (int riga = 1; riga <= tab.numComuni(); ++riga) {
+            const QString altro = tab.valore(riga, Campo::comune);
+            const QString altraSigla = tab.valore(riga, Campo::sigla);
+            if (tab.valore(riga, Campo::codiceCatastale) == codice &&
+                (altro != nome || altraSigla != sigla)) {
+                frasi << QStringLiteral("Il codice catastale %1 è già del Comune %2 (%3).")
+                             .arg(codice, altro, altraSigla);
+                break;
+            }
+        }
+    }
+    if (!cap.isEmpty() && conta(Campo::cap) && !(cap.size() == 5 && tutteCifre(cap)))
+        frasi << QStringLiteral("Il CAP %1 non è di cinque cifre.").arg(cap);
+    if (conta(Campo::sigla) && !siglaRegolare(testo(riquadro, Campo::sigla)))
+        frasi << QStringLiteral("La sigla «%1» non è di due lettere maiuscole.")
+                     .arg(testo(riquadro, Campo::sigla));
+    if (!codice.isEmpty() && conta(Campo::codiceCatastale) && !codiceCatastaleRegolare(codice))
+        frasi << QStringLiteral("Il codice catastale %1 non è una lettera maiuscola seguita da "
+                                "tre cifre.")
+                     .arg(codice);
+    return frasi;
 }
 
 QString RiquadroComuni::controlla(const RecComune::Testi& riquadro, const QString& senzaNome)
@@ -76,8 +176,7 @@ bool RiquadroComuni::mostraEsito(const EsitoModifica& esito, const RecComune::Te
     return mostraEsitoModifica(messaggi, esito, nonFatta, fatta, nota);
 }
 
-RiquadroComuni::Risultato RiquadroComuni::inserisci(const RecComune::Testi& riquadro,
-                                                    const Copiati& copiati)
+RiquadroComuni::Risultato RiquadroComuni::inserisci(const RecComune::Testi& riquadro)
 {
     const QString errore = controlla(riquadro, QStringLiteral("Non c'è il nome del Comune, per "
                                                               "cui non è possibile inserirlo "
@@ -92,12 +191,21 @@ RiquadroComuni::Risultato RiquadroComuni::inserisci(const RecComune::Testi& riqu
                             .arg(TabComuni::capacita));
         return {};
     }
+    // L'archivio è dell'utente: un valore dubbio si chiede, non si rifiuta.
+    if (const QStringList frasi = dubbi(riquadro, true);
+        !frasi.isEmpty() &&
+        !messaggi.conferma(QStringLiteral("Conferma di inserimento"),
+                           frasi.join(u' ') + QStringLiteral(" Inserire lo stesso?"),
+                           Messaggi::Predefinito::no))
+        return {};
     // Un riquadro scritto sopra un comune scelto può portare con sé dati di quello.
-    if (!copiati.campi.isEmpty() &&
+    if (const QStringList copiati = campiCopiati(riquadro);
+        !copiati.isEmpty() &&
         !messaggi.conferma(QStringLiteral("Conferma di inserimento"),
                            QStringLiteral("Alcuni dati vengono dal comune %1: %2. Inserire lo "
                                           "stesso?")
-                               .arg(copiati.comune, copiati.campi.join(QStringLiteral(", "))),
+                               .arg(senzaSpazi(sceltaComune.record()[Campo::comune].toString()),
+                                    copiati.join(QStringLiteral(", "))),
                            Messaggi::Predefinito::no))
         return {};
     if (!messaggi.conferma(QStringLiteral("Conferma di inserimento"),
@@ -121,6 +229,12 @@ RiquadroComuni::Risultato RiquadroComuni::modifica(const RecComune::Testi& riqua
         return {};
     }
     if (sceltaPersa())
+        return {};
+    if (const QStringList frasi = dubbi(riquadro, false);
+        !frasi.isEmpty() &&
+        !messaggi.conferma(QStringLiteral("Conferma di modifica"),
+                           frasi.join(u' ') + QStringLiteral(" Modificare lo stesso?"),
+                           Messaggi::Predefinito::no))
         return {};
     if (!messaggi.conferma(QStringLiteral("Conferma di modifica"),
                            QStringLiteral("Sei sicuro di voler modificare la lista modificando i "
@@ -178,5 +292,7 @@ RiquadroComuni::Risultato RiquadroComuni::cancella(const RecComune::Testi& riqua
                      QStringLiteral("Il Comune è stato cancellato")))
         return {};
     sceltaComune.rigaTolta(posizione);
+    // Rimettere nell'archivio i dati del comune tolto, anche con un altro nome, è voluto.
+    copiaValida = false;
     return {true, posizione};
 }

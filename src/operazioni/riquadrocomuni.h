@@ -27,25 +27,33 @@ public:
         int riga = 0;       // la riga inserita, riscritta o tolta
     };
 
-    // I campi propri di un comune (non quelli della sua provincia) che nel riquadro hanno ancora
-    // i valori copiati dal comune scelto, non scritti dall'utente.
-    struct Copiati
-    {
-        QString comune;    // il nome del comune da cui vengono
-        QStringList campi; // i nomi dei campi, nell'ordine in cui dirli
-    };
-
     RiquadroComuni(Archivio& archivio, Messaggi& messaggi, QObject* genitore = nullptr);
 
     const SceltaComune& scelta() const { return sceltaComune; }
-    // L'utente ha scelto nell'elenco il comune della riga.
+    // L'utente ha scelto nell'elenco il comune della riga, o ne ha inserito o riscritto uno: il
+    // riquadro mostra i suoi dati, che valgono da qui come copiati da quel comune.
     void scegli(int riga);
     // Il riquadro non mostra più nessun comune scelto.
-    void dimenticaScelta() { sceltaComune = SceltaComune(); }
+    void dimenticaScelta();
+    // L'utente ha scritto nel campo del riquadro, anche lo stesso valore: non è più un valore
+    // copiato.
+    void campoScritto(Campo campo);
 
-    // Con dei campi copiati da un altro comune, prima della conferma si chiede se inserirli lo
-    // stesso.
-    Risultato inserisci(const RecComune::Testi& riquadro, const Copiati& copiati = {});
+    // I campi propri di un comune (non quelli della sua provincia) che nel riquadro hanno ancora
+    // il valore del comune scelto, non scritto dall'utente, in ordine alfabetico; vuoto se il
+    // riquadro non mostra un comune scelto o se dopo una cancellazione.
+    QStringList campiCopiati(const RecComune::Testi& riquadro) const;
+    // I valori del riquadro che sembrano sbagliati, una frase ciascuno: un comune con lo stesso
+    // nome e la stessa sigla già in archivio (solo per un inserimento), un codice catastale già
+    // di un altro comune, un CAP che non è di cinque cifre, una sigla che non è di due lettere
+    // maiuscole, un codice catastale che non è una lettera maiuscola e tre cifre. Per una
+    // modifica del comune scelto contano solo i campi che l'utente ha cambiato.
+    QStringList dubbi(const RecComune::Testi& riquadro, bool inserimento) const;
+
+    // Prima della conferma, con dei valori dubbi o dei campi copiati da un altro comune, si
+    // chiede se inserire lo stesso (No predefinito).
+    Risultato inserisci(const RecComune::Testi& riquadro);
+    // Prima della conferma, con dei valori dubbi, si chiede se modificare lo stesso.
     Risultato modifica(const RecComune::Testi& riquadro);
     Risultato cancella(const RecComune::Testi& riquadro);
 
@@ -75,4 +83,6 @@ private:
     Archivio& archivio;
     Messaggi& messaggi;
     SceltaComune sceltaComune; // il comune scelto per ultimo nell'elenco
+    bool copiaValida = false;  // il riquadro mostra ancora i dati del comune scelto
+    QList<Campo> scritti;      // i campi scritti dall'utente dopo la scelta
 };
