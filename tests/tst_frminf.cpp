@@ -74,6 +74,10 @@ private slots:
     void guidaSulCodiceDellaPersona();
     void giornoImpossibileMentreSiScrive();
     void altraProvinciaTieneIlCodice();
+    void ventinoveFebbraio_data();
+    void ventinoveFebbraio();
+    void esitoSopraIlCodiceSuperato_data();
+    void esitoSopraIlCodiceSuperato();
     void sceltaSoloDallUtente_data();
     void sceltaSoloDallUtente();
     void codiceSuperato_data();
@@ -545,6 +549,92 @@ void TestFrmINF::giornoImpossibileMentreSiScrive()
     QCOMPARE(messaggi.ricevuti[0].titolo, QStringLiteral("ATTENZIONE"));
     QCOMPARE(messaggi.ricevuti[0].tipo, MessaggiFinti::Tipo::avviso);
     QCOMPARE(controllo<QLineEdit>("Text15")->text(), codice);
+}
+
+void TestFrmINF::ventinoveFebbraio_data()
+{
+    QTest::addColumn<QString>("anno");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("nota"); // vuota: l'aiuto del campo dell'anno resta
+
+    // Il 2083 non è ancora venuto: vale solo il 1983.
+    QTest::newRow("83") << "83"
+                        << "RSSMRA83B69H501X" << "Il 29 febbraio non esiste nel 1983.";
+    QTest::newRow("01") << "01"
+                        << "RSSMRA01B69H501D" << "Il 29 febbraio non esiste né nel 1901 né nel 2001.";
+    QTest::newRow("84, bisestile") << "84" << "RSSMRA84B69H501Y" << QString();
+    QTest::newRow("00, bisestile il 2000") << "00" << "RSSMRA00B69H501C" << QString();
+}
+
+// Il codice si compone lo stesso, ma la riga di stato dice che quel giorno non c'è, con le parole
+// della verifica.
+void TestFrmINF::ventinoveFebbraio()
+{
+    QFETCH(QString, anno);
+    QFETCH(QString, codice);
+    QFETCH(QString, nota);
+
+    creaForm();
+    QTest::keyClicks(controllo<QLineEdit>("Text1"), "Rossi");
+    QTest::keyClicks(controllo<QLineEdit>("Text2"), "Maria");
+    scegli(controllo<QComboBox>("Combo1"), "F");
+    QTest::keyClicks(controllo<QLineEdit>("Text3"), "29");
+    QTest::keyClicks(controllo<QLineEdit>("Text4"), "02");
+    controllo("Text5")->setFocus(Qt::TabFocusReason);
+    const QString aiutoAnno = rigaStato;
+    clicNellElenco("ROMA");
+    riscrivi("Text5", anno);
+    QCOMPARE(controllo<QLineEdit>("Text15")->text(), codice);
+    QVERIFY(messaggi.ricevuti.isEmpty());
+    QCOMPARE(rigaStato, nota.isEmpty() ? aiutoAnno : nota);
+}
+
+void TestFrmINF::esitoSopraIlCodiceSuperato_data()
+{
+    QTest::addColumn<QString>("pulsante");
+    QTest::addColumn<QString>("esito");
+
+    QTest::newRow("inserimento") << "Command3" << "Comune PAESE DI PROVA inserito.";
+    QTest::newRow("modifica") << "Command2" << "Comune ROMA modificato.";
+    QTest::newRow("cancellazione") << "Command1" << "Comune ROMA cancellato.";
+}
+
+// Con un codice superato a video, l'esito di un pulsante resta nella riga di stato finché
+// l'utente non cambia i dati o campo; il codice superato ha intanto il suo segno accanto.
+void TestFrmINF::esitoSopraIlCodiceSuperato()
+{
+    QFETCH(QString, pulsante);
+    QFETCH(QString, esito);
+
+    creaForm();
+    compilaPersona();
+    clicNellElenco("ROMA");
+    riscrivi("Text5", "8");
+    QCOMPARE(rigaStato, avvisoSuperato);
+    if (pulsante == u"Command3") {
+        QTest::mouseClick(controllo<QPushButton>("Command4"), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "PAESE DI PROVA");
+        riscrivi("Text7", "PROVA");
+        riscrivi("Text8", "PR");
+        riscrivi("Text9", "REGIONE");
+    } else if (pulsante == u"Command2") {
+        riscrivi("Text10", "00100");
+    }
+    QTest::mouseClick(controllo<QPushButton>(pulsante), Qt::LeftButton);
+    QCOMPARE(rigaStato, esito);
+    QVERIFY(controllo<QLineEdit>("Text15")->font().strikeOut());
+    QVERIFY(controllo<QLabel>("Label38")->isVisible());
+
+    // Il fuoco che torna sul pulsante dopo una finestra di messaggio non cambia niente.
+    controllo<QPushButton>(pulsante)->setFocus(Qt::ActiveWindowFocusReason);
+    QCOMPARE(rigaStato, esito);
+    // Un altro campo: il suo aiuto; un dato cambiato, ancora superato: di nuovo l'avviso.
+    controllo("Text1")->setFocus(Qt::TabFocusReason);
+    const QString aiutoCognome = rigaStato;
+    QVERIFY(aiutoCognome != esito);
+    QVERIFY(!aiutoCognome.isEmpty());
+    riscrivi("Text2", "Marco");
+    QCOMPARE(rigaStato, pulsante == u"Command1" ? avvisoComuneTolto : avvisoSuperato);
 }
 
 void TestFrmINF::altraProvinciaTieneIlCodice()

@@ -32,6 +32,7 @@ private slots:
     void rifiutoSenzaScrivere();
     void aggiungiESegna();
     void annulla();
+    void nienteDaAggiungere();
     void validitaDopoIlRiavvio();
 
 private:
@@ -44,6 +45,7 @@ private:
     QString riepilogo;
     QString elenco;
     bool segnaAttivo = false;
+    QStringList pulsanti; // i pulsanti a vista del riepilogo, "nome=testo", il predefinito primo
 };
 
 namespace {
@@ -88,6 +90,13 @@ EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const c
         riepilogo = cerca<QLabel>(&finestra, u"etcRiepilogo"_s)->text();
         elenco = cerca<QPlainTextEdit>(&finestra, u"Text1"_s)->toPlainText();
         segnaAttivo = cerca<QPushButton>(&finestra, u"Command2"_s)->isEnabled();
+        pulsanti.clear();
+        for (const QPushButton* p : finestra.findChildren<QPushButton*>()) {
+            if (!p->isVisible())
+                continue;
+            const QString voce = p->objectName() + u'=' + p->text();
+            p->isDefault() ? pulsanti.prepend(voce) : pulsanti.append(voce);
+        }
         QTest::mouseClick(cerca<QPushButton>(&finestra, QString::fromLatin1(pulsante)),
                           Qt::LeftButton);
         return finestra.scelta();
@@ -247,6 +256,28 @@ void TestImportaArchivio::annulla()
     QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
     QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3));
     QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita"_s)));
+}
+
+// Dopo che l'archivio ha preso tutto dalla copia del 2023, più vecchia dei dati in uso, la stessa
+// copia non ha più niente da dare: il riepilogo lo dice e offre soltanto «Chiudi».
+void TestImportaArchivio::nienteDaAggiungere()
+{
+    importa(copia2023, "Command2");
+    QCOMPARE(pulsanti.value(0), u"Command1=&Aggiungi i luoghi nuovi"_s);
+    QCOMPARE(pulsanti.size(), 3);
+    const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
+
+    const EsitoAggiornamento esito = importa(copia2023, "Command3");
+    QCOMPARE(pulsanti, QStringList{u"Command3=Chiudi"_s});
+    QVERIFY2(riepilogo.contains(u"\nLuoghi nuovi: 0.\nRecord cessati o cambiati da allora: 0;"_s),
+             qPrintable(riepilogo));
+    QVERIFY2(riepilogo.endsWith(u"\nNon c'è niente da aggiungere né da segnare: l'archivio ha già "
+                                "tutti i luoghi del file."_s),
+             qPrintable(riepilogo));
+    QCOMPARE(esito.aggiunti, 0);
+    QCOMPARE(esito.segnati, 0);
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), lista);
 }
 
 QTEST_MAIN(TestImportaArchivio)

@@ -86,6 +86,9 @@ private slots:
     void nomeNonTrovato_data();
     void nomeNonTrovato();
     void modificaRiscriveTuttiICampi();
+    void valoriDubbi_data();
+    void valoriDubbi();
+    void modificaChiedeDeiSoliCampiCambiati();
 #ifdef CON_FINESTRA
     void modificaSenzaCambiamentiTieneIByte();
     void nuovoComune();
@@ -522,6 +525,98 @@ void TestModifiche::nomeNonTrovato()
     QCOMPARE(messaggi.ricevuti[1].testo, messaggio);
     QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
     QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+}
+
+void TestModifiche::valoriDubbi_data()
+{
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QStringList>("pannello");
+    QTest::addColumn<QString>("domanda");
+
+    const QString inserire = QStringLiteral(" Inserire lo stesso?");
+    QTest::newRow("stesso nome e sigla") << int(inserisci)
+                                         << QStringList{"ROMA", "ROMA", "RM", "LAZIO"}
+                                         << "In archivio c'è già un Comune ROMA (RM)." + inserire;
+    QTest::newRow("codice catastale di un altro comune")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "", "", "", "", "B418"}
+        << "Il codice catastale B418 è già del Comune CALLIANO (AT)." + inserire;
+    QTest::newRow("CAP di due cifre") << int(inserisci)
+                                      << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "12"}
+                                      << "Il CAP 12 non è di cinque cifre." + inserire;
+    QTest::newRow("sigla minuscola") << int(inserisci)
+                                     << QStringList{"NUOVO", "PROVA", "bs", "REGIONE"}
+                                     << "La sigla «bs» non è di due lettere maiuscole." + inserire;
+    QTest::newRow("codice catastale minuscolo")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "", "", "", "", "b157"}
+        << "Il codice catastale b157 non è una lettera maiuscola seguita da tre cifre." + inserire;
+    QTest::newRow("codice catastale di sole cifre")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "", "", "", "", "1234"}
+        << "Il codice catastale 1234 non è una lettera maiuscola seguita da tre cifre." + inserire;
+    QTest::newRow("tre dubbi insieme")
+        << int(inserisci) << QStringList{"ROMA", "ROMA", "RM", "LAZIO", "0011", "", "", "", "H501"}
+        << "In archivio c'è già un Comune ROMA (RM). Il CAP 0011 non è di cinque cifre." + inserire;
+    QTest::newRow("modifica, CAP di quattro cifre")
+        << int(modifica) << QStringList{"ROMA", "ROMA", "RM", "LAZIO", "0010"}
+        << QStringLiteral("Il CAP 0010 non è di cinque cifre. Modificare lo stesso?");
+    QTest::newRow("modifica, codice catastale di un altro comune")
+        << int(modifica) << QStringList{"ROMA", "ROMA", "RM", "LAZIO", "", "", "", "", "B419"}
+        << QStringLiteral("Il codice catastale B419 è già del Comune CALLIANO (TN). Modificare lo "
+                          "stesso?");
+}
+
+// Un valore dubbio si chiede prima di scriverlo, con No predefinito; No lascia l'archivio com'era,
+// byte per byte.
+void TestModifiche::valoriDubbi()
+{
+    QFETCH(int, pulsante);
+    QFETCH(QStringList, pannello);
+    QFETCH(QString, domanda);
+
+    compila(pannello);
+    messaggi.risposte = {false};
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.testi(), QStringList{domanda});
+    QCOMPARE(messaggi.ricevuti[0].tipo, Tipo::conferma);
+    QCOMPARE(messaggi.ricevuti[0].titolo, pulsante == inserisci
+                                              ? QStringLiteral("Conferma di inserimento")
+                                              : QStringLiteral("Conferma di modifica"));
+    QCOMPARE(messaggi.ricevuti[0].predefinito, Messaggi::Predefinito::no);
+    QCOMPARE(fixture::leggi(file("lista")), listaIniziale);
+    QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
+    QCOMPARE(archivio.numComuni(), qint16(3));
+
+    // Sì: si scrive, dopo la conferma di sempre.
+    messaggi = MessaggiFinti{};
+    premi(Pulsante(pulsante));
+    QCOMPARE(messaggi.ricevuti.size(), 2);
+    QCOMPARE(messaggi.ricevuti[0].testo, domanda);
+    QVERIFY(fixture::leggi(file("lista")) != listaIniziale);
+}
+
+// Del comune scelto e riscritto si chiede dei soli campi che l'utente ha cambiato: i valori che
+// l'archivio ha già non si chiedono a ogni modifica.
+void TestModifiche::modificaChiedeDeiSoliCampiCambiati()
+{
+    const QByteArray paese =
+        fixture::record({"", "PAESE", "pr", "PROVA", "REGIONE", "", "12", "b157", ""});
+    apri(paese, 1);
+    scegliNellElenco("PAESE", 0);
+    riscrivi("Text9", "REGIONE NUOVA");
+    premi(modifica);
+    QCOMPARE(messaggi.testi(),
+             QStringList{"Sei sicuro di voler modificare la lista modificando i dati di questo "
+                         "Comune?"});
+    const QByteArray riscritto =
+        fixture::record({"", "PAESE", "pr", "PROVA", "REGIONE NUOVA", "", "12", "b157", ""});
+    QCOMPARE(fixture::leggi(file("lista")), riscritto);
+
+    messaggi = MessaggiFinti{};
+    messaggi.risposte = {false};
+    riscrivi("Text10", "1234");
+    premi(modifica);
+    QCOMPARE(messaggi.testi(),
+             QStringList{"Il CAP 1234 non è di cinque cifre. Modificare lo stesso?"});
+    QCOMPARE(fixture::leggi(file("lista")), riscritto);
 }
 
 void TestModifiche::modificaRiscriveTuttiICampi()
