@@ -347,6 +347,12 @@ void TestElenco::risultato_data()
                "scritto O: ZOXMRA85T10H501M" +
                lf
         << 0;
+    // Ü scritto UE o U dà le stesse consonanti: nessuna nota che ripeta il codice.
+    QTest::newRow("lettere dalle due forme con lo stesso codice")
+        << Lavoro::calcola << intestazione + lf + "M\xC3\xBCller;Giovanni;M;12/08/1970;Roma;RM" + lf
+        << intestazione + aggiunte + lf +
+               "M\xC3\xBCller;Giovanni;M;12/08/1970;Roma;RM;MLLGNN70M12H501D;calcolato;" + lf
+        << 0;
     QTest::newRow("verifica di un codice dell'altra forma")
         << Lavoro::verifica
         << "Codice fiscale;" + intestazione + lf +
