@@ -33,6 +33,8 @@ public:
     QStringList fileDaScegliere;     // le prossime scelte di file; poi la rinuncia
     QStringList cartelleDiPartenza;  // da dove è partita ogni scelta di file
     QStringList fileAperti;
+    bool apreFile = true;         // false: nessun programma apre i file
+    QStringList percorsiDaCopiare; // dagli avvisi con il pulsante che copia il percorso
 
     void avviso(const QString& testo, const QString& dettaglio = {}) override
     {
@@ -60,7 +62,13 @@ public:
     bool apriFile(const QString& percorso) override
     {
         fileAperti << percorso;
-        return true;
+        return apreFile;
+    }
+    void avvisoConPercorso(const QString& testo, const QString& dettaglio,
+                           const QString& percorso) override
+    {
+        percorsiDaCopiare << percorso;
+        avviso(testo, dettaglio);
     }
 
     QStringList testi() const

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -37,6 +38,8 @@ private slots:
     void menu();
     void anteprimaEColonneCambiate();
     void riepilogoEProblemi();
+    void dopoIlLavoro();
+    void risultatoCheNonSiApre();
     void avanzamentoEAnnullamento();
     void escAnnulla();
     void risultatoGiaPresente_data();
@@ -203,6 +206,83 @@ void TestFrmElenco::riepilogoEProblemi()
     clic(frmElenco, "cmdAnnulla"); // a lavoro finito chiude la finestra
     QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
     QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
+// Dopo un lavoro: «Chiudi»; intestazioni dell'anteprima intere; le righe con un problema in una
+// tabella che cresce con la finestra e mostra le note per intere.
+void TestFrmElenco::dopoIlLavoro()
+{
+    QByteArray byte = "Cognome;Nome;Sesso;Data di nascita;Comune di nascita;Provincia di "
+                      "nascita\r\n";
+    for (int i = 0; i < 30; ++i)
+        byte += "Gialli;Sara;X;;Calliano;\r\n";
+    const QString percorso = scrivi(u"problemi.csv"_s, byte);
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    auto* anteprima = cerca<QTableWidget>(frmElenco, u"tabAnteprima"_s);
+    for (int c = 0; c < anteprima->columnCount(); ++c) {
+        const QString titolo = anteprima->horizontalHeaderItem(c)->text();
+        QVERIFY2(anteprima->columnWidth(c) >=
+                     anteprima->horizontalHeader()->fontMetrics().horizontalAdvance(titolo),
+                 qPrintable(titolo));
+    }
+    auto* chiudi = cerca<QPushButton>(frmElenco, u"cmdAnnulla"_s);
+    QCOMPARE(chiudi->text(), u"Annulla"_s);
+    clic(frmElenco, "cmdAvvia");
+    QTRY_VERIFY(!frmElenco->inCorso());
+    QCOMPARE(chiudi->text(), u"Chiudi"_s);
+
+    clic(frmElenco, "cmdProblemi");
+    auto* righe = cerca<QTableWidget>(frmElenco, u"tabProblemi"_s);
+    QCOMPARE(righe->rowCount(), 30);
+    // La finestra stretta: la nota va a capo, non si taglia, e sta anche nel suggerimento.
+    frmElenco->resize(420, 600);
+    QCoreApplication::processEvents();
+    const QString nota = righe->item(0, 2)->text();
+    QVERIFY2(nota.startsWith(u"sesso non valido: X; data di nascita mancante; "_s), qPrintable(nota));
+    QCOMPARE(righe->item(0, 2)->toolTip(), nota);
+    QCOMPARE(righe->textElideMode(), Qt::ElideNone);
+    QVERIFY(righe->wordWrap());
+    const int larghezzaNota = righe->columnWidth(2);
+    QVERIFY(righe->fontMetrics().horizontalAdvance(nota) > larghezzaNota);
+    QVERIFY2(righe->rowHeight(0) >= 2 * righe->fontMetrics().height(),
+             qPrintable(QString::number(righe->rowHeight(0))));
+    // Più alta la finestra, più alta la tabella.
+    const int prima = righe->height();
+    frmElenco->resize(420, 900);
+    QCoreApplication::processEvents();
+    QVERIFY2(righe->height() > prima + 100,
+             qPrintable(u"%1 -> %2"_s.arg(prima).arg(righe->height())));
+    QVERIFY(righe->height() > anteprima->height());
+    clic(frmElenco, "cmdAnnulla");
+    QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
+}
+
+// Senza un programma per i CSV, «Apri il risultato» dice perché e dove sta il file, e offre di
+// copiarne il percorso.
+void TestFrmElenco::risultatoCheNonSiApre()
+{
+    const QString percorso = scrivi(u"elenco.csv"_s, intestazione + rossi);
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    clic(frmElenco, "cmdAvvia");
+    QTRY_VERIFY(!frmElenco->inCorso());
+    messaggi.apreFile = false;
+    clic(frmElenco, "cmdApri");
+    const QString risultato = percorsoRisultato(percorso);
+    QCOMPARE(messaggi.testi(),
+             QStringList{u"Non è stato possibile aprire il risultato: il sistema non ha un "
+                         "programma per i file CSV (per esempio un foglio di calcolo), o quel "
+                         "programma non è partito."_s});
+    QCOMPARE(messaggi.ricevuti[0].dettaglio,
+             u"Il risultato è in "_s + QDir::toNativeSeparators(risultato));
+    QCOMPARE(messaggi.percorsiDaCopiare, QStringList{risultato});
+
+    // Tolto il file, il perché è un altro.
+    QVERIFY(QFile::remove(risultato));
+    clic(frmElenco, "cmdApri");
+    QCOMPARE(messaggi.testi().value(1),
+             u"Non è stato possibile aprire il risultato: il file non c'è più."_s);
 }
 
 void TestFrmElenco::avanzamentoEAnnullamento()

@@ -92,6 +92,8 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
     tabAnteprima->setRowCount(int(anteprima.righe.size()));
     for (int i = 0; i < anteprima.righe.size(); ++i)
         riempi(tabAnteprima, i, anteprima.righe[i]);
+    // Ogni colonna larga quanto la sua intestazione e le sue celle: si scorre, non si taglia.
+    tabAnteprima->resizeColumnsToContents();
     colonna->addWidget(tabAnteprima, 1);
 
     auto* etcColonne =
@@ -146,9 +148,15 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
         tabella(this, "tabProblemi",
                 {QStringLiteral("Riga"), QStringLiteral("Persona"), QStringLiteral("Nota")});
     tabProblemi->setAccessibleName(QStringLiteral("Righe con un problema"));
+    // La nota, per intera: va a capo nella colonna che prende il resto della larghezza, e la
+    // riga si alza quanto serve.
     tabProblemi->horizontalHeader()->setStretchLastSection(true);
+    tabProblemi->setWordWrap(true);
+    tabProblemi->setTextElideMode(Qt::ElideNone);
+    tabProblemi->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabProblemi->hide();
-    colonna->addWidget(tabProblemi, 1);
+    // Dopo un lavoro le righe con un problema contano più dell'anteprima.
+    colonna->addWidget(tabProblemi, 3);
 
     auto* pulsanti = new QHBoxLayout;
     cmdAvvia = new QPushButton(
@@ -172,11 +180,7 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
 
     connect(cmdAvvia, &QPushButton::clicked, this, &FrmElenco::avvia);
     connect(cmdAnnulla, &QPushButton::clicked, this, &FrmElenco::annulla);
-    connect(cmdApri, &QPushButton::clicked, this, [this] {
-        if (!this->messaggi.apriFile(uscita))
-            this->messaggi.avviso(QStringLiteral("Non è stato possibile aprire il file %1.")
-                                      .arg(QDir::toNativeSeparators(uscita)));
-    });
+    connect(cmdApri, &QPushButton::clicked, this, &FrmElenco::apriRisultato);
     connect(cmdProblemi, &QPushButton::clicked, this, &FrmElenco::mostraProblemi);
     resize(760, 640);
 }
@@ -246,6 +250,8 @@ void FrmElenco::finito()
     for (QComboBox* scelta : scelte)
         scelta->setEnabled(true);
     cmdAvvia->setEnabled(true);
+    // Dopo un lavoro, annullato o no, il pulsante non annulla più niente: chiude.
+    cmdAnnulla->setText(QStringLiteral("Chiudi"));
     if (riepilogo.annullato) {
         barAvanzamento->setValue(0);
         etcRiepilogo->setText(
@@ -270,13 +276,16 @@ void FrmElenco::mostraProblemi()
     for (int i = 0; i < riepilogo.problemi.size(); ++i) {
         const RigaConProblema& problema = riepilogo.problemi[i];
         riempi(tabProblemi, i, {QString::number(problema.riga), problema.persona, problema.nota});
+        tabProblemi->item(i, 2)->setToolTip(problema.nota);
     }
     if (riepilogo.conProblema > riepilogo.problemi.size())
         etcRiepilogo->setText(
             testoRiepilogo(lavoro, riepilogo) +
             QStringLiteral(". Qui sono le prime %1: tutte hanno la loro nota nel risultato.")
                 .arg(QLocale(QLocale::Italian).toString(riepilogo.problemi.size())));
-    tabProblemi->resizeColumnsToContents();
+    // La riga e la persona larghe quanto il loro testo; la nota prende il resto e va a capo.
+    tabProblemi->resizeColumnToContents(0);
+    tabProblemi->resizeColumnToContents(1);
     tabProblemi->show();
 }
 
@@ -311,4 +320,19 @@ void FrmElenco::closeEvent(QCloseEvent* evento)
 {
     ferma();
     QDialog::closeEvent(evento);
+}
+
+void FrmElenco::apriRisultato()
+{
+    if (messaggi.apriFile(uscita))
+        return;
+    // Il sistema non dice perché: o il file non c'è più, o nessun programma apre i CSV.
+    const QString perche =
+        QFileInfo::exists(uscita)
+            ? QStringLiteral("il sistema non ha un programma per i file CSV (per esempio un "
+                             "foglio di calcolo), o quel programma non è partito.")
+            : QStringLiteral("il file non c'è più.");
+    messaggi.avvisoConPercorso(
+        QStringLiteral("Non è stato possibile aprire il risultato: ") + perche,
+        QStringLiteral("Il risultato è in %1").arg(QDir::toNativeSeparators(uscita)), uscita);
 }

@@ -44,6 +44,8 @@ private:
     void annulla();
     void finito();
     void mostraProblemi();
+    // Apre il risultato con il programma del sistema; se non si può, dice perché e dove sta.
+    void apriRisultato();
     Colonne colonneScelte() const;
     void ferma(); // annulla un lavoro in corso e ne aspetta la fine
 

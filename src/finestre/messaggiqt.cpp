@@ -1,6 +1,8 @@
 #include "finestre/messaggiqt.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -83,6 +85,19 @@ QString MessaggiQt::scegliFile(const QString& titolo, const QString& filtro,
 bool MessaggiQt::apriFile(const QString& percorso)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+}
+
+void MessaggiQt::avvisoConPercorso(const QString& testo, const QString& dettaglio,
+                                   const QString& percorso)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepara(box, titoloAttenzione, testo, dettaglio);
+    pulsanteOk(box);
+    QPushButton* copia = box.addButton(QStringLiteral("&Copia il percorso"), QMessageBox::ActionRole);
+    copia->setObjectName(QStringLiteral("cmdCopiaPercorso"));
+    box.exec();
+    if (box.clickedButton() == copia)
+        QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(percorso));
 }
 
 bool MessaggiQt::erroreAvvio(const QString& testo, const QString& dettaglio)

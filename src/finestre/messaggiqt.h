@@ -14,6 +14,8 @@ public:
     QString scegliFile(const QString& titolo, const QString& filtro,
                        const QString& cartella = {}) override;
     bool apriFile(const QString& percorso) override;
+    void avvisoConPercorso(const QString& testo, const QString& dettaglio,
+                           const QString& percorso) override;
 };
 
 // La larghezza sotto la quale non scende una finestra di messaggio con quel titolo, perché il

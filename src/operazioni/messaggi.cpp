@@ -10,6 +10,11 @@ bool Messaggi::apriFile(const QString&)
     return false;
 }
 
+void Messaggi::avvisoConPercorso(const QString& testo, const QString& dettaglio, const QString&)
+{
+    avviso(testo, dettaglio);
+}
+
 bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const QString& nonFatta,
                          const QString& fatta, const QString& dopoRicarica)
 {

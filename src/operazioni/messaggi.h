@@ -38,6 +38,11 @@ public:
     virtual QString scegliFile(const QString& titolo, const QString& filtro,
                                const QString& cartella = {});
 
+    // Come avviso, con in più un pulsante che copia percorso negli appunti: per dire dove sta un
+    // file che il programma non ha potuto aprire. Di norma un avviso e basta.
+    virtual void avvisoConPercorso(const QString& testo, const QString& dettaglio,
+                                   const QString& percorso);
+
     // Apre il file con il programma che il sistema associa al suo tipo (un foglio di calcolo per
     // un CSV); false se non ci riesce. Di norma non apre niente.
     virtual bool apriFile(const QString& percorso);
