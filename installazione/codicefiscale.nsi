@@ -2,8 +2,8 @@
 ; Il programma va in %LOCALAPPDATA%\Programs\CodiceFiscale; la cartella di lavoro, con l'archivio,
 ; è Documenti\CodiceFiscale e riceve l'archivio fornito solo se non ne ha ancora uno. La
 ; disinstallazione toglie il programma e lascia l'archivio dell'utente. La licenza del programma
-; (LICENSE.txt) e le fonti dei dati con le loro attribuzioni (NOTICE.txt) restano accanto al
-; programma; la prima si mostra anche prima di installare.
+; e le fonti dei dati con le loro attribuzioni (LICENZA.txt, lo stesso testo di «Informazioni»)
+; si mostrano prima di installare e restano accanto al programma.
 ;
 ;     makensis -DVERSIONE=1.0 -DDISTRIBUZIONE=cartella -DINSTALLATORE=file.exe codicefiscale.nsi
 ;
@@ -26,7 +26,7 @@ RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\CodiceFiscale"
 InstallDirRegKey HKCU "${DISINSTALLAZIONE}" "InstallLocation"
 
-!insertmacro MUI_PAGE_LICENSE "${DISTRIBUZIONE}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${DISTRIBUZIONE}\LICENZA.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -77,6 +77,8 @@ Section "Uninstall"
     Delete "$INSTDIR\codicefiscale.exe"
     Delete "$INSTDIR\codicefiscale-elenco.exe"
     Delete "$INSTDIR\qt.conf"
+    Delete "$INSTDIR\LICENZA.txt"
+    ; I nomi delle versioni di prima, se l'installazione vi è passata sopra.
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\NOTICE.txt"
     Delete "$INSTDIR\disinstalla.exe"

@@ -141,9 +141,9 @@ provaInstallatore() {
             disinstalla.exe; do
             [ -f "$programma/$f" ] || errore "manca $f"
         done
-        # La licenza e le fonti dei dati, gli stessi testi del pacchetto Debian e di «Informazioni».
-        cmp -s "$radice/LICENSE" "$programma/LICENSE.txt" || errore "LICENSE.txt manca o è diverso"
-        cmp -s "$radice/data/NOTICE.md" "$programma/NOTICE.txt" || errore "NOTICE.txt manca o è diverso"
+        # La licenza e le fonti dei dati, lo stesso testo di «Informazioni», con il BOM e CR LF.
+        cmp -s <(printf '\357\273\277'; sed 's/$/\r/' "$radice/data/LICENZA.md") "$programma/LICENZA.txt" ||
+            errore "LICENZA.txt manca o è diverso"
         cmp -s "$uscita/archivio-fornito/lista" "$documenti/CodiceFiscale/lista" ||
             errore "l'archivio fornito non è nella cartella di lavoro"
         [ -f "$utente/Desktop/Codice Fiscale.lnk" ] || errore "manca il collegamento sul desktop"

@@ -1,4 +1,5 @@
 #include "app/frmmdi.h"
+#include "app/frmpcc.h"
 #include "controlli.h"
 #include "finestre/frminf.h"
 #include "fixture.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBrowser>
 
 class TestAvvio : public QObject
 {
@@ -256,18 +258,35 @@ void TestAvvio::licenzaEFontiDeiDati()
     QWidget* licenza = finestra("frmLicenza");
     QVERIFY(licenza);
 
-    // Gli stessi testi del pacchetto Debian e dell'installatore: la licenza, poi le fonti.
-    auto leggi = [](const char* nome) {
-        QFile file(QStringLiteral(SORGENTI "/") + QLatin1String(nome));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    const QString testo = cerca<QPlainTextEdit>(licenza, "Text1")->toPlainText();
-    // Il campo di testo mostra lo spazio non separabile come uno spazio.
-    const QString atteso = leggi("LICENSE") + "\n\n" + leggi("data/NOTICE.md");
-    QCOMPARE(testo, QString(atteso).replace(QChar::Nbsp, u' '));
-    QVERIFY(testo.startsWith("MIT License"));
-    QVERIFY(testo.contains("dell'ANPR del Ministero dell'Interno, rilasciati con"));
+    // Lo stesso testo della pagina della licenza dell'installatore, mostrato come testo, non come
+    // Markdown, e per chi usa il programma: niente dei dettagli di chi lo compila.
+    QFile sorgente(QStringLiteral(SORGENTI "/data/LICENZA.md"));
+    QVERIFY(sorgente.open(QIODevice::ReadOnly));
+    QCOMPARE(FrmPcc::testoLicenzaEFonti(), QString::fromUtf8(sorgente.readAll()));
+    auto* testo = cerca<QTextBrowser>(licenza, "Text1");
+    const QString mostrato = testo->toPlainText();
+    QVERIFY(mostrato.startsWith("Licenza e fonti dei dati\n"));
+    QVERIFY(!mostrato.contains(u'#'));
+    QVERIFY(mostrato.contains("MIT License"));
+    QVERIFY(mostrato.contains("Contiene dati dell'archivio dei comuni dell'ANPR del Ministero "
+                              "dell'Interno, rilasciati con"));
+    QVERIFY(!mostrato.contains("build"));
+    QVERIFY(testo->openExternalLinks());
+    QVERIFY(testo->toHtml().contains(
+        "href=\"https://creativecommons.org/licenses/by/4.0/legalcode.it\""));
+    // Al centro della finestra principale, a meno della cornice che arriva dopo l'apertura.
+    const QPoint scarto = licenza->frameGeometry().center() - frmMDI.frameGeometry().center();
+    QVERIFY2(qAbs(scarto.x()) <= 10 && qAbs(scarto.y()) <= 10,
+             qPrintable(QStringLiteral("%1, %2").arg(scarto.x()).arg(scarto.y())));
+    // «Chiudi» la chiude.
+    auto* chiudi = cerca<QPushButton>(licenza, "Command1");
+    QCOMPARE(chiudi->text(), QStringLiteral("Chiudi"));
+    QTest::mouseClick(chiudi, Qt::LeftButton);
+    QTRY_VERIFY(!finestra("frmLicenza"));
 
+    // Riaperta, la chiude anche l'uscita dal programma.
+    QTest::mouseClick(cerca<QPushButton>(frmpcc, "Command2"), Qt::LeftButton);
+    QVERIFY(finestra("frmLicenza"));
     frmMDI.findChild<QAction*>("mnufesci")->trigger();
     QVERIFY(!finestra("frmLicenza"));
 }

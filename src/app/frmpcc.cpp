@@ -6,10 +6,9 @@
 #include "finestre/titolo.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,8 +82,7 @@ void FrmPcc::mostraGiornoDati(QDate giornoImportato)
 
 QString FrmPcc::testoLicenzaEFonti()
 {
-    return leggiTesto(QStringLiteral(":/testi/LICENSE")) + QStringLiteral("\n\n") +
-           leggiTesto(QStringLiteral(":/testi/data/NOTICE.md"));
+    return leggiTesto(QStringLiteral(":/testi/data/LICENZA.md"));
 }
 
 void FrmPcc::hideEvent(QHideEvent* evento)
@@ -101,14 +99,24 @@ void FrmPcc::mostraLicenza()
         licenza->setObjectName(QStringLiteral("frmLicenza"));
         licenza->setAttribute(Qt::WA_DeleteOnClose);
         licenza->setWindowTitle(QStringLiteral("Licenza e fonti dei dati"));
-        auto* testo = new QPlainTextEdit(testoLicenzaEFonti(), licenza);
+        auto* testo = new QTextBrowser(licenza);
         testo->setObjectName(QStringLiteral("Text1"));
         testo->setAccessibleName(QStringLiteral("Licenza e fonti dei dati"));
-        testo->setReadOnly(true);
-        testo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        testo->setOpenExternalLinks(true);
+        testo->setMarkdown(testoLicenzaEFonti());
+        auto* chiudi = new QPushButton(QStringLiteral("Chiudi"), licenza);
+        chiudi->setObjectName(QStringLiteral("Command1"));
+        chiudi->setDefault(true);
+        connect(chiudi, &QPushButton::clicked, licenza, &QDialog::close);
         auto* colonna = new QVBoxLayout(licenza);
         colonna->addWidget(testo);
-        licenza->resize(aspetto::twip(11000), aspetto::twip(8000));
+        colonna->addWidget(chiudi, 0, Qt::AlignRight);
+        licenza->resize(aspetto::twip(9000), aspetto::twip(8000));
+        // Al centro della finestra principale, non nell'angolo dello schermo.
+        const QWidget* principale = parentWidget() ? parentWidget()->window() : this;
+        QRect posto = licenza->frameGeometry();
+        posto.moveCenter(principale->frameGeometry().center());
+        licenza->move(posto.topLeft());
     }
     licenza->show();
     licenza->raise();

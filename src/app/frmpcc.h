@@ -6,11 +6,11 @@
 #include <QPointer>
 
 class QLabel;
-class QPlainTextEdit;
 
 // La finestra "Informazioni": titolo, versione, data e fonti dei dati, licenza. Non modale. Il
-// pulsante «Licenza e fonti dei dati» apre accanto i testi interi: la licenza MIT e le fonti dei
-// dati con le attribuzioni che le loro licenze chiedono.
+// pulsante «Licenza e fonti dei dati» apre, al centro della finestra principale, il testo per chi
+// usa il programma: la licenza MIT e ogni fonte dei dati con la sua licenza, il suo indirizzo e
+// le attribuzioni che le licenze chiedono.
 class FrmPcc : public QDialog
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     // La data dei dati in uso, anche a finestra aperta: dopo un'importazione cambia.
     void mostraGiornoDati(QDate giornoImportato);
 
-    // La licenza e le fonti dei dati, come le portano i pacchetti.
+    // La licenza e le fonti dei dati, in Markdown, come le mostra l'installatore per Windows.
     static QString testoLicenzaEFonti();
 
 protected:
