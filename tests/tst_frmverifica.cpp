@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,8 @@ class TestFrmVerifica : public QObject
 private slots:
     void init();
     void cleanup();
+    void disposizione_data();
+    void disposizione();
     void menu();
     void unaSolaFinestra();
     void riapertaDopoLaChiusura();
@@ -543,7 +546,84 @@ void TestFrmVerifica::validitaDelLuogo()
     QCOMPARE(testo(w, "etcSimbolo"), u"✓"_s);
     QTEST(testo(w, "etcLuogo"), "luogo");
     QTEST(testo(w, "etcValidita"), "validita");
-    QVERIFY(cerca<QLabel>(w, u"etcValidita"_s)->isVisible());
+    // La riga c'è quando ha qualcosa da dire.
+    QCOMPARE(cerca<QLabel>(w, u"etcValidita"_s)->isVisible(), !testo(w, "etcValidita").isEmpty());
+    QCOMPARE(cerca<QLabel>(w, u"Label7"_s)->isVisible(), !testo(w, "etcValidita").isEmpty());
+}
+
+void TestFrmVerifica::disposizione_data()
+{
+    QTest::addColumn<bool>("conDati"); // i dati di ROSSI MARIO nella finestra di lavoro
+
+    QTest::newRow("senza dati") << false;
+    QTest::newRow("con i dati da confrontare") << true;
+}
+
+// Per ogni codice di una tabella, scritto un tasto per volta: nessun testo tagliato, la colonna
+// dei valori sempre allo stesso posto, le righe vuote nascoste, l'altezza della finestra ferma.
+// Più larga la finestra, più larghi i testi.
+void TestFrmVerifica::disposizione()
+{
+    QFETCH(bool, conDati);
+    if (conDati)
+        compilaRossiMario();
+    QWidget* w = apri();
+    QVERIFY(w);
+    auto* text1 = cerca<QLineEdit>(w, u"Text1"_s);
+    riscrivi(text1, QString());
+    const int altezza = w->height();
+    const int colonnaValori = cerca<QLabel>(w, u"etcSesso"_s)->x();
+    const char* const valori[] = {"etcSesso",    "etcNascita",          "etcAnno",
+                                  "etcLuogo",    "etcValidita",         "etcOmocodia",
+                                  "etcConfronto", "etcConfrontoCognome", "etcConfrontoLuogo"};
+    const auto controlla = [&](const QString& scritto) {
+        QCoreApplication::processEvents();
+        QCOMPARE(w->height(), altezza);
+        for (const QLabel* label : w->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QString nome = label->objectName() + u" con «"_s + scritto + u'»';
+            QVERIFY2(label->geometry().bottom() < cerca<QPushButton>(w, u"Command1"_s)->y() ||
+                         label == cerca<QLabel>(w, u"etcSimbolo"_s),
+                     qPrintable(nome));
+            if (label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(nome));
+            else
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(nome));
+        }
+        for (const char* nome : valori) {
+            const QLabel* valore = cerca<QLabel>(w, QString::fromLatin1(nome));
+            if (valore->objectName() != u"etcConfronto"_s) {
+                // Una riga a vista se ha qualcosa da dire, con il valore nella sua colonna.
+                QCOMPARE(valore->isVisible(),
+                         !valore->text().isEmpty() && (conDati || !valore->objectName().startsWith(
+                                                                      u"etcConfronto"_s)));
+                if (valore->isVisible())
+                    QCOMPARE(valore->x(), colonnaValori);
+            }
+        }
+    };
+    for (const QString& codice :
+         {u"61492729001"_s, u"RSSMRA85T10H501O"_s, u"RSSMRA85T10H50MG"_s, u"RSSMRA85T10H501A"_s,
+          u"RSSMRA80A01E667Q"_s, u"RSSMRA85T10Z999X"_s, u"RSS"_s}) {
+        riscrivi(text1, QString());
+        for (const QChar c : codice) {
+            QTest::keyClicks(text1, QString(c));
+            controlla(text1->text());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    // Il codice numerico: il giudizio intero, "corretto." compreso, anche in una finestra stretta.
+    riscrivi(text1, u"61492729001"_s);
+    QVERIFY(testo(w, "etcEsito").endsWith(u"carattere di controllo corretto."_s));
+    auto* esito = cerca<QLabel>(w, u"etcEsito"_s);
+    const int larghezzaEsito = esito->width();
+    w->resize(w->width() + 200, w->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(esito->width(), larghezzaEsito + 200);
+    QVERIFY(esito->height() >= esito->heightForWidth(esito->width()));
 }
 
 void TestFrmVerifica::avvertenza_data()
@@ -580,7 +660,15 @@ void TestFrmVerifica::avvertenza()
     const QRect esito = cerca<QLabel>(w, u"etcEsito"_s)->geometry();
     const QRect sotto = cerca<QLabel>(w, u"etcAvvertenza"_s)->geometry();
     QVERIFY(sotto.top() >= esito.bottom());
-    QVERIFY(sotto.bottom() < cerca<QLabel>(w, u"etcSesso"_s)->geometry().top());
+    // Sopra la prima riga a vista della lettura (un codice numerico non dice il sesso), o sopra
+    // il pulsante.
+    int sopra = cerca<QPushButton>(w, u"Command1"_s)->geometry().top();
+    for (const char* nome : {"etcSesso", "etcNascita"}) {
+        const QLabel* riga = cerca<QLabel>(w, QString::fromLatin1(nome));
+        if (riga->isVisible())
+            sopra = std::min(sopra, riga->geometry().top());
+    }
+    QVERIFY(sotto.bottom() < sopra);
 }
 
 void TestFrmVerifica::confrontoConIDatiInseriti()

@@ -9,10 +9,16 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using aspetto::etichetta;
 
@@ -33,32 +39,36 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
     setObjectName(QStringLiteral("frmVerifica"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Verifica codice fiscale"));
-    // Alta quanto le righe dei dati più il pulsante sotto di esse.
-    setGeometry(aspetto::rettangolo(1140, 1740, 6435, 5115));
+    move(aspetto::twip(1140), aspetto::twip(1740));
     setFont(aspetto::sansSerif(8.25));
     aspetto::sfondo(this, aspetto::azzurro);
 
-    QLabel* label1 =
-        etichetta(this, "Label1", QStringLiteral("&Codice fiscale"), 240, 240, 1335, 255);
+    // Un'etichetta che la disposizione colloca: il posto in twip non conta.
+    auto nuova = [this](const char* nome, const QString& testo = {}) {
+        QLabel* label = etichetta(this, nome, testo, 0, 0, 0, 0);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    };
+    QLabel* label1 = nuova("Label1", QStringLiteral("&Codice fiscale"));
     label1->setFont(aspetto::sansSerif(8.25, true));
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    aspetto::colloca(Text1, 1680, 240, 4455, 285);
     // Largo: chi incolla si porta dietro spazi, che la verifica poi ignora.
     Text1->setMaxLength(40);
     label1->setBuddy(Text1);
     Text1->setAccessibleName(QStringLiteral("Codice fiscale"));
     Text1->setAccessibleDescription(suggerimento);
 
-    etcSimbolo = etichetta(this, "etcSimbolo", QString(), 240, 720, 375, 495);
+    etcSimbolo = nuova("etcSimbolo");
     etcSimbolo->setFont(aspetto::sansSerif(13.5, true));
     etcSimbolo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    etcEsito = etichetta(this, "etcEsito", QString(), 720, 720, 5415, 495);
+    etcSimbolo->setFixedWidth(aspetto::twip(375));
+    etcEsito = nuova("etcEsito");
     etcEsito->setFont(aspetto::sansSerif(9.75, true));
     etcEsito->setWordWrap(true);
-    etcEsito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    etcAvvertenza = etichetta(this, "etcAvvertenza", QString(), 720, 1215, 5415, 255);
-    etcAvvertenza->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    etcAvvertenza = nuova("etcAvvertenza");
+    etcAvvertenza->setWordWrap(true);
 
     struct Riga
     {
@@ -66,38 +76,76 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
         const char* titolo;
         const char* nomeValore;
         QLabel** valore;
-        int righeDiTesto;
     };
     const Riga righe[] = {
-        {"Label2", "Sesso", "etcSesso", &etcSesso, 1},
-        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita, 1},
-        {"Label4", "Anno di nascita", "etcAnno", &etcAnno, 1},
-        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo, 1},
-        // I periodi di validità e che cosa vuol dire la data di nascita: fino a sei righe.
-        {"Label7", "Validità del luogo", "etcValidita", &etcValidita, 6},
-        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia, 1},
+        {"Label2", "Sesso", "etcSesso", &etcSesso},
+        {"Label3", "Giorno di nascita", "etcNascita", &etcNascita},
+        {"Label4", "Anno di nascita", "etcAnno", &etcAnno},
+        {"Label5", "Luogo di nascita", "etcLuogo", &etcLuogo},
+        {"Label7", "Validità del luogo", "etcValidita", &etcValidita},
+        {"Label6", "Omocodia", "etcOmocodia", &etcOmocodia},
     };
-    int y = 1560;
+    datiLetti = new QFormLayout;
+    QList<QLabel*> titoli{label1};
     for (const Riga& riga : righe) {
-        const int altezza = 255 + (riga.righeDiTesto - 1) * 180;
-        etichetta(this, riga.nomeTitolo, QString::fromUtf8(riga.titolo), 240, y, 1335, 255);
-        *riga.valore = etichetta(this, riga.nomeValore, QString(), 1680, y, 4455, altezza);
+        QLabel* titolo = nuova(riga.nomeTitolo, QString::fromUtf8(riga.titolo));
+        *riga.valore = nuova(riga.nomeValore);
         (*riga.valore)->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        (*riga.valore)->setWordWrap(riga.righeDiTesto > 1);
-        (*riga.valore)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        y += altezza + 105;
+        (*riga.valore)->setWordWrap(true);
+        titolo->setBuddy(*riga.valore);
+        datiLetti->addRow(titolo, *riga.valore);
+        titoli << titolo;
     }
-
-    inizioConfronto = y;
     creaConfronto();
+    for (const RigaConfronto& riga : righeConfronto)
+        titoli << riga.titolo;
+
+    // La colonna dei valori sta sempre allo stesso posto: i titoli, del codice, della lettura e
+    // del confronto, larghi quanto il più largo della lettura ("Validità del luogo"), che è più
+    // largo dei nomi delle parti del confronto; uno più largo andrebbe a capo.
+    int larghezzaTitoli = aspetto::twip(1335);
+    for (const QLabel* titolo : titoli)
+        larghezzaTitoli = std::max(larghezzaTitoli, titolo->sizeHint().width());
+    for (QLabel* titolo : titoli) {
+        titolo->setFixedWidth(larghezzaTitoli);
+        titolo->setWordWrap(true);
+    }
 
     Command1 = new QPushButton(QStringLiteral("C&hiudi"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    aspetto::colloca(Command1, 4920, y + 120, 1215, 375);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
-    disponiConfronto();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
+
+    auto* colonna = new QVBoxLayout(this);
+    const int margine = aspetto::twip(240);
+    colonna->setContentsMargins(margine, margine, margine, margine);
+    colonna->setSpacing(aspetto::twip(105));
+    auto* codiceScritto = new QFormLayout;
+    codiceScritto->addRow(label1, Text1);
+    colonna->addLayout(codiceScritto);
+    auto* giudizio = new QGridLayout;
+    giudizio->setHorizontalSpacing(aspetto::twip(105));
+    giudizio->addWidget(etcSimbolo, 0, 0, 2, 1);
+    giudizio->addWidget(etcEsito, 0, 1);
+    giudizio->addWidget(etcAvvertenza, 1, 1);
+    giudizio->setColumnStretch(1, 1);
+    colonna->addLayout(giudizio);
+    colonna->addLayout(datiLetti);
+    colonna->addWidget(Label8);
+    colonna->addWidget(etcConfronto);
+    colonna->addLayout(confrontoParti);
+    colonna->addStretch(1);
+    auto* chiusura = new QHBoxLayout;
+    chiusura->addStretch(1);
+    chiusura->addWidget(Command1);
+    colonna->addLayout(chiusura);
+    for (QFormLayout* modulo : {codiceScritto, datiLetti, confrontoParti}) {
+        modulo->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        modulo->setRowWrapPolicy(QFormLayout::DontWrapRows);
+        modulo->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+        modulo->setVerticalSpacing(aspetto::twip(105));
+    }
 
     aspetto::contrastaBordi(this);
     connect(Text1, &QLineEdit::textChanged, this, &FrmVerifica::mostraLettura);
@@ -105,6 +153,7 @@ FrmVerifica::FrmVerifica(const Archivio& archivio, const QString& codice, QWidge
     Text1->selectAll();
     Text1->installEventFilter(this);
     Text1->setFocus();
+    fissaAltezza();
 }
 
 bool FrmVerifica::eventFilter(QObject* oggetto, QEvent* evento)
@@ -153,20 +202,21 @@ void FrmVerifica::mostraLettura()
 
 void FrmVerifica::creaConfronto()
 {
-    Label8 = etichetta(this, "Label8", QStringLiteral("Confronto con i dati inseriti"), 240, 0,
-                       5895, 255);
+    Label8 = etichetta(this, "Label8", QStringLiteral("Confronto con i dati inseriti"), 0, 0, 0, 0);
     Label8->setFont(aspetto::sansSerif(8.25, true));
-    etcConfronto = etichetta(this, "etcConfronto", QString(), 240, 0, 5895, 255);
+    etcConfronto = etichetta(this, "etcConfronto", QString(), 0, 0, 0, 0);
     const char* const nomiValori[] = {
         "etcConfrontoCognome", "etcConfrontoNome",  "etcConfrontoAnno",     "etcConfrontoMese",
         "etcConfrontoGiorno",  "etcConfrontoLuogo", "etcConfrontoControllo"};
+    confrontoParti = new QFormLayout;
     int numero = 9;
     for (const char* nomeValore : nomiValori) {
         const QByteArray nomeTitolo = "Label" + QByteArray::number(numero++);
-        RigaConfronto riga{etichetta(this, nomeTitolo.constData(), QString(), 240, 0, 1335, 255),
-                           etichetta(this, nomeValore, QString(), 1680, 0, 4455, 255)};
+        RigaConfronto riga{etichetta(this, nomeTitolo.constData(), QString(), 0, 0, 0, 0),
+                           etichetta(this, nomeValore, QString(), 0, 0, 0, 0)};
         riga.valore->setTextInteractionFlags(Qt::TextSelectableByMouse);
         righeConfronto << riga;
+        confrontoParti->addRow(riga.titolo, riga.valore);
     }
     for (QLabel* testo : {Label8, etcConfronto}) {
         testo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -183,7 +233,7 @@ void FrmVerifica::creaConfronto()
 void FrmVerifica::confrontaCon(std::function<DatiPersona()> dati)
 {
     datiInseriti = std::move(dati);
-    aggiornaConfronto();
+    fissaAltezza();
 }
 
 void FrmVerifica::aggiornaConfronto()
@@ -199,32 +249,54 @@ void FrmVerifica::aggiornaConfronto()
     etcConfronto->setText(confronto.riepilogo);
     for (qsizetype i = 0; i < righeConfronto.size(); ++i) {
         const RigaConfronto& riga = righeConfronto[i];
-        riga.titolo->setVisible(mostra);
-        riga.valore->setVisible(mostra);
         riga.titolo->setText(mostra ? confronto.parti[i].nome : QString());
         riga.valore->setText(mostra ? confronto.parti[i].testo : QString());
+        confrontoParti->setRowVisible(int(i), mostra);
     }
-    disponiConfronto();
+    tieniAltezza();
 }
 
-void FrmVerifica::disponiConfronto()
+void FrmVerifica::fissaAltezza()
 {
-    int y = aspetto::twip(inizioConfronto);
-    if (Label8->isVisibleTo(this)) {
-        const int spazio = aspetto::twip(105);
-        auto colloca = [&](QLabel* testo, int x, int larghezza) {
-            const int altezza =
-                std::max(testo->heightForWidth(aspetto::twip(larghezza)), aspetto::twip(255));
-            testo->setGeometry(aspetto::twip(x), y, aspetto::twip(larghezza), altezza);
-            return altezza;
-        };
-        y += colloca(Label8, 240, 5895) + spazio;
-        y += colloca(etcConfronto, 240, 5895) + spazio;
-        for (const RigaConfronto& riga : righeConfronto) {
-            colloca(riga.titolo, 240, 1335);
-            y += colloca(riga.valore, 1680, 4455) + spazio;
-        }
+    // Il caso più lungo che si incontra di solito: ogni riga a vista, il giudizio su due righe,
+    // la validità su tre, il confronto con il suo riepilogo su due se ci sono dati da confrontare.
+    QList<std::pair<QLabel*, QString>> testi;
+    const auto prova = [&](QLabel* label, const QString& testo) {
+        testi.append({label, label->text()});
+        label->setText(testo);
+    };
+    const QString una = QStringLiteral("X");
+    const QString due = QStringLiteral("X\nX");
+    prova(etcEsito, due);
+    prova(etcAvvertenza, una);
+    for (QLabel* valore : {etcSesso, etcNascita, etcAnno, etcLuogo, etcOmocodia})
+        prova(valore, una);
+    prova(etcValidita, QStringLiteral("X\nX\nX"));
+    for (int riga = 0; riga < datiLetti->rowCount(); ++riga)
+        datiLetti->setRowVisible(riga, true);
+    const bool confronto = bool(datiInseriti);
+    Label8->setVisible(confronto);
+    etcConfronto->setVisible(confronto);
+    prova(etcConfronto, due);
+    for (int riga = 0; riga < confrontoParti->rowCount(); ++riga) {
+        prova(righeConfronto[riga].valore, una);
+        confrontoParti->setRowVisible(riga, confronto);
     }
-    Command1->move(Command1->x(), y + aspetto::twip(120));
-    resize(width(), Command1->geometry().bottom() + 1 + aspetto::twip(240));
+    layout()->activate();
+    resize(aspetto::twip(6435), std::max(layout()->sizeHint().height(), aspetto::twip(4000)));
+    for (const auto& [label, testo] : testi)
+        label->setText(testo);
+    mostraLettura();
+}
+
+void FrmVerifica::tieniAltezza()
+{
+    // Le righe vuote non si mostrano; la finestra cresce solo se il testo non ci sta più, e non
+    // torna mai più bassa: la sua altezza non cambia mentre si scrive.
+    for (int riga = 0; riga < datiLetti->rowCount(); ++riga) {
+        const auto* valore =
+            qobject_cast<QLabel*>(datiLetti->itemAt(riga, QFormLayout::FieldRole)->widget());
+        datiLetti->setRowVisible(riga, !valore->text().isEmpty());
+    }
+    etcAvvertenza->setVisible(!etcAvvertenza->text().isEmpty());
 }

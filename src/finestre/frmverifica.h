@@ -8,6 +8,7 @@
 #include <functional>
 
 struct Archivio;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,8 +43,10 @@ protected:
 private:
     void mostraLettura();
     void creaConfronto();
-    // Ogni riga del confronto alta quanto il suo testo; il pulsante e la finestra le seguono.
-    void disponiConfronto();
+    // L'altezza della finestra all'apertura, quella del caso più lungo che si incontra di solito.
+    void fissaAltezza();
+    // Nasconde le righe che non hanno niente da dire; la finestra non cambia altezza.
+    void tieniAltezza();
 
     const Archivio& archivio;
     QLineEdit* Text1;
@@ -57,7 +60,7 @@ private:
     QLabel* etcOmocodia;
     QLabel* etcAvvertenza; // sotto il giudizio di un codice valido: chi attribuisce il codice
     QPushButton* Command1;
-    int inizioConfronto; // in twip, sotto le righe dei dati
+    QFormLayout* datiLetti; // le righe della lettura del codice
 
     std::function<DatiPersona()> datiInseriti;
     QLabel* Label8;       // il titolo del confronto
@@ -68,4 +71,5 @@ private:
         QLabel* valore;
     };
     QList<RigaConfronto> righeConfronto;
+    QFormLayout* confrontoParti; // le righe del confronto
 };
