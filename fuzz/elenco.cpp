@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {
     static QTemporaryDir cartella;
     const QString ingresso = cartella.filePath(QStringLiteral("elenco.csv"));
-    const QString uscita = percorsoRisultato(ingresso);
+    const QString uscita = percorsoRisultato(ingresso, Lavoro::calcola);
     {
         QFile file(ingresso);
         controlla(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&

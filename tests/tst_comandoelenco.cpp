@@ -98,7 +98,7 @@ void TestComandoElenco::uscita_data()
         << u"1 riga: 1 codice corretto, 0 con un problema\n"_s;
     QTest::newRow("verifica con un codice errato")
         << QStringList{u"verifica"_s, u"elenco.csv"_s} << QByteArray("CF\nRSSMRA85T10H501X\n") << 1
-        << u"elenco-risultato.csv"_s << u"1 riga: 0 codici corretti, 1 con un problema\n"_s;
+        << u"elenco-verifica.csv"_s << u"1 riga: 0 codici corretti, 1 con un problema\n"_s;
     QTest::newRow("file che manca")
         << QStringList{u"calcola"_s, u"manca.csv"_s} << intestazione + buona << 2 << QString()
         << u"Non è stato possibile aprire il file"_s;

@@ -107,7 +107,7 @@ RiepilogoElenco elabora(Lavoro lavoro, const QString& ingresso, const TabComuni&
     RichiestaElenco richiesta;
     richiesta.lavoro = lavoro;
     richiesta.ingresso = ingresso;
-    richiesta.uscita = percorsoRisultato(ingresso);
+    richiesta.uscita = percorsoRisultato(ingresso, lavoro);
     richiesta.luoghiNoti = &luoghiDiProva();
     richiesta.oggi = QDate(2026, 6, 1);
     return elaboraElenco(richiesta, tabella);
@@ -353,6 +353,19 @@ void TestElenco::risultato_data()
         << intestazione + aggiunte + lf +
                "M\xC3\xBCller;Giovanni;M;12/08/1970;Roma;RM;MLLGNN70M12H501D;calcolato;" + lf
         << 0;
+    // Il risultato del calcolo verificato: il codice è quello della colonna del codice calcolato,
+    // che resta com'è; esito e nota si riscrivono al loro posto, nessuna colonna due volte.
+    QTest::newRow("verifica di un risultato del calcolo")
+        << Lavoro::verifica
+        << intestazione + aggiunte + lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" +
+               lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501X;calcolato;vecchia nota" + lf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O" + lf
+        << intestazione + aggiunte + lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" +
+               lf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501X;errato;Il carattere di controllo "
+               "dovrebbe essere O, non X." +
+               lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" + lf
+        << 1;
     QTest::newRow("verifica di un codice dell'altra forma")
         << Lavoro::verifica
         << "Codice fiscale;" + intestazione + lf +
@@ -383,8 +396,8 @@ void TestElenco::risultato_data()
                "RSSMRA01B29H501Z;Rossi;Mario;M;29/02/2001;Roma;RM" + lf
         << conDati + aggiunte + lf +
                "RSSMRA85T10H501O;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" + lf +
-               "RSSMRA85T10H501X;Rossi;Mario;M;10/12/1985;Roma;RM;;errato;Il carattere di "
-               "controllo dovrebbe essere O, non X." +
+               "RSSMRA85T10H501X;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;errato;Il "
+               "carattere di controllo dovrebbe essere O, non X." +
                lf +
                "RSSMRA85T50H501S;Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;errato;\"Il "
                "codice differisce dai dati inseriti in: giorno e sesso, controllo. Giorno e "
@@ -525,14 +538,16 @@ void TestElenco::risultato()
     const RiepilogoElenco riepilogo =
         elabora(lavoro, scriviIn(cartella, u"elenco.csv"_s, ingresso), tabella);
     QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
-    const QByteArray letto = fixture::leggi(cartella.filePath(u"elenco-risultato.csv"_s));
+    const QString nomeRisultato =
+        lavoro == Lavoro::calcola ? u"elenco-risultato.csv"_s : u"elenco-verifica.csv"_s;
+    const QByteArray letto = fixture::leggi(cartella.filePath(nomeRisultato));
     if (qEnvironmentVariableIsSet("CF_MOSTRA"))
         qWarning().noquote() << QString::fromLatin1(letto);
     QCOMPARE(letto.split('\n'), atteso.split('\n')); // riga per riga, per vedere dove
     QCOMPARE(letto, atteso);
     QCOMPARE(riepilogo.conProblema, problemi);
     QCOMPARE(QDir(cartella.path()).entryList(QDir::Files),
-             QStringList({u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+             QStringList({nomeRisultato, u"elenco.csv"_s}));
 }
 
 // La regola delle formule, cella per cella, com'è scritta nel risultato (tra virgolette se ha un a
@@ -640,8 +655,10 @@ void TestElenco::nonSopraLElenco()
     richiesta.uscita = cartella.filePath(u"./elenco.csv"_s);
     QVERIFY(!elaboraElenco(richiesta, archivioDiProva()).errore.isEmpty());
     QCOMPARE(fixture::leggi(percorso), byte);
-    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s), u"/a/b/Elenco-risultato.csv"_s);
-    QCOMPARE(percorsoRisultato(u"/a/b/elenco.txt"_s), u"/a/b/elenco.txt-risultato.csv"_s);
+    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s, Lavoro::calcola), u"/a/b/Elenco-risultato.csv"_s);
+    QCOMPARE(percorsoRisultato(u"/a/b/elenco.txt"_s, Lavoro::calcola),
+             u"/a/b/elenco.txt-risultato.csv"_s);
+    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s, Lavoro::verifica), u"/a/b/Elenco-verifica.csv"_s);
 }
 
 // Annullato a metà, il lavoro non lascia niente: né un risultato parziale né il file temporaneo,
@@ -659,7 +676,7 @@ void TestElenco::annullamento()
     QList<qint64> avanzamenti;
     RichiestaElenco richiesta;
     richiesta.ingresso = percorso;
-    richiesta.uscita = percorsoRisultato(percorso);
+    richiesta.uscita = percorsoRisultato(percorso, Lavoro::calcola);
     richiesta.annulla = &annulla;
     richiesta.avanzamento = [&](qint64 letti, qint64 totale) {
         QCOMPARE(totale, byte.size());
@@ -762,7 +779,7 @@ void TestElenco::trecentoPersone()
     QCOMPARE(riepilogo.righe, 300);
     QCOMPARE(riepilogo.conProblema, 0);
 
-    QFile risultato(percorsoRisultato(percorso));
+    QFile risultato(percorsoRisultato(percorso, Lavoro::calcola));
     QVERIFY(risultato.open(QIODevice::ReadOnly));
     const FormatoCsv formato = riconosciFormato(risultato.peek(4096));
     QVERIFY(formato.bom);

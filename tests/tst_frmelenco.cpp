@@ -39,6 +39,7 @@ private slots:
     void anteprimaEColonneCambiate();
     void riepilogoEProblemi();
     void dopoIlLavoro();
+    void calcolaPoiVerifica();
     void risultatoCheNonSiApre();
     void avanzamentoEAnnullamento();
     void escAnnulla();
@@ -191,7 +192,7 @@ void TestFrmElenco::riepilogoEProblemi()
     QVERIFY(problemi->isEnabled());
 
     clic(frmElenco, "cmdApri");
-    QCOMPARE(messaggi.fileAperti, QStringList(percorsoRisultato(percorso)));
+    QCOMPARE(messaggi.fileAperti, QStringList(percorsoRisultato(percorso, Lavoro::calcola)));
 
     auto* righe = cerca<QTableWidget>(frmElenco, u"tabProblemi"_s);
     QVERIFY(!righe->isVisible());
@@ -258,6 +259,35 @@ void TestFrmElenco::dopoIlLavoro()
     QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
 }
 
+// Il risultato del calcolo si verifica così com'è: la verifica riconosce la colonna del codice
+// calcolato, scrive accanto NOME-verifica.csv e nessuna colonna due volte.
+void TestFrmElenco::calcolaPoiVerifica()
+{
+    const QString percorso = scrivi(u"persone.csv"_s, intestazione + rossi);
+    FrmElenco* calcolo = apri("mnufcalcola", percorso);
+    QVERIFY(calcolo);
+    clic(calcolo, "cmdAvvia");
+    QTRY_VERIFY(!calcolo->inCorso());
+    clic(calcolo, "cmdAnnulla");
+    QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));
+    const QString risultato = elenchi.filePath(u"persone-risultato.csv"_s);
+    QVERIFY(QFileInfo::exists(risultato));
+
+    FrmElenco* verifica = apri("mnufverifica", risultato);
+    QVERIFY(verifica);
+    QCOMPARE(cerca<QComboBox>(verifica, u"cmbCodiceFiscale"_s)->currentText(),
+             u"codice fiscale calcolato"_s);
+    const QString uscita = elenchi.filePath(u"persone-risultato-verifica.csv"_s);
+    QCOMPARE(testo(verifica, "etcUscita"), u"Risultato: "_s + QDir::toNativeSeparators(uscita));
+    clic(verifica, "cmdAvvia");
+    QTRY_VERIFY(!verifica->inCorso());
+    QCOMPARE(testo(verifica, "etcRiepilogo"), u"1 riga: 1 codice corretto, 0 con un problema"_s);
+    QCOMPARE(fixture::leggi(uscita),
+             "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia;codice fiscale calcolato;esito;"
+             "nota\r\nRossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;\r\n");
+    QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
 // Senza un programma per i CSV, «Apri il risultato» dice perché e dove sta il file, e offre di
 // copiarne il percorso.
 void TestFrmElenco::risultatoCheNonSiApre()
@@ -269,7 +299,7 @@ void TestFrmElenco::risultatoCheNonSiApre()
     QTRY_VERIFY(!frmElenco->inCorso());
     messaggi.apreFile = false;
     clic(frmElenco, "cmdApri");
-    const QString risultato = percorsoRisultato(percorso);
+    const QString risultato = percorsoRisultato(percorso, Lavoro::calcola);
     QCOMPARE(messaggi.testi(),
              QStringList{u"Non è stato possibile aprire il risultato: il sistema non ha un "
                          "programma per i file CSV (per esempio un foglio di calcolo), o quel "
@@ -351,7 +381,7 @@ void TestFrmElenco::risultatoGiaPresente()
     const QTemporaryDir fuori;
     const QString bersaglio = fuori.filePath(u"bersaglio"_s);
     const QString percorso = scrivi(u"elenco.csv"_s, "CF\r\nRSSMRA85T10H501O\r\n");
-    const QString risultato = elenchi.filePath(u"elenco-risultato.csv"_s);
+    const QString risultato = elenchi.filePath(u"elenco-verifica.csv"_s);
     if (!fixture::risultatoEsistente(tipo, risultato, bersaglio))
         QSKIP("il sistema non crea collegamenti simbolici");
     FrmElenco* frmElenco = apri("mnufverifica", percorso);
@@ -458,7 +488,7 @@ void TestFrmElenco::periodiImportati()
     QVERIFY(frmElenco);
     QTest::keyClick(frmElenco, Qt::Key_Return);
     QTRY_VERIFY(!frmElenco->inCorso());
-    const QByteArray risultato = fixture::leggi(percorsoRisultato(percorso));
+    const QByteArray risultato = fixture::leggi(percorsoRisultato(percorso, Lavoro::calcola));
     QVERIFY2(risultato.contains("\r\n" + riga), risultato.constData());
     clic(frmElenco, "cmdAnnulla");
     QTRY_VERIFY(!finestraVisibile(u"frmElenco"_s));

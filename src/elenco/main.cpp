@@ -34,7 +34,7 @@ mese e anno, comune o luogo di nascita, provincia o sigla, codice fiscale.
 
 Il risultato è lo stesso elenco con tre colonne in fondo, "codice fiscale calcolato", "esito" e
 "nota", nello stesso separatore e nella stessa codifica, scritto accanto all'elenco come
-NOME-risultato.csv. Un problema di una riga è una nota su quella riga; il lavoro non si ferma.
+NOME-risultato.csv (calcola) o NOME-verifica.csv (verifica). Un problema di una riga è una nota su quella riga; il lavoro non si ferma.
 
 Opzioni:
   -o, --risultato FILE    scrive il risultato in FILE
@@ -100,7 +100,7 @@ Comando leggiComando(const QStringList& argomenti)
             QStringLiteral("Lavoro sconosciuto: %1 (calcola o verifica).").arg(posizionali[0]);
     comando.ingresso = posizionali[1];
     if (comando.uscita.isEmpty())
-        comando.uscita = percorsoRisultato(comando.ingresso);
+        comando.uscita = percorsoRisultato(comando.ingresso, comando.lavoro);
     return comando;
 }
 

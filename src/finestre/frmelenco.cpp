@@ -55,7 +55,7 @@ void riempi(QTableWidget* tab, int riga, const QStringList& celle)
 FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& anteprima,
                      const TabComuni& tabComuni, const LuoghiNoti& luoghiNoti, Messaggi& messaggi,
                      QWidget* genitore)
-    : QDialog(genitore), lavoro(lavoro), ingresso(percorso), uscita(percorsoRisultato(percorso)),
+    : QDialog(genitore), lavoro(lavoro), ingresso(percorso), uscita(percorsoRisultato(percorso, lavoro)),
       tabComuni(tabComuni), luoghiNoti(luoghiNoti), messaggi(messaggi)
 {
     setObjectName(QStringLiteral("frmElenco"));

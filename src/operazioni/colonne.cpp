@@ -50,7 +50,9 @@ const QHash<QString, Ruolo>& nomiNoti()
               u"sigla provincia"_s, u"province"_s, u"province of birth"_s}},
             {Ruolo::codice,
              {u"codice fiscale"_s, u"cod fiscale"_s, u"cf"_s, u"c f"_s, u"codice"_s,
-              u"codicefiscale"_s, u"fiscal code"_s, u"tax code"_s, u"tax id"_s}},
+              u"codicefiscale"_s, u"fiscal code"_s, u"tax code"_s, u"tax id"_s,
+              // la colonna che scrive il calcolo di un elenco: così se ne verifica il risultato
+              u"codice fiscale calcolato"_s}},
         };
         QHash<QString, Ruolo> tabella;
         for (const auto& [ruolo, nomi] : elenco) {

@@ -309,14 +309,16 @@ Anteprima leggiAnteprima(const QString& percorso, int quanteRighe)
     return anteprima;
 }
 
-QString percorsoRisultato(const QString& ingresso)
+QString percorsoRisultato(const QString& ingresso, Lavoro lavoro)
 {
     const QFileInfo info(ingresso);
     const QString base = info.suffix().compare(u"csv", Qt::CaseInsensitive) == 0
                              ? info.completeBaseName()
                              : info.fileName();
     // La cartella come l'ha scritta chi chiama, anche nessuna.
-    return ingresso.chopped(info.fileName().size()) + base + QStringLiteral("-risultato.csv");
+    return ingresso.chopped(info.fileName().size()) + base +
+           (lavoro == Lavoro::calcola ? QStringLiteral("-risultato.csv")
+                                      : QStringLiteral("-verifica.csv"));
 }
 
 bool risultatoEsiste(const QString& uscita)
@@ -366,14 +368,25 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
                                                     ? FormatoCsv::Codifica::utf8
                                                     : FormatoCsv::Codifica::windows1252;
     const qsizetype larghezza = elenco.intestazione.size();
+    // Le colonne del risultato che l'elenco ha già, come un risultato del calcolo che si verifica:
+    // i valori nuovi vanno lì, e nessuna colonna si scrive due volte; -1 per quelle da aggiungere
+    // in fondo. Se il codice da verificare sta nella colonna del codice calcolato, resta com'è e
+    // gli errori li dice la nota.
+    QList<qsizetype> giaPresenti;
+    for (const QString& nome : colonneAggiunte)
+        giaPresenti << elenco.nomi.indexOf(nome);
+    const bool riscritte = std::any_of(giaPresenti.begin(), giaPresenti.end(),
+                                       [](qsizetype c) { return c >= 0; });
     {
         QByteArray testa;
         QBuffer memoria(&testa);
         memoria.open(QIODevice::WriteOnly);
         ScrittoreCsv scrittore(memoria, formato);
         scrittore.campi(elenco.intestazione);
-        for (const QString& nome : colonneAggiunte)
-            scrittore.campo(nome, codificaUscita);
+        for (qsizetype i = 0; i < giaPresenti.size(); ++i) {
+            if (giaPresenti[i] < 0)
+                scrittore.campo(colonneAggiunte[i], codificaUscita);
+        }
         scrittore.fineRecord();
         if (!scrittore.chiudi() || !risultato.scrivi(testa))
             return nonScritto(riepilogo, richiesta.uscita, risultato);
@@ -448,16 +461,30 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
     };
     const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
-        scrittore.campi(riga.campi);
         if (riga.vuota) {
+            scrittore.campi(riga.campi);
             scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
             return;
         }
-        for (qsizetype c = riga.campi.size(); c < larghezza; ++c)
-            scrittore.campo({});
-        scrittore.campo(riga.esito.codice, codificaUscita);
-        scrittore.campo(riga.esito.esito, codificaUscita);
-        scrittore.campo(riga.esito.nota, codificaUscita);
+        const QString* nuovi[] = {&riga.esito.codice, &riga.esito.esito, &riga.esito.nota};
+        if (!riscritte) {
+            scrittore.campi(riga.campi);
+            for (qsizetype c = riga.campi.size(); c < larghezza; ++c)
+                scrittore.campo({});
+        } else {
+            for (qsizetype c = 0; c < std::max(riga.campi.size(), larghezza); ++c) {
+                // Il codice che si verifica resta com'è, anche nella colonna del codice calcolato.
+                const qsizetype quale = c == colonne[Ruolo::codice] ? -1 : giaPresenti.indexOf(c);
+                if (quale >= 0)
+                    scrittore.campo(*nuovi[quale], codificaUscita);
+                else
+                    scrittore.campo(c < riga.campi.size() ? riga.campi[c] : QByteArrayView());
+            }
+        }
+        for (qsizetype i = 0; i < giaPresenti.size(); ++i) {
+            if (giaPresenti[i] < 0)
+                scrittore.campo(*nuovi[i], codificaUscita);
+        }
         scrittore.fineRecord();
     };
     const auto conta = [&](const RigaLetta& riga) {

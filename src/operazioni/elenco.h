@@ -42,8 +42,8 @@ struct Anteprima
 };
 Anteprima leggiAnteprima(const QString& percorso, int quanteRighe);
 
-// NOME-risultato.csv accanto a NOME.csv.
-QString percorsoRisultato(const QString& ingresso);
+// Accanto a NOME.csv: NOME-risultato.csv per il calcolo, NOME-verifica.csv per la verifica.
+QString percorsoRisultato(const QString& ingresso, Lavoro lavoro);
 
 // Se al nome del risultato c'è già qualcosa, qualunque cosa sia, anche un collegamento che non
 // porta a niente: prima di sostituirlo si chiede.

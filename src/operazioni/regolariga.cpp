@@ -620,8 +620,14 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         return {
             true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
     const EsitoVerifica verifica = verificaCodice(dati.codice);
-    if (!verifica.valido)
-        return {true, {}, QStringLiteral("errato"), verifica.motivo};
+    if (!verifica.valido) {
+        // Sbagliato solo nel carattere di controllo (i primi quindici vanno): accanto, il codice
+        // che danno i dati, per correggerlo.
+        const bool soloControllo =
+            conDati && !verifica.controlloAtteso.isNull() && caratteriDelCodice(dati.codice).size() == 16;
+        return {true, soloControllo ? calcola(dati, luoghi, nullptr).codice : QString(),
+                QStringLiteral("errato"), verifica.motivo};
+    }
     // Come nella finestra di verifica: un codice numerico non ha dati di una persona da leggere.
     if (verifica.numerico)
         return {false,
