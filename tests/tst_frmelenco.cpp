@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,6 +41,7 @@ private slots:
     void riepilogoEProblemi();
     void dopoIlLavoro();
     void calcolaPoiVerifica();
+    void righeConUnAvviso();
     void risultatoCheNonSiApre();
     void avanzamentoEAnnullamento();
     void escAnnulla();
@@ -286,6 +288,38 @@ void TestFrmElenco::calcolaPoiVerifica()
              "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia;codice fiscale calcolato;esito;"
              "nota\r\nRossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;\r\n");
     QVERIFY(messaggi.ricevuti.isEmpty());
+}
+
+// Le righe calcolate con un avviso (l'altra forma delle lettere) si mostrano anche loro, a scelta,
+// in corsivo e in ordine di file con quelle con un problema.
+void TestFrmElenco::righeConUnAvviso()
+{
+    const QString percorso =
+        scrivi(u"avvisi.csv"_s, intestazione + "\xC3\x96z;Mario;M;10/12/1985;Roma;RM\r\n" + rossi +
+                                    "Gialli;Sara;F;07/07/1977;Calliano;\r\n");
+    FrmElenco* frmElenco = apri("mnufcalcola", percorso);
+    QVERIFY(frmElenco);
+    auto* avvisi = cerca<QCheckBox>(frmElenco, u"chkAvvisi"_s);
+    QVERIFY(!avvisi->isEnabled());
+    clic(frmElenco, "cmdAvvia");
+    QTRY_VERIFY(!frmElenco->inCorso());
+    QVERIFY(avvisi->isEnabled());
+    QVERIFY(!avvisi->isChecked());
+    clic(frmElenco, "cmdProblemi");
+    auto* righe = cerca<QTableWidget>(frmElenco, u"tabProblemi"_s);
+    QCOMPARE(righe->rowCount(), 1);
+    QCOMPARE(righe->item(0, 0)->text(), u"4"_s);
+
+    QTest::mouseClick(avvisi, Qt::LeftButton);
+    QVERIFY(avvisi->isChecked());
+    QCOMPARE(righe->rowCount(), 2);
+    QCOMPARE(righe->item(0, 0)->text(), u"2"_s);
+    QCOMPARE(righe->item(0, 1)->text(), u"\u00D6z Mario"_s);
+    QCOMPARE(righe->item(0, 2)->text(), u"con \u00D6 scritto O: ZOXMRA85T10H501M"_s);
+    QVERIFY(righe->item(0, 2)->font().italic());
+    QCOMPARE(righe->item(0, 2)->toolTip(), u"Avviso: con \u00D6 scritto O: ZOXMRA85T10H501M"_s);
+    QCOMPARE(righe->item(1, 0)->text(), u"4"_s);
+    QVERIFY(!righe->item(1, 2)->font().italic());
 }
 
 // Senza un programma per i CSV, «Apri il risultato» dice perché e dove sta il file, e offre di

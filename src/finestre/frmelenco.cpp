@@ -3,6 +3,7 @@
 #include "operazioni/messaggi.h"
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,11 +172,15 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
     cmdProblemi = new QPushButton(QStringLiteral("&Mostra le righe con un problema"), this);
     cmdProblemi->setObjectName(QStringLiteral("cmdProblemi"));
     cmdProblemi->setEnabled(false);
+    chkAvvisi = new QCheckBox(QStringLiteral("anche quelle con un a&vviso"), this);
+    chkAvvisi->setObjectName(QStringLiteral("chkAvvisi"));
+    chkAvvisi->setEnabled(false);
     cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     pulsanti->addWidget(cmdAvvia);
     pulsanti->addWidget(cmdApri);
     pulsanti->addWidget(cmdProblemi);
+    pulsanti->addWidget(chkAvvisi);
     pulsanti->addStretch();
     pulsanti->addWidget(cmdAnnulla);
     colonna->addLayout(pulsanti);
@@ -182,6 +189,11 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
     connect(cmdAnnulla, &QPushButton::clicked, this, &FrmElenco::annulla);
     connect(cmdApri, &QPushButton::clicked, this, &FrmElenco::apriRisultato);
     connect(cmdProblemi, &QPushButton::clicked, this, &FrmElenco::mostraProblemi);
+    // Con la tabella a vista, la scelta la rifà subito.
+    connect(chkAvvisi, &QCheckBox::toggled, this, [this] {
+        if (tabProblemi->isVisible())
+            mostraProblemi();
+    });
     resize(760, 640);
 }
 
@@ -214,6 +226,7 @@ void FrmElenco::avvia()
     cmdAvvia->setEnabled(false);
     cmdApri->setEnabled(false);
     cmdProblemi->setEnabled(false);
+    chkAvvisi->setEnabled(false);
     tabProblemi->hide();
     barAvanzamento->setValue(0);
     etcRiepilogo->setText(lavoro == Lavoro::calcola ? QStringLiteral("Calcolo in corso...")
@@ -267,16 +280,38 @@ void FrmElenco::finito()
     barAvanzamento->setValue(barAvanzamento->maximum());
     etcRiepilogo->setText(testoRiepilogo(lavoro, riepilogo));
     cmdApri->setEnabled(true);
-    cmdProblemi->setEnabled(riepilogo.conProblema > 0);
+    cmdProblemi->setEnabled(riepilogo.conProblema > 0 || riepilogo.conAvviso > 0);
+    chkAvvisi->setEnabled(riepilogo.conAvviso > 0);
+    // Senza problemi, le righe da mostrare sono quelle con un avviso.
+    chkAvvisi->setChecked(riepilogo.conProblema == 0 && riepilogo.conAvviso > 0);
 }
 
 void FrmElenco::mostraProblemi()
 {
-    tabProblemi->setRowCount(int(riepilogo.problemi.size()));
-    for (int i = 0; i < riepilogo.problemi.size(); ++i) {
-        const RigaConProblema& problema = riepilogo.problemi[i];
-        riempi(tabProblemi, i, {QString::number(problema.riga), problema.persona, problema.nota});
-        tabProblemi->item(i, 2)->setToolTip(problema.nota);
+    // Le righe in ordine di file; quelle con un avviso in corsivo, con "avviso" nel suggerimento.
+    QList<std::pair<RigaConProblema, bool>> righe;
+    for (const RigaConProblema& problema : riepilogo.problemi)
+        righe.append({problema, false});
+    if (chkAvvisi->isChecked()) {
+        for (const RigaConProblema& avviso : riepilogo.avvisi)
+            righe.append({avviso, true});
+        std::stable_sort(righe.begin(), righe.end(), [](const auto& a, const auto& b) {
+            return a.first.riga < b.first.riga;
+        });
+    }
+    tabProblemi->setRowCount(int(righe.size()));
+    for (int i = 0; i < righe.size(); ++i) {
+        const auto& [riga, avviso] = righe[i];
+        riempi(tabProblemi, i, {QString::number(riga.riga), riga.persona, riga.nota});
+        tabProblemi->item(i, 2)->setToolTip(avviso ? QStringLiteral("Avviso: ") + riga.nota
+                                                    : riga.nota);
+        if (avviso) {
+            for (int colonna = 0; colonna < tabProblemi->columnCount(); ++colonna) {
+                QFont corsivo = tabProblemi->item(i, colonna)->font();
+                corsivo.setItalic(true);
+                tabProblemi->item(i, colonna)->setFont(corsivo);
+            }
+        }
     }
     if (riepilogo.conProblema > riepilogo.problemi.size())
         etcRiepilogo->setText(

@@ -10,6 +10,7 @@
 #include <atomic>
 
 class Messaggi;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -64,6 +65,7 @@ private:
     QPushButton* cmdAnnulla;
     QPushButton* cmdApri;
     QPushButton* cmdProblemi;
+    QCheckBox* chkAvvisi; // anche le righe con un avviso fra quelle mostrate
     QTableWidget* tabProblemi;
 
     QThread* thread = nullptr;

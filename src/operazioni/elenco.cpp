@@ -458,7 +458,8 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
                          QStringLiteral("virgolette non chiuse fino alla fine del file"));
         if (riga.campi.size() > larghezza)
             aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
-        riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
+        riga.persona = riga.esito.problema || !riga.esito.nota.isEmpty() ? persona(calcolatore.dati)
+                                                                          : QString();
     };
     const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
         if (riga.vuota) {
@@ -495,6 +496,10 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
             ++riepilogo.conProblema;
             if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
                 riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
+        } else if (!riga.esito.nota.isEmpty()) {
+            ++riepilogo.conAvviso;
+            if (riepilogo.avvisi.size() < RiepilogoElenco::massimoRighe)
+                riepilogo.avvisi.append({riga.numero, riga.persona, riga.esito.nota});
         }
     };
 

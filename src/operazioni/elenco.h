@@ -66,6 +66,10 @@ struct RiepilogoElenco
     qint64 conProblema = 0;
     // Le prime righe con un problema, al più massimoRighe: la memoria non cresce con l'elenco.
     QList<RigaConProblema> problemi;
+    // Le righe senza problemi ma con una nota (un avviso, come l'altra forma delle lettere), e le
+    // prime di loro, al più massimoRighe.
+    qint64 conAvviso = 0;
+    QList<RigaConProblema> avvisi;
     static constexpr int massimoRighe = 1000;
 
     bool riuscito() const { return errore.isEmpty() && !annullato; }
