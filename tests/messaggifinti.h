@@ -33,7 +33,7 @@ public:
     QStringList fileDaScegliere;     // le prossime scelte di file; poi la rinuncia
     QStringList cartelleDiPartenza;  // da dove è partita ogni scelta di file
     QStringList fileAperti;
-    bool apreFile = true;         // false: nessun programma apre i file
+    bool apreFile = true;          // false: nessun programma apre i file
     QStringList percorsiDaCopiare; // dagli avvisi con il pulsante che copia il percorso
 
     void avviso(const QString& testo, const QString& dettaglio = {}) override

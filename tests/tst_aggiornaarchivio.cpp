@@ -366,8 +366,9 @@ void TestAggiornaArchivio::importaDalMenu()
     QCOMPARE(file(u"impost"_s), fixture::impost(qint16(2 + aggiunti)));
     QCOMPARE(voci(), 2 + aggiunti);
     // Più vecchio dei dati forniti: i periodi restano quelli in uso.
-    const QString resoconto = segna ? u"Aggiunti %1 luoghi nuovi, segnato 1 cessato."_s.arg(aggiunti)
-                                    : u"Aggiunti %1 luoghi nuovi."_s.arg(aggiunti);
+    const QString resoconto = segna
+                                  ? u"Aggiunti %1 luoghi nuovi, segnato 1 cessato."_s.arg(aggiunti)
+                                  : u"Aggiunti %1 luoghi nuovi."_s.arg(aggiunti);
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(), resoconto);
 }
 

@@ -357,11 +357,12 @@ void TestElenco::risultato_data()
     // che resta com'è; esito e nota si riscrivono al loro posto, nessuna colonna due volte.
     QTest::newRow("verifica di un risultato del calcolo")
         << Lavoro::verifica
-        << intestazione + aggiunte + lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" +
-               lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501X;calcolato;vecchia nota" + lf +
+        << intestazione + aggiunte + lf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;calcolato;" + lf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501X;calcolato;vecchia nota" + lf +
                "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O" + lf
-        << intestazione + aggiunte + lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" +
-               lf +
+        << intestazione + aggiunte + lf +
+               "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" + lf +
                "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501X;errato;Il carattere di controllo "
                "dovrebbe essere O, non X." +
                lf + "Rossi;Mario;M;10/12/1985;Roma;RM;RSSMRA85T10H501O;corretto;" + lf
@@ -655,10 +656,12 @@ void TestElenco::nonSopraLElenco()
     richiesta.uscita = cartella.filePath(u"./elenco.csv"_s);
     QVERIFY(!elaboraElenco(richiesta, archivioDiProva()).errore.isEmpty());
     QCOMPARE(fixture::leggi(percorso), byte);
-    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s, Lavoro::calcola), u"/a/b/Elenco-risultato.csv"_s);
+    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s, Lavoro::calcola),
+             u"/a/b/Elenco-risultato.csv"_s);
     QCOMPARE(percorsoRisultato(u"/a/b/elenco.txt"_s, Lavoro::calcola),
              u"/a/b/elenco.txt-risultato.csv"_s);
-    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s, Lavoro::verifica), u"/a/b/Elenco-verifica.csv"_s);
+    QCOMPARE(percorsoRisultato(u"/a/b/Elenco.CSV"_s, Lavoro::verifica),
+             u"/a/b/Elenco-verifica.csv"_s);
 }
 
 // Annullato a metà, il lavoro non lascia niente: né un risultato parziale né il file temporaneo,

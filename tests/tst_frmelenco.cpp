@@ -242,7 +242,8 @@ void TestFrmElenco::dopoIlLavoro()
     frmElenco->resize(420, 600);
     QCoreApplication::processEvents();
     const QString nota = righe->item(0, 2)->text();
-    QVERIFY2(nota.startsWith(u"sesso non valido: X; data di nascita mancante; "_s), qPrintable(nota));
+    QVERIFY2(nota.startsWith(u"sesso non valido: X; data di nascita mancante; "_s),
+             qPrintable(nota));
     QCOMPARE(righe->item(0, 2)->toolTip(), nota);
     QCOMPARE(righe->textElideMode(), Qt::ElideNone);
     QVERIFY(righe->wordWrap());

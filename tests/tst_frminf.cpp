@@ -559,11 +559,15 @@ void TestFrmINF::ventinoveFebbraio_data()
 
     // Il 2083 non è ancora venuto: vale solo il 1983.
     QTest::newRow("83") << "83"
-                        << "RSSMRA83B69H501X" << "Il 29 febbraio non esiste nel 1983.";
+                        << "RSSMRA83B69H501X"
+                        << "Il 29 febbraio non esiste nel 1983.";
     QTest::newRow("01") << "01"
-                        << "RSSMRA01B69H501D" << "Il 29 febbraio non esiste né nel 1901 né nel 2001.";
-    QTest::newRow("84, bisestile") << "84" << "RSSMRA84B69H501Y" << QString();
-    QTest::newRow("00, bisestile il 2000") << "00" << "RSSMRA00B69H501C" << QString();
+                        << "RSSMRA01B69H501D"
+                        << "Il 29 febbraio non esiste né nel 1901 né nel 2001.";
+    QTest::newRow("84, bisestile") << "84"
+                                   << "RSSMRA84B69H501Y" << QString();
+    QTest::newRow("00, bisestile il 2000") << "00"
+                                           << "RSSMRA00B69H501C" << QString();
 }
 
 // Il codice si compone lo stesso, ma la riga di stato dice che quel giorno non c'è, con le parole
@@ -594,9 +598,12 @@ void TestFrmINF::esitoSopraIlCodiceSuperato_data()
     QTest::addColumn<QString>("pulsante");
     QTest::addColumn<QString>("esito");
 
-    QTest::newRow("inserimento") << "Command3" << "Comune PAESE DI PROVA inserito.";
-    QTest::newRow("modifica") << "Command2" << "Comune ROMA modificato.";
-    QTest::newRow("cancellazione") << "Command1" << "Comune ROMA cancellato.";
+    QTest::newRow("inserimento") << "Command3"
+                                 << "Comune PAESE DI PROVA inserito.";
+    QTest::newRow("modifica") << "Command2"
+                              << "Comune ROMA modificato.";
+    QTest::newRow("cancellazione") << "Command1"
+                                   << "Comune ROMA cancellato.";
 }
 
 // Con un codice superato a video, l'esito di un pulsante resta nella riga di stato finché
@@ -762,10 +769,13 @@ void TestFrmINF::codiceSuperato_data()
     const QString giorno = QStringLiteral("Il giorno non è corretto.");
     QTest::newRow("altra provincia")
         << "altra provincia" << roma << QStringList{} << avvisoSuperato << QString();
-    QTest::newRow("anno di una cifra") << "anno 9" << roma << QStringList{} << avvisoSuperato << QString();
-    QTest::newRow("cognome vuoto") << "cognome vuoto" << roma << QStringList{} << avvisoSuperato << QString();
+    QTest::newRow("anno di una cifra")
+        << "anno 9" << roma << QStringList{} << avvisoSuperato << QString();
+    QTest::newRow("cognome vuoto")
+        << "cognome vuoto" << roma << QStringList{} << avvisoSuperato << QString();
     QTest::newRow("giorno 35") << "giorno 3, poi 5"
-                               << "RSSMRA85T03H501T" << QStringList{giorno} << avvisoSuperato << QString();
+                               << "RSSMRA85T03H501T" << QStringList{giorno} << avvisoSuperato
+                               << QString();
     QTest::newRow("mese 0") << "mese 0" << roma << QStringList{} << avvisoSuperato << QString();
     QTest::newRow("giorno 32 con mese 0")
         << "mese 0, giorno 32" << roma << QStringList{giorno} << avvisoSuperato << QString();

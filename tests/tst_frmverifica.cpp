@@ -573,8 +573,8 @@ void TestFrmVerifica::disposizione()
     riscrivi(text1, QString());
     const int altezza = w->height();
     const int colonnaValori = cerca<QLabel>(w, u"etcSesso"_s)->x();
-    const char* const valori[] = {"etcSesso",    "etcNascita",          "etcAnno",
-                                  "etcLuogo",    "etcValidita",         "etcOmocodia",
+    const char* const valori[] = {"etcSesso",     "etcNascita",          "etcAnno",
+                                  "etcLuogo",     "etcValidita",         "etcOmocodia",
                                   "etcConfronto", "etcConfrontoCognome", "etcConfrontoLuogo"};
     const auto controlla = [&](const QString& scritto) {
         QCoreApplication::processEvents();
@@ -597,8 +597,8 @@ void TestFrmVerifica::disposizione()
             if (valore->objectName() != u"etcConfronto"_s) {
                 // Una riga a vista se ha qualcosa da dire, con il valore nella sua colonna.
                 QCOMPARE(valore->isVisible(),
-                         !valore->text().isEmpty() && (conDati || !valore->objectName().startsWith(
-                                                                      u"etcConfronto"_s)));
+                         !valore->text().isEmpty() &&
+                             (conDati || !valore->objectName().startsWith(u"etcConfronto"_s)));
                 if (valore->isVisible())
                     QCOMPARE(valore->x(), colonnaValori);
             }

@@ -169,13 +169,14 @@ void TestImportaArchivio::rifiutoSenzaScrivere()
 void TestImportaArchivio::aggiungiESegna()
 {
     const EsitoAggiornamento esito = importa(copia2023, "Command2");
-    QCOMPARE(riepilogo, u"Archivio dell'ANPR, ultima modifica registrata nel file: 16 maggio 2023.\n"
-                        "Luoghi nuovi: 8705.\n"
-                        "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
-                        "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
-                        "dati in uso, del 22 gennaio 2024: si aggiungono i luoghi che mancano, ma "
-                        "i periodi di validità restano quelli in uso e i luoghi che quei dati "
-                        "chiamano con un altro nome (0) non si aggiungono né si segnano."_s);
+    QCOMPARE(riepilogo,
+             u"Archivio dell'ANPR, ultima modifica registrata nel file: 16 maggio 2023.\n"
+             "Luoghi nuovi: 8705.\n"
+             "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
+             "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
+             "dati in uso, del 22 gennaio 2024: si aggiungono i luoghi che mancano, ma "
+             "i periodi di validità restano quelli in uso e i luoghi che quei dati "
+             "chiamano con un altro nome (0) non si aggiungono né si segnano."_s);
     // Poi i luoghi nuovi, per nome: fra questi MILANO, che l'archivio non ha.
     QVERIFY(
         elenco.startsWith(u"CALLIANO (B418) → CALLIANO MONFERRATO, in vigore dal 17 marzo "
@@ -214,7 +215,8 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
 
     const EsitoAggiornamento esito = importa(nuova, "Command1");
     QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
-    QVERIFY(riepilogo.startsWith(u"Archivio dell'ANPR, ultima modifica registrata nel file: 1º giugno 2025."_s));
+    QVERIFY(riepilogo.startsWith(
+        u"Archivio dell'ANPR, ultima modifica registrata nel file: 1º giugno 2025."_s));
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
     QCOMPARE(esito.aggiunti, 8705);
     const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));

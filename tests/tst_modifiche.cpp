@@ -534,18 +534,18 @@ void TestModifiche::valoriDubbi_data()
     QTest::addColumn<QString>("domanda");
 
     const QString inserire = QStringLiteral(" Inserire lo stesso?");
-    QTest::newRow("stesso nome e sigla") << int(inserisci)
-                                         << QStringList{"ROMA", "ROMA", "RM", "LAZIO"}
-                                         << "In archivio c'è già un Comune ROMA (RM)." + inserire;
+    QTest::newRow("stesso nome e sigla")
+        << int(inserisci) << QStringList{"ROMA", "ROMA", "RM", "LAZIO"}
+        << "In archivio c'è già un Comune ROMA (RM)." + inserire;
     QTest::newRow("codice catastale di un altro comune")
         << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "", "", "", "", "B418"}
         << "Il codice catastale B418 è già del Comune CALLIANO (AT)." + inserire;
-    QTest::newRow("CAP di due cifre") << int(inserisci)
-                                      << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "12"}
-                                      << "Il CAP 12 non è di cinque cifre." + inserire;
-    QTest::newRow("sigla minuscola") << int(inserisci)
-                                     << QStringList{"NUOVO", "PROVA", "bs", "REGIONE"}
-                                     << "La sigla «bs» non è di due lettere maiuscole." + inserire;
+    QTest::newRow("CAP di due cifre")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "12"}
+        << "Il CAP 12 non è di cinque cifre." + inserire;
+    QTest::newRow("sigla minuscola")
+        << int(inserisci) << QStringList{"NUOVO", "PROVA", "bs", "REGIONE"}
+        << "La sigla «bs» non è di due lettere maiuscole." + inserire;
     QTest::newRow("codice catastale minuscolo")
         << int(inserisci) << QStringList{"NUOVO", "PROVA", "PR", "REGIONE", "", "", "", "", "b157"}
         << "Il codice catastale b157 non è una lettera maiuscola seguita da tre cifre." + inserire;

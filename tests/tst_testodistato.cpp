@@ -32,8 +32,8 @@ void TestTestoDiStato::regola_data()
         << QStringList{"aiuto A cognome", "avviso superato", "aiuto B nome", "avviso superato"}
         << QStringList{"cognome", "superato", "nome", "superato"};
     QTest::newRow("l'esito resta sopra l'avviso del ricalcolo")
-        << QStringList{"aiuto A cognome", "avviso superato", "esito A inserito",
-                       "avviso superato", "avviso tolto"}
+        << QStringList{"aiuto A cognome", "avviso superato", "esito A inserito", "avviso superato",
+                       "avviso tolto"}
         << QStringList{"cognome", "superato", "inserito", "inserito", "inserito"};
     QTest::newRow("l'esito resta al ritorno nello stesso campo")
         << QStringList{"aiuto A cognome", "esito A inserito", "aiuto A cognome"}

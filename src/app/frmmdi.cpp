@@ -278,11 +278,10 @@ void FrmMDI::aggiornaArchivio()
 
 void FrmMDI::importaArchivio()
 {
-    const QString percorso =
-        messaggi.scegliFile(QStringLiteral("Importa l'archivio ufficiale ANPR"),
-                            QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"),
-                            cartellaCheEsiste(QStandardPaths::writableLocation(
-                                QStandardPaths::DownloadLocation)));
+    const QString percorso = messaggi.scegliFile(
+        QStringLiteral("Importa l'archivio ufficiale ANPR"),
+        QStringLiteral("Archivio dei comuni (*.csv);;Tutti i file (*)"),
+        cartellaCheEsiste(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     if (percorso.isEmpty())
         return;
     FrmImporta::Scelta scelta = FrmImporta::Scelta::annulla;

@@ -2,8 +2,8 @@
 
 #include "operazioni/messaggi.h"
 
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -58,8 +58,9 @@ void riempi(QTableWidget* tab, int riga, const QStringList& celle)
 FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& anteprima,
                      const TabComuni& tabComuni, const LuoghiNoti& luoghiNoti, Messaggi& messaggi,
                      QWidget* genitore)
-    : QDialog(genitore), lavoro(lavoro), ingresso(percorso), uscita(percorsoRisultato(percorso, lavoro)),
-      tabComuni(tabComuni), luoghiNoti(luoghiNoti), messaggi(messaggi)
+    : QDialog(genitore), lavoro(lavoro), ingresso(percorso),
+      uscita(percorsoRisultato(percorso, lavoro)), tabComuni(tabComuni), luoghiNoti(luoghiNoti),
+      messaggi(messaggi)
 {
     setObjectName(QStringLiteral("frmElenco"));
     setWindowTitle(lavoro == Lavoro::calcola ? QStringLiteral("Calcola i codici di un elenco")
@@ -295,16 +296,15 @@ void FrmElenco::mostraProblemi()
     if (chkAvvisi->isChecked()) {
         for (const RigaConProblema& avviso : riepilogo.avvisi)
             righe.append({avviso, true});
-        std::stable_sort(righe.begin(), righe.end(), [](const auto& a, const auto& b) {
-            return a.first.riga < b.first.riga;
-        });
+        std::stable_sort(righe.begin(), righe.end(),
+                         [](const auto& a, const auto& b) { return a.first.riga < b.first.riga; });
     }
     tabProblemi->setRowCount(int(righe.size()));
     for (int i = 0; i < righe.size(); ++i) {
         const auto& [riga, avviso] = righe[i];
         riempi(tabProblemi, i, {QString::number(riga.riga), riga.persona, riga.nota});
         tabProblemi->item(i, 2)->setToolTip(avviso ? QStringLiteral("Avviso: ") + riga.nota
-                                                    : riga.nota);
+                                                   : riga.nota);
         if (avviso) {
             for (int colonna = 0; colonna < tabProblemi->columnCount(); ++colonna) {
                 QFont corsivo = tabProblemi->item(i, colonna)->font();

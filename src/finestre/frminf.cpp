@@ -3,7 +3,9 @@
 #include "archivio/caricamento.h"
 #include "archivio/nomeridotto.h"
 #include "archivio/tabellafornita.h"
+#include "codice/lettura.h"
 #include "codice/ricalcolo.h"
+#include "codice/verifica.h"
 #include "finestre/aspetto.h"
 #include "finestre/campocodice.h"
 #include "finestre/comportamento.h"
@@ -11,8 +13,6 @@
 #include "finestre/icona.h"
 #include "finestre/listascelta.h"
 #include "finestre/titolo.h"
-#include "codice/lettura.h"
-#include "codice/verifica.h"
 #include "operazioni/messaggi.h"
 
 #include <QDate>
@@ -574,8 +574,8 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         avviso = motivo;
     } else if (!codice.isEmpty()) {
         QStringList note{ricalcolo.nota, notaDueForme(datiInseriti(), codice)};
-        if (const EsitoVerifica verifica = verificaCodice(codice); verifica.valido &&
-                                                                    !verifica.numerico)
+        if (const EsitoVerifica verifica = verificaCodice(codice);
+            verifica.valido && !verifica.numerico)
             note << dataImpossibile(verifica, QDate::currentDate());
         note.removeAll(QString());
         avviso = note.join(u' ');

@@ -133,9 +133,9 @@ FrmImporta::FrmImporta(const Importazione& importazione, const TabComuni& tabCom
         pulsante("Command1", QStringLiteral("&Aggiungi i luoghi nuovi"), Scelta::aggiungi);
     auto* segna =
         pulsante("Command2", QStringLiteral("Aggiungi e &segna i cessati"), Scelta::aggiungiESegna);
-    auto* annulla = pulsante("Command3", nienteDaFare ? QStringLiteral("Chiudi")
-                                                      : QStringLiteral("Annulla"),
-                             Scelta::annulla);
+    auto* annulla =
+        pulsante("Command3", nienteDaFare ? QStringLiteral("Chiudi") : QStringLiteral("Annulla"),
+                 Scelta::annulla);
     segna->setEnabled(segnabili > 0);
     aggiungi->setDefault(true);
     if (nienteDaFare) {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -93,7 +93,8 @@ void MessaggiQt::avvisoConPercorso(const QString& testo, const QString& dettagli
     QMessageBox box(QApplication::activeWindow());
     prepara(box, titoloAttenzione, testo, dettaglio);
     pulsanteOk(box);
-    QPushButton* copia = box.addButton(QStringLiteral("&Copia il percorso"), QMessageBox::ActionRole);
+    QPushButton* copia =
+        box.addButton(QStringLiteral("&Copia il percorso"), QMessageBox::ActionRole);
     copia->setObjectName(QStringLiteral("cmdCopiaPercorso"));
     box.exec();
     if (box.clickedButton() == copia)

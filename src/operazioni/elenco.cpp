@@ -375,8 +375,8 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
     QList<qsizetype> giaPresenti;
     for (const QString& nome : colonneAggiunte)
         giaPresenti << elenco.nomi.indexOf(nome);
-    const bool riscritte = std::any_of(giaPresenti.begin(), giaPresenti.end(),
-                                       [](qsizetype c) { return c >= 0; });
+    const bool riscritte =
+        std::any_of(giaPresenti.begin(), giaPresenti.end(), [](qsizetype c) { return c >= 0; });
     {
         QByteArray testa;
         QBuffer memoria(&testa);
@@ -459,7 +459,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         if (riga.campi.size() > larghezza)
             aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
         riga.persona = riga.esito.problema || !riga.esito.nota.isEmpty() ? persona(calcolatore.dati)
-                                                                          : QString();
+                                                                         : QString();
     };
     const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
         if (riga.vuota) {

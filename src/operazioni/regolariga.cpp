@@ -623,8 +623,8 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     if (!verifica.valido) {
         // Sbagliato solo nel carattere di controllo (i primi quindici vanno): accanto, il codice
         // che danno i dati, per correggerlo.
-        const bool soloControllo =
-            conDati && !verifica.controlloAtteso.isNull() && caratteriDelCodice(dati.codice).size() == 16;
+        const bool soloControllo = conDati && !verifica.controlloAtteso.isNull() &&
+                                   caratteriDelCodice(dati.codice).size() == 16;
         return {true, soloControllo ? calcola(dati, luoghi, nullptr).codice : QString(),
                 QStringLiteral("errato"), verifica.motivo};
     }

@@ -15,8 +15,7 @@ const QString& testo(const RecComune::Testi& riquadro, Campo campo)
 
 bool tutteCifre(QStringView testo)
 {
-    return std::all_of(testo.begin(), testo.end(),
-                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return std::all_of(testo.begin(), testo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 bool maiuscola(QChar c)
@@ -93,7 +92,8 @@ QStringList RiquadroComuni::dubbi(const RecComune::Testi& riquadro, bool inserim
     QStringList frasi;
     if (inserimento) {
         for (int riga = 1; riga <= tab.numComuni(); ++riga) {
-            if (tab.valore(riga, Campo::comune) == nome && tab.valore(riga, Campo::sigla) == sigla) {
+            if (tab.valore(riga, Campo::comune) == nome &&
+                tab.valore(riga, Campo::sigla) == sigla) {
                 frasi << QStringLiteral("In archivio c'è già un Comune %1 (%2).").arg(nome, sigla);
                 break;
             }
