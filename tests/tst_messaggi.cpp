@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +64,15 @@ void TestMessaggi::finestra_data()
     QTest::newRow("informazione") << "informa"
                                   << "OK" << QStringList{"OK"} << "OK"
                                   << "Informazione" << true;
+    // Il pulsante che copia negli appunti il percorso del file che non si è aperto.
+    QTest::newRow("avviso con il percorso, copia")
+        << "percorso"
+        << "&Copia il percorso" << QStringList{"OK", "&Copia il percorso"} << "OK"
+        << "ATTENZIONE" << true;
+    QTest::newRow("avviso con il percorso, OK")
+        << "percorso"
+        << "OK" << QStringList{"OK", "&Copia il percorso"} << "OK"
+        << "ATTENZIONE" << false;
     QTest::newRow("errore di avvio, OK") << "avvio"
                                          << "OK" << QStringList{"OK", "Esci"} << "OK"
                                          << "ATTENZIONE" << true;
@@ -104,6 +115,8 @@ void TestMessaggi::finestra()
 
     MessaggiQt messaggi;
     bool ottenuta = true;
+    const QString percorso = QStringLiteral("/cartella/elenco-risultato.csv");
+    QGuiApplication::clipboard()->setText(QStringLiteral("di prima"));
     if (tipo == u"avviso")
         messaggi.avviso(QStringLiteral("Testo"), QStringLiteral("Dettaglio"));
     else if (tipo == u"conferma")
@@ -112,12 +125,16 @@ void TestMessaggi::finestra()
         ottenuta = messaggi.conferma(titolo, QStringLiteral("Testo"), Messaggi::Predefinito::no);
     else if (tipo == u"informa")
         messaggi.informa(QStringLiteral("Testo"));
-    else
+    else if (tipo == u"percorso") {
+        messaggi.avvisoConPercorso(QStringLiteral("Testo"), QStringLiteral("Dettaglio"), percorso);
+        // La risposta, qui, è se il percorso è negli appunti.
+        ottenuta = QGuiApplication::clipboard()->text() == QDir::toNativeSeparators(percorso);
+    } else
         ottenuta = messaggi.erroreAvvio(QStringLiteral("Testo"), QStringLiteral("Dettaglio"));
 
     QCOMPARE(vista.titolo, titolo);
     QCOMPARE(vista.testo, QStringLiteral("Testo"));
-    const bool conDettaglio = tipo == u"avviso" || tipo == u"avvio";
+    const bool conDettaglio = tipo == u"avviso" || tipo == u"avvio" || tipo == u"percorso";
     QCOMPARE(vista.dettaglio, conDettaglio ? QStringLiteral("Dettaglio") : QString());
     QCOMPARE(vista.icona, QMessageBox::NoIcon);
     QVERIFY(vista.modale);
