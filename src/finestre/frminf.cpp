@@ -411,29 +411,38 @@ ComportamentoCampi* FrmINF::legaControlli()
 
 void FrmINF::seguiTabella()
 {
-    // Dopo il modello dell'elenco, che si è collegato prima: le liste lo trovano già cambiato.
+    // Dopo il modello dell'elenco, che si è collegato prima: le liste lo trovano già cambiato. In
+    // una modifica di più righe si rifanno alla fine, una volta.
     const SegnaliTabella* segnali = &archivio.tabComuni.segnali();
-    const auto cambiata = [this](int rigaScelta) {
-        if (inModifica)
-            daRifare = true;
-        else
-            rifaiListe(rigaScelta);
+    const auto subito = [this] {
+        daRifare = daRifare || inModifica;
+        return !inModifica;
     };
     // Le righe restano al loro posto, tranne in una ricarica: lì vale il nome scelto.
-    const auto rigaInCombo3 = [this] { return Combo3->currentData().toInt(); };
-    connect(segnali, &SegnaliTabella::ricaricata, this, [=] { cambiata(0); });
-    connect(segnali, &SegnaliTabella::rigaAggiunta, this, [=] { cambiata(rigaInCombo3()); });
-    connect(segnali, &SegnaliTabella::rigaRiscritta, this, [=] { cambiata(rigaInCombo3()); });
-    connect(segnali, &SegnaliTabella::rigaTolta, this, [=](int tolta) {
-        const int scelta = rigaInCombo3();
-        cambiata(scelta == tolta ? 0 : scelta > tolta ? scelta - 1 : scelta);
+    const auto sceltaInCombo3 = [this] { return Combo3->currentData().toInt(); };
+    connect(segnali, &SegnaliTabella::ricaricata, this, [=, this] {
+        if (subito())
+            rifaiListe(0);
+    });
+    for (const auto dopo : {&SegnaliTabella::rigaAggiunta, &SegnaliTabella::rigaRiscritta})
+        connect(segnali, dopo, this, [=, this] {
+            if (subito())
+                rifaiListe(sceltaInCombo3());
+        });
+    // Una cancellazione non porta sigle nuove: Combo2 resta com'è, anche con una sigla che ha perso
+    // il suo ultimo comune, come Combo3 tiene il comune scelto.
+    connect(segnali, &SegnaliTabella::rigaTolta, this, [=, this](int tolta) {
+        if (!subito())
+            return;
+        const int scelta = sceltaInCombo3();
+        rifaiComuni(scelta == tolta ? 0 : scelta > tolta ? scelta - 1 : scelta);
     });
     connect(segnali, &SegnaliTabella::modificaIniziata, this, [this] { inModifica = true; });
-    connect(segnali, &SegnaliTabella::modificaFinita, this, [this] {
+    connect(segnali, &SegnaliTabella::modificaFinita, this, [=, this] {
         inModifica = false;
         if (!std::exchange(daRifare, false))
             return;
-        rifaiListe(0);
+        rifaiListe(sceltaInCombo3());
         riempiElenco();
     });
 }

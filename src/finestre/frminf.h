@@ -61,8 +61,8 @@ private:
     // Combo2 e Combo3 seguono la tabella come l'elenco dei comuni: dopo ogni suo cambiamento o,
     // in una modifica dell'archivio di più righe, alla fine, una volta.
     void seguiTabella();
-    // Dopo un cambiamento della tabella: le due liste rifatte, con le stesse voci scelte.
-    // rigaScelta è ora la riga del comune scelto in Combo3, 0 se la tabella non lo ha più.
+    // Dopo un cambiamento della tabella: le due liste rifatte, con le stesse voci scelte (vedi
+    // rifaiComuni).
     void rifaiListe(int rigaScelta);
 
     void riempiSesso();
@@ -70,8 +70,10 @@ private:
     void riempiProvince();
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
-    // La stessa lista, con il comune scelto della riga data o, se la lista non lo ha più, con
-    // il comune scelto di prima, che resta (non dà più un codice, e lo si dice).
+    // La stessa lista, con lo stesso comune scelto: quello della riga rigaScelta se ha ancora il
+    // nome scelto, altrimenti il primo con quel nome (0: la riga non si sa o non c'è più). Se la
+    // lista non ha più quel nome, il comune scelto resta fra le voci, al suo posto, e non dà più
+    // un codice.
     void rifaiComuni(int rigaScelta);
     void comuneScelto(const QModelIndex& voce);
     // Nella provincia scelta nessun comune comincia con quanto scritto in Combo3.
