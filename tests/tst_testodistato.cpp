@@ -54,9 +54,11 @@ void TestTestoDiStato::regola_data()
     QTest::newRow("l'esito dell'avvio resta al primo campo, non al secondo")
         << QStringList{"esito - archivio riparato", "aiuto A cognome", "aiuto B nome"}
         << QStringList{"archivio riparato", "archivio riparato", "nome"};
-    QTest::newRow("il mouse sul form scoperto non toglie l'esito")
-        << QStringList{"aiuto A cognome", "esito A inserito", "aiuto A "}
-        << QStringList{"cognome", "inserito", "inserito"};
+    // Come sempre, il mouse sul form scoperto svuota la riga di stato.
+    QTest::newRow("il mouse sul form scoperto svuota anche l'esito")
+        << QStringList{"aiuto A cognome", "avviso superato", "esito A inserito", "aiuto A ",
+                       "avviso superato"}
+        << QStringList{"cognome", "superato", "inserito", "", "superato"};
 }
 
 void TestTestoDiStato::regola()

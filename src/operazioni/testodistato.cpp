@@ -7,7 +7,7 @@ void TestoDiStato::aiuto(const QObject* campo, const QString& testo)
     // Il primo campo dopo un esito venuto senza fuoco (all'avvio) è quello dell'esito.
     if (!testoEsito.isEmpty() && !campoEsito)
         campoEsito = campo;
-    if (campo != campoEsito)
+    if (campo != campoEsito || testo.isEmpty())
         testoEsito.clear();
     testoAiuto = testo;
     avvisoSopra = false;

@@ -5,8 +5,9 @@
 
 // Che cosa dice la riga di stato della finestra di lavoro. Tre voci, dalla più forte:
 // - l'esito dell'ultima azione (un comune inserito, un archivio importato), che resta finché non
-//   viene un'altra azione, l'utente non cambia i dati o non passa a un altro campo, qualunque cosa
-//   dica intanto il ricalcolo (il codice superato ha già il suo segno accanto al campo);
+//   viene un'altra azione, l'utente non cambia i dati o non passa a un altro campo (o il mouse non
+//   passa sul form scoperto, che svuota sempre la riga), qualunque cosa dica intanto il ricalcolo
+//   (il codice superato ha già il suo segno accanto al campo);
 // - l'avviso dei dati (il codice a video superato, le note sotto un codice che vale), che si
 //   rimette a ogni cambiamento dei dati finché vale, e copre l'aiuto del campo;
 // - l'aiuto del campo che ha il fuoco, che a ogni entrata in un campo prende il posto dell'avviso.
@@ -18,8 +19,8 @@ class TestoDiStato : public QObject
 public:
     explicit TestoDiStato(QObject* genitore = nullptr);
 
-    // Il campo ha preso il fuoco (o il mouse è sul form scoperto, con campo quello che ha ancora
-    // il fuoco e aiuto vuoto). Un campo diverso da quello dell'esito toglie l'esito.
+    // Il campo ha preso il fuoco; con testo vuoto, il mouse è sul form scoperto e la riga si
+    // svuota. Un campo diverso da quello dell'esito, o il form scoperto, toglie l'esito.
     void aiuto(const QObject* campo, const QString& testo);
     // Dopo ogni ricalcolo: l'avviso che danno i dati, vuoto se nessuno.
     void avviso(const QString& testo);
