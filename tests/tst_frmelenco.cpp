@@ -249,8 +249,14 @@ void TestFrmElenco::dopoIlLavoro()
     QVERIFY(righe->wordWrap());
     const int larghezzaNota = righe->columnWidth(2);
     QVERIFY(righe->fontMetrics().horizontalAdvance(nota) > larghezzaNota);
-    QVERIFY2(righe->rowHeight(0) >= 2 * righe->fontMetrics().height(),
-             qPrintable(QString::number(righe->rowHeight(0))));
+    // La riga alta quanto la nota a capo nella sua colonna (meno il margine della cella).
+    const int altezzaNota =
+        righe->fontMetrics()
+            .boundingRect(QRect(0, 0, larghezzaNota - 8, 10000), Qt::TextWordWrap, nota)
+            .height();
+    QVERIFY(altezzaNota > righe->fontMetrics().height());
+    QTRY_VERIFY2(righe->rowHeight(0) >= altezzaNota,
+                 qPrintable(u"%1 < %2"_s.arg(righe->rowHeight(0)).arg(altezzaNota)));
     // Più alta la finestra, più alta la tabella.
     const int prima = righe->height();
     frmElenco->resize(420, 900);

@@ -158,6 +158,9 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
     tabProblemi->setWordWrap(true);
     tabProblemi->setTextElideMode(Qt::ElideNone);
     tabProblemi->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Una nota più stretta o più larga cambia le righe che prende: le altezze si rifanno.
+    connect(tabProblemi->horizontalHeader(), &QHeaderView::sectionResized, tabProblemi,
+            &QTableView::resizeRowsToContents);
     tabProblemi->hide();
     // Dopo un lavoro le righe con un problema contano più dell'anteprima.
     colonna->addWidget(tabProblemi, 3);
