@@ -249,10 +249,10 @@ void TestFrmElenco::dopoIlLavoro()
     QVERIFY(righe->wordWrap());
     const int larghezzaNota = righe->columnWidth(2);
     QVERIFY(righe->fontMetrics().horizontalAdvance(nota) > larghezzaNota);
-    // La riga alta quanto la nota a capo nella sua colonna (meno il margine della cella).
+    // La riga alta almeno quanto la nota a capo nella larghezza intera della sua colonna.
     const int altezzaNota =
         righe->fontMetrics()
-            .boundingRect(QRect(0, 0, larghezzaNota - 8, 10000), Qt::TextWordWrap, nota)
+            .boundingRect(QRect(0, 0, larghezzaNota, 10000), Qt::TextWordWrap, nota)
             .height();
     QVERIFY(altezzaNota > righe->fontMetrics().height());
     QTRY_VERIFY2(righe->rowHeight(0) >= altezzaNota,

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -157,10 +158,9 @@ FrmElenco::FrmElenco(Lavoro lavoro, const QString& percorso, const Anteprima& an
     tabProblemi->horizontalHeader()->setStretchLastSection(true);
     tabProblemi->setWordWrap(true);
     tabProblemi->setTextElideMode(Qt::ElideNone);
-    tabProblemi->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Una nota più stretta o più larga cambia le righe che prende: le altezze si rifanno.
-    connect(tabProblemi->horizontalHeader(), &QHeaderView::sectionResized, tabProblemi,
-            &QTableView::resizeRowsToContents);
+    connect(tabProblemi->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &FrmElenco::alzaRighe);
     tabProblemi->hide();
     // Dopo un lavoro le righe con un problema contano più dell'anteprima.
     colonna->addWidget(tabProblemi, 3);
@@ -325,6 +325,7 @@ void FrmElenco::mostraProblemi()
     tabProblemi->resizeColumnToContents(0);
     tabProblemi->resizeColumnToContents(1);
     tabProblemi->show();
+    alzaRighe();
 }
 
 void FrmElenco::annulla()
@@ -358,6 +359,24 @@ void FrmElenco::closeEvent(QCloseEvent* evento)
 {
     ferma();
     QDialog::closeEvent(evento);
+}
+
+void FrmElenco::alzaRighe()
+{
+    // Ogni riga alta quanto la sua nota a capo nella larghezza della colonna, misurata qui: non
+    // tutti gli stili lo fanno da sé per le celle che vanno a capo.
+    const int margine =
+        tabProblemi->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabProblemi) + 1;
+    const QRect spazio(0, 0, tabProblemi->columnWidth(2) - 2 * margine, 1 << 20);
+    for (int riga = 0; riga < tabProblemi->rowCount(); ++riga) {
+        const QTableWidgetItem* nota = tabProblemi->item(riga, 2);
+        const int altezza = QFontMetrics(nota->font())
+                                .boundingRect(spazio, Qt::TextWordWrap, nota->text())
+                                .height() +
+                            2 * margine;
+        tabProblemi->setRowHeight(
+            riga, std::max(altezza, tabProblemi->verticalHeader()->defaultSectionSize()));
+    }
 }
 
 void FrmElenco::apriRisultato()

@@ -45,6 +45,8 @@ private:
     void annulla();
     void finito();
     void mostraProblemi();
+    // Le righe della tabella dei problemi alte quanto le loro note a capo.
+    void alzaRighe();
     // Apre il risultato con il programma del sistema; se non si può, dice perché e dove sta.
     void apriRisultato();
     Colonne colonneScelte() const;
