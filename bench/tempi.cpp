@@ -416,6 +416,28 @@ void decisione(benchmark::State& stato, int numero)
     }
 }
 
+// Un tasto premuto nella finestra di lavoro con l'archivio e i periodi forniti, come la finestra
+// chiama il ricalcolo: per chi è nato dove il luogo alla nascita chiede le successioni dei luoghi.
+void tastoNelComune(benchmark::State& stato, const char* comune, const char* sigla,
+                    const char* anno)
+{
+    const TabComuni tabella = tabellaFornita::tabComuni();
+    const DatiPersona dati{
+        QStringLiteral("ROSSI"),    QStringLiteral("MARIO"),
+        QStringLiteral("M"),        QStringLiteral("15"),
+        QStringLiteral("6"),        QString::fromLatin1(anno),
+        QString::fromLatin1(sigla), QString::fromLatin1(comune).leftJustified(30, u' ')};
+    const QDate oggi(2026, 6, 1);
+    for (auto _ : stato) {
+        const Ricalcolo ricalcolo = calcolaCodice(dati, tabella, tabellaFornita::luoghi(), oggi);
+        if (ricalcolo.azione != Ricalcolo::Azione::codice) {
+            stato.SkipWithError("nessun codice");
+            break;
+        }
+        benchmark::DoNotOptimize(ricalcolo);
+    }
+}
+
 // Il pavimento della ricerca del luogo: un QHash da comune e sigla al codice catastale.
 void pavimentoRicercaHash(benchmark::State& stato)
 {
@@ -1121,6 +1143,14 @@ int main(int argc, char* argv[])
         "calcolaCodice/ultima_di_10", [](benchmark::State& s) { decisione(s, 10); },
         benchmark::kNanosecond);
     registra("pavimento/ricerca_QHash", pavimentoRicercaHash, benchmark::kNanosecond);
+    registra(
+        "calcolaCodice/CORIGLIANO-ROSSANO_1985",
+        [](benchmark::State& s) { tastoNelComune(s, "CORIGLIANO-ROSSANO", "CS", "85"); },
+        benchmark::kMicrosecond);
+    registra(
+        "calcolaCodice/RIPOSTO_1944",
+        [](benchmark::State& s) { tastoNelComune(s, "RIPOSTO", "CT", "44"); },
+        benchmark::kMicrosecond);
     registra("componiCodice/300000_persone", composizione, benchmark::kNanosecond);
     registra("pavimento/16_caratteri_e_controllo", pavimentoComposizione, benchmark::kNanosecond);
     registra("eliminaRecord/primo_di_9000", eliminazione, benchmark::kMicrosecond);
