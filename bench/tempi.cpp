@@ -406,8 +406,12 @@ void decisione(benchmark::State& stato, int numero)
     const QString atteso =
         componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
                       tabella.cella(tabella.numComuni(), Campo::codiceCatastale).toString());
+    // I codici della tabella di prova non sono luoghi veri: nessuno ha una validità nota, e il
+    // ricalcolo prende la prima riga come per un luogo di cui non si sa niente.
+    const Successioni senzaPeriodi{LuoghiNoti()};
+    const QDate oggi(2026, 6, 1);
     for (auto _ : stato) {
-        const Ricalcolo ricalcolo = calcolaCodice(dati, tabella);
+        const Ricalcolo ricalcolo = calcolaCodice(dati, tabella, senzaPeriodi, oggi);
         if (ricalcolo.testo != atteso) {
             stato.SkipWithError("codice diverso da quello atteso");
             break;
@@ -429,7 +433,8 @@ void tastoNelComune(benchmark::State& stato, const char* comune, const char* sig
         QString::fromLatin1(sigla), QString::fromLatin1(comune).leftJustified(30, u' ')};
     const QDate oggi(2026, 6, 1);
     for (auto _ : stato) {
-        const Ricalcolo ricalcolo = calcolaCodice(dati, tabella, tabellaFornita::luoghi(), oggi);
+        const Ricalcolo ricalcolo =
+            calcolaCodice(dati, tabella, tabellaFornita::successioni(), oggi);
         if (ricalcolo.azione != Ricalcolo::Azione::codice) {
             stato.SkipWithError("nessun codice");
             break;
@@ -1003,6 +1008,8 @@ const Misura misure[] = {
     {"avvio/9000_comuni", "avvio/archivio_vuoto"},
     {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10", 1.2},
     {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
+    {"calcolaCodice/CORIGLIANO-ROSSANO_1985", "calcolaCodice/ultima_di_9000"},
+    {"calcolaCodice/RIPOSTO_1944", "calcolaCodice/ultima_di_9000"},
     {"componiCodice/300000_persone", "pavimento/16_caratteri_e_controllo"},
     {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost"},
     {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost_e_sync_di_tutto"},

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Il seme dà a qHash la sua forma più veloce; l'hash serve solo dentro questa esecuzione.
-constexpr size_t seme = 0x9E3779B97F4A7C15u;
-
 // Ripete il lavoro finché riesce o finché il gestore rinuncia.
 template <typename Lavoro> bool ripeti(Lavoro&& lavoro, const GestoreErrore& gestore)
 {
@@ -41,11 +38,6 @@ Esito leggiFile(const Archivio& archivio, const QString& nome, Leggi&& leggi,
 }
 
 } // namespace
-
-Impronta Impronta::di(QByteArrayView impost, qint64 dimensioneLista, QByteArrayView recordInUso)
-{
-    return {impost.toByteArray(), dimensioneLista, qHash(recordInUso, seme)};
-}
 
 NumeroInUso numeroInUso(QByteArrayView impost, qint64 dimensioneLista)
 {

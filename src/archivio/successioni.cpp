@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Successioni::Successioni(const LuoghiNoti& luoghi) : noti(luoghi) {}
+Successioni::Successioni(LuoghiNoti luoghi) : noti(std::move(luoghi)) {}
 
 void Successioni::indicizza() const
 {

@@ -213,9 +213,10 @@ QString dataImpossibile(const EsitoVerifica& esito, QDate oggi)
                                         .arg(novecento);
 }
 
-LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
-                          QDate oggi)
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate oggi)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     if (testo.trimmed().isEmpty())
         return {};
     const EsitoVerifica esito = verificaCodice(testo);
@@ -246,9 +247,8 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     lettura.luogo = descriviLuogo(nome, sigla);
     if (const auto noto = luoghi.constFind(esito.codiceCatastale); noto != luoghi.cend()) {
         lettura.validita = descriviPeriodi(sigla, noto->validita);
-        const QString detto =
-            consiglioSulLuogo(esito.codiceCatastale, nome, sigla, Successioni(luoghi), nascite,
-                              lettura.luogoDaControllare);
+        const QString detto = consiglioSulLuogo(esito.codiceCatastale, nome, sigla, successioni,
+                                                nascite, lettura.luogoDaControllare);
         if (!detto.isEmpty())
             lettura.validita += QStringLiteral(". ") + detto;
     }

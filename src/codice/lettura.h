@@ -36,9 +36,10 @@ struct LetturaCodice
 // Il nome del luogo viene dall'archivio e, se l'archivio non ha il codice, dai luoghi noti, che
 // danno anche la validità. Il luogo di un codice è il comune com'era quando il codice fu
 // attribuito, alla nascita o dopo: un luogo istituito dopo la nascita si spiega, uno che alla
-// nascita non c'era più è da controllare; in nessuno dei due casi il codice è non valido.
-LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
-                          QDate oggi);
+// nascita non c'era più è da controllare; in nessuno dei due casi il codice è non valido. I luoghi
+// noti sono quelli di successioni.
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate oggi);
 
 // I giorni di nascita che il codice può voler dire, in ordine di tempo: le sue due cifre
 // dell'anno nel 1900 e, se non è ancora futuro, nel 2000, dove quel giorno c'è; vuoto se in

@@ -521,7 +521,7 @@ DatiPersona FrmINF::datiInseriti() const
 Ricalcolo FrmINF::decisione() const
 {
     return ::calcolaCodice(datiInseriti(), archivio.tabComuni,
-                           tabellaFornita::luoghiInUso(archivio), QDate::currentDate());
+                           tabellaFornita::successioniInUso(archivio), QDate::currentDate());
 }
 
 void FrmINF::ricalcolaCodice()
