@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archivio/finenome.h"
 #include "archivio/tabellatsv.h"
 
 #include <QStringList>
@@ -44,21 +45,6 @@ private:
     mutable QHash<QString, QStringList> perIstat;
     mutable QHash<QString, QStringList> perSigla;
 };
-
-// Il suffisso "(FINO AL AAAA)" in fondo al nome di un luogo cessato: l'anno (0 se il suffisso non
-// c'è), dove comincia la parentesi e dove cominciano gli spazi che la precedono. Si legge senza
-// espressioni regolari, così si usa anche nei thread di calcolo degli elenchi: su Windows la
-// memoria che QRegularExpression tiene per ogni thread fa cadere i thread non di Qt alla loro fine.
-struct FineNome
-{
-    int anno = 0;
-    qsizetype parentesi = -1;
-    qsizetype spazi = -1;
-};
-FineNome fineNome(QStringView nome);
-
-// Il nome senza il suffisso " (FINO AL AAAA)" dei luoghi cessati.
-QString nomeSenzaFine(const QString& nome);
 
 // Il nome di un luogo cessato, senza il suffisso, è quello di nome: parola per parola uguale, o
 // accorciata con un punto ("CAMPO. ALBAREDO" per "CAMPOSPINOSO ALBAREDO"), come la tabella

@@ -17,6 +17,8 @@
 namespace {
 
 using Esito = ParteConfrontata::Esito;
+using formatoCodice::giornoDonna;
+using formatoCodice::Parte;
 
 const QString mancaNeiDati = QStringLiteral("manca nei dati inseriti");
 
@@ -31,11 +33,11 @@ struct CodiceScritto
 std::optional<CodiceScritto> leggiScritto(QStringView testo)
 {
     const QList<uint> caratteri = caratteriDelCodice(testo);
-    if (caratteri.size() != 16 ||
+    if (caratteri.size() != formatoCodice::lunghezza ||
         std::any_of(caratteri.begin(), caratteri.end(), [](uint c) { return c > 0xFFFF; }))
         return std::nullopt;
     CodiceScritto codice;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < formatoCodice::lunghezza; ++i) {
         const QChar c{char16_t(caratteri[i])};
         codice.scritto += c;
         const qsizetype cifra = posizioneNumerica(i + 1) ? lettereOmocodia.indexOf(c) : -1;
@@ -115,13 +117,20 @@ QString causaLuogo(const QString& nelCodice, const QString& daiDati, const Luogh
     return cause.join(QStringLiteral("; "));
 }
 
-// Il confronto di una parte: uguale, uguale a meno dell'omocodia, o diverso con i due testi.
-ParteConfrontata confronta(const char* nome, const CodiceScritto& codice, int da, int quanti,
-                           const QString& daiDati, const QString& senzaDati = mancaNeiDati)
+ParteConfrontata parteConfrontata(Parte quale, Esito esito, QString testo)
 {
-    ParteConfrontata parte{QString::fromUtf8(nome), Esito::senzaDati, senzaDati};
+    return {quale, formatoCodice::posto(quale).nome.toString(), esito, std::move(testo)};
+}
+
+// Il confronto di una parte: uguale, uguale a meno dell'omocodia, o diverso con i due testi.
+ParteConfrontata confronta(Parte quale, const CodiceScritto& codice, const QString& daiDati,
+                           const QString& senzaDati = mancaNeiDati)
+{
+    ParteConfrontata parte = parteConfrontata(quale, Esito::senzaDati, senzaDati);
     if (daiDati.isEmpty())
         return parte;
+    const qsizetype da = formatoCodice::posto(quale).inizio;
+    const qsizetype quanti = formatoCodice::posto(quale).lunghezza;
     const QString scritto = codice.scritto.mid(da, quanti);
     QList<int> omocodia;
     std::copy_if(codice.omocodia.begin(), codice.omocodia.end(), std::back_inserter(omocodia),
@@ -154,14 +163,14 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
                                 QDate nascita, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                                 QString& daiDati)
 {
-    const QString nelCodice = codice.base.mid(11, 4);
+    const QString nelCodice = formatoCodice::parte(codice.base, Parte::luogo).toString();
     const QString dOggi =
         luogo.dal.isValid()
             ? QStringLiteral("%1 vale %2").arg(luogo.scelto, conArticolo(u"dal", luogo.dal))
             : QString();
     const QStringList validi = luogo.validi(luoghi, nascita);
     for (const QString& valido : validi) {
-        ParteConfrontata parte = confronta("Luogo", codice, 11, 4, valido);
+        ParteConfrontata parte = confronta(Parte::luogo, codice, valido);
         if (parte.esito == Esito::diverso)
             continue;
         daiDati = valido;
@@ -178,43 +187,44 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
     // Il comune scelto, che alla nascita non c'era, o uno dei luoghi fra cui i dati non decidono.
     if (nelCodice == luogo.scelto || (luogo.daControllare() && luogo.altri.contains(nelCodice))) {
         daiDati = nelCodice;
-        return {QStringLiteral("Luogo"), Esito::daControllare,
-                QStringLiteral("da controllare: nel codice %1; %2")
-                    .arg(luoghiConNome({nelCodice}, luoghi), luogo.nota)};
+        return parteConfrontata(Parte::luogo, Esito::daControllare,
+                                QStringLiteral("da controllare: nel codice %1; %2")
+                                    .arg(luoghiConNome({nelCodice}, luoghi), luogo.nota));
     }
     const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
     const QString diverso = QStringLiteral("diverso: nel codice %1, %2, dai dati ")
                                 .arg(nelCodice, descriviLuogo(nome, sigla));
     if (luogo.regola == LuogoAllaNascita::Regola::scelto) {
         daiDati = luogo.codice;
-        return {QStringLiteral("Luogo"), Esito::diverso, diverso + luogo.codice};
+        return parteConfrontata(Parte::luogo, Esito::diverso, diverso + luogo.codice);
     }
     daiDati = validi.isEmpty() && luogo.regola != LuogoAllaNascita::Regola::candidati
                   ? luogo.scelto
                   : validi.value(0);
     const QStringList diAllora = validi.isEmpty() ? luogo.altri : validi;
     if (diAllora.isEmpty())
-        return {QStringLiteral("Luogo"), Esito::diverso,
-                diverso + QStringLiteral("%1; %2").arg(luogo.scelto, luogo.nota)};
-    return {QStringLiteral("Luogo"), Esito::diverso,
-            diverso + QStringLiteral("%1, %2%3")
-                          .arg(luoghiConNome(diAllora, luoghi),
-                               diAllora.size() == 1
-                                   ? QStringLiteral("il codice del luogo alla data di nascita")
-                                   : QStringLiteral("i codici del luogo alla data di nascita"),
-                               dOggi.isEmpty() ? QString() : QStringLiteral("; ") + dOggi)};
+        return parteConfrontata(Parte::luogo, Esito::diverso,
+                                diverso + QStringLiteral("%1; %2").arg(luogo.scelto, luogo.nota));
+    return parteConfrontata(
+        Parte::luogo, Esito::diverso,
+        diverso + QStringLiteral("%1, %2%3")
+                      .arg(luoghiConNome(diAllora, luoghi),
+                           diAllora.size() == 1
+                               ? QStringLiteral("il codice del luogo alla data di nascita")
+                               : QStringLiteral("i codici del luogo alla data di nascita"),
+                           dOggi.isEmpty() ? QString() : QStringLiteral("; ") + dOggi));
 }
 
 // Cognome e nome: nell'altra forma delle lettere dalle due forme il codice vale lo stesso.
-ParteConfrontata confrontaLettere(const char* nome, const CodiceScritto& codice, int da,
-                                  const QString& testo, QString (*lettere)(QStringView))
+ParteConfrontata confrontaLettere(Parte quale, const CodiceScritto& codice, const QString& testo,
+                                  QString (*lettere)(QStringView))
 {
     if (testo.isEmpty())
-        return confronta(nome, codice, da, 3, QString());
-    ParteConfrontata parte = confronta(nome, codice, da, 3, lettere(testo));
+        return confronta(quale, codice, QString());
+    ParteConfrontata parte = confronta(quale, codice, lettere(testo));
     const QList<Traslitterazione> dueForme = lettereDueForme(testo);
     if (parte.esito == Esito::diverso && !dueForme.isEmpty() &&
-        lettere(altraLettura(testo)) == codice.scritto.mid(da, 3)) {
+        lettere(altraLettura(testo)) == formatoCodice::parte(codice.scritto, quale)) {
         parte.esito = Esito::altraForma;
         parte.testo =
             QStringLiteral("uguale con %1, l'altra forma in uso").arg(descriviAltraForma(dueForme));
@@ -222,11 +232,12 @@ ParteConfrontata confrontaLettere(const char* nome, const CodiceScritto& codice,
     return parte;
 }
 
+// composto è il codice dei dati, vuoto se i dati non danno un luogo solo.
 ParteConfrontata confrontaControllo(const CodiceScritto& codice,
-                                    const QList<ParteConfrontata>& parti, const QString& corpo)
+                                    const QList<ParteConfrontata>& parti, const QString& composto)
 {
-    ParteConfrontata parte{QStringLiteral("Controllo"), Esito::diverso, {}};
-    const QChar scritto = codice.scritto[15];
+    ParteConfrontata parte = parteConfrontata(Parte::controllo, Esito::diverso, {});
+    const QChar scritto = codice.scritto[formatoCodice::posto(Parte::controllo).inizio];
     const QChar proprio = carattereControllo(codice.scritto);
     if (scritto != proprio) {
         parte.testo = QStringLiteral("diverso: il carattere di controllo del codice è sbagliato, "
@@ -242,13 +253,13 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
                                      "confrontarlo");
         return parte;
     }
-    // Senza il corpo dei dati, perché alla nascita poteva valere più di un luogo: il luogo è
+    // Senza il codice dei dati, perché alla nascita poteva valere più di un luogo: il luogo è
     // diverso.
-    if (corpo.isEmpty()) {
+    if (composto.isEmpty()) {
         parte.testo = QStringLiteral("diverso, perché cambiano le parti diverse");
         return parte;
     }
-    const QChar daiDati = carattereControllo(corpo);
+    const QChar daiDati = composto[formatoCodice::posto(Parte::controllo).inizio];
     const auto esiti = [&](Esito esito) {
         return std::any_of(parti.begin(), parti.end(),
                            [&](const auto& p) { return p.esito == esito; });
@@ -329,29 +340,29 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
         return {};
 
     QList<ParteConfrontata> parti;
-    parti << confrontaLettere("Cognome", *codice, 0, dati.cognome, lettereCognome);
-    parti << confrontaLettere("Nome", *codice, 3, dati.nome, lettereNome);
+    parti << confrontaLettere(Parte::cognome, *codice, dati.cognome, lettereCognome);
+    parti << confrontaLettere(Parte::nome, *codice, dati.nome, lettereNome);
 
     const QString anno = senzaSpazi(dati.anno);
-    parti << confronta("Anno", *codice, 6, 2, anno.size() >= 2 ? anno.right(2) : QString());
+    parti << confronta(Parte::anno, *codice, anno.size() >= 2 ? anno.right(2) : QString());
 
     const int mese = valoreCampo(dati.mese);
     const bool meseValido = mese >= 1 && mese <= 12;
     parti << confronta(
-        "Mese", *codice, 8, 1, meseValido ? QString(lettereMese[mese - 1]) : QString(),
+        Parte::mese, *codice, meseValido ? QString(lettereMese[mese - 1]) : QString(),
         dati.mese.isEmpty() ? mancaNeiDati : QStringLiteral("non valido nei dati inseriti"));
 
     const int giorno = valoreCampo(dati.giorno);
     const bool donna = dati.sesso == u"F";
     const bool giornoValido = giorno >= 1 && giorno <= 31 && (donna || dati.sesso == u"M");
-    const int giornoCodice = donna ? giorno + 40 : giorno;
+    const int giornoCodice = donna ? giorno + giornoDonna : giorno;
     ParteConfrontata giornoESesso = confronta(
-        "Giorno e sesso", *codice, 9, 2,
+        Parte::giorno, *codice,
         giornoValido ? QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) : QString());
-    const int giornoScritto = codice->base.mid(9, 2).toInt();
-    if (giornoScritto == giornoCodice + 40)
+    const int giornoScritto = formatoCodice::parte(codice->base, Parte::giorno).toInt();
+    if (giornoScritto == giornoCodice + giornoDonna)
         aggiungiCausa(giornoESesso, QStringLiteral("il codice è di una donna"));
-    else if (giornoScritto + 40 == giornoCodice)
+    else if (giornoScritto + giornoDonna == giornoCodice)
         aggiungiCausa(giornoESesso, QStringLiteral("il codice è di un uomo"));
     parti << giornoESesso;
 
@@ -363,10 +374,10 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
                         : luogoAllaNascita(righe, tabComuni, successioni, nascita);
     // Il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
     QString luogo;
-    const QString nelCodice = codice->base.mid(11, 4);
+    const QString nelCodice = formatoCodice::parte(codice->base, Parte::luogo).toString();
     ParteConfrontata parteLuogo;
     if (righe.isEmpty()) {
-        parteLuogo = confronta("Luogo", *codice, 11, 4, QString(),
+        parteLuogo = confronta(Parte::luogo, *codice, QString(),
                                dati.comune.isEmpty()
                                    ? mancaNeiDati
                                    : QStringLiteral("il comune scelto non è più nell'archivio"));
@@ -387,22 +398,18 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
                                  ? luoghiConNome({luogo}, luoghi)
                                  : QString();
 
-    // Il codice dei dati, con le lettere nella forma ufficiale: conta solo se i dati sono tutti.
-    const QString corpoDaiDati =
-        luogo.isEmpty()
-            ? QString()
-            : lettereCognome(dati.cognome) + lettereNome(dati.nome) + anno.right(2) +
-                  (meseValido ? QString(lettereMese[mese - 1]) : QString()) +
-                  QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) + luogo;
+    // Il codice dei dati, composto come nel calcolo, con le lettere nella forma ufficiale: conta
+    // solo se i dati sono tutti.
+    const QString composto = luogo.isEmpty() ? QString()
+                                             : componiCodice(dati.cognome, dati.nome, dati.sesso,
+                                                             giorno, mese, anno.right(2), luogo);
     const bool completo = std::none_of(parti.begin(), parti.end(),
                                        [](const auto& p) { return p.esito == Esito::senzaDati; });
     // Fra più luoghi di allora, i dati danno un codice solo se il codice ne porta uno.
     const bool unoSolo =
         luogoDati.regola != LuogoAllaNascita::Regola::candidati || luogoDati.altri.contains(luogo);
-    const QString codiceDaiDati = completo && unoSolo && !corpoDaiDati.isEmpty()
-                                      ? corpoDaiDati + carattereControllo(corpoDaiDati)
-                                      : QString();
-    parti << confrontaControllo(*codice, parti, corpoDaiDati);
+    const QString codiceDaiDati = completo && unoSolo && !composto.isEmpty() ? composto : QString();
+    parti << confrontaControllo(*codice, parti, composto);
 
     Confronto confronto;
     confronto.riepilogo = riepilogo(parti, codiceDaiDati, dati, diAllora);

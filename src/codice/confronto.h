@@ -2,6 +2,7 @@
 
 #include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
+#include "codice/formato.h"
 #include "codice/ricalcolo.h"
 
 #include <QDate>
@@ -25,7 +26,8 @@ struct ParteConfrontata
         senzaDati // i dati inseriti non bastano per confrontarla
     };
 
-    QString nome; // "Cognome", "Nome", "Anno", "Mese", "Giorno e sesso", "Luogo", "Controllo"
+    formatoCodice::Parte parte = formatoCodice::Parte::cognome;
+    QString nome; // come si mostra: "Cognome", "Nome", ..., "Controllo" (formatoCodice::posti)
     Esito esito = Esito::senzaDati;
     // Come lo legge l'utente: "uguale", "diverso: nel codice RSO, dai dati RSS" e, dove se ne
     // conosce una, la causa probabile.

@@ -3,6 +3,7 @@
 #include "archivio/successioni.h"
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
+#include "codice/formato.h"
 #include "codice/lettura.h"
 #include "codice/luogonascita.h"
 #include "codice/traslitterazione.h"
@@ -128,12 +129,14 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
 
 QString notaDueForme(const DatiPersona& dati, const QString& codice)
 {
+    // Cambiano solo le lettere del cognome e del nome, le prime del codice, e il controllo.
+    const qsizetype dopoLeLettere = formatoCodice::posto(formatoCodice::Parte::anno).inizio;
     const QList<Traslitterazione> lettere = lettereDueForme(dati);
-    if (lettere.isEmpty() || codice.size() < 7)
+    if (lettere.isEmpty() || codice.size() <= dopoLeLettere)
         return {};
-    // Le sei lettere sono le prime del codice e il controllo l'ultimo: il resto non cambia.
     const QString corpo = lettereCognome(altraLettura(dati.cognome)) +
-                          lettereNome(altraLettura(dati.nome)) + codice.mid(6, codice.size() - 7);
+                          lettereNome(altraLettura(dati.nome)) +
+                          codice.mid(dopoLeLettere, codice.size() - dopoLeLettere - 1);
     const QString altro = corpo + carattereControllo(corpo);
     if (altro == codice)
         return {};
