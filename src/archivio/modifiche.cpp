@@ -57,8 +57,11 @@ EsitoModifica perNome(Archivio& archivio, const QString& nome, const ScegliPosiz
     if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
     const QList<int> posizioni = posizioniDelNome(scrittura.recordInUso(), nome);
-    if (posizioni.isEmpty())
-        return chiusa(scrittura);
+    if (posizioni.isEmpty()) {
+        const EsitoModifica chiusura = chiusa(scrittura);
+        return chiusura.stato == EsitoModifica::Stato::fatta ? EsitoModifica::nonTrovato()
+                                                             : chiusura;
+    }
     posizione = scegli(posizioni);
     return agisci(scrittura, posizione);
 }

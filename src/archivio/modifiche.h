@@ -46,8 +46,8 @@ using ScegliPosizione = std::function<int(const QList<int>& posizioni)>;
 
 // Come eliminaRecord, per il record il cui comune è nome (confrontato come in cercaNome), quello
 // che scegli indica se sono più d'uno: l'archivio si blocca e si legge una volta sola per la
-// ricerca e la cancellazione. posizione riceve la riga tolta; 0 se nessun record ha quel nome, e
-// allora non si cambia niente e l'esito è fatta.
+// ricerca e la cancellazione. posizione riceve la riga tolta. Se nessun record ha quel nome non si
+// cambia niente, l'esito è nonTrovato e posizione è 0.
 EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
                              int& posizione);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Esito = ParteConfrontata::Esito;
+using Giudizio = ParteConfrontata::Giudizio;
 using formatoCodice::giornoDonna;
 using formatoCodice::Parte;
 
@@ -117,16 +117,16 @@ QString causaLuogo(const QString& nelCodice, const QString& daiDati, const Luogh
     return cause.join(QStringLiteral("; "));
 }
 
-ParteConfrontata parteConfrontata(Parte quale, Esito esito, QString testo)
+ParteConfrontata parteConfrontata(Parte quale, Giudizio giudizio, QString testo)
 {
-    return {quale, formatoCodice::posto(quale).nome.toString(), esito, std::move(testo)};
+    return {quale, formatoCodice::posto(quale).nome.toString(), giudizio, std::move(testo)};
 }
 
 // Il confronto di una parte: uguale, uguale a meno dell'omocodia, o diverso con i due testi.
 ParteConfrontata confronta(Parte quale, const CodiceScritto& codice, const QString& daiDati,
                            const QString& senzaDati = mancaNeiDati)
 {
-    ParteConfrontata parte = parteConfrontata(quale, Esito::senzaDati, senzaDati);
+    ParteConfrontata parte = parteConfrontata(quale, Giudizio::senzaDati, senzaDati);
     if (daiDati.isEmpty())
         return parte;
     const qsizetype da = formatoCodice::posto(quale).inizio;
@@ -136,13 +136,13 @@ ParteConfrontata confronta(Parte quale, const CodiceScritto& codice, const QStri
     std::copy_if(codice.omocodia.begin(), codice.omocodia.end(), std::back_inserter(omocodia),
                  [&](int posizione) { return posizione > da && posizione <= da + quanti; });
     if (scritto == daiDati) {
-        parte.esito = Esito::uguale;
+        parte.giudizio = Giudizio::uguale;
         parte.testo = QStringLiteral("uguale");
     } else if (!omocodia.isEmpty() && codice.base.mid(da, quanti) == daiDati) {
-        parte.esito = Esito::omocodia;
+        parte.giudizio = Giudizio::omocodia;
         parte.testo = QStringLiteral("uguale a meno dell'omocodia (%1)").arg(posizioni(omocodia));
     } else {
-        parte.esito = Esito::diverso;
+        parte.giudizio = Giudizio::diverso;
         parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2").arg(scritto, daiDati);
     }
     return parte;
@@ -150,7 +150,7 @@ ParteConfrontata confronta(Parte quale, const CodiceScritto& codice, const QStri
 
 void aggiungiCausa(ParteConfrontata& parte, const QString& causa)
 {
-    if (parte.esito == Esito::diverso && !causa.isEmpty())
+    if (parte.giudizio == Giudizio::diverso && !causa.isEmpty())
         parte.testo += QStringLiteral("; ") + causa;
 }
 
@@ -171,7 +171,7 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
     const QStringList validi = luogo.validi(luoghi, nascita);
     for (const QString& valido : validi) {
         ParteConfrontata parte = confronta(Parte::luogo, codice, valido);
-        if (parte.esito == Esito::diverso)
+        if (parte.giudizio == Giudizio::diverso)
             continue;
         daiDati = valido;
         if (valido != luogo.scelto)
@@ -187,7 +187,7 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
     // Il comune scelto, che alla nascita non c'era, o uno dei luoghi fra cui i dati non decidono.
     if (nelCodice == luogo.scelto || (luogo.daControllare() && luogo.altri.contains(nelCodice))) {
         daiDati = nelCodice;
-        return parteConfrontata(Parte::luogo, Esito::daControllare,
+        return parteConfrontata(Parte::luogo, Giudizio::daControllare,
                                 QStringLiteral("da controllare: nel codice %1; %2")
                                     .arg(luoghiConNome({nelCodice}, luoghi), luogo.nota));
     }
@@ -196,17 +196,17 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
                                 .arg(nelCodice, descriviLuogo(nome, sigla));
     if (luogo.regola == LuogoAllaNascita::Regola::scelto) {
         daiDati = luogo.codice;
-        return parteConfrontata(Parte::luogo, Esito::diverso, diverso + luogo.codice);
+        return parteConfrontata(Parte::luogo, Giudizio::diverso, diverso + luogo.codice);
     }
     daiDati = validi.isEmpty() && luogo.regola != LuogoAllaNascita::Regola::candidati
                   ? luogo.scelto
                   : validi.value(0);
     const QStringList diAllora = validi.isEmpty() ? luogo.altri : validi;
     if (diAllora.isEmpty())
-        return parteConfrontata(Parte::luogo, Esito::diverso,
+        return parteConfrontata(Parte::luogo, Giudizio::diverso,
                                 diverso + QStringLiteral("%1; %2").arg(luogo.scelto, luogo.nota));
     return parteConfrontata(
-        Parte::luogo, Esito::diverso,
+        Parte::luogo, Giudizio::diverso,
         diverso + QStringLiteral("%1, %2%3")
                       .arg(luoghiConNome(diAllora, luoghi),
                            diAllora.size() == 1
@@ -223,9 +223,9 @@ ParteConfrontata confrontaLettere(Parte quale, const CodiceScritto& codice, cons
         return confronta(quale, codice, QString());
     ParteConfrontata parte = confronta(quale, codice, lettere(testo));
     const QList<Traslitterazione> dueForme = lettereDueForme(testo);
-    if (parte.esito == Esito::diverso && !dueForme.isEmpty() &&
+    if (parte.giudizio == Giudizio::diverso && !dueForme.isEmpty() &&
         lettere(altraLettura(testo)) == formatoCodice::parte(codice.scritto, quale)) {
-        parte.esito = Esito::altraForma;
+        parte.giudizio = Giudizio::altraForma;
         parte.testo =
             QStringLiteral("uguale con %1, l'altra forma in uso").arg(descriviAltraForma(dueForme));
     }
@@ -236,7 +236,7 @@ ParteConfrontata confrontaLettere(Parte quale, const CodiceScritto& codice, cons
 ParteConfrontata confrontaControllo(const CodiceScritto& codice,
                                     const QList<ParteConfrontata>& parti, const QString& composto)
 {
-    ParteConfrontata parte = parteConfrontata(Parte::controllo, Esito::diverso, {});
+    ParteConfrontata parte = parteConfrontata(Parte::controllo, Giudizio::diverso, {});
     const QChar scritto = codice.scritto[formatoCodice::posto(Parte::controllo).inizio];
     const QChar proprio = carattereControllo(codice.scritto);
     if (scritto != proprio) {
@@ -245,10 +245,11 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
                           .arg(proprio);
         return parte;
     }
-    const bool completo = std::none_of(parti.begin(), parti.end(),
-                                       [](const auto& p) { return p.esito == Esito::senzaDati; });
+    const bool completo = std::none_of(parti.begin(), parti.end(), [](const auto& p) {
+        return p.giudizio == Giudizio::senzaDati;
+    });
     if (!completo) {
-        parte.esito = Esito::senzaDati;
+        parte.giudizio = Giudizio::senzaDati;
         parte.testo = QStringLiteral("giusto per il codice scritto; manca qualche dato per "
                                      "confrontarlo");
         return parte;
@@ -260,22 +261,22 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
         return parte;
     }
     const QChar daiDati = composto[formatoCodice::posto(Parte::controllo).inizio];
-    const auto esiti = [&](Esito esito) {
+    const auto giudizi = [&](Giudizio giudizio) {
         return std::any_of(parti.begin(), parti.end(),
-                           [&](const auto& p) { return p.esito == esito; });
+                           [&](const auto& p) { return p.giudizio == giudizio; });
     };
     if (scritto == daiDati) {
-        parte.esito = Esito::uguale;
+        parte.giudizio = Giudizio::uguale;
         parte.testo = QStringLiteral("uguale");
-    } else if (esiti(Esito::diverso)) {
+    } else if (giudizi(Giudizio::diverso)) {
         parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2, perché cambiano le "
                                      "parti diverse")
                           .arg(scritto, daiDati);
-    } else if (esiti(Esito::omocodia) || !codice.omocodia.isEmpty()) {
-        parte.esito = Esito::omocodia;
+    } else if (giudizi(Giudizio::omocodia) || !codice.omocodia.isEmpty()) {
+        parte.giudizio = Giudizio::omocodia;
         parte.testo = QStringLiteral("giusto per l'omocodice (dai dati %1)").arg(daiDati);
     } else {
-        parte.esito = Esito::altraForma;
+        parte.giudizio = Giudizio::altraForma;
         parte.testo = QStringLiteral("giusto per l'altra forma (dai dati %1)").arg(daiDati);
     }
     return parte;
@@ -291,12 +292,12 @@ QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDai
     bool altraForma = false;
     bool daControllare = false;
     for (const ParteConfrontata& parte : parti) {
-        daControllare = daControllare || parte.esito == Esito::daControllare;
-        if (parte.esito == Esito::diverso)
+        daControllare = daControllare || parte.giudizio == Giudizio::daControllare;
+        if (parte.giudizio == Giudizio::diverso)
             diverse << parte.nome.toLower();
-        senzaDati = senzaDati || parte.esito == Esito::senzaDati;
-        omocodia = omocodia || parte.esito == Esito::omocodia;
-        altraForma = altraForma || parte.esito == Esito::altraForma;
+        senzaDati = senzaDati || parte.giudizio == Giudizio::senzaDati;
+        omocodia = omocodia || parte.giudizio == Giudizio::omocodia;
+        altraForma = altraForma || parte.giudizio == Giudizio::altraForma;
     }
     if (!diverse.isEmpty())
         return QStringLiteral("Il codice differisce dai dati inseriti in: %1.")
@@ -384,7 +385,7 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     } else {
         parteLuogo = confrontaLuogo(*codice, luogoDati, nascita, tabComuni, luoghi, luogo);
     }
-    if (parteLuogo.esito == Esito::diverso) {
+    if (parteLuogo.giudizio == Giudizio::diverso) {
         const std::optional<Nascite> nate =
             nascita.isValid() ? std::optional(Nascite{nascita, nascita.addYears(-100)})
                               : std::nullopt;
@@ -394,7 +395,7 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     }
     parti << parteLuogo;
     // Il luogo di allora che il codice porta, se è quello che lo rende uguale.
-    const QString diAllora = parteLuogo.esito != Esito::diverso && luogo != luogoDati.scelto
+    const QString diAllora = parteLuogo.giudizio != Giudizio::diverso && luogo != luogoDati.scelto
                                  ? luoghiConNome({luogo}, luoghi)
                                  : QString();
 
@@ -403,8 +404,9 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     const QString composto = luogo.isEmpty() ? QString()
                                              : componiCodice(dati.cognome, dati.nome, dati.sesso,
                                                              giorno, mese, anno.right(2), luogo);
-    const bool completo = std::none_of(parti.begin(), parti.end(),
-                                       [](const auto& p) { return p.esito == Esito::senzaDati; });
+    const bool completo = std::none_of(parti.begin(), parti.end(), [](const auto& p) {
+        return p.giudizio == Giudizio::senzaDati;
+    });
     // Fra più luoghi di allora, i dati danno un codice solo se il codice ne porta uno.
     const bool unoSolo =
         luogoDati.regola != LuogoAllaNascita::Regola::candidati || luogoDati.altri.contains(luogo);

@@ -15,7 +15,7 @@ class TabComuni;
 // Una parte del codice fiscale scritto, confrontata con quella che danno i dati inseriti.
 struct ParteConfrontata
 {
-    enum class Esito
+    enum class Giudizio
     {
         uguale,
         omocodia,   // uguale, a meno delle lettere di omocodia
@@ -28,7 +28,7 @@ struct ParteConfrontata
 
     formatoCodice::Parte parte = formatoCodice::Parte::cognome;
     QString nome; // come si mostra: "Cognome", "Nome", ..., "Controllo" (formatoCodice::posti)
-    Esito esito = Esito::senzaDati;
+    Giudizio giudizio = Giudizio::senzaDati;
     // Come lo legge l'utente: "uguale", "diverso: nel codice RSO, dai dati RSS" e, dove se ne
     // conosce una, la causa probabile.
     QString testo;

@@ -179,7 +179,7 @@ QString conArticolo(QStringView preposizione, QDate data)
     return davanti + dataEstesa(data);
 }
 
-QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi)
+QList<QDate> nascitePossibili(const Verifica& esito, QDate oggi)
 {
     QList<QDate> nascite;
     const int cifre = esito.anno.toInt();
@@ -190,7 +190,7 @@ QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi)
     return nascite;
 }
 
-QString dataImpossibile(const EsitoVerifica& esito, QDate oggi)
+QString dataImpossibile(const Verifica& esito, QDate oggi)
 {
     const QString& mese = nomiMesi[esito.mese - 1];
     // Il 2000 è bisestile: se il giorno manca anche lì, manca in ogni anno.
@@ -219,7 +219,7 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
     const LuoghiNoti& luoghi = successioni.luoghi();
     if (testo.trimmed().isEmpty())
         return {};
-    const EsitoVerifica esito = verificaCodice(testo);
+    const Verifica esito = verificaCodice(testo);
     if (!esito.valido)
         return rifiuto(esito.motivo);
     if (esito.numerico) {

@@ -44,12 +44,12 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
 // I giorni di nascita che il codice può voler dire, in ordine di tempo: le sue due cifre
 // dell'anno nel 1900 e, se non è ancora futuro, nel 2000, dove quel giorno c'è; vuoto se in
 // nessuno (un 29 febbraio). esito è quello di un codice valido e non numerico.
-QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi);
+QList<QDate> nascitePossibili(const Verifica& esito, QDate oggi);
 
 // Perché il giorno e il mese di un codice valido e non numerico non sono una nascita possibile,
 // come lo dice la lettura di un codice: un giorno che non c'è nel mese in nessun anno, o un 29
 // febbraio in anni possibili tutti non bisestili; vuoto se la data c'è.
-QString dataImpossibile(const EsitoVerifica& esito, QDate oggi);
+QString dataImpossibile(const Verifica& esito, QDate oggi);
 
 // Che cosa dire del luogo di un codice catastale per chi è nato in uno dei giorni possibili (in
 // ordine di tempo), come lo dice la lettura di un codice: niente se il luogo c'era nel più

@@ -27,9 +27,9 @@ int valoreCifra(char32_t c)
     return int(lettereOmocodia.indexOf(QChar(char16_t(c))));
 }
 
-EsitoVerifica rifiuto(QString motivo)
+Verifica rifiuto(QString motivo)
 {
-    EsitoVerifica esito;
+    Verifica esito;
     esito.motivo = std::move(motivo);
     return esito;
 }
@@ -50,7 +50,7 @@ char32_t cifraControllo(const QList<uint>& cifre)
     return U'0' + char32_t((10 - somma % 10) % 10);
 }
 
-EsitoVerifica verificaNumerico(const QList<uint>& caratteri)
+Verifica verificaNumerico(const QList<uint>& caratteri)
 {
     for (int i = 1; i < cifreNumerico; ++i) {
         if (caratteri[i] < U'0' || caratteri[i] > U'9')
@@ -58,7 +58,7 @@ EsitoVerifica verificaNumerico(const QList<uint>& caratteri)
                                           "caratteri è fatto di sole cifre.")
                                .arg(i + 1));
     }
-    EsitoVerifica esito;
+    Verifica esito;
     esito.controlloAtteso = QChar(char16_t(cifraControllo(caratteri)));
     if (caratteri[cifreNumerico - 1] != esito.controlloAtteso.unicode()) {
         esito.motivo = QStringLiteral("Codice numerico di 11 cifre: il carattere di controllo "
@@ -102,7 +102,7 @@ QList<uint> caratteriDelCodice(QStringView testo)
     return caratteri;
 }
 
-EsitoVerifica verificaCodice(QStringView testo)
+Verifica verificaCodice(QStringView testo)
 {
     // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
     const QList<uint> caratteri = caratteriDelCodice(testo);
@@ -154,7 +154,7 @@ EsitoVerifica verificaCodice(QStringView testo)
         }
     }
 
-    EsitoVerifica esito;
+    Verifica esito;
     esito.controlloAtteso = carattereControllo(scritto);
     if (caratteri[controllo] != esito.controlloAtteso.unicode()) {
         esito.motivo = QStringLiteral("Il carattere di controllo dovrebbe essere %1, non %2.")

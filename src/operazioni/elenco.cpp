@@ -155,7 +155,7 @@ struct RigaLetta
     qint64 numero = 0;
     bool aperte = false;
     bool vuota = false;
-    EsitoRiga esito;
+    RisultatoRiga esito;
     QString persona; // per le righe con un problema
 };
 
@@ -274,7 +274,7 @@ QString persona(const DatiRiga& dati)
     return nome.isEmpty() ? dati.codice.trimmed() : nome;
 }
 
-void aggiungiNota(EsitoRiga& esito, const QString& nota)
+void aggiungiNota(RisultatoRiga& esito, const QString& nota)
 {
     esito.nota = esito.nota.isEmpty() ? nota : esito.nota + QStringLiteral("; ") + nota;
 }
@@ -456,7 +456,7 @@ RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni&
         for (qsizetype c = riga.campi.size(); c < larghezza; ++c)
             scrittore.campo({});
         scrittore.campo(riga.esito.codice, codificaUscita);
-        scrittore.campo(riga.esito.esito, codificaUscita);
+        scrittore.campo(testoGiudizio(riga.esito.giudizio), codificaUscita);
         scrittore.campo(riga.esito.nota, codificaUscita);
         scrittore.fineRecord();
     };

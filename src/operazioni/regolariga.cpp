@@ -22,6 +22,8 @@
 
 namespace {
 
+using Giudizio = RisultatoRiga::Giudizio;
+
 constexpr int massimoRicordate = 50000;   // le ricerche di luogo ricordate; poi si ricomincia
 constexpr int massimoSuggerimenti = 1000; // le ricerche di nomi vicini in un elenco
 constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
@@ -255,7 +257,7 @@ struct PerIlConfronto
 };
 
 // Il codice e, quando c'è, quello che serve al confronto.
-EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
+RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
     if (pulito(dati.cognome).isEmpty())
@@ -271,7 +273,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     if (!luogo.riga)
         aggiungi(problemi, luogo.nota);
     if (!problemi.isEmpty())
-        return {true, {}, QStringLiteral("non calcolato"), problemi};
+        return {true, {}, Giudizio::nonCalcolato, problemi};
 
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
@@ -288,13 +290,13 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     if (allora.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
         aggiungi(nota, allora.nota);
-        return {true, {}, QStringLiteral("da controllare"), nota};
+        return {true, {}, Giudizio::daControllare, nota};
     }
     const QString& codiceLuogo = allora.codice;
-    EsitoRiga esito;
+    RisultatoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
-    esito.esito = QStringLiteral("calcolato");
+    esito.giudizio = Giudizio::calcolato;
     esito.nota = luogo.nota;
     if (const QString cessato =
             allora.daControllare()
@@ -302,7 +304,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
                 : (scelto.noto ? QString() : avvisoSoppresso(luogo, allora.riga, nascita, tab));
         !cessato.isEmpty()) {
         esito.problema = true;
-        esito.esito = QStringLiteral("da controllare");
+        esito.giudizio = Giudizio::daControllare;
         esito.nota = cessato;
     } else {
         aggiungi(esito.nota, allora.nota);
@@ -313,7 +315,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
 
 // Che cosa dice del luogo del codice la lettura di un codice, per le date di nascita che il
 // codice può voler dire; daControllare diventa vero se il luogo non c'era più.
-QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
+QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
 {
     const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
     const auto noto = luoghi.noti().constFind(verifica.codiceCatastale);
@@ -606,31 +608,39 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
             nullptr};
 }
 
-EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
+const QString& testoGiudizio(Giudizio giudizio)
+{
+    static const std::array<QString, 6> testi = {
+        QStringLiteral("calcolato"),      QStringLiteral("non calcolato"),
+        QStringLiteral("da controllare"), QStringLiteral("corretto"),
+        QStringLiteral("errato"),         QStringLiteral("non verificato")};
+    return testi[size_t(giudizio)];
+}
+
+RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 {
     return calcola(dati, luoghi, nullptr);
 }
 
-EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
+RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
 {
-    EsitoRiga esito;
+    RisultatoRiga esito;
     if (pulito(dati.codice).isEmpty())
-        return {
-            true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
-    const EsitoVerifica verifica = verificaCodice(dati.codice);
+        return {true, {}, Giudizio::nonVerificato, QStringLiteral("codice fiscale mancante")};
+    const Verifica verifica = verificaCodice(dati.codice);
     if (!verifica.valido)
-        return {true, {}, QStringLiteral("errato"), verifica.motivo};
+        return {true, {}, Giudizio::errato, verifica.motivo};
     // Come nella finestra di verifica: un codice numerico non ha dati di una persona da leggere.
     if (verifica.numerico)
         return {false,
                 {},
-                QStringLiteral("corretto"),
+                Giudizio::corretto,
                 QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
                                "da una persona fisica)")};
     // Come nella finestra di verifica: un giorno che non c'è in nessuno degli anni possibili.
     if (const QString impossibile = dataImpossibile(verifica, luoghi.oggi());
         !impossibile.isEmpty())
-        return {true, {}, QStringLiteral("errato"), impossibile};
+        return {true, {}, Giudizio::errato, impossibile};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
     // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
@@ -642,12 +652,12 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         aggiungi(nota, avviso);
         return {luogoDaControllare,
                 {},
-                luogoDaControllare ? QStringLiteral("da controllare") : QStringLiteral("corretto"),
+                luogoDaControllare ? Giudizio::daControllare : Giudizio::corretto,
                 nota};
     }
 
     PerIlConfronto perIlConfronto;
-    const EsitoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
+    const RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
     // dei luoghi possibili.
     if (calcolo.codice.isEmpty() &&
@@ -655,13 +665,13 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
         aggiungi(nota, avviso);
-        return {true, {}, QStringLiteral("da controllare"), nota};
+        return {true, {}, Giudizio::daControllare, nota};
     }
     // Il codice che il calcolo dà ai dati: vale quello che il calcolo dice della riga.
     if (verifica.codiceBase == calcolo.codice) {
         esito.codice = calcolo.codice;
-        esito.esito =
-            calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
+        esito.giudizio = calcolo.giudizio == Giudizio::daControllare ? Giudizio::daControllare
+                                                                     : Giudizio::corretto;
         esito.nota = omocodia;
         aggiungi(esito.nota, calcolo.nota);
         esito.problema = calcolo.problema;
@@ -678,13 +688,15 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     QList<ParteConfrontata> diverse;
     QList<ParteConfrontata> daControllare;
     for (const ParteConfrontata& parte : confronto.parti) {
-        if (parte.esito == ParteConfrontata::Esito::diverso)
+        if (parte.giudizio == ParteConfrontata::Giudizio::diverso)
             diverse << parte;
-        else if (parte.esito == ParteConfrontata::Esito::daControllare)
+        else if (parte.giudizio == ParteConfrontata::Giudizio::daControllare)
             daControllare << parte;
     }
     if (diverse.size() > 1)
-        diverse.removeIf([](const ParteConfrontata& parte) { return parte.nome == u"Controllo"; });
+        diverse.removeIf([](const ParteConfrontata& parte) {
+            return parte.parte == formatoCodice::Parte::controllo;
+        });
     const bool diverso = !diverse.isEmpty();
     QString nota = confronto.riepilogo;
     for (const ParteConfrontata& parte : diverse + daControllare)
@@ -695,9 +707,9 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         nota += u' ' + avviso;
     luogoDaControllare = luogoDaControllare || !daControllare.isEmpty();
     esito.problema = diverso || calcolo.problema || luogoDaControllare;
-    esito.esito = diverso              ? QStringLiteral("errato")
-                  : luogoDaControllare ? QStringLiteral("da controllare")
-                                       : QStringLiteral("corretto");
+    esito.giudizio = diverso              ? Giudizio::errato
+                     : luogoDaControllare ? Giudizio::daControllare
+                                          : Giudizio::corretto;
     esito.nota = nota;
     return esito;
 }

@@ -33,15 +33,29 @@ struct DatiRiga
 };
 
 // Che cosa si scrive accanto alla riga.
-struct EsitoRiga
+struct RisultatoRiga
 {
+    // Il giudizio sulla riga, scritto nella sua colonna con testoGiudizio.
+    enum class Giudizio
+    {
+        calcolato,
+        nonCalcolato,
+        daControllare,
+        corretto,
+        errato,
+        nonVerificato
+    };
+
     bool problema = false; // la riga va guardata da una persona
     QString codice;        // il codice calcolato dai dati, se si è potuto
-    QString esito;         // "calcolato", "non calcolato", "corretto", "errato", ...
-    QString nota;          // che cosa non va, o un avviso; più cose separate da "; "
+    Giudizio giudizio = Giudizio::calcolato;
+    QString nota; // che cosa non va, o un avviso; più cose separate da "; "
 
-    bool operator==(const EsitoRiga&) const = default;
+    bool operator==(const RisultatoRiga&) const = default;
 };
+
+// "calcolato", "non calcolato", "da controllare", "corretto", "errato", "non verificato".
+const QString& testoGiudizio(RisultatoRiga::Giudizio giudizio);
 
 // Il luogo alla nascita di un luogo trovato, per chi è nato in un giorno.
 struct SceltaPerLaData
@@ -186,7 +200,7 @@ private:
 // l'anno del suffisso " (FINO AL AAAA)". Qui si decide ogni riga di "calcola"; un problema è una
 // nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice
 // dell'altra forma.
-EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
+RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
 // per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso
@@ -195,4 +209,4 @@ EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 // come nella finestra di verifica; quando il codice è quello dei dati, vale quello che il calcolo
 // dice del luogo alla data della riga. Per chi è nato prima che il luogo della riga esistesse il
 // codice giusto porta il luogo di allora, e il codice calcolato scritto accanto è quello.
-EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
+RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
