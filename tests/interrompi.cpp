@@ -7,6 +7,7 @@
 
 #include "archivio/caricamento.h"
 #include "archivio/modifiche.h"
+#include "archivio/sistema.h"
 #include "guasti.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication applicazione(argc, argv);
+    sistema::scritturaOltreIlLimiteComeErrore(); // come il programma all'avvio
     const QStringList argomenti = applicazione.arguments();
     if (argomenti.size() < 3)
         return 2;

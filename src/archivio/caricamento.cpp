@@ -111,20 +111,15 @@ Esito leggiArchivio(Archivio& archivio)
 {
     const auto leggiTutto = [&](const QString& nome, qint64 massimo, QByteArray& byte,
                                 qint64& dimensione) {
-        const QString file = percorsoFile(archivio.percorso, nome);
-        if (!QFile::exists(file))
+        if (!QFile::exists(percorsoFile(archivio.percorso, nome)))
             return Esito::riuscito(); // un file che manca vale vuoto
-        QFile aperto;
-        const QString motivo = sistema::apri(aperto, file, QIODevice::ReadOnly);
-        if (!motivo.isEmpty())
-            return Esito::fallito(QStringLiteral("aprire il file"), QDir::toNativeSeparators(file),
-                                  motivo);
-        dimensione = aperto.size();
-        byte = aperto.read(massimo);
-        if (aperto.error() != QFileDevice::NoError)
-            return Esito::fallito(QStringLiteral("leggere il file"), QDir::toNativeSeparators(file),
-                                  aperto.errorString());
-        return Esito::riuscito();
+        return leggiFile(
+            archivio, nome,
+            [&](FileArchivio& file) {
+                dimensione = file.dimensione();
+                return file.leggiFinoAllaFine(0, massimo, byte);
+            },
+            FileArchivio::Modo::esistente);
     };
     QByteArray impost;
     qint64 dimensioneImpost = 0;

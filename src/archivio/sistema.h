@@ -83,6 +83,9 @@ IdentitaFile identita(const QString& percorso);
 
 // Fa sì che una scrittura oltre il limite di lunghezza dei file del processo (ulimit -f) fallisca
 // con il suo errore invece di terminare il processo con SIGXFSZ; su Windows non c'è il segnale.
+// Ogni programma la chiama all'avvio: una scrittura dell'archivio interrotta dal segnale lascerebbe
+// i file a metà, senza rimettere i byte di prima, e quella del risultato di un elenco il file
+// parziale.
 void scritturaOltreIlLimiteComeErrore();
 
 // Fa leggere alla console di Windows come UTF-8 il testo che il programma vi scrive (QTextStream
