@@ -379,7 +379,7 @@ void TestFrmINF::siglaNuovaDopoIlRiempimento()
     creaForm();
     clicNellElenco("ROMA");
     archivio.tabComuni.aggiungi(comune({"999001", "NUOVO", "ZZ", "NUOVA", "NUOVA"}));
-    form->riempiElenco();
+    form->ritrovaScelta();
     QCOMPARE(voci(controllo<QComboBox>("Combo2")),
              (QStringList{"AT", "EE", "RM", "TN", "TO", "ZZ"}));
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), QStringLiteral("RM"));

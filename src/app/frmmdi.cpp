@@ -278,7 +278,7 @@ void FrmMDI::dopoLAggiornamento(const EsitoAggiornamento& esito)
     if (esito.aggiunti == 0 && esito.segnati == 0 && !esito.ricaricata)
         return;
     if (frmINF)
-        frmINF->riempiElenco();
+        frmINF->ritrovaScelta();
     QStringList resoconto;
     if (esito.aggiunti > 0)
         resoconto

@@ -437,9 +437,8 @@ void FrmINF::riempiComuni()
     Combo3->setCurrentIndex(-1);
 }
 
-void FrmINF::riempiElenco()
+void FrmINF::ritrovaScelta()
 {
-    // ModelloComuni ha già seguito la tabella.
     const QString nota = riquadro.ritrova(testiDelPannello());
     if (!nota.isEmpty())
         messaggi.avviso(nota);

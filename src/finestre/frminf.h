@@ -33,9 +33,10 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni e le sigle di Combo2 si rifanno da capo, e il comune scelto resta quello
-    // (vedi mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio.
-    void riempiElenco();
+    // il comune scelto si ritrova nella tabella nuova e le sigle di Combo2 si rifanno da capo (vedi
+    // mostraRitrovato); l'elenco dei comuni ha già seguito la tabella. Se c'è da dire qualcosa del
+    // comune scelto, lo dice un messaggio.
+    void ritrovaScelta();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
     // I dati della persona come sono nei campi.
