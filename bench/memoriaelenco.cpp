@@ -4,9 +4,9 @@
 //
 //     memoriaelenco ELENCO.csv RISULTATO.csv
 
-#include "archivio/sistema.h"
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellafornita.h"
+#include "memoria.h"
 #include "operazioni/elenco.h"
 
 #include <QCoreApplication>
@@ -29,6 +29,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(riepilogo.errore));
         return 1;
     }
-    std::printf("picco %lld\n", static_cast<long long>(sistema::memoriaResidenteMassima()));
+    std::printf("picco %lld\n", static_cast<long long>(memoria::residenteMassima()));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "operazioni/elenco.h"
 #include "operazioni/importazione.h"
 #include "operazioni/messaggi.h"
+#include "perposizione.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,6 +9,7 @@
 #include "archivio/modifiche.h"
 #include "archivio/sistema.h"
 #include "guasti.h"
+#include "perposizione.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

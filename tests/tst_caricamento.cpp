@@ -3,6 +3,7 @@
 #include "archivio/modifiche.h"
 #include "fixture.h"
 #include "guasti.h"
+#include "perposizione.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -92,11 +92,4 @@ void scritturaOltreIlLimiteComeErrore();
 // scrive in UTF-8), così le lettere accentate non escono storpiate; altrove non serve.
 void consoleInUtf8();
 
-// La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
-// dice.
-qint64 memoriaResidente();
-// La memoria più alta che il processo ha tenuto in RAM dal suo avvio, in byte; -1 se il sistema
-// non la dice.
-qint64 memoriaResidenteMassima();
-
 } // namespace sistema
