@@ -268,7 +268,7 @@ void TestFrmINF::esegui(const QString& azione)
 
 void TestFrmINF::archivioVuoto()
 {
-    archivio.tabComuni.reimposta(0);
+    archivio.tabComuni.caricaDaByte({}, 0);
     creaForm();
     QCOMPARE(controllo<QComboBox>("Combo1")->count(), 2);
     QCOMPARE(voci(controllo<QComboBox>("Combo1")), (QStringList{"M", "F"}));

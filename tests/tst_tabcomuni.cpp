@@ -222,7 +222,9 @@ void TestTabComuni::indice()
             QCOMPARE(tab, ricaricata);
         } else if (azione == u"aggiorna") {
             TabComuni nuova;
-            nuova.reimposta(tab.numComuni());
+            // Righe vuote, riempite una per una.
+            nuova.caricaDaByte(QByteArray(qsizetype(tab.numComuni()) * RecComune::lunghezza, ' '),
+                               tab.numComuni());
             for (int i = 1; i <= tab.numComuni(); ++i)
                 nuova.riempiRiga(i, tab.riga(i));
             QCOMPARE(nuova, tab);

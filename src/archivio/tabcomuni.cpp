@@ -200,15 +200,6 @@ void TabComuni::cambiati(qsizetype da, qsizetype quanti)
     }
 }
 
-void TabComuni::reimposta(qint16 n)
-{
-    byte = QByteArray(inizio(n + 1), ' ');
-    testo.clear();
-    conTesto = false;
-    indice.svuota();
-    emit avvisi->ricaricata();
-}
-
 void TabComuni::caricaDaByte(QByteArray byteLetti, qint16 n)
 {
     Q_ASSERT(byteLetti.size() >= inizio(n + 1));
