@@ -26,7 +26,7 @@ struct ParteConfrontata
         senzaDati // i dati inseriti non bastano per confrontarla
     };
 
-    formatoCodice::Parte parte = formatoCodice::Parte::cognome;
+    formatoCodice::Parte quale = formatoCodice::Parte::cognome; // la parte del codice
     QString nome; // come si mostra: "Cognome", "Nome", ..., "Controllo" (formatoCodice::posti)
     Giudizio giudizio = Giudizio::senzaDati;
     // Come lo legge l'utente: "uguale", "diverso: nel codice RSO, dai dati RSS" e, dove se ne

@@ -695,7 +695,7 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
     if (diverse.size() > 1)
         diverse.removeIf([](const ParteConfrontata& parte) {
-            return parte.parte == formatoCodice::Parte::controllo;
+            return parte.quale == formatoCodice::Parte::controllo;
         });
     const bool diverso = !diverse.isEmpty();
     QString nota = confronto.riepilogo;
