@@ -14,9 +14,9 @@
 // lasci sul disco l'archivio vecchio o quello nuovo (al più con un impost che annuncia un record
 // in più, che il caricamento ignora).
 
-// Le posizioni in lista (da 1) dei record in uso, i byte record, il cui comune, senza spazi ai
-// lati, è uguale a nome senza spazi ai lati; maiuscole e minuscole contano. Si confrontano i byte
-// del campo, senza decodificare niente: un nome con un carattere che Windows-1252 non sa
+// Fra i record in uso di lista, in record, le posizioni (da 1) di quelli il cui comune, senza spazi
+// ai lati, è uguale a nome senza spazi ai lati; maiuscole e minuscole contano. Si confrontano i
+// byte del campo, senza decodificare niente: un nome con un carattere che Windows-1252 non sa
 // rappresentare non trova niente.
 QList<int> posizioniDelNome(QByteArrayView record, const QString& nome);
 
