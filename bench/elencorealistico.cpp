@@ -15,43 +15,43 @@
 namespace {
 
 const char* const cognomi[] = {
-    "Rossi",    "Russo",     "Ferrari",   "Esposito", "Bianchi",  "Romano",   "Colombo",
-    "Ricci",    "Marino",    "Greco",     "Bruno",    "Gallo",    "Conti",    "De Luca",
-    "Mancini",  "Costa",     "Giordano",  "Rizzo",    "Lombardi", "Moretti",  "Barbieri",
-    "Fontana",  "Santoro",   "Mariani",   "Rinaldi",  "Caruso",   "Ferrara",  "Galli",
-    "Martini",  "Leone",     "Longo",     "Gentile",  "Martinelli", "Vitale", "Lombardo",
-    "Serra",    "Coppola",   "De Santis", "D'Angelo", "Marchetti", "Parisi",  "Villa",
-    "Conte",    "Ferraro",   "Ferri",     "Fabbri",   "Bianco",   "Marini",   "Grasso",
-    "Valentini", "Messina",  "Sala",      "De Angelis", "Gatti",  "Pellegrini", "Palumbo",
-    "Sanna",    "Farina",    "Rizzi",     "Monti",    "Cattaneo", "Morelli",  "Amato",
-    "Silvestri", "Mazza",    "Testa",     "Grassi",   "Pellegrino", "Carbone", "Giuliani",
-    "Benedetti", "Barone",   "Rossetti",  "Caputo",   "Montanari", "Guerra",  "Palmieri",
-    "Bernardi", "Martino",   "Fiore",     "De Rosa",  "Ferretti", "Bellini",  "Basile",
-    "Riva",     "Donati",    "Piras",     "Vitali",   "Battaglia", "Sartori", "Neri",
-    "Costantini", "Milani",  "Pagano",    "Ruggiero", "Sorrentino", "D'Amico", "Orlando",
-    "Damiano",  "Negri",     "Dell'Orto", "Lo Russo", "Nicolò",   "Forlì",    "Müller",
-    "Schönberg", "Strauß",   "Hoxha",     "Nguyen",   "Öztürk",   "Pérez",    "O'Neill",
+    "Rossi",      "Russo",   "Ferrari",   "Esposito",   "Bianchi",    "Romano",     "Colombo",
+    "Ricci",      "Marino",  "Greco",     "Bruno",      "Gallo",      "Conti",      "De Luca",
+    "Mancini",    "Costa",   "Giordano",  "Rizzo",      "Lombardi",   "Moretti",    "Barbieri",
+    "Fontana",    "Santoro", "Mariani",   "Rinaldi",    "Caruso",     "Ferrara",    "Galli",
+    "Martini",    "Leone",   "Longo",     "Gentile",    "Martinelli", "Vitale",     "Lombardo",
+    "Serra",      "Coppola", "De Santis", "D'Angelo",   "Marchetti",  "Parisi",     "Villa",
+    "Conte",      "Ferraro", "Ferri",     "Fabbri",     "Bianco",     "Marini",     "Grasso",
+    "Valentini",  "Messina", "Sala",      "De Angelis", "Gatti",      "Pellegrini", "Palumbo",
+    "Sanna",      "Farina",  "Rizzi",     "Monti",      "Cattaneo",   "Morelli",    "Amato",
+    "Silvestri",  "Mazza",   "Testa",     "Grassi",     "Pellegrino", "Carbone",    "Giuliani",
+    "Benedetti",  "Barone",  "Rossetti",  "Caputo",     "Montanari",  "Guerra",     "Palmieri",
+    "Bernardi",   "Martino", "Fiore",     "De Rosa",    "Ferretti",   "Bellini",    "Basile",
+    "Riva",       "Donati",  "Piras",     "Vitali",     "Battaglia",  "Sartori",    "Neri",
+    "Costantini", "Milani",  "Pagano",    "Ruggiero",   "Sorrentino", "D'Amico",    "Orlando",
+    "Damiano",    "Negri",   "Dell'Orto", "Lo Russo",   "Nicolò",     "Forlì",      "Müller",
+    "Schönberg",  "Strauß",  "Hoxha",     "Nguyen",     "Öztürk",     "Pérez",      "O'Neill",
 };
 
 const char* const nomi[] = {
-    "Mario",     "Giuseppe", "Giovanni", "Antonio",  "Francesco", "Luigi",   "Angelo",
-    "Vincenzo",  "Pietro",   "Salvatore", "Carlo",   "Franco",    "Domenico", "Bruno",
-    "Paolo",     "Michele",  "Giorgio",  "Aldo",     "Sergio",    "Luciano", "Marco",
-    "Andrea",    "Alessandro", "Luca",   "Matteo",   "Lorenzo",   "Niccolò", "Nicolò",
-    "Maria",     "Anna",     "Giuseppina", "Rosa",   "Angela",    "Giovanna", "Teresa",
-    "Lucia",     "Carmela",  "Caterina", "Francesca", "Anna Maria", "Antonietta", "Carla",
-    "Elena",     "Concetta", "Rita",     "Margherita", "Franca",  "Paola",   "Giulia",
-    "Sofia",     "Aurora",   "Chiara",   "Sara",     "Martina",   "Giorgia", "Alice",
-    "Gian Luca", "Pier Paolo", "Maria Grazia", "Zoë", "Jürgen",   "Ahmed",   "Wei",
+    "Mario",     "Giuseppe",   "Giovanni",     "Antonio",    "Francesco",  "Luigi",      "Angelo",
+    "Vincenzo",  "Pietro",     "Salvatore",    "Carlo",      "Franco",     "Domenico",   "Bruno",
+    "Paolo",     "Michele",    "Giorgio",      "Aldo",       "Sergio",     "Luciano",    "Marco",
+    "Andrea",    "Alessandro", "Luca",         "Matteo",     "Lorenzo",    "Niccolò",    "Nicolò",
+    "Maria",     "Anna",       "Giuseppina",   "Rosa",       "Angela",     "Giovanna",   "Teresa",
+    "Lucia",     "Carmela",    "Caterina",     "Francesca",  "Anna Maria", "Antonietta", "Carla",
+    "Elena",     "Concetta",   "Rita",         "Margherita", "Franca",     "Paola",      "Giulia",
+    "Sofia",     "Aurora",     "Chiara",       "Sara",       "Martina",    "Giorgia",    "Alice",
+    "Gian Luca", "Pier Paolo", "Maria Grazia", "Zoë",        "Jürgen",     "Ahmed",      "Wei",
 };
 
 // Chi tiene i luoghi da cui pescare, divisi per specie.
 struct Luoghi
 {
-    std::vector<const RecComune*> comuni;   // in vigore, con la sigla di un solo comune con quel nome
-    std::vector<const RecComune*> esteri;   // provincia EE
-    std::vector<const RecComune*> cessati;  // con " (FINO AL AAAA)"
-    std::vector<const RecComune*> omonimi;  // comuni con lo stesso nome in più province
+    std::vector<const RecComune*> comuni; // in vigore, con la sigla di un solo comune con quel nome
+    std::vector<const RecComune*> esteri; // provincia EE
+    std::vector<const RecComune*> cessati; // con " (FINO AL AAAA)"
+    std::vector<const RecComune*> omonimi; // comuni con lo stesso nome in più province
     std::vector<std::pair<QString, QString>> sbagliati; // nomi che non ci sono, con la sigla giusta
     const RecComune* coriglianoRossano = nullptr;
     const RecComune* riposto = nullptr;
@@ -187,7 +187,8 @@ QByteArray elencoRealistico(qint64 righe)
                 break;
             }
         }
-        for (const QString* campo : std::initializer_list<const QString*>{&cognome, &nome, &sesso, &data, &comune, &sigla})
+        for (const QString* campo :
+             std::initializer_list<const QString*>{&cognome, &nome, &sesso, &data, &comune, &sigla})
             byte += campo->toUtf8() + ';';
         byte += codice.toUtf8() + "\r\n";
     }

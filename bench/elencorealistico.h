@@ -8,6 +8,7 @@
 // esteri, i comuni cessati, quelli con lo stesso nome in più province e quelli dai periodi lunghi
 // (CORIGLIANO-ROSSANO per chi è nato nel 1985, RIPOSTO nel 1944); una riga su venti sbagliata
 // (data impossibile o illeggibile, sesso mancante, codice cambiato) e una su cento con un comune
-// che non c'è (scritto male, fra qualche centinaio di forme, con la sigla del comune vero). Separatore ";", righe chiuse da
-// CR LF, UTF-8, con la colonna del codice fiscale: serve al calcolo e alla verifica.
+// che non c'è (scritto male, fra qualche centinaio di forme, con la sigla del comune vero).
+// Separatore ";", righe chiuse da CR LF, UTF-8, con la colonna del codice fiscale: serve al calcolo
+// e alla verifica.
 QByteArray elencoRealistico(qint64 righe);

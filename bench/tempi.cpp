@@ -955,10 +955,11 @@ void memoriaElenco(benchmark::State& stato)
         for (const auto& [nome, percorso] : {std::pair{"elenco/1000_righe", elenchi.corto()},
                                              std::pair{"elenco/1000000_righe", elenchi.lungo()}}) {
             QProcess processo;
-            processo.start(QStringLiteral(MEMORIA_ELENCO), {percorso, elenchi.uscita()});
+            processo.start(QStringLiteral(PROCESSO_ELENCO),
+                           {QStringLiteral("calcola"), percorso, elenchi.uscita()});
             processo.waitForFinished(600000);
             const QList<QByteArray> riga = processo.readAllStandardOutput().trimmed().split(' ');
-            if (processo.exitCode() != 0 || riga.size() != 2 || riga[0] != "picco") {
+            if (processo.exitCode() != 0 || riga.size() < 2 || riga[0] != "picco") {
                 stato.SkipWithError("memoria dell'elenco non misurata");
                 return;
             }
