@@ -4,6 +4,7 @@
 #include "archivio/tabellafornita.h"
 #include "codice/componi.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -117,12 +118,16 @@ QString comeScritto(const QString& nome, unsigned caso)
 
 } // namespace
 
-QByteArray elencoRealistico(qint64 righe)
+bool scriviElencoRealistico(const QString& percorso, qint64 righe)
 {
+    QFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     const Luoghi& l = luoghi();
     std::mt19937 caso(20270105);
     QByteArray byte = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia;Codice fiscale\r\n";
-    byte.reserve(righe * 80);
+    constexpr qsizetype blocco = 1024 * 1024;
+    byte.reserve(blocco + 1024);
     for (qint64 n = 0; n < righe; ++n) {
         const unsigned specie = caso() % 1000;
         const QString cognome = QString::fromUtf8(cognomi[caso() % std::size(cognomi)]);
@@ -191,6 +196,11 @@ QByteArray elencoRealistico(qint64 righe)
              std::initializer_list<const QString*>{&cognome, &nome, &sesso, &data, &comune, &sigla})
             byte += campo->toUtf8() + ';';
         byte += codice.toUtf8() + "\r\n";
+        if (byte.size() >= blocco) {
+            if (file.write(byte) != byte.size())
+                return false;
+            byte.resize(0);
+        }
     }
-    return byte;
+    return file.write(byte) == byte.size() && file.flush();
 }

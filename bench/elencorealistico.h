@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QString>
 
 // Un elenco di persone come ne arrivano davvero, sempre lo stesso per lo stesso numero di righe:
 // cognomi e nomi veri, con accenti, apostrofi e le lettere che hanno due forme; i luoghi della
@@ -11,4 +11,6 @@
 // che non c'è (scritto male, fra qualche centinaio di forme, con la sigla del comune vero).
 // Separatore ";", righe chiuse da CR LF, UTF-8, con la colonna del codice fiscale: serve al calcolo
 // e alla verifica.
-QByteArray elencoRealistico(qint64 righe);
+// Lo scrive in percorso, a blocchi: anche dieci milioni di righe non stanno in memoria; false se
+// la scrittura non riesce.
+bool scriviElencoRealistico(const QString& percorso, qint64 righe);

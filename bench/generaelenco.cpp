@@ -6,7 +6,6 @@
 #include "elencorealistico.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 int main(int argc, char* argv[])
 {
@@ -16,9 +15,5 @@ int main(int argc, char* argv[])
     const qint64 righe = argomenti.size() == 3 ? argomenti[1].toLongLong(&numero) : 0;
     if (!numero || righe < 0)
         return 2;
-    QFile file(argomenti[2]);
-    const QByteArray byte = elencoRealistico(righe);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(byte) == byte.size()
-               ? 0
-               : 1;
+    return scriviElencoRealistico(argomenti[2], righe) ? 0 : 1;
 }

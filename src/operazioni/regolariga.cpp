@@ -12,6 +12,7 @@
 #include "codice/verifica.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -62,20 +63,26 @@ bool aTuttaLarghezza(QStringView testo, int larghezza, char* byte)
     return true;
 }
 
-int distanza(QStringView a, QStringView b)
+// La distanza di modifica fra a e b quando non supera limite; altrimenti un numero più grande. Il
+// minimo di una riga della tabella non cala mai nelle righe dopo: oltre il limite ci si ferma.
+int distanza(QStringView a, QStringView b, int limite)
 {
-    std::vector<int> riga(size_t(b.size()) + 1);
-    for (size_t j = 0; j < riga.size(); ++j)
+    QVarLengthArray<int, 64> riga(b.size() + 1); // i nomi della tabella sono più corti
+    for (qsizetype j = 0; j < riga.size(); ++j)
         riga[j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
         int diagonale = riga[0];
         riga[0] = int(i);
+        int minimo = riga[0];
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int sopra = riga[size_t(j)];
-            riga[size_t(j)] = std::min(
-                {sopra + 1, riga[size_t(j - 1)] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            const int sopra = riga[j];
+            riga[j] =
+                std::min({sopra + 1, riga[j - 1] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonale = sopra;
+            minimo = std::min(minimo, riga[j]);
         }
+        if (minimo > limite)
+            return limite + 1;
     }
     return riga.back();
 }
@@ -518,7 +525,7 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
     for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
         if (qAbs(nome.key().size() - chiave.size()) > massima)
             continue;
-        const int d = distanza(chiave, nome.key());
+        const int d = distanza(chiave, nome.key(), massima);
         if (d > massima)
             continue;
         for (const int riga : nome.value()) {
