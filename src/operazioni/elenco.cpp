@@ -25,12 +25,13 @@ namespace {
 constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natura del file
 constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
-// cresce con l'elenco.
-constexpr size_t righePerLotto = 8192;
-constexpr qsizetype byteMassimiLotto = 1024 * 1024;
+// cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i tre che girano terrebbero
+// più memoria: un elenco lungo più di una volta e mezzo uno di mille righe.
+constexpr size_t righePerLotto = 3072;
+constexpr qsizetype byteMassimiLotto = 384 * 1024;
 // Le righe di un lotto si calcolano a pezzi, che ogni thread prende appena ha finito il suo:
-// nessuno aspetta un altro rallentato dal sistema.
-constexpr size_t righePerPezzo = 512;
+// nessuno aspetta un altro rallentato dal sistema. Sedici pezzi per lotto, per otto calcolatori.
+constexpr size_t righePerPezzo = 192;
 constexpr size_t pezziPerLotto = (righePerLotto + righePerPezzo - 1) / righePerPezzo;
 
 QString nomeNativo(const QString& percorso)
