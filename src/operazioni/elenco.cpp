@@ -27,11 +27,11 @@ constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
 // cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i tre che girano terrebbero
 // più memoria: un elenco lungo più di una volta e mezzo uno di mille righe.
-constexpr size_t righePerLotto = 3072;
-constexpr qsizetype byteMassimiLotto = 384 * 1024;
+constexpr size_t righePerLotto = 2048;
+constexpr qsizetype byteMassimiLotto = 256 * 1024;
 // Le righe di un lotto si calcolano a pezzi, che ogni thread prende appena ha finito il suo:
 // nessuno aspetta un altro rallentato dal sistema. Sedici pezzi per lotto, per otto calcolatori.
-constexpr size_t righePerPezzo = 192;
+constexpr size_t righePerPezzo = 128;
 constexpr size_t pezziPerLotto = (righePerLotto + righePerPezzo - 1) / righePerPezzo;
 
 QString nomeNativo(const QString& percorso)
