@@ -297,9 +297,9 @@ public:
         // Uno per ogni membro, e uno ciascuno per chi scrive e chi legge.
         for (int i = 0; i < membri + 2; ++i)
             calcolatori.emplace_back(indici, richiesta.oggi, lavoro.formatoRighe);
-        thread.setMaxThreadCount(membri + 2);
+        squadra.setMaxThreadCount(membri + 2);
     }
-    ~Catena() { thread.waitForDone(); }
+    ~Catena() { squadra.waitForDone(); }
     Catena(const Catena&) = delete;
     Catena& operator=(const Catena&) = delete;
 
@@ -337,7 +337,7 @@ private:
         prossimoPezzo.store(0, std::memory_order_relaxed);
         bool scritto = true;
         QSemaphore finiti;
-        thread.start([&] {
+        squadra.start([&] {
             for (size_t i = 0; i < calcolato.usate; ++i)
                 conta(calcolato.righe[i]);
             const size_t pezzi = (calcolato.usate + righePerPezzo - 1) / righePerPezzo;
@@ -346,13 +346,13 @@ private:
             calcolaPezzi(calcolatori[size_t(membri)]);
             finiti.release();
         });
-        thread.start([&] {
+        squadra.start([&] {
             daLeggere.usate = leggiLotto(daLeggere);
             calcolaPezzi(calcolatori[size_t(membri) + 1]);
             finiti.release();
         });
         for (int m = 0; m < membri; ++m)
-            thread.start([&, m] {
+            squadra.start([&, m] {
                 calcolaPezzi(calcolatori[size_t(m)]);
                 finiti.release();
             });
@@ -461,7 +461,7 @@ private:
     std::atomic<size_t> prossimoPezzo{0};
     qint64 numeroRiga = 1;
     bool fine = false;
-    QThreadPool thread; // l'ultimo: finisce i suoi compiti prima che il resto se ne vada
+    QThreadPool squadra; // l'ultimo: finisce i suoi compiti prima che il resto se ne vada
 };
 
 // Conferma il risultato di un lavoro arrivato alla fine; altrimenti lo toglie.
