@@ -336,7 +336,6 @@ private:
     {
         prossimoPezzo.store(0, std::memory_order_relaxed);
         bool scritto = true;
-        QSemaphore finiti;
         squadra.start([&] {
             for (size_t i = 0; i < calcolato.usate; ++i)
                 conta(calcolato.righe[i]);
@@ -461,6 +460,7 @@ private:
     std::atomic<size_t> prossimoPezzo{0};
     qint64 numeroRiga = 1;
     bool fine = false;
+    QSemaphore finiti;   // un compito di un giro che ha finito
     QThreadPool squadra; // l'ultimo: finisce i suoi compiti prima che il resto se ne vada
 };
 
