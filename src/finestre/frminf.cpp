@@ -451,7 +451,7 @@ void FrmINF::seguiTabella()
         if (!std::exchange(daRifare, false))
             return;
         rifaiListe(sceltaInCombo3());
-        riempiElenco();
+        ritrovaScelta();
     });
 }
 
@@ -512,9 +512,8 @@ void FrmINF::rifaiComuni(int rigaScelta)
     Combo3->setCurrentIndex(voce);
 }
 
-void FrmINF::riempiElenco()
+void FrmINF::ritrovaScelta()
 {
-    // ModelloComuni ha già seguito la tabella.
     const QString nota = riquadro.ritrova(testiDelPannello());
     if (!nota.isEmpty())
         messaggi.avviso(nota);
@@ -591,7 +590,7 @@ DatiPersona FrmINF::datiInseriti() const
 Ricalcolo FrmINF::decisione() const
 {
     return ::calcolaCodice(datiInseriti(), archivio.tabComuni,
-                           tabellaFornita::luoghiInUso(archivio), QDate::currentDate());
+                           tabellaFornita::successioniInUso(archivio), QDate::currentDate());
 }
 
 void FrmINF::ricalcolaCodice()
@@ -640,8 +639,7 @@ void FrmINF::segnaCodice(const Ricalcolo& ricalcolo)
         avviso = motivo;
     } else if (!codice.isEmpty()) {
         QStringList note{ricalcolo.nota, notaDueForme(datiInseriti(), codice)};
-        if (const EsitoVerifica verifica = verificaCodice(codice);
-            verifica.valido && !verifica.numerico)
+        if (const Verifica verifica = verificaCodice(codice); verifica.valido && !verifica.numerico)
             note << dataImpossibile(verifica, QDate::currentDate());
         note.removeAll(QString());
         avviso = note.join(u' ');
