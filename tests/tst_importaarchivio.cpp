@@ -1,16 +1,13 @@
 #include "archivio/modifiche.h"
 #include "archivio/tabellafornita.h"
-#include "controlli.h"
-#include "finestre/importaarchivio.h"
 #include "fixture.h"
 #include "messaggifinti.h"
+#include "operazioni/importaarchivio.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -19,8 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
-// L'importazione del file dell'ANPR come la vede l'utente: il rifiuto di ciò che non è
-// l'archivio, il riepilogo con i suoi pulsanti e i file scritti dopo la scelta.
+// L'importazione del file dell'ANPR senza finestre: il rifiuto di ciò che non è l'archivio, il
+// riepilogo, la scelta e i file scritti dopo.
 class TestImportaArchivio : public QObject
 {
     Q_OBJECT
@@ -35,8 +32,8 @@ private slots:
     void validitaDopoIlRiavvio();
 
 private:
-    // Importa il file e, al riepilogo, fa clic sul pulsante dato; ricorda il riepilogo.
-    EsitoAggiornamento importa(const QString& percorso, const char* pulsante);
+    // Importa il file e, al riepilogo, fa la scelta data; ricorda il riepilogo.
+    EsitoImportazione importa(const QString& percorso, SceltaImportazione scelta);
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     Archivio archivio;
@@ -78,20 +75,16 @@ void TestImportaArchivio::cleanup()
     cartella.reset();
 }
 
-EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const char* pulsante)
+EsitoImportazione TestImportaArchivio::importa(const QString& percorso, SceltaImportazione scelta)
 {
-    return importaArchivio(archivio, percorso, messaggi, [&](const Importazione& importazione) {
-        FrmImporta finestra(importazione, archivio.tabComuni);
-        finestra.show();
-        if (!QTest::qWaitForWindowExposed(&finestra))
-            return FrmImporta::Scelta::annulla;
-        riepilogo = cerca<QLabel>(&finestra, u"etcRiepilogo"_s)->text();
-        elenco = cerca<QPlainTextEdit>(&finestra, u"Text1"_s)->toPlainText();
-        segnaAttivo = cerca<QPushButton>(&finestra, u"Command2"_s)->isEnabled();
-        QTest::mouseClick(cerca<QPushButton>(&finestra, QString::fromLatin1(pulsante)),
-                          Qt::LeftButton);
-        return finestra.scelta();
-    });
+    return importaArchivio(archivio, percorso, messaggi, {[&](const Importazione& importazione) {
+                               const RiepilogoImportazione r =
+                                   riepilogoImportazione(importazione, archivio.tabComuni);
+                               riepilogo = r.testo;
+                               elenco = r.righe.join(u'\n');
+                               segnaAttivo = r.segnabili;
+                               return scelta;
+                           }});
 }
 
 void TestImportaArchivio::rifiutoSenzaScrivere_data()
@@ -143,7 +136,7 @@ void TestImportaArchivio::rifiutoSenzaScrivere()
 
     QElapsedTimer tempo;
     tempo.start();
-    const EsitoAggiornamento esito = importa(file, "Command1");
+    const EsitoImportazione esito = importa(file, SceltaImportazione::aggiungi);
     QVERIFY2(tempo.elapsed() < 5000, qPrintable(u"%1 ms"_s.arg(tempo.elapsed())));
     QCOMPARE(esito.aggiunti, 0);
     QCOMPARE(messaggi.ricevuti.size(), 1);
@@ -159,7 +152,7 @@ void TestImportaArchivio::rifiutoSenzaScrivere()
 
 void TestImportaArchivio::aggiungiESegna()
 {
-    const EsitoAggiornamento esito = importa(copia2023, "Command2");
+    const EsitoImportazione esito = importa(copia2023, SceltaImportazione::aggiungiESegna);
     QCOMPARE(riepilogo, u"Archivio dell'ANPR aggiornato al 16 maggio 2023.\nLuoghi nuovi: 8705.\n"
                         "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
                         "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
@@ -202,7 +195,7 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     const QString nuova = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
     fixture::scrivi(nuova, byte);
 
-    const EsitoAggiornamento esito = importa(nuova, "Command1");
+    const EsitoImportazione esito = importa(nuova, SceltaImportazione::aggiungi);
     QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
     QVERIFY(riepilogo.startsWith(u"Archivio dell'ANPR aggiornato al 1º giugno 2025."_s));
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
@@ -233,13 +226,13 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     QCOMPARE(luoghi.value(u"M403"_s).validita.primoGiorno(), QDate(2018, 3, 31));
 
     // Un file dello stesso giorno, importato di nuovo, non trova più niente da aggiungere.
-    QCOMPARE(importa(nuova, "Command1").aggiunti, 0);
+    QCOMPARE(importa(nuova, SceltaImportazione::aggiungi).aggiunti, 0);
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
 }
 
 void TestImportaArchivio::annulla()
 {
-    const EsitoAggiornamento esito = importa(copia2023, "Command3");
+    const EsitoImportazione esito = importa(copia2023, SceltaImportazione::annulla);
     QCOMPARE(esito.aggiunti, 0);
     QCOMPARE(esito.segnati, 0);
     QVERIFY(!riepilogo.isEmpty());

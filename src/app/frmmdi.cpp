@@ -7,10 +7,10 @@
 #include "codice/ricalcolo.h"
 #include "finestre/aspetto.h"
 #include "finestre/frmelenco.h"
+#include "finestre/frmimporta.h"
 #include "finestre/frminf.h"
 #include "finestre/frmverifica.h"
 #include "finestre/icona.h"
-#include "finestre/importaarchivio.h"
 #include "finestre/titolo.h"
 #include "operazioni/aggiornaarchivio.h"
 #include "operazioni/messaggi.h"
@@ -257,12 +257,8 @@ void FrmMDI::importaArchivio()
                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     if (percorso.isEmpty())
         return;
-    dopoLAggiornamento(
-        ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
-            FrmImporta riepilogo(i, archivio.tabComuni, this);
-            riepilogo.exec();
-            return riepilogo.scelta();
-        }));
+    dopoLAggiornamento(::importaArchivio(archivio, percorso, messaggi,
+                                         interlocutoreFinestra(archivio.tabComuni, this)));
 }
 
 QDate FrmMDI::giornoImportato() const
