@@ -30,6 +30,8 @@ private slots:
     void aggiungiESegna();
     void annulla();
     void validitaDopoIlRiavvio();
+    void cambiataDaUnAltraCopiaDuranteIlRiepilogo();
+    void cambiataSempreSiRinuncia();
 
 private:
     // Importa il file e, al riepilogo, fa la scelta data; ricorda il riepilogo.
@@ -239,6 +241,77 @@ void TestImportaArchivio::annulla()
     QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
     QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3));
     QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita"_s)));
+}
+
+// Mentre l'utente guarda il riepilogo un'altra copia aggiunge MILANO e corregge SOVIZZO:
+// l'importazione si rifà sotto il blocco sull'archivio riletto, con la stessa scelta, e arriva in
+// fondo senza perdere le due modifiche e senza aggiungere MILANO una seconda volta.
+void TestImportaArchivio::cambiataDaUnAltraCopiaDuranteIlRiepilogo()
+{
+    const QByteArray milano = fixture::record(
+        {"015146", "MILANO", "MI", "MILANO", "LOMBARDIA", "02", "20121", "F205", "1371498"});
+    const QByteArray sovizzoDiNuovo = fixture::record(
+        {"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "0444", "36050", "I879", "7034"});
+    Archivio altra(cartella->path());
+    QVERIFY(caricaArchivio(altra, [](const Esito&) { return false; }));
+    EsitoModifica aggiunta;
+    EsitoModifica corretta;
+    int richieste = 0;
+    const EsitoImportazione esito = importaArchivio(
+        archivio, copia2023, messaggi, {[&](const Importazione& importazione) {
+            ++richieste;
+            riepilogo = riepilogoImportazione(importazione, archivio.tabComuni).testo;
+            aggiunta = aggiungiRecord(altra, RecComune::daByte(milano));
+            corretta = sostituisciRecord(altra, 3, RecComune::daByte(sovizzoDiNuovo));
+            return SceltaImportazione::aggiungi;
+        }});
+    QCOMPARE(aggiunta.stato, EsitoModifica::Stato::fatta);
+    QCOMPARE(corretta.stato, EsitoModifica::Stato::fatta);
+    QCOMPARE(richieste, 1); // la scelta non si chiede di nuovo
+    QVERIFY(riepilogo.contains(u"Luoghi nuovi: 8705."_s));
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QCOMPARE(esito.fine, EsitoImportazione::Fine::scritta);
+    QVERIFY(esito.ricaricata);
+    QCOMPARE(esito.aggiunti, 8704);
+
+    const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
+    QCOMPARE(lista.size(), (4 + 8704) * 87);
+    QCOMPARE(lista.left(2 * 87), fixture::roma() + callianoDel2020);
+    QCOMPARE(lista.mid(2 * 87, 87), sovizzoDiNuovo);
+    QCOMPARE(lista.mid(3 * 87, 87), milano);
+    QCOMPARE(lista.count("F205"), 1);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(4 + 8704));
+    QCOMPARE(archivio.numComuni(), 4 + 8704);
+    QCOMPARE(archivio.tabComuni.valore(3, Campo::cap), u"36050"_s);
+}
+
+// Una copia che cambia i file senza rispettare il blocco, a ogni preparazione rifatta: il
+// controllo si ripete tentativiImportazione volte, poi l'importazione rinuncia senza scrivere.
+void TestImportaArchivio::cambiataSempreSiRinuncia()
+{
+    const QByteArray nuovo = fixture::record(
+        {"015146", "MILANO", "MI", "MILANO", "LOMBARDIA", "02", "20121", "F205", "1371498"});
+    QByteArray fuori = treRecord;
+    const auto cambiaFuori = [&] {
+        fuori += fixture::roma();
+        fixture::scrivi(cartella->filePath(u"lista"_s), fuori);
+        fixture::scrivi(cartella->filePath(u"impost"_s),
+                        fixture::impost(qint16(fuori.size() / 87)));
+    };
+    int rifatte = 0;
+    cambiaFuori();
+    const EsitoModifica esito = scriviImportazione(
+        archivio, {}, {RecComune::daByte(nuovo)}, std::nullopt,
+        [&](const Archivio& riletto) -> std::optional<ContenutoImportazione> {
+            ++rifatte;
+            [&] { QCOMPARE(riletto.numComuni(), qint16(fuori.size() / 87)); }();
+            cambiaFuori();
+            return ContenutoImportazione{{}, {RecComune::daByte(nuovo)}, std::nullopt};
+        });
+    QCOMPARE(esito.stato, EsitoModifica::Stato::cambiataAltrove);
+    QCOMPARE(rifatte, tentativiImportazione);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), fuori);
+    QVERIFY(!fixture::leggi(cartella->filePath(u"lista"_s)).contains("F205"));
 }
 
 QTEST_MAIN(TestImportaArchivio)
