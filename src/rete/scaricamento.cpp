@@ -67,14 +67,13 @@ void Scaricamento::avvia()
         silenzio->start();
         // Mai più di un byte oltre il limite, che basta a dire che il file è troppo grande.
         ricevuti += risposta->read(limiti.byte + 1 - ricevuti.size());
-        if (ricevuti.size() > limiti.byte)
+        if (ricevuti.size() > limiti.byte) {
             ferma(QStringLiteral("il file supera il massimo di %1").arg(megabyte(limiti.byte)));
+            return;
+        }
+        const QVariant lunghezza = risposta->header(QNetworkRequest::ContentLengthHeader);
+        emit avanzamento(ricevuti.size(), lunghezza.isValid() ? lunghezza.toLongLong() : -1);
     });
-    connect(risposta, &QNetworkReply::downloadProgress, this,
-            [this](qint64 arrivati, qint64 totale) {
-                silenzio->start();
-                emit avanzamento(arrivati, totale);
-            });
     connect(risposta, &QNetworkReply::finished, this, &Scaricamento::concludi);
     silenzio->start();
 }
