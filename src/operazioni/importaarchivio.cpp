@@ -153,6 +153,7 @@ bool leggiFileAnpr(const QString& percorso, QByteArray& byte, Messaggi& messaggi
 EsitoImportazione importaByte(Archivio& archivio, QByteArrayView byte, const QString& fonte,
                               Messaggi& messaggi, const InterlocutoreImportazione& interlocutore)
 {
+    const ModificaInCorso modifica(archivio.tabComuni);
     using Fine = EsitoImportazione::Fine;
     EsitoImportazione risultato;
     // Circa due decimi di secondo sul file intero.
