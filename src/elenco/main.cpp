@@ -283,15 +283,14 @@ int aggiorna(const Comando& comando, QTextStream& uscita, QTextStream& errori)
     QString fonte;
     if (!fileAnpr(comando, byte, fonte, messaggi))
         return errore;
-    bool piuVecchio = false;
+    // La sola scelta Annulla: il file più vecchio.
     const auto chiedi = [&](const Importazione& importazione) {
         const RiepilogoImportazione riepilogo =
             riepilogoImportazione(importazione, archivio.tabComuni);
         uscita << riepilogo.testo << "\n";
         for (const QString& riga : riepilogo.righe)
             uscita << riga << "\n";
-        piuVecchio = importazione.piuVecchio();
-        if (piuVecchio)
+        if (importazione.piuVecchio())
             return SceltaImportazione::annulla;
         return comando.segnaCessati ? SceltaImportazione::aggiungiESegna
                                     : SceltaImportazione::aggiungi;
