@@ -8,6 +8,7 @@
 #include "serverprova.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -46,13 +47,15 @@ private slots:
     void uscita_data();
     void uscita();
     void dueVolte();
+    void indirizzoDelleImpostazioni();
     void bloccatoDaUnAltraCopia();
     void interrotto_data();
     void interrotto();
 
 private:
     // Lancia il comando nella cartella di lavoro e aspetta la fine lasciando lavorare il server.
-    Lancio lancia(const QStringList& argomenti);
+    Lancio lancia(const QStringList& argomenti,
+                  const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment());
     QByteArray file(const QString& nome) const { return fixture::leggi(cartella->filePath(nome)); }
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
@@ -86,10 +89,12 @@ void TestComandoAggiorna::cleanup()
     cartella.reset();
 }
 
-Lancio TestComandoAggiorna::lancia(const QStringList& argomenti)
+Lancio TestComandoAggiorna::lancia(const QStringList& argomenti,
+                                   const QProcessEnvironment& ambiente)
 {
     QProcess processo;
     processo.setWorkingDirectory(cartella->path());
+    processo.setProcessEnvironment(ambiente);
     processo.start(QStringLiteral(ELENCO), argomenti);
     Lancio lancio;
     if (!processo.waitForStarted(30000))
@@ -198,6 +203,35 @@ void TestComandoAggiorna::dueVolte()
                                        "aggiunti 0, record segnati con il nome di oggi 0.\n"_s),
              qPrintable(lancio.testo.right(300)));
     QCOMPARE(file(u"lista"_s), lista);
+}
+
+// Senza indirizzo, --scarica (o niente) usa quello del file delle impostazioni dell'utente.
+void TestComandoAggiorna::indirizzoDelleImpostazioni()
+{
+#ifdef Q_OS_WIN
+    QSKIP("su Windows la cartella delle impostazioni non si sposta con una variabile d'ambiente");
+#endif
+    QTemporaryDir impostazioni;
+    QVERIFY(impostazioni.isValid());
+    QVERIFY(QDir(impostazioni.path()).mkdir(u"CodiceFiscale"_s));
+    fixture::scrivi(
+        impostazioni.filePath(u"CodiceFiscale/codicefiscale.ini"_s),
+        "[ANPR]\nindirizzo=" + server.indirizzo(u"/ANPR_archivio_comuni.csv"_s).toLatin1() + "\n");
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(u"XDG_CONFIG_HOME"_s, impostazioni.path());
+    // Se le impostazioni non si leggessero, l'indirizzo dell'ANPR andrebbe a un proxy del sistema
+    // che non c'è, sul computer stesso, e non fuori.
+    for (const QString& proxy : {u"http_proxy"_s, u"https_proxy"_s, u"all_proxy"_s})
+        ambiente.insert(proxy, u"http://127.0.0.1:9"_s);
+    ambiente.insert(u"no_proxy"_s, u"127.0.0.1,localhost"_s);
+    for (const QStringList& argomenti :
+         {QStringList{u"aggiorna"_s}, QStringList{u"aggiorna"_s, u"--scarica"_s}}) {
+        server.richieste.clear();
+        const Lancio lancio = lancia(argomenti, ambiente);
+        QCOMPARE(lancio.uscita, 0);
+        QCOMPARE(server.richieste, QStringList{u"/ANPR_archivio_comuni.csv"_s});
+    }
+    QVERIFY(file(u"validita"_s).startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\n"));
 }
 
 // Un'altra copia del programma tiene il blocco per tutto il tempo: dopo l'attesa il comando
