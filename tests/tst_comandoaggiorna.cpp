@@ -11,6 +11,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -266,6 +270,13 @@ void TestComandoAggiorna::interrotto()
     QFETCH(int, dopo);
     QProcess processo;
     processo.setWorkingDirectory(cartella->path());
+#ifdef Q_OS_WIN
+    // Sotto Wine la console di un processo ucciso a volte resta, e con lei le uscite del test, che
+    // CTest aspetta per sempre: il processo parte senza console, che non gli serve (le sue uscite
+    // vanno a QProcess).
+    processo.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* argomenti) { argomenti->flags |= DETACHED_PROCESS; });
+#endif
     processo.start(QStringLiteral(ELENCO), {u"aggiorna"_s, u"--file"_s, nuovo});
     QVERIFY(processo.waitForStarted(30000));
     QTest::qWait(dopo);
