@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "messaggifinti.h"
 #include "operazioni/importaarchivio.h"
+#include "perposizione.h"
 
 #include <QCryptographicHash>
 #include <QDir>
