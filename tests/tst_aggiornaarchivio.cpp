@@ -2,7 +2,7 @@
 #include "archivio/tabellafornita.h"
 #include "controlli.h"
 #include "finestre/elencocomuni.h"
-#include "finestre/importaarchivio.h"
+#include "finestre/frmimporta.h"
 #include "fixture.h"
 #include "guasti.h"
 #include "messaggifinti.h"
@@ -47,6 +47,7 @@ private slots:
     void sceltaDopoLAggiornamento();
     void importaDalMenu_data();
     void importaDalMenu();
+    void importaSenzaNienteDaFare();
     void informazioniApertePerLImportazione();
 
 private:
@@ -370,6 +371,42 @@ void TestAggiornaArchivio::importaDalMenu()
                                   ? u"Aggiunti %1 luoghi nuovi, segnato 1 cessato."_s.arg(aggiunti)
                                   : u"Aggiunti %1 luoghi nuovi."_s.arg(aggiunti);
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(), resoconto);
+}
+
+// La stessa copia importata una seconda volta non ha più niente da dare: il riepilogo offre
+// soltanto «Chiudi», predefinito, e chiuderlo non scrive niente né cambia la riga di stato.
+void TestAggiornaArchivio::importaSenzaNienteDaFare()
+{
+    avviaEMostra(fixture::roma(), messaggi, frmMDI);
+    const QString copia = QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2023-10-03.csv");
+    QStringList pulsanti;
+    const auto importa = [&](const QString& premere) {
+        messaggi.fileDaScegliere << copia;
+        QTimer::singleShot(0, this, [&, premere] {
+            QTRY_VERIFY(qobject_cast<FrmImporta*>(QApplication::activeModalWidget()));
+            auto* frmImporta = qobject_cast<FrmImporta*>(QApplication::activeModalWidget());
+            pulsanti.clear();
+            for (const QPushButton* p : frmImporta->findChildren<QPushButton*>()) {
+                if (!p->isVisible())
+                    continue;
+                const QString voce = p->objectName() + u'=' + p->text();
+                p->isDefault() ? pulsanti.prepend(voce) : pulsanti.append(voce);
+            }
+            QTest::mouseClick(cerca<QPushButton>(frmImporta, premere), Qt::LeftButton);
+        });
+        cerca<QAction>(frmMDI.get(), u"mnuimporta"_s)->trigger();
+    };
+    importa(u"Command1"_s);
+    QCOMPARE(pulsanti.size(), 3);
+    const QString dopo = cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text();
+    QVERIFY2(dopo.startsWith(u"Aggiunti "_s), qPrintable(dopo));
+    const QByteArray lista = file(u"lista"_s);
+
+    importa(u"Command3"_s);
+    QCOMPARE(pulsanti, QStringList{u"Command3=Chiudi"_s});
+    QCOMPARE(file(u"lista"_s), lista);
+    QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(), dopo);
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
 }
 
 // Le informazioni, non modali, restano aperte mentre si importa un archivio più recente dei dati

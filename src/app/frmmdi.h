@@ -6,6 +6,7 @@
 #include <QPointer>
 
 struct EsitoAggiornamento;
+struct EsitoImportazione;
 enum class Lavoro;
 class FrmINF;
 class FrmPcc;
@@ -55,9 +56,15 @@ private:
     void aggiornaArchivio();
     // Chiede il file dell'archivio dei comuni dell'ANPR e lo importa (importaArchivio).
     void importaArchivio();
+    // Scarica il file dall'indirizzo delle impostazioni (FrmScarica) e lo importa allo stesso modo.
+    void scaricaArchivio();
     // Mostra il resoconto di un aggiornamento o di un'importazione; l'elenco e le liste della
     // finestra di lavoro hanno già seguito la tabella.
     void dopoLAggiornamento(const EsitoAggiornamento& esito);
+    // Dopo un'importazione, dal file o scaricata: come dopoLAggiornamento e, dopo una scelta nel
+    // riepilogo, la riga di stato dice che cosa è stato scritto. giornoPrima è il giorno dei dati
+    // importati in uso prima, per dire se i periodi sono cambiati.
+    void dopoLImportazione(const EsitoImportazione& esito, QDate giornoPrima);
     void mostraStato(const QString& testo);
     // Mostra un resoconto come esito di un'azione della finestra di lavoro: resta fino alla
     // prossima azione o al prossimo cambiamento di campo o di dati.
