@@ -249,7 +249,7 @@ FINE
         --scarica "http://127.0.0.1:$chiaro/ANPR_archivio_comuni.csv" >"$prova/http.txt" 2>&1 || esito=$?
     kill "$server"
     # La copia del 2023 è più vecchia dei dati forniti: scaricata e letta, si rifiuta con 1.
-    if [ "$esito" -ne 1 ] || ! grep -q "Archivio dell'ANPR aggiornato al 16 maggio 2023" "$prova/http.txt"; then
+    if [ "$esito" -ne 1 ] || ! grep -q "Archivio dell'ANPR, ultima modifica registrata nel file: 16 maggio 2023" "$prova/http.txt"; then
         cat "$prova/http.txt" >&2
         echo "scaricamento: il file da http non è arrivato intero (uscita $esito)" >&2
         exit 1
