@@ -1,4 +1,4 @@
-#include "operazioni/csv.h"
+#include "archivio/csv.h"
 
 #include "archivio/codifica.h"
 
@@ -117,7 +117,45 @@ bool daProteggere(QByteArrayView campo)
     return !numeroConSegno(resto);
 }
 
+// Se dopo il carattere c si è tra virgolette: quando racchiudono, ogni virgoletta apre o chiude;
+// quando non contano, non si è mai tra virgolette.
+bool dentroLeVirgolette(bool tra, char c, Virgolette virgolette)
+{
+    return virgolette == Virgolette::racchiudono && c == '"' ? !tra : tra;
+}
+
+// Il primo a capo del testo (fuori dalle virgolette, se racchiudono), -1 se non ce n'è.
+qsizetype finePrimaRiga(QByteArrayView testo, Virgolette virgolette)
+{
+    bool tra = false;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        tra = dentroLeVirgolette(tra, testo[i], virgolette);
+        if (!tra && testo[i] == '\n')
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
+
+char separatoreCsv(QByteArrayView testo, Virgolette virgolette, char aParita)
+{
+    const qsizetype aCapo = finePrimaRiga(testo, virgolette);
+    const QByteArrayView riga = aCapo < 0 ? testo : testo.first(aCapo);
+    int puntiEVirgola = 0;
+    int virgole = 0;
+    bool tra = false;
+    for (const char c : riga) {
+        tra = dentroLeVirgolette(tra, c, virgolette);
+        if (!tra && c == ';')
+            ++puntiEVirgola;
+        else if (!tra && c == ',')
+            ++virgole;
+    }
+    if (virgole == puntiEVirgola)
+        return aParita;
+    return virgole > puntiEVirgola ? ',' : ';';
+}
 
 FormatoCsv riconosciFormato(QByteArrayView inizio)
 {
@@ -137,23 +175,9 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
                                                          : FormatoCsv::Codifica::windows1252;
     }
 
-    int puntiEVirgola = 0;
-    int virgole = 0;
-    bool tra = false;
-    for (qsizetype i = 0; i < resto.size(); ++i) {
-        const char c = resto[i];
-        if (c == '"') {
-            tra = !tra;
-        } else if (!tra && c == '\n') {
-            formato.fineRiga = i > 0 && resto[i - 1] == '\r' ? "\r\n" : "\n";
-            break;
-        } else if (!tra && c == ';') {
-            ++puntiEVirgola;
-        } else if (!tra && c == ',') {
-            ++virgole;
-        }
-    }
-    formato.separatore = virgole > puntiEVirgola ? ',' : ';';
+    if (const qsizetype aCapo = finePrimaRiga(resto, Virgolette::racchiudono); aCapo >= 0)
+        formato.fineRiga = aCapo > 0 && resto[aCapo - 1] == '\r' ? "\r\n" : "\n";
+    formato.separatore = separatoreCsv(resto, Virgolette::racchiudono, ';');
     return formato;
 }
 
@@ -201,15 +225,13 @@ QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica)
     return codifica == FormatoCsv::Codifica::utf8 ? testo.toUtf8() : codifica::aWindows1252(testo);
 }
 
-LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
-    : dispositivo(dispositivo), separatore(formato.separatore)
+LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato, qsizetype massimo)
+    : dispositivo(dispositivo), separatore(formato.separatore), massimo(massimo)
 {
-    if (formato.bom) {
-        char bom[3];
-        if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
-            dispositivo.skip(3);
-            consumati = 3;
-        }
+    char bom[3];
+    if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
+        dispositivo.skip(3);
+        consumati = 3;
     }
 }
 
@@ -259,7 +281,7 @@ bool LettoreCsv::rigaSemplice(RecordCsv& record, bool dividi)
     const auto cerca = [](const char* inizio, qsizetype quanti, char c) {
         return static_cast<const char*>(std::memchr(inizio, c, size_t(quanti)));
     };
-    const char* const aCapo = cerca(dati, std::min(resto, massimoRecord), '\n');
+    const char* const aCapo = cerca(dati, std::min(resto, massimo), '\n');
     if (!aCapo)
         return false;
     const qsizetype riga = aCapo - dati;
@@ -302,10 +324,10 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
     bool crLibero = false; // l'ultimo byte del campo è un CR fuori dalle virgolette
     qsizetype lunghezza = 0;
     for (;;) {
-        if (lunghezza > massimoRecord) {
+        if (lunghezza > massimo) {
             motivo = QStringLiteral("un record è più lungo di %1 MB: forse manca una virgoletta "
                                     "di chiusura")
-                         .arg(massimoRecord / (1024 * 1024));
+                         .arg(massimo / (1024 * 1024));
             return false;
         }
         if (posizione >= buffer.size() && !riempi()) {

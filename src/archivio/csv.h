@@ -28,6 +28,17 @@ struct FormatoCsv
     bool operator==(const FormatoCsv&) const = default;
 };
 
+// Come si contano i separatori della prima riga.
+enum class Virgolette
+{
+    racchiudono, // quelli tra virgolette non contano, e la riga finisce al primo a capo fuori
+    nonContano   // si contano tutti fino al primo a capo, anche nelle righe intere tra virgolette
+};
+
+// Il separatore della prima riga di un CSV, ";" o ",": quello che vi compare più volte;
+// aParita se compaiono lo stesso numero di volte. Senza a capo la prima riga è tutto il testo.
+char separatoreCsv(QByteArrayView testo, Virgolette virgolette, char aParita);
+
 // I primi byte del file, quanti se ne hanno (si guarda al più il primo megabyte): il segno
 // d'ordine, la codifica, la fine della prima riga e il separatore, ";" o ",", il più frequente
 // nella prima riga fuori dalle virgolette (";" a parità).
@@ -75,14 +86,19 @@ private:
 };
 
 // Legge un record alla volta, campi già senza virgolette, senza tenere in memoria più del record
-// che legge. Virgolette doppie raddoppiate dentro un campo tra virgolette, a capo dentro le
-// virgolette, fine riga CRLF o LF.
+// che legge. Il segno d'ordine UTF-8 in testa si salta; un campo che comincia con le virgolette
+// finisce alla virgoletta che le chiude, con le virgolette doppie raddoppiate e gli a capo dentro;
+// fine riga CRLF o LF. Una virgoletta dopo l'inizio di un campo e un CR che non chiude la riga
+// sono caratteri del campo.
 class LettoreCsv
 {
 public:
     static constexpr qsizetype massimoRecord = 16 * 1024 * 1024; // oltre, il file non si legge
 
-    LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
+    // Un record più lungo di massimo byte è un errore (di norma, forse una virgoletta mai chiusa
+    // in un file senza fine); chi ha già tutto il file in memoria può dare la sua lunghezza.
+    LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato,
+               qsizetype massimo = massimoRecord);
 
     // Il prossimo record, riusando la sua memoria; false alla fine del file o per un errore, che
     // errore() spiega. Con dividi falso una riga senza virgolette resta da dividere nei campi
@@ -101,6 +117,7 @@ private:
 
     QIODevice& dispositivo;
     char separatore;
+    qsizetype massimo;
     QByteArray buffer;
     qsizetype posizione = 0;
     qint64 consumati = 0;
