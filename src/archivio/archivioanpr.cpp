@@ -25,7 +25,7 @@ public:
         formato.separatore = separatore;
         formato.codifica = FormatoCsv::Codifica::utf8;
         // Il file è tutto in memoria: nessun record è troppo lungo per leggerlo.
-        lettore.emplace(dispositivo, formato, byte.size());
+        lettore.emplace(dispositivo, formato, RegoleCsv::rigide, byte.size());
     }
 
     bool finito() const { return lettore->byteLetti() >= byte.size(); }
@@ -60,7 +60,7 @@ private:
         QByteArray riga = record[0].toByteArray();
         QBuffer interno(&riga);
         interno.open(QIODevice::ReadOnly);
-        LettoreCsv(interno, formato, riga.size()).leggi(record);
+        LettoreCsv(interno, formato, RegoleCsv::rigide, riga.size()).leggi(record);
     }
 
     QByteArrayView byte;

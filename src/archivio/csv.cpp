@@ -225,9 +225,16 @@ QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica)
     return codifica == FormatoCsv::Codifica::utf8 ? testo.toUtf8() : codifica::aWindows1252(testo);
 }
 
-LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato, qsizetype massimo)
-    : dispositivo(dispositivo), separatore(formato.separatore), massimo(massimo)
+LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato, RegoleCsv regole,
+                       qsizetype massimo)
+    : dispositivo(dispositivo), separatore(formato.separatore), regole(regole), massimo(massimo)
 {
+    for (const char c : {separatore, '\n'})
+        fermano[quint8(c)] = true;
+    if (regole == RegoleCsv::rigide) {
+        fermano['"'] = true;
+        fermano['\r'] = true;
+    }
     char bom[3];
     if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
         dispositivo.skip(3);
@@ -359,7 +366,7 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
             stato = Stato::virgolette;
         } else {
             qsizetype j = i;
-            while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
+            while (j < fineDati && !fermano[quint8(dati[j])])
                 ++j;
             if (j > i) {
                 campi.append(dati + i, size_t(j - i));
@@ -367,7 +374,15 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
                 stato = Stato::libero;
             }
             i = j;
-            if (i < fineDati) {
+            // Con le regole rigide la lettura si ferma anche a una virgoletta, che apre, e a un
+            // CR, che si toglie.
+            if (i < fineDati && regole == RegoleCsv::rigide && dati[i] == '"') {
+                ++i;
+                stato = Stato::virgolette;
+            } else if (i < fineDati && regole == RegoleCsv::rigide && dati[i] == '\r') {
+                ++i;
+                stato = Stato::libero;
+            } else if (i < fineDati) {
                 ++i;
                 if (dati[i - 1] == '\n' && crLibero)
                     campi.pop_back();
