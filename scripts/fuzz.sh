@@ -9,7 +9,7 @@ scripts/dipendenze.sh clang libclang-rt-14-dev
 
 secondi="${1:-60}"
 processori=$(nproc 2>/dev/null || echo 2)
-bersagli=(record impost componi verifica anpr elenco)
+bersagli=(record impost componi verifica csv anpr elenco)
 
 # -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto (vedi
 # il preset fuzz).
@@ -34,6 +34,9 @@ seme verifica rossi '\x00RSSMRA80A01H501U'
 seme verifica minuscole '\x00  rssmra80a01h501u '
 seme verifica donna '\x01BNCLCU85T50F205R'
 seme verifica numerico '\x0061492729001'
+seme csv elenco 'Cognome;Nome;"Comune;\r\ndi nascita"\r\nRossi;"De ""Luca""";=1+1\r\n'
+seme csv righeintere '"""A"",""B"""\n"x""y",z\r"w"\n'
+seme csv bom '\xef\xbb\xbf\xef\xbb\xbfa,b\n"aperte'
 seme anpr virgola '\xef\xbb\xbf"DATAISTITUZIONE","DATACESSAZIONE","CODISTAT","CODCATASTALE","DENOMINAZIONE_IT","STATO","SIGLAPROVINCIA"\n"1861-03-17","2018-03-30","078108","H579","ROSSANO","C","CS"\n'
 seme anpr puntoevirgola 'DATAISTITUZIONE;DATACESSAZIONE;CODISTAT;CODCATASTALE;DENOMINAZIONE_IT;STATO;SIGLAPROVINCIA\r\n2018-03-31;9999-12-31;078157;M403;CORIGLIANO-ROSSANO;A;CS\r\n'
 seme anpr righeraddoppiate '"""DATAISTITUZIONE"",""DATACESSAZIONE"",""CODISTAT"",""CODCATASTALE"",""DENOMINAZIONE_IT"",""STATO"",""SIGLAPROVINCIA"""\r\n"""1861-03-17"",""9999-12-31"",""001001"",""A074"",""AGLI\xc3\x88"",""A"",""TO"""\r\n'

@@ -30,6 +30,7 @@ public:
 
     bool finito() const { return lettore->byteLetti() >= byte.size(); }
     int riga() const { return numeroRiga; }
+    bool rigaBianca() const { return bianca; } // l'ultima riga letta è vuota o di soli spazi
 
     // I valori del prossimo record (uno solo, vuoto, alla fine del file); false se una
     // virgoletta resta aperta. Una riga intera tra virgolette dà i valori della riga che contiene.
@@ -41,9 +42,11 @@ public:
         valori.clear();
         if (!lettore->leggi(record)) {
             valori << QString();
+            bianca = true;
             return true;
         }
         const bool chiuso = !lettore->virgoletteAperte();
+        bianca = record.size() == 1 && testoCampo(record[0], formato.codifica).trimmed().isEmpty();
         rileggiRigaIntera();
         for (qsizetype c = 0; c < record.size(); ++c)
             valori << testoCampo(record[c], formato.codifica);
@@ -71,6 +74,7 @@ private:
     RecordCsv record;
     qsizetype contati = 0; // i byte di cui si sono contati gli a capo
     int numeroRiga = 1;
+    bool bianca = false;
 };
 
 // Un carattere di controllo (una tabulazione, un a capo, NUL...) non è mai dentro un nome o un
@@ -148,6 +152,11 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
                               "in Windows-1252, come fa Excel)")
             .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
     }
+    // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene per il
+    // seguito, e non sono nel testo: non si leggono.
+    const qsizetype dentroIlTesto =
+        (byte.startsWith("\xEF\xBB\xBF") ? 3 : 0) + testo.toUtf8().size();
+    byte = byte.first(dentroIlTesto);
     // Nelle righe intere tra virgolette tutti i separatori sono tra virgolette: si contano anche
     // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
     RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
@@ -178,7 +187,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     while (!lettore.finito()) {
         if (!lettore.prossimo(valori))
             return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
-        if (valori.size() == 1 && valori[0].trimmed().isEmpty())
+        if (lettore.rigaBianca())
             continue;
         if (valori.size() != colonne.size())
             return QStringLiteral("riga %1: %2 valori invece di %3")
