@@ -4,17 +4,15 @@
 # Il corpus cresce in build-fuzz/corpus/<bersaglio>; un ingresso che rompe un invariante o fa
 # intervenire un sanitizzatore finisce in build-fuzz/trovati/ e lo script fallisce.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh clang libclang-rt-14-dev
 
 secondi="${1:-60}"
-processori=$(nproc 2>/dev/null || echo 2)
 bersagli=(record impost componi verifica csv anpr elenco)
 
 # -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto (vedi
-# il preset fuzz).
-cmake --preset fuzz
-cmake --build --preset fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
+# il preset fuzz, che compila i bersagli di fuzz/).
+cmake --workflow --preset fuzz
 
 # I semi, scritti qui alla prima esecuzione: un ingresso buono per ogni bersaglio.
 seme() {
