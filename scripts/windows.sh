@@ -72,18 +72,20 @@ find /usr/share/fonts/truetype/dejavu /usr/share/fonts/truetype/liberation -name
 ambienteWine "$uscita/wine" "$qt" "$uscita/caratteri"
 [ -d "$WINEPREFIX" ] || { echo "== prefisso di Wine"; wine wineboot --init >/dev/null 2>&1; }
 
+echo "== compilazione per Windows"
+export CF_QT_WINDOWS="$qt" CMAKE_BUILD_PARALLEL_LEVEL="$lavori" CTEST_PARALLEL_LEVEL="$lavori"
+cmake --workflow --preset windows
+
+# Tutti i test sotto Wine, fra cui la prova dell'installatore (tests/installatore.sh) e, da
+# amministratore, quelli dei permessi di sola lettura anche da utente senza privilegi
+# (tests/senzaprivilegi.sh).
+echo "== test sotto Wine"
 # Il server di Wine e i suoi servizi partono prima, lontano dalle uscite dei test: se li avviasse
 # il primo test, CTest aspetterebbe la loro fine per chiuderlo.
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1
-
-# Compilazione con gli avvisi trattati come errori, l'installatore, poi tutti i test sotto Wine:
-# la prova dell'installatore (tests/installatore.sh) e, da amministratore, quelli dei permessi di
-# sola lettura anche da utente senza privilegi (tests/senzaprivilegi.sh).
-echo "== compilazione per Windows e test sotto Wine"
-export CF_QT_WINDOWS="$qt" CMAKE_BUILD_PARALLEL_LEVEL="$lavori" CTEST_PARALLEL_LEVEL="$lavori"
 esito=0
-cmake --workflow --preset windows 2>&1 | tee "$uscita/test.log" || esito=$?
+ctest --preset windows 2>&1 | tee "$uscita/test.log" || esito=$?
 wineserver -k
 # Il riepilogo di CTest ("N% tests passed, F tests failed out of T") come ultima riga.
 sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' "$uscita/test.log" |

@@ -30,27 +30,39 @@ public:
 
     bool finito() const { return lettore->byteLetti() >= byte.size(); }
     int riga() const { return numeroRiga; }
-    bool rigaBianca() const { return bianca; } // l'ultima riga letta è vuota o di soli spazi
 
-    // I valori del prossimo record (uno solo, vuoto, alla fine del file); false se una
-    // virgoletta resta aperta. Una riga intera tra virgolette dà i valori della riga che contiene.
-    bool prossimo(QStringList& valori)
+    // Legge il prossimo record (alla fine del file, uno con un solo valore vuoto); false se una
+    // virgoletta resta aperta. Di una riga intera tra virgolette i valori sono quelli della riga
+    // che contiene.
+    bool prossimo()
     {
         const qsizetype letti = lettore->byteLetti();
         numeroRiga += int(std::count(byte.begin() + contati, byte.begin() + letti, '\n'));
         contati = letti;
-        valori.clear();
         if (!lettore->leggi(record)) {
-            valori << QString();
-            bianca = true;
+            fineFile = bianco = true;
             return true;
         }
-        const bool chiuso = !lettore->virgoletteAperte();
-        bianca = record.size() == 1 && testoCampo(record[0], formato.codifica).trimmed().isEmpty();
-        rileggiRigaIntera();
+        bianco =
+            record.size() == 1 &&
+            (record[0].isEmpty() || testoCampo(record[0], formato.codifica).trimmed().isEmpty());
+        if (!bianco)
+            rileggiRigaIntera();
+        return !lettore->virgoletteAperte();
+    }
+
+    bool rigaBianca() const { return bianco; } // vuota o di soli spazi
+    qsizetype quanti() const { return fineFile ? 1 : record.size(); }
+
+    QStringList valori() const
+    {
+        if (fineFile)
+            return {QString()};
+        QStringList testi;
+        testi.reserve(record.size());
         for (qsizetype c = 0; c < record.size(); ++c)
-            valori << testoCampo(record[c], formato.codifica);
-        return chiuso;
+            testi << testoCampo(record[c], formato.codifica);
+        return testi;
     }
 
 private:
@@ -74,7 +86,8 @@ private:
     RecordCsv record;
     qsizetype contati = 0; // i byte di cui si sono contati gli a capo
     int numeroRiga = 1;
-    bool bianca = false;
+    bool fineFile = false;
+    bool bianco = false;
 };
 
 // Un carattere di controllo (una tabulazione, un a capo, NUL...) non è mai dentro un nome o un
@@ -160,9 +173,9 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     // Nelle righe intere tra virgolette tutti i separatori sono tra virgolette: si contano anche
     // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
     RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
-    QStringList colonne;
-    if (!lettore.prossimo(colonne))
+    if (!lettore.prossimo())
         return QStringLiteral("riga 1: virgolette non chiuse");
+    const QStringList colonne = lettore.valori();
     QHash<QString, qsizetype> posto;
     for (qsizetype i = 0; i < colonne.size(); ++i)
         posto.insert(colonne[i].trimmed().toUpper(), i);
@@ -183,17 +196,17 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     }
 
     QHash<QString, QList<PeriodoLetto>> perCodice;
-    QStringList valori;
     while (!lettore.finito()) {
-        if (!lettore.prossimo(valori))
+        if (!lettore.prossimo())
             return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
         if (lettore.rigaBianca())
             continue;
-        if (valori.size() != colonne.size())
+        if (lettore.quanti() != colonne.size())
             return QStringLiteral("riga %1: %2 valori invece di %3")
                 .arg(lettore.riga())
-                .arg(valori.size())
+                .arg(lettore.quanti())
                 .arg(colonne.size());
+        const QStringList valori = lettore.valori();
         PeriodoAnpr periodo;
         periodo.codiceCatastale = valori[catastale].trimmed();
         if (periodo.codiceCatastale == u"ND")
