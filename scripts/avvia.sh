@@ -3,6 +3,7 @@
 # nella cartella di lavoro che riceve l'archivio fornito la prima volta (un archivio già presente
 # non viene mai toccato).
 set -euo pipefail
+# shellcheck source=scripts/lib/comune.sh
 source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh
 

@@ -4,6 +4,7 @@
 # Il corpus cresce in build-fuzz/corpus/<bersaglio>; un ingresso che rompe un invariante o fa
 # intervenire un sanitizzatore finisce in build-fuzz/trovati/ e lo script fallisce.
 set -euo pipefail
+# shellcheck source=scripts/lib/comune.sh
 source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh clang libclang-rt-14-dev
 

@@ -3,6 +3,7 @@
 # sull'archivio fornito in uno schermo virtuale (Xvfb), vi scrive una persona come farebbe un
 # utente e fotografa la finestra.
 set -euo pipefail
+# shellcheck source=scripts/lib/comune.sh
 source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh xvfb xdotool x11-apps imagemagick
 

@@ -4,6 +4,7 @@
 # ordinaria (build-test), il cui riepilogo di ctest chiude l'uscita. Da amministratore i test dei
 # permessi di sola lettura girano anche da utente senza privilegi (tests/senzaprivilegi.sh).
 set -euo pipefail
+# shellcheck source=scripts/lib/comune.sh
 source "$(dirname "$0")/lib/comune.sh"
 # dpkg-dev per il test del pacchetto Debian.
 scripts/dipendenze.sh dpkg-dev

@@ -6,8 +6,11 @@
 # ~/.cache/codicefiscale-windows) e resta per le volte successive.
 # L'ultima riga è il riepilogo dei test sotto Wine.
 set -euo pipefail
+# shellcheck source=scripts/lib/comune.sh
 source "$(dirname "$0")/lib/comune.sh"
+# shellcheck source=scripts/lib/sorgentiapt.sh
 source scripts/lib/sorgentiapt.sh
+# shellcheck source=scripts/lib/wine.sh
 source scripts/lib/wine.sh
 radice="$PWD"
 scripts/dipendenze.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis dpkg-dev ninja-build \

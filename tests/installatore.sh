@@ -8,7 +8,7 @@ set -euo pipefail
 installatore="$1"
 archivioFornito="$2"
 radice="$3"
-# shellcheck source=../scripts/lib/wine.sh
+# shellcheck source=scripts/lib/wine.sh
 source "$radice/scripts/lib/wine.sh"
 [ -f "$installatore" ] || {
     echo "installatore: manca $installatore (cmake --build --preset windows --target installatore)" >&2

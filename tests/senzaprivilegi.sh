@@ -25,7 +25,7 @@ fi
 
 qt="$2"
 caratteri="$3"
-# shellcheck source=../scripts/lib/wine.sh
+# shellcheck source=scripts/lib/wine.sh
 source "$(dirname "$0")/../scripts/lib/wine.sh"
 nobody=$(mktemp -d /tmp/codicefiscale-wine-nobody.XXXXXX)
 trap 'rm -rf "$nobody"' EXIT

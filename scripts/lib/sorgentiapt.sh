@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Letto (source) da scripts/windows.sh, che scarica i sorgenti di Qt con apt-get source.
 
 # Abilita i pacchetti sorgente accanto alle voci "deb" già configurate, se mancano: ciascuna voce

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Letto (source) da scripts/windows.sh e dai test che girano sotto Wine: Wine senza schermo.
 
 # Un percorso di Linux come lo vede Windows sotto Wine, dall'unità Z:.
