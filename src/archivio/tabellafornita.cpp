@@ -67,6 +67,12 @@ const LuoghiNoti& luoghi()
     return tabella;
 }
 
+const Successioni& successioni()
+{
+    static const Successioni indice(luoghi());
+    return indice;
+}
+
 TabComuni tabComuni()
 {
     TabComuni tabella;
@@ -78,6 +84,12 @@ TabComuni tabComuni()
 const LuoghiNoti& luoghiInUso(const Archivio& archivio)
 {
     return archivio.validitaImportata ? archivio.validitaImportata->luoghi : luoghi();
+}
+
+const Successioni& successioniInUso(const Archivio& archivio)
+{
+    const Successioni* importate = archivio.successioniImportate();
+    return importate ? *importate : successioni();
 }
 
 QDate giornoDatiInUso(const Archivio& archivio)
