@@ -22,12 +22,14 @@ versioneQt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 qt="$cache/qt-${versioneQt%%+*}"
 mkdir -p "$cache"
 
-# Qt per Windows: Core, Gui, Widgets e Test, con le piattaforme "windows" e "offscreen", senza i
-# moduli che il programma non usa e con le librerie di terze parti incluse nei sorgenti. Qt 6.4.2
+# Qt per Windows: Core, Gui, Widgets, Network e Test, con le piattaforme "windows" e "offscreen",
+# senza i moduli che il programma non usa e con le librerie di terze parti incluse nei sorgenti;
+# Network con il TLS di Windows (schannel), che usa i certificati del sistema. Qt 6.4.2
 # non spegne da sé dynamicgl quando opengl è spento, né directwrite3 quando manca direct2d: li si
 # spegne qui. tabletevent è spento perché i sorgenti di Debian non hanno wintab.
 opzioniQt=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF
-    -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_schannel=ON -DFEATURE_openssl=OFF
+    -DFEATURE_brotli=OFF -DFEATURE_dbus=OFF
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_directwrite3=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF

@@ -24,8 +24,8 @@ documenti="$utente/Documents"
 errore() { echo "installatore: $1" >&2; exit 1; }
 wine "$installatore" /S
 wineserver -w
-for f in codicefiscale.exe codicefiscale-elenco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-    platforms/qwindows.dll styles/qwindowsvistastyle.dll traduzioni/qtbase_it.qm qt.conf \
+for f in codicefiscale.exe codicefiscale-elenco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll \
+    libstdc++-6.dll tls/qschannelbackend.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll traduzioni/qtbase_it.qm qt.conf \
     disinstalla.exe; do
     [ -f "$programma/$f" ] || errore "manca $f"
 done
