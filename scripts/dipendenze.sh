@@ -2,7 +2,8 @@
 # Installa, dove manca, quello che serve per compilare, provare e avviare il programma.
 set -euo pipefail
 
-pacchetti=(cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev fonts-liberation fonts-dejavu-core
+pacchetti=(cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev unicode-data fonts-liberation
+    fonts-dejavu-core
     qt6-translations-l10n "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -184,20 +184,26 @@ QString accorcia(const QString& nome, int spazio)
         if (parole[i].size() > 2)
             parole[i] = parole[i].left(1) + u'.';
     }
-    // Poi la prima parola si accorcia; se nemmeno così basta, restano la prima e l'ultima.
-    const auto accorciaPrima = [&] {
-        if (testo().size() <= spazio || parole.size() < 2)
+    // Poi la prima parola si accorcia, almeno all'iniziale; poi cadono gli spazi dopo i punti, dal
+    // primo; infine si accorcia l'ultima. Nessuna parola cade mai.
+    if (parole.size() < 2)
+        return {};
+    const auto accorciaParola = [&](qsizetype i) {
+        if (testo().size() <= spazio || parole[i].endsWith(u'.'))
             return;
-        const qsizetype lettere = spazio - (testo().size() - parole[0].size()) - 1; // e il punto
-        if (lettere >= 1)
-            parole[0] = parole[0].left(lettere) + u'.';
+        const qsizetype lettere = spazio - (testo().size() - parole[i].size()) - 1; // e il punto
+        parole[i] = parole[i].left(std::max<qsizetype>(lettere, 1)) + u'.';
     };
-    accorciaPrima();
-    if (testo().size() > spazio && parole.size() > 2) {
-        parole = QStringList{parole.first(), parole.last()};
-        separatori = separatori.right(1);
-        accorciaPrima();
+    accorciaParola(0);
+    for (qsizetype i = 0; i < separatori.size() && testo().size() > spazio;) {
+        if (separatori[i] == u' ' && parole[i].endsWith(u'.')) {
+            parole[i] += parole.takeAt(i + 1);
+            separatori.remove(i, 1);
+        } else {
+            ++i;
+        }
     }
+    accorciaParola(parole.size() - 1);
     const QString breve = testo();
     return breve.size() <= spazio ? breve : QString();
 }

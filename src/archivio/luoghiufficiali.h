@@ -84,7 +84,9 @@ Validita validitaDaPeriodi(QList<Periodo> righe);
 // valido; se non ci sta nei 30 caratteri, il nome accorciato come fa accorcia.
 QString nomeCessato(const QString& nome, QDate ultimoGiorno);
 
-// Il nome entro spazio caratteri senza tagliare una parola a metà (le parole sono separate da
-// spazi o trattini): le parole di mezzo, dalla più lunga, diventano l'iniziale e un punto; poi la
-// prima si accorcia con un punto; l'ultima resta intera. Vuoto se nemmeno così ci sta.
+// Il nome entro spazio caratteri senza tagliare una parola a metà e senza lasciarne cadere
+// nessuna (le parole sono separate da spazi o trattini): le parole di mezzo, dalla più lunga,
+// diventano l'iniziale e un punto; poi la prima si accorcia con un punto, fino all'iniziale; poi
+// cadono gli spazi dopo i punti, dal primo ("S.V. DI VIPACCO"); solo allora si accorcia con un
+// punto anche l'ultima. Vuoto se nemmeno così ci sta, o se il nome è una parola sola.
 QString accorcia(const QString& nome, int spazio);

@@ -254,14 +254,44 @@ struct PerIlConfronto
     QDate nascita; // nulla se non si sa
 };
 
+// Che cosa non va in un cognome o in un nome che c'è, di cui il codice non potrebbe scrivere le
+// lettere: una lettera che il file ha perso (il "?" o il U+FFFD con cui un programma scrive una
+// lettera che la sua codifica non ha), nessuna lettera, lettere senza una forma latina.
+QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
+{
+    if (testo.contains(u'?') || testo.contains(QChar::ReplacementCharacter)) {
+        if (illeggibile)
+            return {};
+        illeggibile = true;
+        return QStringLiteral("lettera illeggibile: il file ha perso delle lettere; salvarlo come "
+                              "CSV UTF-8");
+    }
+    if (const QString senza = lettereSenzaBase(testo); !senza.isEmpty())
+        return QStringLiteral("%1 con lettere che il codice non può scrivere: %2")
+            .arg(quale, senza);
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    const QList<uint> caratteri =
+        std::all_of(testo.begin(), testo.end(), ascii) ? QList<uint>() : testo.toUcs4();
+    const bool lettere =
+        std::any_of(testo.begin(), testo.end(),
+                    [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }) ||
+        std::any_of(caratteri.begin(), caratteri.end(), [](uint c) {
+            return QChar::isLetter(c) && QChar::category(c) != QChar::Letter_Modifier;
+        });
+    return lettere ? QString() : QStringLiteral("%1 senza lettere: %2").arg(quale, testo);
+}
+
 // Il codice e, quando c'è, quello che serve al confronto.
 EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
-    if (pulito(dati.cognome).isEmpty())
-        aggiungi(problemi, QStringLiteral("cognome mancante"));
-    if (pulito(dati.nome).isEmpty())
-        aggiungi(problemi, QStringLiteral("nome mancante"));
+    bool illeggibile = false;
+    const std::pair<QStringView, QStringView> parti[] = {{pulito(dati.cognome), u"cognome"},
+                                                         {pulito(dati.nome), u"nome"}};
+    for (const auto& [testo, quale] : parti) {
+        aggiungi(problemi, testo.isEmpty() ? QStringLiteral("%1 mancante").arg(quale)
+                                           : problemaLettere(testo, quale, illeggibile));
+    }
     QString problemaSesso;
     const QString sesso = leggiSesso(dati.sesso, problemaSesso);
     aggiungi(problemi, problemaSesso);
