@@ -67,6 +67,22 @@ struct TabellaUfficiale
     QStringList note; // che cosa si è preso dal supplemento o accorciato, una riga per fatto
 };
 
+// Le righe dell'ANPR per codice catastale, ciascuna lista in ordine di tempo, con quello che il
+// supplemento aggiunge (i periodi che mancano, i luoghi istituiti e cessati dopo la copia);
+// ordine dice i codici nell'ordine del file.
+struct RighePerCodice
+{
+    QHash<QString, QList<PeriodoAnpr>> righe;
+    QStringList ordine;
+};
+// Restituisce la spiegazione del primo errore (un cessato che l'ANPR non conosce), o una stringa
+// vuota; note riceve una riga per ogni cambiamento preso dal supplemento.
+QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
+                       RighePerCodice& codici, QStringList& note);
+
+// Il nome italiano di un nome bilingue scritto con la barra ("BOLZANO/BOZEN").
+QString nomeItaliano(const QString& nome);
+
 // Ogni codice catastale in vigore, ogni codice cessato dal giorno cessatiDal in poi, ogni stato.
 // I periodi contigui di un codice (un cambio di provincia o di nome) sono uno solo; il nome, la
 // sigla e il codice ISTAT sono quelli del suo ultimo periodo. I cambiamenti del supplemento che

@@ -1,6 +1,7 @@
 #include "operazioni/regolariga.h"
 
 #include "archivio/codifica.h"
+#include "archivio/luoghiufficiali.h"
 #include "archivio/nomeridotto.h"
 #include "archivio/successioni.h"
 #include "archivio/tabcomuni.h"
@@ -12,6 +13,7 @@
 #include "codice/verifica.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -395,11 +397,59 @@ struct TrattiDelLuogo
     }
 };
 
-IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
-    : tab(tabComuni), luoghiNoti(noti), indiceSuccessioni(noti),
-      esatti(
-          std::make_unique<std::atomic<const LuogoTrovato*>[]>(size_t(tabComuni.numComuni()) + 1))
+namespace {
+
+// La tabella con una riga in fondo per ogni luogo noto che non ha, in ordine di codice: il nome
+// ufficiale, con il suffisso " (FINO AL AAAA)" se è cessato; non per un luogo di cui ha già il
+// nome e la sigla con un altro codice, che vale come l'utente lo ha scritto.
+TabComuni conILuoghiNoti(const TabComuni& tabComuni, const LuoghiNoti& noti)
 {
+    QSet<QString> presenti;
+    for (int i = 1; i <= tabComuni.numComuni(); ++i)
+        presenti.insert(tabComuni.valore(i, Campo::codiceCatastale));
+    QStringList mancanti;
+    for (auto luogo = noti.cbegin(); luogo != noti.cend(); ++luogo) {
+        if (!presenti.contains(luogo.key()))
+            mancanti << luogo.key();
+    }
+    if (mancanti.isEmpty())
+        return tabComuni;
+    std::sort(mancanti.begin(), mancanti.end());
+    // Oltre la capienza dell'archivio, che vale per lista e non per questa tabella in memoria.
+    QByteArray byte = tabComuni.byteInUso().toByteArray();
+    for (const QString& codice : std::as_const(mancanti)) {
+        const LuogoNoto& luogo = noti[codice];
+        QString nome = luogo.comune;
+        if (luogo.validita.cessato() && fineNome(nome).anno == 0) {
+            if (const QString cessato = nomeCessato(nome, luogo.validita.ultimoGiorno());
+                !cessato.isEmpty())
+                nome = cessato;
+        }
+        const RecComune record =
+            RecComune::daTesti({luogo.codiceIstat, nome, luogo.sigla, {}, {}, {}, {}, codice, {}});
+        // Un comune che l'archivio ha già con quel nome e quella sigla resta il suo.
+        if (!tabComuni.primaRiga(record[Campo::comune], record[Campo::sigla]))
+            byte += record.inByte();
+    }
+    TabComuni tabella;
+    tabella.caricaDaByte(byte, qint16(byte.size() / RecComune::lunghezza));
+    return tabella;
+}
+
+} // namespace
+
+IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
+    : esteso(conILuoghiNoti(tabComuni, noti)), tab(esteso), luoghiNoti(noti),
+      indiceSuccessioni(noti),
+      esatti(std::make_unique<std::atomic<const LuogoTrovato*>[]>(size_t(esteso.numComuni()) + 1))
+{
+}
+
+const NomiDelRegistro& IndiciLuoghi::registro() const
+{
+    std::call_once(registroFatto,
+                   [this] { nomiDelRegistro = std::make_unique<NomiDelRegistro>(luoghiNoti); });
+    return *nomiDelRegistro;
 }
 
 IndiciLuoghi::~IndiciLuoghi()
@@ -608,6 +658,12 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
             finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
         }
     }
+    QString altroNome;
+    if (righe.isEmpty()) {
+        righe = conIlRegistro(nome, sigla, altroNome);
+        if (!righe.isEmpty())
+            finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
+    }
     const QString scritto =
         sigla.isEmpty() ? nome : QStringLiteral("%1 (%2)").arg(nome, provincia.trimmed().toUpper());
     if (righe.isEmpty()) {
@@ -631,9 +687,52 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
                     .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
                 0,
                 nullptr};
-    return {righe.front(), righe,
-            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl,
-            nullptr};
+    QString nota = altroNome;
+    if (finoAl)
+        aggiungi(nota, QStringLiteral("comune soppresso nel %1").arg(finoAl));
+    return {righe.front(), righe, nota, finoAl, nullptr};
+}
+
+QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla,
+                                       QString& nota) const
+{
+    // Il luogo che il nome dice, con la sigla di allora o con quella della riga; fra più luoghi,
+    // quello in vigore, o quello cessato per ultimo.
+    int scelta = 0;
+    const NomeTrovato* trovato = nullptr;
+    QStringList sigle;
+    for (const NomeTrovato& t : indici->registro().cerca(nome)) {
+        const int riga = indici->rigaDelCodice(t.codice);
+        if (!riga)
+            continue;
+        const QString siglaRiga = tab.valore(riga, Campo::sigla);
+        if (!sigla.isEmpty() && t.nome->sigla != sigla && siglaRiga != sigla)
+            continue;
+        if (!sigle.contains(siglaRiga))
+            sigle << siglaRiga;
+        const auto ultimo = [&](int r) {
+            const auto luogo = indici->noti().constFind(tab.valore(r, Campo::codiceCatastale));
+            return luogo == indici->noti().cend() || !luogo->validita.cessato()
+                       ? QDate(9999, 12, 31)
+                       : luogo->validita.ultimoGiorno();
+        };
+        if (!scelta || ultimo(riga) > ultimo(scelta)) {
+            scelta = riga;
+            trovato = &t;
+        }
+    }
+    // Senza sigla, un nome di luoghi di più province non decide.
+    if (!scelta || sigle.size() > 1)
+        return {};
+    const QString comune = tab.valore(scelta, Campo::comune);
+    const bool cessato = fineNome(comune).anno != 0;
+    if (trovato->altraLingua)
+        nota = QStringLiteral("%1: %2").arg(nome, comune);
+    else if (chiaveDelNome(trovato->nome->nome) != chiaveDelNome(nomeSenzaFine(comune)) &&
+             !stessoNome(trovato->nome->nome, nomeSenzaFine(comune)))
+        nota = (cessato ? QStringLiteral("%1: poi %2") : QStringLiteral("%1: oggi %2"))
+                   .arg(nome, comune);
+    return indici->omonimi(scelta);
 }
 
 EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "archivio/registro.h"
 #include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/luogonascita.h"
 
@@ -13,8 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <utility>
-
-class TabComuni;
 
 // I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
 // che la riga non ha.
@@ -69,7 +69,10 @@ struct LuogoTrovato
     TrattiDelLuogo* tratti = nullptr; // le sue scelte per la data, se trovato
 };
 
-// Quello che i calcolatori di uno stesso elenco dividono, fatto una volta sola per tutti: gli
+// Quello che i calcolatori di uno stesso elenco dividono, fatto una volta sola per tutti: la
+// tabella dell'archivio con, in fondo, una riga per ogni luogo noto che l'archivio non ha (i
+// comuni cessati prima del 1940 che il registro dei luoghi conosce), così una riga che li nomina
+// si calcola come le altre; gli
 // indici dei nomi della tabella, i luoghi che seguono e precedono un codice, e le scelte per la
 // data di ciascun luogo, e i luoghi trovati con il nome esatto. Più thread lo usano insieme;
 // tabComuni e noti non cambiano intanto.
@@ -98,6 +101,8 @@ public:
     };
     // I nomi ridotti (maiuscoli, senza accenti) della tabella, per le altre forme di un nome.
     const Nomi& nomi() const;
+    // I nomi che il registro dà ai luoghi noti, di ogni periodo e in ogni lingua.
+    const NomiDelRegistro& registro() const;
 
     // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
     const LuogoTrovato& esatto(int riga);
@@ -110,6 +115,7 @@ public:
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
 
 private:
+    TabComuni esteso; // la tabella dell'archivio e le righe dei luoghi che non ha
     const TabComuni& tab;
     const LuoghiNoti& luoghiNoti;
     Successioni indiceSuccessioni;
@@ -119,6 +125,8 @@ private:
     mutable QHash<QString, int> perCodice;
     mutable std::once_flag nomiFatti;
     mutable Nomi nomiRidotti;
+    mutable std::once_flag registroFatto;
+    mutable std::unique_ptr<NomiDelRegistro> nomiDelRegistro;
     std::mutex mutex; // per trattiDeiLuoghi
     std::map<QList<int>, std::unique_ptr<TrattiDelLuogo>> trattiDeiLuoghi;
     // Per riga della tabella, fatti alla prima domanda da chi arriva primo e poi solo letti.
@@ -128,8 +136,11 @@ private:
 // Il luogo di nascita nell'archivio, cercato come nella finestra di lavoro: il comune con la sua
 // sigla; senza sigla, il comune quando nell'archivio ce n'è uno solo con quel nome. Maiuscole,
 // accenti ("FORLI'" per "FORLÌ") e il suffisso " (FINO AL AAAA)" dei comuni soppressi non
-// contano quando il nome esatto non c'è. Ricorda le ricerche già fatte; ogni thread ha il suo,
-// con gli indici in comune.
+// contano quando il nome esatto non c'è; poi vale ogni nome che il registro dei luoghi conosce
+// (il nome ufficiale per intero, l'altro nome di un comune bilingue o i due insieme, un nome di
+// prima con lo stesso codice, con la sigla di allora o di oggi), e la nota dice il nome della
+// riga scelta ("BOZEN: BOLZANO", "POPOLI: oggi POPOLI TERME"). Ricorda le ricerche già fatte; ogni
+// thread ha il suo, con gli indici in comune.
 class LuoghiElenco
 {
 public:
@@ -164,6 +175,9 @@ private:
     // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
     Luogo altreForme(const QString& comune, const QString& provincia);
     QString vicini(const QString& chiave, const QString& sigla) const;
+    // Le righe del luogo che il registro chiama con quel nome, con la sigla di allora o di oggi
+    // se c'è; nota riceve che cosa dire del nome della riga. Vuoto se il nome non dice un luogo.
+    QList<int> conIlRegistro(const QString& nome, const QString& sigla, QString& nota) const;
 
     std::shared_ptr<IndiciLuoghi> indici;
     const TabComuni& tab;
