@@ -141,15 +141,13 @@ NomiDelRegistro::NomiDelRegistro(const LuoghiNoti& luoghi)
     std::sort(codici.begin(), codici.end());
     for (const QString& codice : std::as_const(codici)) {
         const QList<NomeNelTempo>& nomi = luoghi[codice].nomi;
-        for (qsizetype i = 0; i < nomi.size(); ++i) {
-            const NomeNelTempo& n = nomi[i];
-            const bool diPrima = i + 1 < nomi.size() && nomi.last().nome != n.nome;
+        for (const NomeNelTempo& n : nomi) {
             const auto aggiungi = [&](const QString& chiave, bool altraLingua) {
                 QList<NomeTrovato>& trovati = perChiave[chiave];
                 if (std::none_of(trovati.begin(), trovati.end(), [&](const NomeTrovato& t) {
                         return t.codice == codice && t.nome->sigla == n.sigla;
                     }))
-                    trovati << NomeTrovato{codice, &n, altraLingua, diPrima};
+                    trovati << NomeTrovato{codice, &n, altraLingua};
             };
             aggiungi(chiaveDelNome(n.nome), false);
             if (!n.altroNome.isEmpty()) {

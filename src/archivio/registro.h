@@ -20,9 +20,9 @@
 QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
                         LuoghiNoti& registro);
 
-// registro.tsv: una riga per nome di un codice, in ordine di codice e di primo giorno: codice catastale,
-// primo e ultimo giorno (AAAA-MM-GG, l'ultimo vuoto se il codice è in vigore), sigla, codice ISTAT,
-// nome, altro nome (vuoto se non c'è); campi separati da una tabulazione.
+// registro.tsv: una riga per nome di un codice, in ordine di codice e di primo giorno: codice
+// catastale, primo e ultimo giorno (AAAA-MM-GG, l'ultimo vuoto se il codice è in vigore), sigla,
+// codice ISTAT, nome, altro nome (vuoto se non c'è); campi separati da una tabulazione.
 QString scriviRegistro(const LuoghiNoti& registro);
 // Restituisce la spiegazione del primo errore, con il numero di riga, o una stringa vuota.
 QString leggiRegistro(QStringView testo, LuoghiNoti& registro);
@@ -41,8 +41,6 @@ struct NomeTrovato
     QString codice;
     const NomeNelTempo* nome = nullptr;
     bool altraLingua = false; // trovato con l'altro nome, solo
-    // Il nome non è dell'ultimo periodo del codice: il luogo si chiama ora in un altro modo.
-    bool diPrima = false;
 };
 
 // I nomi del registro per chiave; luoghi deve vivere più dell'indice e non cambiare.

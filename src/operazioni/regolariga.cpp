@@ -20,6 +20,7 @@
 #include <atomic>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -78,6 +79,25 @@ int distanza(QStringView a, QStringView b)
         }
     }
     return riga.back();
+}
+
+// Un nome della tabella vicino a quello scritto: quante lettere cambiano, la sua riga, se è della
+// provincia scritta.
+struct Vicino
+{
+    int distanza;
+    int riga;
+    bool stessaSigla;
+};
+
+// I nomi vicini nell'ordine in cui si suggeriscono: prima quelli della provincia scritta, poi per
+// distanza e per riga.
+void ordinaVicini(std::vector<Vicino>& vicini)
+{
+    std::sort(vicini.begin(), vicini.end(), [](const Vicino& a, const Vicino& b) {
+        return std::tuple(!a.stessaSigla, a.distanza, a.riga) <
+               std::tuple(!b.stessaSigla, b.distanza, b.riga);
+    });
 }
 
 void aggiungi(QString& nota, const QString& testo)
@@ -594,11 +614,6 @@ const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& c
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
 {
-    struct Vicino
-    {
-        int distanza;
-        int riga;
-    };
     std::vector<Vicino> trovati;
     const int massima = std::max<int>(2, int(chiave.size()) / 4);
     const QHash<QString, QList<int>>& perNome = indici->nomi().perNome;
@@ -608,15 +623,10 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
         const int d = distanza(chiave, nome.key());
         if (d > massima)
             continue;
-        for (const int riga : nome.value()) {
-            // Con la sigla giusta prima, a parità di distanza.
-            const bool stessaSigla = tab.valore(riga, Campo::sigla) == sigla;
-            trovati.push_back({d * 2 + (stessaSigla ? 0 : 1), riga});
-        }
+        for (const int riga : nome.value())
+            trovati.push_back({d, riga, tab.valore(riga, Campo::sigla) == sigla});
     }
-    std::sort(trovati.begin(), trovati.end(), [](const Vicino& a, const Vicino& b) {
-        return a.distanza != b.distanza ? a.distanza < b.distanza : a.riga < b.riga;
-    });
+    ordinaVicini(trovati);
     QStringList nomi;
     for (size_t i = 0; i < trovati.size() && i < 3; ++i)
         nomi << descrizione(tab, trovati[i].riga);
@@ -699,7 +709,7 @@ QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla
     // Il luogo che il nome dice, con la sigla di allora o con quella della riga; fra più luoghi,
     // quello in vigore, o quello cessato per ultimo.
     int scelta = 0;
-    const NomeTrovato* trovato = nullptr;
+    NomeTrovato trovato;
     QStringList sigle;
     for (const NomeTrovato& t : indici->registro().cerca(nome)) {
         const int riga = indici->rigaDelCodice(t.codice);
@@ -718,20 +728,29 @@ QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla
         };
         if (!scelta || ultimo(riga) > ultimo(scelta)) {
             scelta = riga;
-            trovato = &t;
+            trovato = t;
         }
     }
     // Senza sigla, un nome di luoghi di più province non decide.
     if (!scelta || sigle.size() > 1)
         return {};
+    // Il nome della riga è lo stesso, per intero o accorciato, o la parte italiana di un nome
+    // bilingue ("SGONICO" di "SGONICO-ZGONIK"): si dice solo la riga; un altro nome vuol dire che
+    // il luogo si chiama ora, o si è chiamato poi, come la riga.
     const QString comune = tab.valore(scelta, Campo::comune);
-    const bool cessato = fineNome(comune).anno != 0;
-    if (trovato->altraLingua)
+    const QString senzaFine = nomeSenzaFine(comune);
+    const QString chiaveRiga = chiaveDelNome(senzaFine);
+    const QString chiaveTrovata = chiaveDelNome(trovato.nome->nome);
+    if (trovato.altraLingua)
         nota = QStringLiteral("%1: %2").arg(nome, comune);
-    else if (chiaveDelNome(trovato->nome->nome) != chiaveDelNome(nomeSenzaFine(comune)) &&
-             !stessoNome(trovato->nome->nome, nomeSenzaFine(comune)))
-        nota = (cessato ? QStringLiteral("%1: poi %2") : QStringLiteral("%1: oggi %2"))
-                   .arg(nome, comune);
+    else if (chiaveTrovata == chiaveRiga || stessoNome(trovato.nome->nome, senzaFine))
+        nota.clear();
+    else if (chiaveTrovata.startsWith(chiaveRiga + u' '))
+        nota = QStringLiteral("%1: %2").arg(nome, comune);
+    else
+        nota =
+            (fineNome(comune).anno ? QStringLiteral("%1: poi %2") : QStringLiteral("%1: oggi %2"))
+                .arg(nome, comune);
     return indici->omonimi(scelta);
 }
 
