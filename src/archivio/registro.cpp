@@ -1,6 +1,7 @@
 #include "archivio/registro.h"
 
 #include "archivio/nomeridotto.h"
+#include "archivio/successioni.h"
 
 #include <algorithm>
 
@@ -162,4 +163,18 @@ NomiDelRegistro::NomiDelRegistro(const LuoghiNoti& luoghi)
 QList<NomeTrovato> NomiDelRegistro::cerca(QStringView scritto) const
 {
     return perChiave.value(chiaveDelNome(scritto));
+}
+
+QString notaDelNome(QStringView scritto, const NomeTrovato& trovato, const QString& comune)
+{
+    const QString senzaFine = nomeSenzaFine(comune);
+    const QString chiaveRiga = chiaveDelNome(senzaFine);
+    const QString chiaveTrovata = chiaveDelNome(trovato.nome->nome);
+    if (!trovato.altraLingua &&
+        (chiaveTrovata == chiaveRiga || stessoNome(trovato.nome->nome, senzaFine)))
+        return {};
+    if (trovato.altraLingua || chiaveTrovata.startsWith(chiaveRiga + u' '))
+        return QStringLiteral("%1: %2").arg(scritto, comune);
+    return (fineNome(comune).anno ? QStringLiteral("%1: poi %2") : QStringLiteral("%1: oggi %2"))
+        .arg(scritto, comune);
 }

@@ -43,6 +43,13 @@ struct NomeTrovato
     bool altraLingua = false; // trovato con l'altro nome, solo
 };
 
+// Che cosa dire di un luogo trovato con un nome del registro, scritto, la cui riga si chiama comune
+// (nell'archivio, anche con " (FINO AL AAAA)"): niente se è lo stesso nome, per intero o
+// accorciato; "BOZEN: BOLZANO" per l'altra lingua o per la parte italiana di un nome bilingue
+// ("SGONICO" di "SGONICO-ZGONIK"); "POPOLI: oggi POPOLI TERME" per un altro nome, "poi" se la riga
+// è cessata.
+QString notaDelNome(QStringView scritto, const NomeTrovato& trovato, const QString& comune);
+
 // I nomi del registro per chiave; luoghi deve vivere più dell'indice e non cambiare.
 class NomiDelRegistro
 {

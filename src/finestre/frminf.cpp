@@ -2,6 +2,7 @@
 
 #include "archivio/caricamento.h"
 #include "archivio/nomeridotto.h"
+#include "archivio/registro.h"
 #include "archivio/tabellafornita.h"
 #include "codice/ricalcolo.h"
 #include "finestre/aspetto.h"
@@ -462,6 +463,10 @@ void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
 void FrmINF::comuneNonTrovato(const QString& scritto)
 {
     const QString nome = scritto.trimmed();
+    if (const QString trovato = scegliDalRegistro(nome); !trovato.isEmpty()) {
+        mostraStato(trovato);
+        return;
+    }
     const QString sigla = Combo2->currentText();
     QString testo = sigla == u"EE"
                         ? QStringLiteral("Nessuno stato estero comincia con «%1»").arg(nome)
@@ -479,6 +484,24 @@ void FrmINF::comuneNonTrovato(const QString& scritto)
         testo += QStringLiteral("; %1 è in provincia di %2")
                      .arg(nome.toUpper(), altrove.join(QStringLiteral(", ")));
     mostraStato(testo + u'.');
+}
+
+QString FrmINF::scegliDalRegistro(const QString& nome)
+{
+    const NomiDelRegistro registro(tabellaFornita::luoghiInUso(archivio));
+    const QString scritto = nome.toUpper();
+    for (const NomeTrovato& trovato : registro.cerca(nome)) {
+        for (int i = 0; i < Combo3->count(); ++i) {
+            const int riga = Combo3->itemData(i).toInt();
+            if (archivio.tabComuni.valore(riga, Campo::codiceCatastale) != trovato.codice)
+                continue;
+            Combo3->setCurrentIndex(i);
+            const QString comune = archivio.tabComuni.valore(riga, Campo::comune);
+            const QString nota = notaDelNome(scritto, trovato, comune);
+            return nota.isEmpty() ? QStringLiteral("%1: %2").arg(scritto, comune) : nota;
+        }
+    }
+    return {};
 }
 
 QString FrmINF::codiceMostrato() const

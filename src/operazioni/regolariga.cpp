@@ -734,23 +734,7 @@ QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla
     // Senza sigla, un nome di luoghi di più province non decide.
     if (!scelta || sigle.size() > 1)
         return {};
-    // Il nome della riga è lo stesso, per intero o accorciato, o la parte italiana di un nome
-    // bilingue ("SGONICO" di "SGONICO-ZGONIK"): si dice solo la riga; un altro nome vuol dire che
-    // il luogo si chiama ora, o si è chiamato poi, come la riga.
-    const QString comune = tab.valore(scelta, Campo::comune);
-    const QString senzaFine = nomeSenzaFine(comune);
-    const QString chiaveRiga = chiaveDelNome(senzaFine);
-    const QString chiaveTrovata = chiaveDelNome(trovato.nome->nome);
-    if (trovato.altraLingua)
-        nota = QStringLiteral("%1: %2").arg(nome, comune);
-    else if (chiaveTrovata == chiaveRiga || stessoNome(trovato.nome->nome, senzaFine))
-        nota.clear();
-    else if (chiaveTrovata.startsWith(chiaveRiga + u' '))
-        nota = QStringLiteral("%1: %2").arg(nome, comune);
-    else
-        nota =
-            (fineNome(comune).anno ? QStringLiteral("%1: poi %2") : QStringLiteral("%1: oggi %2"))
-                .arg(nome, comune);
+    nota = notaDelNome(nome, trovato, tab.valore(scelta, Campo::comune));
     return indici->omonimi(scelta);
 }
 
