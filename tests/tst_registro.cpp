@@ -154,6 +154,9 @@ void TestRegistro::nomiDegliElenchi_data()
     QTest::newRow("un nome di prima del 1925")
         << u"TERRA DEL SOLE E CASTROCARO"_s << u"FO"_s << u"C339"_s
         << u"TERRA DEL SOLE E CASTROCARO: oggi CASTROCARO T. E TERRA DEL SOLE"_s;
+    // Due codici con lo stesso nome nella stessa provincia: quello che l'ha avuto per ultimo.
+    QTest::newRow("CAPRANICA (RM), oggi in provincia di VT")
+        << u"CAPRANICA"_s << u"RM"_s << u"B688"_s << QString();
     QTest::newRow("la sigla di allora, PS") << u"PESARO"_s << u"PS"_s << u"G479"_s << QString();
     QTest::newRow("la sigla di allora, FO") << u"FORLI'"_s << u"FO"_s << u"D704"_s << QString();
     QTest::newRow("cessato prima del 1940")

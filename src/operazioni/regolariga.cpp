@@ -707,10 +707,14 @@ QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla
                                        QString& nota) const
 {
     // Il luogo che il nome dice, con la sigla di allora o con quella della riga; fra più luoghi,
-    // quello in vigore, o quello cessato per ultimo.
+    // quello che ha avuto il nome per ultimo (CAPRANICA in provincia di RM: B688 fino al 1927,
+    // B687 fino al 1872).
     int scelta = 0;
     NomeTrovato trovato;
     QStringList sigle;
+    const auto fine = [](const NomeTrovato& t) {
+        return t.nome->periodo.al.isValid() ? t.nome->periodo.al : QDate(9999, 12, 31);
+    };
     for (const NomeTrovato& t : indici->registro().cerca(nome)) {
         const int riga = indici->rigaDelCodice(t.codice);
         if (!riga)
@@ -720,19 +724,13 @@ QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla
             continue;
         if (!sigle.contains(siglaRiga))
             sigle << siglaRiga;
-        const auto ultimo = [&](int r) {
-            const auto luogo = indici->noti().constFind(tab.valore(r, Campo::codiceCatastale));
-            return luogo == indici->noti().cend() || !luogo->validita.cessato()
-                       ? QDate(9999, 12, 31)
-                       : luogo->validita.ultimoGiorno();
-        };
-        if (!scelta || ultimo(riga) > ultimo(scelta)) {
+        if (!scelta || fine(t) > fine(trovato)) {
             scelta = riga;
             trovato = t;
         }
     }
     // Senza sigla, un nome di luoghi di più province non decide.
-    if (!scelta || sigle.size() > 1)
+    if (!scelta || (sigla.isEmpty() && sigle.size() > 1))
         return {};
     nota = notaDelNome(nome, trovato, tab.valore(scelta, Campo::comune));
     return indici->omonimi(scelta);
