@@ -23,6 +23,7 @@ private slots:
     void ordineComeQString();
     void unaRigaPerVolta_data();
     void unaRigaPerVolta();
+    void primaDelCambiamento();
     void ricarica();
     void rigaRiscritta_data();
     void rigaRiscritta();
@@ -202,6 +203,33 @@ void TestElencoComuni::unaRigaPerVolta()
     }
     QCOMPARE(rifatto.size(), 0);
     QCOMPARE(voci(modello, tab), atteso);
+}
+
+// Chi segue il modello legge ancora la voce che se ne va, con la sua riga, finché se ne va; e
+// l'inserimento arriva quando la tabella non ha ancora la riga nuova.
+void TestElencoComuni::primaDelCambiamento()
+{
+    TabComuni tab;
+    riempi(tab, iniziali);
+    ModelloComuni modello(tab);
+    QStringList sentite;
+    connect(&modello, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&](const QModelIndex&, int primo, int ultimo) {
+                for (int voce = primo; voce <= ultimo; ++voce) {
+                    const QModelIndex indice = modello.index(voce);
+                    sentite << senzaSpazi(indice.data().toString()) + u'/' +
+                                   indice.data(ModelloComuni::ruoloRiga).toString();
+                }
+            });
+    connect(&modello, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [&](const QModelIndex&, int primo) {
+                sentite << QStringLiteral("+%1 di %2").arg(primo).arg(tab.numComuni());
+            });
+    tab.togli(3);
+    tab.togli(3);
+    tab.aggiungi(comune("BARI", "BA"));
+    QCOMPARE(sentite, (QStringList{"TORINO/3", "CALLIANO/3", "+0 di 3"}));
+    QCOMPARE(voci(modello, tab), (QStringList{"BARI/BA", "CALLIANO/AT", "ROMA/RM", "asti/AT"}));
 }
 
 void TestElencoComuni::ricarica()

@@ -1,4 +1,5 @@
 #include "archivio/caricamento.h"
+#include "archivio/segnalitabella.h"
 #include "archivio/tabellafornita.h"
 #include "codice/componi.h"
 #include "controlli.h"
@@ -65,6 +66,7 @@ private slots:
     void sceltaNellElenco_data();
     void sceltaNellElenco();
     void siglaNuovaDopoIlRiempimento();
+    void listeSeguonoLaTabella();
     void codiceScrittoTastoPerTasto();
     void codiceAllaSceltaNellElenco();
     void lettereTraslitterate_data();
@@ -388,6 +390,54 @@ void TestFrmINF::siglaNuovaDopoIlRiempimento()
     QCOMPARE(voci(controllo<QComboBox>("Combo3")), QStringList{largo("NUOVO")});
     QCOMPARE(controllo<QComboBox>("Combo3")->currentText(), largo("NUOVO"));
     QCOMPARE(controllo<QLineEdit>("Text8")->text(), QStringLiteral("ZZ"));
+}
+
+// Le due liste seguono la tabella come l'elenco, con le stesse voci scelte: un comune inserito
+// nella provincia scelta entra in Combo3 al suo posto; un altro cancellato ne esce, quello scelto
+// resta. Una modifica di più righe le rifà una volta, alla fine.
+void TestFrmINF::listeSeguonoLaTabella()
+{
+    creaForm();
+    compilaPersona();
+    auto* combo2 = controllo<QComboBox>("Combo2");
+    auto* combo3 = controllo<QComboBox>("Combo3");
+    scegli(combo2, "AT");
+    scegli(combo3, "CALLIANO");
+    const QString codice = controllo<QLineEdit>("Text15")->text();
+    QCOMPARE(codice, QStringLiteral("RSSMRA85T10B418Y"));
+
+    riscrivi("Text6", "BUTTIGLIERA");
+    riscrivi("Text7", "ASTI");
+    riscrivi("Text8", "AT");
+    riscrivi("Text9", "PIEMONTE");
+    QTest::mouseClick(controllo<QPushButton>("Command3"), Qt::LeftButton);
+    QCOMPARE(voci(combo3), (QStringList{largo("ASTI"), largo("BUTTIGLIERA"), largo("CALLIANO")}));
+    QCOMPARE(combo3->currentText(), largo("CALLIANO"));
+
+    clicNellElenco("ASTI");
+    QTest::mouseClick(controllo<QPushButton>("Command1"), Qt::LeftButton);
+    scegli(combo2, "AT");
+    scegli(combo3, "CALLIANO");
+    clicNellElenco("CALLIANO");
+    QTest::mouseClick(controllo<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(voci(combo3), (QStringList{largo("BUTTIGLIERA"), largo("CALLIANO")}));
+    QCOMPARE(combo3->currentText(), largo("CALLIANO"));
+    QCOMPARE(combo2->currentText(), QStringLiteral("AT"));
+
+    QStringList sigleDurante;
+    {
+        const ModificaInCorso modifica(archivio.tabComuni);
+        archivio.tabComuni.aggiungi(comune({"", "ALFA", "ZZ", "Z", "Z", "", "", "Z001", ""}));
+        archivio.tabComuni.aggiungi(
+            comune({"", "ALBUGNANO", "AT", "ASTI", "PIEMONTE", "", "", "A136", ""}));
+        sigleDurante = voci(combo2);
+    }
+    QCOMPARE(sigleDurante, (QStringList{"AT", "EE", "RM", "TN", "TO"}));
+    QCOMPARE(voci(combo2), (QStringList{"AT", "EE", "RM", "TN", "TO", "ZZ"}));
+    QCOMPARE(voci(combo3),
+             (QStringList{largo("ALBUGNANO"), largo("BUTTIGLIERA"), largo("CALLIANO")}));
+    QCOMPARE(combo3->currentText(), largo("CALLIANO"));
+    QCOMPARE(combo2->currentText(), QStringLiteral("AT"));
 }
 
 void TestFrmINF::codiceScrittoTastoPerTasto()

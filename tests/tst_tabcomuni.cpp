@@ -1,3 +1,4 @@
+#include "archivio/segnalitabella.h"
 #include "archivio/tabcomuni.h"
 #include "fixture.h"
 #include "riletto.h"
@@ -25,6 +26,10 @@ private slots:
     void celle_data();
     void celle();
     void sigle();
+    void segnaliPrimaEDopo_data();
+    void segnaliPrimaEDopo();
+    void copiaEAssegnazioneSenzaSegnali();
+    void modificaInCorso();
 };
 
 namespace {
@@ -412,6 +417,131 @@ void TestTabComuni::sigle()
 
     tab.caricaDaByte({}, 0);
     QCOMPARE(tab.sigle(), QStringList{});
+}
+
+// Chi segue la tabella sente ogni cambiamento prima, con la tabella com'era, e dopo, con la tabella
+// com'è: ogni voce del registro è il segnale con il numero delle righe e il nome della riga detta
+// (o del record in arrivo).
+void TestTabComuni::segnaliPrimaEDopo_data()
+{
+    QTest::addColumn<QString>("azione");
+    QTest::addColumn<QStringList>("registro");
+    QTest::newRow("aggiunta") << "aggiungi"
+                              << QStringList{"primaDiAggiungere 3 MILANO", "rigaAggiunta 4 MILANO"};
+    QTest::newRow("riscrittura") << "riscrivi"
+                                 << QStringList{"primaDiRiscrivere 3 ASTI>MILANO",
+                                                "rigaRiscritta 3 MILANO"};
+    QTest::newRow("tolta in mezzo")
+        << "togli" << QStringList{"primaDiTogliere 3 TORINO", "rigaTolta 2 ASTI"};
+    QTest::newRow("ricarica") << "carica" << QStringList{"primaDellaRicarica 3", "ricaricata 1"};
+    QTest::newRow("righe vuote") << "reimposta"
+                                 << QStringList{"primaDellaRicarica 3", "ricaricata 2"};
+}
+
+void TestTabComuni::segnaliPrimaEDopo()
+{
+    QFETCH(QString, azione);
+    QFETCH(QStringList, registro);
+    TabComuni tab;
+    for (const QByteArray& nome : {QByteArray("ROMA"), QByteArray("TORINO"), QByteArray("ASTI")})
+        tab.aggiungi(RecComune::daByte(recordDi(nome, "XX", "A001")));
+    const QByteArray milano = recordDi("MILANO", "XX", "A002");
+
+    QStringList sentiti;
+    const auto nome = [&](int riga) {
+        return riga >= 1 && riga <= tab.numComuni() ? tab.valore(riga, Campo::comune)
+                                                    : QStringLiteral("-");
+    };
+    const auto voce = [&](const char* segnale, const QString& resto = {}) {
+        sentiti << QString::fromLatin1(segnale) + u' ' + QString::number(tab.numComuni()) +
+                       (resto.isEmpty() ? QString() : u' ' + resto);
+    };
+    const auto inArrivo = [](QByteArrayView record) {
+        return QString::fromLatin1(senzaSpazi(record.sliced(RecComune::posizione(Campo::comune),
+                                                            RecComune::larghezza(Campo::comune))));
+    };
+    const SegnaliTabella* segnali = &tab.segnali();
+    QObject::connect(segnali, &SegnaliTabella::primaDellaRicarica,
+                     [&] { voce("primaDellaRicarica"); });
+    QObject::connect(segnali, &SegnaliTabella::ricaricata, [&] { voce("ricaricata"); });
+    QObject::connect(segnali, &SegnaliTabella::primaDiAggiungere,
+                     [&](QByteArrayView record) { voce("primaDiAggiungere", inArrivo(record)); });
+    QObject::connect(segnali, &SegnaliTabella::rigaAggiunta,
+                     [&](int riga) { voce("rigaAggiunta", nome(riga)); });
+    QObject::connect(segnali, &SegnaliTabella::primaDiRiscrivere,
+                     [&](int riga, QByteArrayView record) {
+                         voce("primaDiRiscrivere", nome(riga) + u'>' + inArrivo(record));
+                     });
+    QObject::connect(segnali, &SegnaliTabella::rigaRiscritta,
+                     [&](int riga) { voce("rigaRiscritta", nome(riga)); });
+    QObject::connect(segnali, &SegnaliTabella::primaDiTogliere,
+                     [&](int riga) { voce("primaDiTogliere", nome(riga)); });
+    // Dopo, al posto della riga tolta c'è quella che la seguiva.
+    QObject::connect(segnali, &SegnaliTabella::rigaTolta,
+                     [&](int riga) { voce("rigaTolta", nome(riga)); });
+
+    if (azione == u"aggiungi")
+        tab.aggiungi(RecComune::daByte(milano));
+    else if (azione == u"riscrivi")
+        tab.riempiRiga(3, RecComune::daByte(milano));
+    else if (azione == u"togli")
+        tab.togli(2);
+    else if (azione == u"carica")
+        tab.caricaDaByte(fixture::roma(), 1);
+    else
+        tab.reimposta(2);
+    QCOMPARE(sentiti, registro);
+}
+
+// Una copia non porta con sé chi segue l'originale, e un'assegnazione cambia le righe senza dirlo:
+// chi segue una tabella la vede cambiare solo dai suoi metodi.
+void TestTabComuni::copiaEAssegnazioneSenzaSegnali()
+{
+    TabComuni tab;
+    tab.aggiungi(RecComune::daByte(fixture::roma()));
+    int sentiti = 0;
+    const SegnaliTabella* segnali = &tab.segnali();
+    QObject::connect(segnali, &SegnaliTabella::primaDellaRicarica, [&] { ++sentiti; });
+    QObject::connect(segnali, &SegnaliTabella::ricaricata, [&] { ++sentiti; });
+    QObject::connect(segnali, &SegnaliTabella::rigaAggiunta, [&] { ++sentiti; });
+
+    TabComuni copia = tab;
+    QVERIFY(&copia.segnali() != segnali);
+    copia.aggiungi(RecComune::daByte(fixture::callianoAt()));
+    copia.caricaDaByte(fixture::callianoTn(), 1);
+    QCOMPARE(sentiti, 0);
+
+    tab = copia;
+    QCOMPARE(sentiti, 0);
+    QCOMPARE(tab.riga(1).inByte(), fixture::callianoTn());
+    QCOMPARE(&tab.segnali(), segnali);
+    tab.aggiungi(RecComune::daByte(fixture::roma()));
+    QCOMPARE(sentiti, 1);
+    QCOMPARE(copia.numComuni(), 1);
+}
+
+// Una modifica dell'archivio si dice una volta al principio e una alla fine, intorno a tutti i
+// cambiamenti che fa, anche quando non ne fa nessuno.
+void TestTabComuni::modificaInCorso()
+{
+    TabComuni tab;
+    QStringList sentiti;
+    const SegnaliTabella* segnali = &tab.segnali();
+    QObject::connect(segnali, &SegnaliTabella::modificaIniziata,
+                     [&] { sentiti << QStringLiteral("inizio"); });
+    QObject::connect(segnali, &SegnaliTabella::modificaFinita,
+                     [&] { sentiti << QStringLiteral("fine"); });
+    QObject::connect(segnali, &SegnaliTabella::rigaAggiunta,
+                     [&](int riga) { sentiti << QString::number(riga); });
+    {
+        const ModificaInCorso modifica(tab);
+        tab.aggiungi(RecComune::daByte(fixture::roma()));
+        tab.aggiungi(RecComune::daByte(fixture::callianoAt()));
+    }
+    {
+        const ModificaInCorso vuota(tab);
+    }
+    QCOMPARE(sentiti, (QStringList{"inizio", "1", "2", "fine", "inizio", "fine"}));
 }
 
 QTEST_APPLESS_MAIN(TestTabComuni)

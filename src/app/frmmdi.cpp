@@ -275,10 +275,6 @@ void FrmMDI::dopoLAggiornamento(const EsitoAggiornamento& esito)
     // Le informazioni, non modali, possono essere aperte: i dati in uso possono essere cambiati.
     if (frmpcc)
         frmpcc->mostraGiornoDati(giornoImportato());
-    if (esito.aggiunti == 0 && esito.segnati == 0 && !esito.ricaricata)
-        return;
-    if (frmINF)
-        frmINF->riempiElenco();
     QStringList resoconto;
     if (esito.aggiunti > 0)
         resoconto

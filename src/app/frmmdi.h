@@ -51,11 +51,12 @@ private:
     void mostraVerifica();
     // Sceglie un elenco CSV e apre la finestra che ne calcola o verifica i codici.
     void apriElenco(Lavoro lavoro);
-    // Aggiunge all'archivio i luoghi della tabella fornita che mancano e rifà l'elenco dei comuni.
+    // Aggiunge all'archivio i luoghi della tabella fornita che mancano.
     void aggiornaArchivio();
     // Chiede il file dell'archivio dei comuni dell'ANPR e lo importa (importaArchivio).
     void importaArchivio();
-    // Rifà l'elenco dei comuni e mostra il resoconto di un aggiornamento o di un'importazione.
+    // Mostra il resoconto di un aggiornamento o di un'importazione; l'elenco e le liste della
+    // finestra di lavoro hanno già seguito la tabella.
     void dopoLAggiornamento(const EsitoAggiornamento& esito);
     void mostraStato(const QString& testo);
     // Mostra un resoconto che resta al posto del prossimo testo del form: quello del campo che

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -24,13 +25,19 @@ bool primaDi(QByteArrayView a, QByteArrayView b)
 } // namespace
 
 ModelloComuni::ModelloComuni(const TabComuni& tabComuni, QObject* genitore)
-    : QAbstractListModel(genitore), tab(tabComuni)
+    : QAbstractListModel(genitore), tab(tabComuni), righeInOrdine(ordinate())
 {
-    ricarica();
     const SegnaliTabella* segnali = &tab.segnali();
-    connect(segnali, &SegnaliTabella::ricaricata, this, &ModelloComuni::ricarica);
+    connect(segnali, &SegnaliTabella::primaDellaRicarica, this, &ModelloComuni::beginResetModel);
+    connect(segnali, &SegnaliTabella::ricaricata, this, [this] {
+        righeInOrdine = ordinate();
+        endResetModel();
+    });
+    connect(segnali, &SegnaliTabella::primaDiAggiungere, this, &ModelloComuni::primaDiAggiungere);
     connect(segnali, &SegnaliTabella::rigaAggiunta, this, &ModelloComuni::rigaAggiunta);
+    connect(segnali, &SegnaliTabella::primaDiRiscrivere, this, &ModelloComuni::primaDiRiscrivere);
     connect(segnali, &SegnaliTabella::rigaRiscritta, this, &ModelloComuni::rigaRiscritta);
+    connect(segnali, &SegnaliTabella::primaDiTogliere, this, &ModelloComuni::primaDiTogliere);
     connect(segnali, &SegnaliTabella::rigaTolta, this, &ModelloComuni::rigaTolta);
 }
 
@@ -44,8 +51,6 @@ QVariant ModelloComuni::data(const QModelIndex& indice, int ruolo) const
     if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int riga = righeInOrdine[static_cast<size_t>(indice.row())];
-    if (riga == 0) // tolta dalla tabella, non ancora dall'elenco
-        return {};
     switch (ruolo) {
     case Qt::DisplayRole:
         return tab.cella(riga, Campo::comune).toString();
@@ -56,7 +61,7 @@ QVariant ModelloComuni::data(const QModelIndex& indice, int ruolo) const
     }
 }
 
-void ModelloComuni::ricarica()
+std::vector<int> ModelloComuni::ordinate() const
 {
     // Per ogni riga i posti dei byte del nome (vedi codifica::ordine), calcolati una volta: due
     // chiavi si confrontano come i loro nomi, e a parità di nome resta l'ordine di lista.
@@ -67,14 +72,11 @@ void ModelloComuni::ricarica()
         const QByteArrayView nome = tab.byteCella(riga, Campo::comune);
         std::transform(nome.begin(), nome.end(), chiavi[size_t(riga)].begin(), codifica::ordine);
     }
-    std::vector<int> ordinate(static_cast<size_t>(numero));
-    std::iota(ordinate.begin(), ordinate.end(), 1);
-    std::stable_sort(ordinate.begin(), ordinate.end(),
+    std::vector<int> ordine(static_cast<size_t>(numero));
+    std::iota(ordine.begin(), ordine.end(), 1);
+    std::stable_sort(ordine.begin(), ordine.end(),
                      [&chiavi](int a, int b) { return chiavi[size_t(a)] < chiavi[size_t(b)]; });
-
-    beginResetModel();
-    righeInOrdine = std::move(ordinate);
-    endResetModel();
+    return ordine;
 }
 
 QModelIndex ModelloComuni::voceDi(int riga) const
@@ -84,58 +86,88 @@ QModelIndex ModelloComuni::voceDi(int riga) const
                                        : index(static_cast<int>(dove - righeInOrdine.begin()));
 }
 
-void ModelloComuni::rigaAggiunta()
+int ModelloComuni::voceDelNome(QByteArrayView nome, int riga) const
 {
-    const int riga = tab.numComuni();
+    // A parità di nome conta l'ordine di lista: la riga va dopo le righe prima di lei.
+    const auto dopo = [&](int altra) {
+        const QByteArrayView suo = tab.byteCella(altra, Campo::comune);
+        return primaDi(nome, suo) || (!primaDi(suo, nome) && riga < altra);
+    };
+    int voce = 0;
+    for (const int altra : righeInOrdine) {
+        if (altra != riga && dopo(altra))
+            break;
+        if (altra != riga)
+            ++voce;
+    }
+    return voce;
+}
+
+void ModelloComuni::primaDiAggiungere(QByteArrayView record)
+{
+    // La riga che arriva è l'ultima di lista: dopo tutti i comuni con lo stesso nome.
+    const int riga = tab.numComuni() + 1;
     Q_ASSERT(righeInOrdine.size() + 1 == static_cast<size_t>(riga));
-    // Dopo tutti i comuni con lo stesso nome: la nuova riga è l'ultima di lista.
-    const QByteArrayView nome = tab.byteCella(riga, Campo::comune);
+    const QByteArrayView nome =
+        record.sliced(RecComune::posizione(Campo::comune), RecComune::larghezza(Campo::comune));
     const auto dove = std::upper_bound(righeInOrdine.begin(), righeInOrdine.end(), nome,
                                        [this](QByteArrayView n, int altra) {
                                            return primaDi(n, tab.byteCella(altra, Campo::comune));
                                        });
-    const int voce = static_cast<int>(dove - righeInOrdine.begin());
-    beginInsertRows({}, voce, voce);
-    righeInOrdine.insert(dove, riga);
+    voceInArrivo = static_cast<int>(dove - righeInOrdine.begin());
+    beginInsertRows({}, voceInArrivo, voceInArrivo);
+}
+
+void ModelloComuni::rigaAggiunta(int riga)
+{
+    righeInOrdine.insert(righeInOrdine.begin() + voceInArrivo, riga);
     endInsertRows();
+}
+
+void ModelloComuni::primaDiRiscrivere(int riga, QByteArrayView record)
+{
+    // Con lo stesso posto (una modifica dal riquadro, che non cambia il nome) la voce resta dov'è
+    // e cambia solo il suo testo; con un altro posto (un luogo segnato con il nome di oggi)
+    // l'elenco si rifà.
+    const QByteArrayView nome =
+        record.sliced(RecComune::posizione(Campo::comune), RecComune::larghezza(Campo::comune));
+    daRifare = voceDelNome(nome, riga) != voceDi(riga).row();
+    if (daRifare)
+        beginResetModel();
 }
 
 void ModelloComuni::rigaRiscritta(int riga)
 {
-    // Con lo stesso nome (una modifica dal riquadro) la voce resta al suo posto; con un altro
-    // nome (un luogo segnato con il nome di oggi) l'elenco si rifà.
-    const QModelIndex voce = voceDi(riga);
-    const auto posto = static_cast<size_t>(voce.row());
-    const auto primaRiga = [this](int a, int b) {
-        const QByteArrayView nomeA = tab.byteCella(a, Campo::comune);
-        const QByteArrayView nomeB = tab.byteCella(b, Campo::comune);
-        return primaDi(nomeA, nomeB) || (!primaDi(nomeB, nomeA) && a < b);
-    };
-    if ((posto > 0 && !primaRiga(righeInOrdine[posto - 1], riga)) ||
-        (posto + 1 < righeInOrdine.size() && !primaRiga(riga, righeInOrdine[posto + 1]))) {
-        ricarica();
+    if (std::exchange(daRifare, false)) {
+        righeInOrdine = ordinate();
+        endResetModel();
         return;
     }
+    const QModelIndex voce = voceDi(riga);
     emit dataChanged(voce, voce, {Qt::DisplayRole});
+}
+
+void ModelloComuni::primaDiTogliere(int riga)
+{
+    const QModelIndex voce = voceDi(riga);
+    Q_ASSERT(voce.isValid());
+    beginRemoveRows({}, voce.row(), voce.row());
 }
 
 void ModelloComuni::rigaTolta(int riga)
 {
-    // La tabella è già cambiata: prima si rimettono i numeri delle righe, perché nulla legga la
-    // riga sbagliata mentre la voce se ne va, poi si toglie la voce.
-    const auto dove = std::find(righeInOrdine.begin(), righeInOrdine.end(), riga);
-    Q_ASSERT(dove != righeInOrdine.end());
-    *dove = 0;
+    righeInOrdine.erase(std::find(righeInOrdine.begin(), righeInOrdine.end(), riga));
+    bool rinumerate = false;
     for (int& altra : righeInOrdine) {
-        if (altra > riga)
+        if (altra > riga) {
             --altra;
+            rinumerate = true;
+        }
     }
-    emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole, ruoloRiga});
-
-    const int voce = static_cast<int>(dove - righeInOrdine.begin());
-    beginRemoveRows({}, voce, voce);
-    righeInOrdine.erase(dove);
     endRemoveRows();
+    // Le voci dopo la riga tolta sono le stesse, con la riga della tabella di un posto più su.
+    if (rinumerate)
+        emit dataChanged(index(0), index(rowCount() - 1), {ruoloRiga});
 }
 
 ElencoComuni::ElencoComuni(ModelloComuni* modello, QWidget* genitore) : QListView(genitore)

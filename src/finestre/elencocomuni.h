@@ -9,8 +9,9 @@ class TabComuni;
 
 // I comuni di tabComuni come voci di un elenco: in ordine di nome (maiuscole distinte) e, a
 // parità di nome, nell'ordine di lista. Ogni voce sa la sua riga della tabella (ruoloRiga).
-// Segue la tabella dai suoi segnali: dopo un inserimento o una cancellazione cambia di una voce;
-// si rifà tutto solo quando la tabella viene ricaricata.
+// Segue la tabella dai suoi segnali, prima e dopo ogni cambiamento: un inserimento o una
+// cancellazione cambia una voce; si rifà tutto quando la tabella si ricarica o quando una riga
+// riscritta cambia posto.
 class ModelloComuni : public QAbstractListModel
 {
     Q_OBJECT
@@ -38,16 +39,24 @@ public:
     QModelIndex voceDi(int riga) const;
 
 private:
-    // La tabella è stata ricaricata per intero.
-    void ricarica();
-    // L'ultima riga della tabella è stata appena aggiunta.
-    void rigaAggiunta();
+    // Le righe di tab in ordine di nome.
+    std::vector<int> ordinate() const;
+    // La voce in cui va una riga con il nome dato, dopo quelle con lo stesso nome; di riga stessa,
+    // se c'è già, non si tiene conto.
+    int voceDelNome(QByteArrayView nome, int riga) const;
+    // Prima e dopo ogni cambiamento della tabella (vedi SegnaliTabella).
+    void primaDiAggiungere(QByteArrayView record);
+    void rigaAggiunta(int riga);
+    void primaDiRiscrivere(int riga, QByteArrayView record);
     void rigaRiscritta(int riga);
-    // La riga è stata tolta dalla tabella e quelle dopo sono salite di un posto.
+    void primaDiTogliere(int riga);
     void rigaTolta(int riga);
 
     const TabComuni& tab;
     std::vector<int> righeInOrdine;
+    // Fra il prima e il dopo di un cambiamento: dove va la riga che arriva, e se l'elenco si rifà.
+    int voceInArrivo = 0;
+    bool daRifare = false;
 };
 
 // L'elenco dei comuni a video. Una scelta è un clic su una voce, anche su quella già scelta,

@@ -3,6 +3,7 @@
 #include "archivio/caricamento.h"
 #include "archivio/nomeridotto.h"
 #include "archivio/registro.h"
+#include "archivio/segnalitabella.h"
 #include "archivio/tabellafornita.h"
 #include "codice/ricalcolo.h"
 #include "finestre/aspetto.h"
@@ -22,6 +23,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 using aspetto::colloca;
 using aspetto::etichetta;
@@ -76,6 +78,7 @@ FrmINF::FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore)
 
     riempiSesso();
     riempiProvince();
+    seguiTabella();
 
     connect(legaControlli(), &ComportamentoCampi::stato, this, &FrmINF::mostraStato);
     aspetto::contrastaBordi(this);
@@ -407,6 +410,50 @@ ComportamentoCampi* FrmINF::legaControlli()
     return new ComportamentoCampi(this, regole);
 }
 
+void FrmINF::seguiTabella()
+{
+    // Dopo il modello dell'elenco, che si è collegato prima: le liste lo trovano già cambiato. In
+    // una modifica di più righe si rifanno alla fine, una volta.
+    const SegnaliTabella* segnali = &archivio.tabComuni.segnali();
+    const auto subito = [this] {
+        daRifare = daRifare || inModifica;
+        return !inModifica;
+    };
+    // Le righe restano al loro posto, tranne in una ricarica: lì vale il nome scelto.
+    const auto sceltaInCombo3 = [this] { return Combo3->currentData().toInt(); };
+    connect(segnali, &SegnaliTabella::ricaricata, this, [=, this] {
+        if (subito())
+            rifaiListe(0);
+    });
+    for (const auto dopo : {&SegnaliTabella::rigaAggiunta, &SegnaliTabella::rigaRiscritta})
+        connect(segnali, dopo, this, [=, this] {
+            if (subito())
+                rifaiListe(sceltaInCombo3());
+        });
+    // Una cancellazione non porta sigle nuove: Combo2 resta com'è, anche con una sigla che ha perso
+    // il suo ultimo comune, come Combo3 tiene il comune scelto.
+    connect(segnali, &SegnaliTabella::rigaTolta, this, [=, this](int tolta) {
+        if (!subito())
+            return;
+        const int scelta = sceltaInCombo3();
+        rifaiComuni(scelta == tolta ? 0 : scelta > tolta ? scelta - 1 : scelta);
+    });
+    connect(segnali, &SegnaliTabella::modificaIniziata, this, [this] { inModifica = true; });
+    connect(segnali, &SegnaliTabella::modificaFinita, this, [=, this] {
+        inModifica = false;
+        if (!std::exchange(daRifare, false))
+            return;
+        rifaiListe(sceltaInCombo3());
+        riempiElenco();
+    });
+}
+
+void FrmINF::rifaiListe(int rigaScelta)
+{
+    riempiProvince();
+    rifaiComuni(rigaScelta);
+}
+
 void FrmINF::riempiSesso()
 {
     const QSignalBlocker blocco(Combo1);
@@ -438,6 +485,26 @@ void FrmINF::riempiComuni()
     Combo3->setCurrentIndex(-1);
 }
 
+void FrmINF::rifaiComuni(int rigaScelta)
+{
+    const QString scelto = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+    riempiComuni();
+    if (scelto.isEmpty())
+        return;
+    const QSignalBlocker blocco(Combo3);
+    int voce = rigaScelta ? Combo3->findData(rigaScelta) : -1;
+    if (voce < 0 || Combo3->itemText(voce) != scelto)
+        voce = Combo3->findText(scelto, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (voce < 0) {
+        // Il comune scelto non è più nell'archivio: resta dove il suo nome lo mette, senza riga.
+        voce = 0;
+        while (voce < Combo3->count() && Combo3->itemText(voce) <= scelto)
+            ++voce;
+        Combo3->insertItem(voce, scelto, 0);
+    }
+    Combo3->setCurrentIndex(voce);
+}
+
 void FrmINF::riempiElenco()
 {
     // ModelloComuni ha già seguito la tabella.
@@ -448,7 +515,6 @@ void FrmINF::riempiElenco()
 
 void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
 {
-    riempiProvince();
     List1->mostraScelta(comuni->voceDi(riquadro.scelta().riga()));
     for (const Campo campo : campi) {
         QLineEdit* casella = caselle()[static_cast<size_t>(campo)];
@@ -492,8 +558,10 @@ QString FrmINF::scegliDalRegistro(const QString& nome)
     const QString scritto = nome.toUpper();
     for (const NomeTrovato& trovato : registro.cerca(nome)) {
         for (int i = 0; i < Combo3->count(); ++i) {
+            // Una voce senza riga è un comune che non c'è più.
             const int riga = Combo3->itemData(i).toInt();
-            if (archivio.tabComuni.valore(riga, Campo::codiceCatastale) != trovato.codice)
+            if (riga < 1 ||
+                archivio.tabComuni.valore(riga, Campo::codiceCatastale) != trovato.codice)
                 continue;
             Combo3->setCurrentIndex(i);
             const QString comune = archivio.tabComuni.valore(riga, Campo::comune);
@@ -687,7 +755,6 @@ QStringList FrmINF::campiCopiati() const
 void FrmINF::mostraComune(int riga)
 {
     riquadro.scegli(riga);
-    riempiProvince();
     List1->mostraScelta(comuni->voceDi(riga));
     ricordaCopiati(Text6->text());
     controllaCodice();

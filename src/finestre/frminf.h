@@ -32,9 +32,10 @@ public:
     // Costruisce i controlli e riempie gli elenchi dall'archivio.
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
-    // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o allungata da un aggiornamento):
-    // l'elenco dei comuni e le sigle di Combo2 si rifanno da capo, e il comune scelto resta quello
-    // (vedi mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio.
+    // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o cambiata da un aggiornamento), con
+    // l'elenco dei comuni e le liste che l'hanno già seguita: il comune scelto resta quello (vedi
+    // mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio. La finestra lo fa da sé
+    // alla fine di ogni modifica dell'archivio che non viene dal riquadro (vedi seguiTabella).
     void riempiElenco();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
@@ -57,11 +58,23 @@ private:
     // comportamento (testo della riga di stato, Invio e frecce, solo cifre), che restituisce.
     ComportamentoCampi* legaControlli();
 
+    // Combo2 e Combo3 seguono la tabella come l'elenco dei comuni: dopo ogni suo cambiamento o,
+    // in una modifica dell'archivio di più righe, alla fine, una volta.
+    void seguiTabella();
+    // Dopo un cambiamento della tabella: le due liste rifatte, con le stesse voci scelte (vedi
+    // rifaiComuni).
+    void rifaiListe(int rigaScelta);
+
     void riempiSesso();
     // Le sigle di tabComuni in Combo2, con la stessa provincia scelta di prima.
     void riempiProvince();
     // La lista dei comuni della provincia scelta in Combo2, senza nessun comune scelto.
     void riempiComuni();
+    // La stessa lista, con lo stesso comune scelto: quello della riga rigaScelta se ha ancora il
+    // nome scelto, altrimenti il primo con quel nome (0: la riga non si sa o non c'è più). Se la
+    // lista non ha più quel nome, il comune scelto resta fra le voci, al suo posto, e non dà più
+    // un codice.
+    void rifaiComuni(int rigaScelta);
     void comuneScelto(const QModelIndex& voce);
     // Nella provincia scelta nessun comune comincia con quanto scritto in Combo3.
     void comuneNonTrovato(const QString& scritto);
@@ -147,6 +160,8 @@ private:
     QPushButton* Command4;
     std::array<QLineEdit*, RecComune::numCampi> caselleDelRecord{}; // Text6..Text14 per campo
 
+    bool inModifica = false;      // fra l'inizio e la fine di una modifica di più righe
+    bool daRifare = false;        // la tabella è cambiata durante la modifica
     QString ultimoStato;          // l'ultimo testo mandato alla riga di stato
     QString avvisoMostrato;       // l'avviso che copre la riga di stato, vuoto se nessuno
     QString statoPrimaDellAvviso; // quello che c'era prima dell'avviso

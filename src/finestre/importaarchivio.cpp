@@ -144,6 +144,7 @@ EsitoAggiornamento
 importaArchivio(Archivio& archivio, const QString& percorso, Messaggi& messaggi,
                 const std::function<FrmImporta::Scelta(const Importazione&)>& chiedi)
 {
+    const ModificaInCorso modifica(archivio.tabComuni);
     // Come lista: solo un file regolare, così una FIFO non ferma la finestra e un dispositivo
     // senza fine (/dev/zero) non riempie la memoria; e mai più di un byte oltre il limite, che
     // basta a dire che il file è troppo grande.

@@ -51,6 +51,8 @@ bool segnare(const Aggiornamento& aggiornamento, const TabComuni& tab, Messaggi&
 EsitoAggiornamento aggiornaArchivio(Archivio& archivio, const QList<RecComune>& forniti,
                                     Messaggi& messaggi, const QList<RecComune>& precedenti)
 {
+    // Le due scritture sono una modifica sola per chi segue la tabella.
+    const ModificaInCorso modifica(archivio.tabComuni);
     Aggiornamento aggiornamento = preparaAggiornamento(archivio.tabComuni, forniti, precedenti);
     EsitoAggiornamento risultato;
     // Prima i record da segnare: segnati, non mancano più i loro record di oggi.
