@@ -554,9 +554,14 @@ void FrmINF::comuneNonTrovato(const QString& scritto)
 
 QString FrmINF::scegliDalRegistro(const QString& nome)
 {
-    const NomiDelRegistro registro(tabellaFornita::luoghiInUso(archivio));
+    // Di solito gli stessi dati: il confronto si ferma subito.
+    if (const LuoghiNoti& inUso = tabellaFornita::luoghiInUso(archivio);
+        !nomiDelRegistro || luoghiDelRegistro != inUso) {
+        luoghiDelRegistro = inUso;
+        nomiDelRegistro = std::make_unique<NomiDelRegistro>(luoghiDelRegistro);
+    }
     const QString scritto = nome.toUpper();
-    for (const NomeTrovato& trovato : registro.cerca(nome)) {
+    for (const NomeTrovato& trovato : nomiDelRegistro->cerca(nome)) {
         for (int i = 0; i < Combo3->count(); ++i) {
             // Una voce senza riga è un comune che non c'è più.
             const int riga = Combo3->itemData(i).toInt();
