@@ -136,6 +136,16 @@ QString chiaveDelNome(QStringView nome)
     return chiave.simplified();
 }
 
+QList<std::pair<QString, bool>> chiaviDelNome(const NomeNelTempo& nome)
+{
+    QList<std::pair<QString, bool>> chiavi{{chiaveDelNome(nome.nome), false}};
+    if (!nome.altroNome.isEmpty())
+        chiavi << std::pair{chiaveDelNome(nome.nome + u' ' + nome.altroNome), false}
+               << std::pair{chiaveDelNome(nome.altroNome + u' ' + nome.nome), false}
+               << std::pair{chiaveDelNome(nome.altroNome), true};
+    return chiavi;
+}
+
 NomiDelRegistro::NomiDelRegistro(const LuoghiNoti& luoghi)
 {
     QStringList codici = luoghi.keys();
@@ -143,18 +153,12 @@ NomiDelRegistro::NomiDelRegistro(const LuoghiNoti& luoghi)
     for (const QString& codice : std::as_const(codici)) {
         const QList<NomeNelTempo>& nomi = luoghi[codice].nomi;
         for (const NomeNelTempo& n : nomi) {
-            const auto aggiungi = [&](const QString& chiave, bool altraLingua) {
+            for (const auto& [chiave, altraLingua] : chiaviDelNome(n)) {
                 QList<NomeTrovato>& trovati = perChiave[chiave];
                 if (std::none_of(trovati.begin(), trovati.end(), [&](const NomeTrovato& t) {
                         return t.codice == codice && t.nome->sigla == n.sigla;
                     }))
                     trovati << NomeTrovato{codice, &n, altraLingua};
-            };
-            aggiungi(chiaveDelNome(n.nome), false);
-            if (!n.altroNome.isEmpty()) {
-                aggiungi(chiaveDelNome(n.nome + u' ' + n.altroNome), false);
-                aggiungi(chiaveDelNome(n.altroNome + u' ' + n.nome), false);
-                aggiungi(chiaveDelNome(n.altroNome), true);
             }
         }
     }

@@ -35,6 +35,10 @@ void unisciRegistro(LuoghiNoti& luoghi, const LuoghiNoti& registro);
 // trattini, barre e punti non contano ("Sant'Andrea" e "SANT ANDREA" sono uguali).
 QString chiaveDelNome(QStringView nome);
 
+// Le chiavi con cui si trova un nome del registro: il nome italiano, i due nomi insieme in
+// qualunque ordine e, con vero accanto, l'altro nome solo.
+QList<std::pair<QString, bool>> chiaviDelNome(const NomeNelTempo& nome);
+
 // Un nome trovato nel registro.
 struct NomeTrovato
 {

@@ -554,24 +554,28 @@ void FrmINF::comuneNonTrovato(const QString& scritto)
 
 QString FrmINF::scegliDalRegistro(const QString& nome)
 {
-    // Di solito gli stessi dati: il confronto si ferma subito.
-    if (const LuoghiNoti& inUso = tabellaFornita::luoghiInUso(archivio);
-        !nomiDelRegistro || luoghiDelRegistro != inUso) {
-        luoghiDelRegistro = inUso;
-        nomiDelRegistro = std::make_unique<NomiDelRegistro>(luoghiDelRegistro);
-    }
-    const QString scritto = nome.toUpper();
-    for (const NomeTrovato& trovato : nomiDelRegistro->cerca(nome)) {
-        for (int i = 0; i < Combo3->count(); ++i) {
-            // Una voce senza riga è un comune che non c'è più.
-            const int riga = Combo3->itemData(i).toInt();
-            if (riga < 1 ||
-                archivio.tabComuni.valore(riga, Campo::codiceCatastale) != trovato.codice)
-                continue;
-            Combo3->setCurrentIndex(i);
-            const QString comune = archivio.tabComuni.valore(riga, Campo::comune);
-            const QString nota = notaDelNome(scritto, trovato, comune);
-            return nota.isEmpty() ? QStringLiteral("%1: %2").arg(scritto, comune) : nota;
+    // Solo i comuni della provincia, che sono le voci di Combo3: pochi nomi da confrontare.
+    const QString chiave = chiaveDelNome(nome);
+    const LuoghiNoti& luoghi = tabellaFornita::luoghiInUso(archivio);
+    for (int i = 0; i < Combo3->count() && !chiave.isEmpty(); ++i) {
+        // Una voce senza riga è un comune che non c'è più.
+        const int riga = Combo3->itemData(i).toInt();
+        if (riga < 1)
+            continue;
+        const QString codice = archivio.tabComuni.valore(riga, Campo::codiceCatastale);
+        const auto luogo = luoghi.constFind(codice);
+        if (luogo == luoghi.cend())
+            continue;
+        for (const NomeNelTempo& n : luogo->nomi) {
+            for (const auto& [chiaveDelNomeTrovato, altraLingua] : chiaviDelNome(n)) {
+                if (chiaveDelNomeTrovato != chiave)
+                    continue;
+                Combo3->setCurrentIndex(i);
+                const QString scritto = nome.toUpper();
+                const QString comune = archivio.tabComuni.valore(riga, Campo::comune);
+                const QString nota = notaDelNome(scritto, {codice, &n, altraLingua}, comune);
+                return nota.isEmpty() ? QStringLiteral("%1: %2").arg(scritto, comune) : nota;
+            }
         }
     }
     return {};

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "archivio/reccomune.h"
-#include "archivio/registro.h"
 #include "finestre/campocodice.h"
 #include "operazioni/riquadrocomuni.h"
 
 #include <QHash>
 #include <QList>
 #include <QWidget>
-
-#include <memory>
 
 struct Archivio;
 struct DatiPersona;
@@ -124,10 +121,6 @@ private:
     Archivio& archivio;
     Messaggi& messaggi;
     RiquadroComuni riquadro;
-    // I nomi del registro per scegliDalRegistro, fatti una volta per i luoghi in uso: la copia
-    // tiene vivi i dati a cui l'indice punta e dice se i luoghi in uso sono cambiati.
-    LuoghiNoti luoghiDelRegistro;
-    std::unique_ptr<NomiDelRegistro> nomiDelRegistro;
 
     QLabel* Label15;
     ModelloComuni* comuni;
