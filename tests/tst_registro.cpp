@@ -26,6 +26,7 @@ private slots:
     void nomiDegliElenchi_data();
     void nomiDegliElenchi();
     void suggerimentiDellaProvincia();
+    void suggerimentiConLeParole();
     void codiceFuoriArchivio_data();
     void codiceFuoriArchivio();
     void tuttiINomiUfficiali();
@@ -193,6 +194,15 @@ void TestRegistro::suggerimentiDellaProvincia()
              u"comune non trovato: POPOLI (PE), forse POPILO (PE), EMPOLI (FI), POLI (RM)"_s);
     QCOMPARE(luoghi.trova(u"POPOLI"_s, QString()).nota,
              u"comune non trovato: POPOLI, forse EMPOLI (FI), POLI (RM), POPPI (AR)"_s);
+}
+
+// Un nome della provincia scritta con tutte le parole scritte, e altre, è un suggerimento.
+void TestRegistro::suggerimentiConLeParole()
+{
+    static const TabComuni tabella = tabellaFornita::tabComuni();
+    LuoghiElenco luoghi(tabella, tabellaFornita::luoghi(), QDate(2026, 6, 1));
+    QCOMPARE(luoghi.trova(u"REGGIO EMILIA"_s, u"RE"_s).nota,
+             u"comune non trovato: REGGIO EMILIA (RE), forse REGGIO NELL'EMILIA (RE)"_s);
 }
 
 // Un codice di un luogo che l'archivio non ha: la lettura e la verifica di un elenco lo dicono con

@@ -616,15 +616,34 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
 {
     std::vector<Vicino> trovati;
     const int massima = std::max<int>(2, int(chiave.size()) / 4);
+    // Nella provincia scritta è vicino anche un nome con tutte le parole scritte e altre
+    // ("REGGIO EMILIA" per REGGIO NELL'EMILIA), dopo quelli con poche lettere diverse.
+    const QStringList parole = sigla.isEmpty() ? QStringList() : chiaveDelNome(chiave).split(u' ');
+    const auto conLeParole = [&](const QString& nome) {
+        if (parole.size() < 2)
+            return false;
+        const QStringList sue = chiaveDelNome(nome).split(u' ');
+        return std::all_of(parole.begin(), parole.end(),
+                           [&](const QString& p) { return sue.contains(p); });
+    };
     const QHash<QString, QList<int>>& perNome = indici->nomi().perNome;
     for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
-        if (qAbs(nome.key().size() - chiave.size()) > massima)
+        int d = massima + 1;
+        if (qAbs(nome.key().size() - chiave.size()) <= massima)
+            d = distanza(chiave, nome.key());
+        // Il confronto delle parole solo per i nomi che le contengono tutte come testo.
+        const bool perLeParole =
+            d > massima && !parole.isEmpty() &&
+            std::all_of(parole.begin(), parole.end(),
+                        [&](const QString& p) { return nome.key().contains(p); }) &&
+            conLeParole(nome.key());
+        if (d > massima && !perLeParole)
             continue;
-        const int d = distanza(chiave, nome.key());
-        if (d > massima)
-            continue;
-        for (const int riga : nome.value())
-            trovati.push_back({d, riga, tab.valore(riga, Campo::sigla) == sigla});
+        for (const int riga : nome.value()) {
+            const bool stessaSigla = tab.valore(riga, Campo::sigla) == sigla;
+            if (d <= massima || stessaSigla)
+                trovati.push_back({d, riga, stessaSigla});
+        }
     }
     ordinaVicini(trovati);
     QStringList nomi;
