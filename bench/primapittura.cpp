@@ -5,8 +5,8 @@
 // misurare l'avvio e la fine di tutto il processo.
 
 #include "app/frmmdi.h"
-#include "archivio/sistema.h"
 #include "finestre/icona.h"
+#include "memoria.h"
 #include "operazioni/messaggi.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ public:
         if (!vista && evento->type() == QEvent::Paint && widget && widget->window() == &finestra) {
             vista = true;
             QTimer::singleShot(0, this, [this] {
-                std::printf("dipinto %lld\n", static_cast<long long>(sistema::memoriaResidente()));
+                std::printf("dipinto %lld\n", static_cast<long long>(memoria::residente()));
                 std::fflush(stdout);
                 if (!esci)
                     QCoreApplication::exit(0);

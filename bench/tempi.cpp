@@ -15,6 +15,9 @@
 #include "operazioni/elenco.h"
 #include "operazioni/importazione.h"
 #include "operazioni/messaggi.h"
+#include "perposizione.h"
+
+#include "elencorealistico.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -399,6 +403,8 @@ DatiPersona datiUltimaRiga(const TabComuni& tabella)
             ultima[Campo::comune].toString()};
 }
 
+// Il ricalcolo della finestra di lavoro, come a ogni tasto, con il comune all'ultima riga di una
+// tabella di numero righe, che non ha periodi di validità.
 void decisione(benchmark::State& stato, int numero)
 {
     const TabComuni tabella = tabellaDiProva(numero);
@@ -406,13 +412,92 @@ void decisione(benchmark::State& stato, int numero)
     const QString atteso =
         componiCodice(dati.cognome, dati.nome, dati.sesso, 15, 6, dati.anno,
                       tabella.cella(tabella.numComuni(), Campo::codiceCatastale).toString());
+    // I codici della tabella di prova non sono luoghi veri: nessuno ha una validità nota, e il
+    // ricalcolo prende la prima riga come per un luogo di cui non si sa niente.
+    const Successioni senzaPeriodi{LuoghiNoti()};
+    const QDate oggi(2027, 1, 5);
     for (auto _ : stato) {
-        const Ricalcolo ricalcolo = calcolaCodice(dati, tabella);
+        const Ricalcolo ricalcolo = calcolaCodice(dati, tabella, senzaPeriodi, oggi);
         if (ricalcolo.testo != atteso) {
             stato.SkipWithError("codice diverso da quello atteso");
             break;
         }
         benchmark::DoNotOptimize(ricalcolo);
+    }
+}
+
+// Una persona della tabella del tasto: i dati come li ha la finestra di lavoro, con il comune e
+// la sigla di una riga della tabella fornita.
+struct PersonaDelTasto
+{
+    const char* nome;
+    const char16_t* comune;
+    const char16_t* sigla;
+    const char16_t* anno;
+};
+
+// La prima è quella tipica, con un luogo che c'era: le altre non devono costare molto di più.
+// Anche i luoghi i cui periodi la regola del luogo alla nascita deve guardare: i comuni nati da
+// una fusione dopo la nascita (CORIGLIANO-ROSSANO, TRE VILLE), quelli con più periodi (RIPOSTO
+// nel 1944), un comune cessato, uno stato estero, un nome in più province.
+constexpr PersonaDelTasto personeDelTasto[] = {
+    {"ROMA_1980", u"ROMA", u"RM", u"80"},
+    {"MILANO_2001", u"MILANO", u"MI", u"01"},
+    {"CORIGLIANO-ROSSANO_1985", u"CORIGLIANO-ROSSANO", u"CS", u"85"},
+    {"RIPOSTO_1944", u"RIPOSTO", u"CT", u"44"},
+    {"TRE_VILLE_1950", u"TRE VILLE", u"TN", u"50"},
+    {"LU_FINO_AL_2019_1950", u"LU (FINO AL 2019)", u"AL", u"50"},
+    {"FRANCIA_1960", u"FRANCIA", u"EE", u"60"},
+    {"SAN_TEODORO_1970", u"SAN TEODORO", u"SS", u"70"},
+};
+
+// Un tasto premuto nella finestra di lavoro, per ogni persona della tabella: il ricalcolo che la
+// finestra fa, con l'archivio e la validità dei luoghi forniti. Le persone si alternano, ogni
+// giro ciascuna per qualche millisecondo, e vale la mediana dei suoi giri, nel contatore
+// "tempo tasto/<nome>".
+void tasto(benchmark::State& stato)
+{
+    constexpr int giri = 15;
+    constexpr qint64 perGiro = 10000000; // nanosecondi
+    const TabComuni tabella = tabellaFornita::tabComuni();
+    const Successioni& successioni = tabellaFornita::successioni();
+    const QDate oggi(2027, 1, 5);
+    std::vector<DatiPersona> persone;
+    for (const PersonaDelTasto& p : personeDelTasto) {
+        const QString comune =
+            QString::fromUtf16(p.comune).leftJustified(RecComune::larghezza(Campo::comune));
+        const QString sigla = QString::fromUtf16(p.sigla);
+        if (!tabella.primaRiga(comune, sigla)) {
+            stato.SkipWithError("una persona del tasto ha un comune che non c'è");
+            return;
+        }
+        persone.push_back({QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("M"),
+                           QStringLiteral("15"), QStringLiteral("6"), QString::fromUtf16(p.anno),
+                           sigla, comune});
+    }
+    for (auto _ : stato) {
+        std::vector<std::vector<double>> tempi(persone.size());
+        for (int giro = 0; giro < giri; ++giro) {
+            for (size_t k = 0; k < persone.size(); ++k) {
+                const size_t i = (k + size_t(giro)) % persone.size();
+                QElapsedTimer tempo;
+                tempo.start();
+                qint64 volte = 0;
+                do {
+                    const Ricalcolo ricalcolo = calcolaCodice(persone[i], tabella, successioni, oggi);
+                    if (ricalcolo.azione != Ricalcolo::Azione::codice) {
+                        stato.SkipWithError("una persona del tasto senza codice");
+                        return;
+                    }
+                    benchmark::DoNotOptimize(ricalcolo);
+                    ++volte;
+                } while (tempo.nsecsElapsed() < perGiro);
+                tempi[i].push_back(double(tempo.nsecsElapsed()) / 1e9 / double(volte));
+            }
+        }
+        for (size_t i = 0; i < persone.size(); ++i)
+            stato.counters[std::string("tempo tasto/") + personeDelTasto[i].nome] =
+                mediana(tempi[i]);
     }
 }
 
@@ -505,28 +590,70 @@ void composizione(benchmark::State& stato)
     }
 }
 
-// Il pavimento della composizione, sulle stesse persone: il risultato di sedici caratteri, già
-// noti i primi quindici, e il calcolo del carattere di controllo.
+// Il pavimento della composizione, sulle stesse persone: le lettere di cognome e nome prese con
+// una tabella già fatta (una lettera dalla A alla Z per ogni carattere, o nessuna), le tre di
+// ciascuno come le vuole la regola, l'anno, la lettera del mese, il giorno, il luogo e il
+// carattere di controllo, nei sedici caratteri del risultato.
 void pavimentoComposizione(benchmark::State& stato)
 {
     const std::vector<Persona>& tutte = persone();
-    std::vector<std::array<char16_t, 15>> corpi(tutte.size());
-    for (size_t p = 0; p < tutte.size(); ++p) {
-        const QString codice = codiceDi(tutte[p]);
-        if (codice.size() != 16) {
-            stato.SkipWithError("codice di una persona generata non di 16 caratteri");
-            return;
-        }
-        std::copy_n(codice.utf16(), 15, corpi[p].begin());
+    std::vector<char16_t> lettera(0x10000, 0);
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const QChar carattere{char16_t(c)};
+        const QString base = carattere.decomposition().isEmpty()
+                                 ? QString(carattere)
+                                 : carattere.decomposition().left(1);
+        const char16_t b = base.toUpper().front().unicode();
+        if (b >= u'A' && b <= u'Z')
+            lettera[c] = b;
     }
+    const auto vocale = [](char16_t c) {
+        return c == u'A' || c == u'E' || c == u'I' || c == u'O' || c == u'U';
+    };
+    // Le tre lettere: del nome, con quattro consonanti o più, la prima, la terza e la quarta.
+    const auto tre = [&](QStringView testo, bool nome, char16_t* uscita) {
+        char16_t consonanti[4];
+        char16_t vocali[3];
+        int c = 0;
+        int v = 0;
+        for (const QChar q : testo) {
+            const char16_t l = lettera[q.unicode()];
+            if (!l)
+                continue;
+            if (!vocale(l) && c < 4)
+                consonanti[c++] = l;
+            else if (vocale(l) && v < 3)
+                vocali[v++] = l;
+        }
+        if (nome && c == 4) {
+            consonanti[1] = consonanti[2];
+            consonanti[2] = consonanti[3];
+        }
+        int n = 0;
+        for (int i = 0; i < std::min(c, 3); ++i)
+            uscita[n++] = consonanti[i];
+        for (int i = 0; i < v && n < 3; ++i)
+            uscita[n++] = vocali[i];
+        while (n < 3)
+            uscita[n++] = u'X';
+    };
     size_t i = 0;
     for (auto _ : stato) {
-        const QStringView corpo(corpi[i].data(), 15);
+        const Persona& p = tutte[i];
         QString codice(16, Qt::Uninitialized);
-        std::copy(corpo.begin(), corpo.end(), codice.begin());
-        codice[15] = carattereControllo(corpo);
+        char16_t* c = reinterpret_cast<char16_t*>(codice.data());
+        tre(p.cognome, false, c);
+        tre(p.nome, true, c + 3);
+        c[6] = p.anno[0].unicode();
+        c[7] = p.anno[1].unicode();
+        c[8] = lettereMese[p.mese - 1].unicode();
+        const int giorno = p.giorno + (p.sesso == u"F" ? 40 : 0);
+        c[9] = char16_t(u'0' + giorno / 10);
+        c[10] = char16_t(u'0' + giorno % 10);
+        std::copy_n(p.luogo.utf16(), 4, c + 11);
+        codice[15] = carattereControllo(QStringView(codice).first(15));
         benchmark::DoNotOptimize(codice.constData());
-        i = i + 1 == corpi.size() ? 0 : i + 1;
+        i = i + 1 == tutte.size() ? 0 : i + 1;
     }
 }
 
@@ -679,140 +806,126 @@ void pavimentoRicercaNome(benchmark::State& stato)
     }
 }
 
-// Un elenco di persone come lo scrive Excel, con i comuni e gli stati della tabella fornita presi
-// qua e là, ciascuno con la sua sigla.
-QByteArray elencoDiProva(int righe)
-{
-    static const char* const cognomi[] = {"Rossi", "Bianchi", "D'Arco", "De Luca", "Esposito",
-                                          "Russo", "Ferrari", "Romano", "Colombo", "Ricci"};
-    static const char* const nomi[] = {"Mario",  "Anna",      "Gianfranco", "Maria",   "Luca",
-                                       "Giulia", "Francesco", "Sara",       "Niccolò", "Chiara"};
-    const QList<RecComune>& comuni = tabellaFornita::comuni();
-    QByteArray byte = "Cognome;Nome;Sesso;Data di nascita;Comune;Provincia\r\n";
-    byte.reserve(qsizetype(righe) * 64);
-    for (int i = 0; i < righe; ++i) {
-        const RecComune& luogo = comuni[qsizetype((i * 7919LL) % comuni.size())];
-        byte += cognomi[i % 10];
-        byte += ';';
-        byte += nomi[(i / 10) % 10];
-        byte += i % 2 ? ";F;" : ";M;";
-        byte += QByteArray::number(1 + i % 28).rightJustified(2, '0') + '/' +
-                QByteArray::number(1 + i % 12).rightJustified(2, '0') + '/' +
-                QByteArray::number(1930 + i % 90) + ';';
-        byte += senzaSpazi(luogo[Campo::comune]).toUtf8() + ';';
-        byte += senzaSpazi(luogo[Campo::sigla]).toUtf8() + "\r\n";
-    }
-    return byte;
-}
-
-// Gli elenchi delle misure, scritti una volta sola in una cartella temporanea.
+// Gli elenchi realistici delle misure (elencorealistico.h), scritti alla prima domanda in una
+// cartella temporanea.
 class ElenchiDiProva
 {
 public:
-    static constexpr int righe = 1000000;
-    static constexpr int poche = 1000;
+    static constexpr qint64 righe = 1000000;
+    static constexpr qint64 poche = 1000;
+    static constexpr qint64 moltissime = 10000000;
 
-    static const ElenchiDiProva& tutti()
+    static ElenchiDiProva& tutti()
     {
-        static const ElenchiDiProva elenchi;
+        static ElenchiDiProva elenchi;
         return elenchi;
     }
-    QString lungo() const { return cartella.filePath(QStringLiteral("lungo.csv")); }
-    QString corto() const { return cartella.filePath(QStringLiteral("corto.csv")); }
+    // L'elenco di quelle righe; vuoto se non si è potuto scrivere.
+    QString elenco(qint64 quante)
+    {
+        const QString percorso = cartella.filePath(QStringLiteral("elenco-%1.csv").arg(quante));
+        if (!scritti.contains(quante) && scriviElencoRealistico(percorso, quante))
+            scritti.insert(quante);
+        return scritti.contains(quante) ? percorso : QString();
+    }
     QString uscita() const { return cartella.filePath(QStringLiteral("uscita.csv")); }
 
 private:
-    ElenchiDiProva()
-    {
-        scrivi(lungo(), elencoDiProva(righe));
-        scrivi(corto(), elencoDiProva(poche));
-    }
+    ElenchiDiProva() = default;
     QTemporaryDir cartella;
+    QSet<qint64> scritti;
 };
 
-// Un giro dell'elenco lungo, come nel programma con la validità dei luoghi: le righe dei luoghi
-// che alla nascita non c'erano più sono da controllare. Dice che cosa non è andato, o niente.
-const char* elencoUnaVolta(const ElenchiDiProva& elenchi, const TabComuni& tabella)
+// Quello che dice un lancio di processoelenco.
+struct Lancio
 {
-    RichiestaElenco richiesta;
-    richiesta.ingresso = elenchi.lungo();
-    richiesta.uscita = elenchi.uscita();
-    richiesta.luoghiNoti = &tabellaFornita::luoghi();
-    const RiepilogoElenco riepilogo = elaboraElenco(richiesta, tabella);
-    if (!riepilogo.riuscito() || riepilogo.righe != ElenchiDiProva::righe ||
-        riepilogo.conProblema == 0)
-        return "elenco non calcolato";
-    return nullptr;
+    double tempo = 0; // secondi del lavoro
+    double cpu = 0;   // secondi di processore di tutti i thread nel lavoro
+    double picco = 0; // memoria residente più alta, in byte
+};
+
+// Le due macchine delle misure degli elenchi: questa con tutti i suoi processori, e un PC
+// d'ufficio, cioè due processori soli (taskset -c 0,1).
+enum class Processori
+{
+    tutti,
+    due
+};
+
+const char* nomeProcessori(Processori processori)
+{
+    return processori == Processori::tutti ? "tutti_i_processori" : "due_processori";
 }
 
-// Il pavimento dell'elenco: lo stesso file letto a blocchi, diviso in righe e campi (con le
-// virgolette) e riscritto tale e quale in un file nuovo che prende il suo posto alla fine.
-const char* pavimentoElencoUnaVolta(const ElenchiDiProva& elenchi)
+// processoelenco con quel lavoro su un elenco; niente, con l'errore, se non è andato.
+std::optional<Lancio> lancia(const QString& lavoro, const QString& elenco, Processori processori,
+                             const char*& errore)
 {
-    constexpr qsizetype blocco = 256 * 1024;
-    QFile ingresso(elenchi.lungo());
-    QSaveFile uscita(elenchi.uscita());
-    if (!ingresso.open(QIODevice::ReadOnly) || !uscita.open(QIODevice::WriteOnly))
-        return "file non aperti";
-    QByteArray letti(blocco, Qt::Uninitialized);
-    QByteArray scritti;
-    scritti.reserve(blocco);
-    bool traVirgolette = false;
-    qint64 righe = 0;
-    qint64 campi = 0;
-    qint64 quanti = 0;
-    while ((quanti = ingresso.read(letti.data(), blocco)) > 0) {
-        const char* dati = letti.constData();
-        qsizetype inizio = 0;
-        for (qsizetype i = 0; i < quanti; ++i) {
-            const char c = dati[i];
-            if (c == '"') {
-                traVirgolette = !traVirgolette;
-            } else if (!traVirgolette && (c == ';' || c == '\n')) {
-                scritti.append(dati + inizio, i + 1 - inizio);
-                inizio = i + 1;
-                ++campi;
-                righe += c == '\n';
-            }
+    const QString uscita = ElenchiDiProva::tutti().uscita();
+    QStringList argomenti = {lavoro, elenco, uscita};
+    QString programma = QStringLiteral(PROCESSO_ELENCO);
+    if (processori == Processori::due) {
+        argomenti = QStringList{QStringLiteral("-c"), QStringLiteral("0,1"), programma} + argomenti;
+        programma = QStandardPaths::findExecutable(QStringLiteral("taskset"));
+        if (programma.isEmpty()) {
+            errore = "taskset non c'è: le misure su due processori non si fanno";
+            return std::nullopt;
         }
-        scritti.append(dati + inizio, quanti - inizio);
-        if (uscita.write(scritti) != scritti.size())
-            break;
-        scritti.resize(0);
     }
-    benchmark::DoNotOptimize(campi);
-    if (!uscita.commit() || righe != ElenchiDiProva::righe + 1)
-        return "elenco non riscritto";
-    return nullptr;
+    QProcess processo;
+    processo.start(programma, argomenti);
+    processo.waitForFinished(-1);
+    const QList<QByteArray> parole = processo.readAllStandardOutput().trimmed().split(' ');
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0 ||
+        parole.size() != 8 || parole[0] != "picco") {
+        std::fprintf(stderr, "%s", processo.readAllStandardError().constData());
+        errore = "elenco non fatto";
+        return std::nullopt;
+    }
+    return Lancio{parole[5].toDouble(), parole[3].toDouble(), parole[1].toDouble()};
 }
 
-// L'elenco e il suo pavimento a turno, ogni turno cominciando da uno diverso: su una macchina
-// condivisa la velocità cambia di molto da un momento all'altro, e così il rumore tocca i due allo
-// stesso modo. Vale la mediana di ciascuno, nei contatori "tempo <nome>".
-void elencoEPavimento(benchmark::State& stato)
+// Il calcolo e la verifica dell'elenco realistico di un milione di righe, ciascuno a turno con il
+// pavimento (lo stesso file letto, diviso in righe e campi e riscritto), ogni turno cominciando da
+// uno diverso: su una macchina condivisa la velocità cambia di molto da un momento all'altro, e
+// così il rumore tocca i due allo stesso modo. Tutti in un processo a sé, sugli stessi
+// processori. Vale la mediana di ciascuno, del tempo e del processore, nei contatori
+// "tempo <nome>" e "cpu <nome>".
+void elencoEPavimento(benchmark::State& stato, Processori processori)
 {
-    constexpr int turni = 7;
-    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
-    const TabComuni tabella = tabellaFornita::tabComuni();
+    constexpr int turni = 5;
+    const QString elenco = ElenchiDiProva::tutti().elenco(ElenchiDiProva::righe);
+    if (elenco.isEmpty()) {
+        stato.SkipWithError("elenco non scritto");
+        return;
+    }
+    const std::string dove = nomeProcessori(processori);
     for (auto _ : stato) {
-        std::vector<double> tempiElenco;
-        std::vector<double> tempiPavimento;
-        for (int turno = 0; turno < turni; ++turno) {
-            for (const bool primoLElenco : {turno % 2 == 0, turno % 2 != 0}) {
-                QElapsedTimer tempo;
-                tempo.start();
-                const char* errore = primoLElenco ? elencoUnaVolta(elenchi, tabella)
-                                                  : pavimentoElencoUnaVolta(elenchi);
-                if (errore) {
-                    stato.SkipWithError(errore);
-                    return;
+        for (const char* lavoro : {"calcola", "verifica"}) {
+            std::array<std::vector<double>, 2> tempi;
+            std::array<std::vector<double>, 2> cpu;
+            for (int turno = 0; turno < turni; ++turno) {
+                for (const int k : {turno % 2, 1 - turno % 2}) {
+                    const char* errore = nullptr;
+                    const auto lancio =
+                        lancia(k == 0 ? QString::fromLatin1(lavoro) : QStringLiteral("pavimento"),
+                               elenco, processori, errore);
+                    if (!lancio) {
+                        stato.SkipWithError(errore);
+                        return;
+                    }
+                    tempi[size_t(k)].push_back(lancio->tempo);
+                    cpu[size_t(k)].push_back(lancio->cpu);
                 }
-                (primoLElenco ? tempiElenco : tempiPavimento)
-                    .push_back(double(tempo.nsecsElapsed()) / 1e9);
             }
+            const std::string misura = std::string("elenco/") + lavoro + "_1000000/" + dove;
+            const std::string pavimento =
+                "pavimento/elenco_1000000_" + std::string(lavoro) + "/" + dove;
+            stato.counters["tempo " + misura] = mediana(tempi[0]);
+            stato.counters["tempo " + pavimento] = mediana(tempi[1]);
+            stato.counters["cpu " + misura] = mediana(cpu[0]);
+            stato.counters["cpu " + pavimento] = mediana(cpu[1]);
         }
-        stato.counters["tempo elenco/1000000_righe"] = mediana(tempiElenco);
-        stato.counters["tempo pavimento/elenco_letto_diviso_riscritto"] = mediana(tempiPavimento);
     }
 }
 
@@ -929,69 +1042,108 @@ void importazione(benchmark::State& stato)
         stato.SkipWithError("l'importazione richiede più di mezzo secondo");
 }
 
-// Il pavimento dell'importazione: lo stesso file letto dal disco e diviso in righe.
+// Il pavimento dell'importazione: lo stesso file letto dal disco e diviso in righe e campi, con le
+// virgolette.
 void pavimentoImportazione(benchmark::State& stato)
 {
     for (auto _ : stato) {
         const QByteArray file = copiaAnpr(stato);
         qsizetype righe = 0;
-        for (qsizetype inizio = 0; inizio < file.size(); ++righe) {
-            qsizetype fine = file.indexOf('\n', inizio);
-            if (fine < 0)
-                fine = file.size();
-            benchmark::DoNotOptimize(QByteArrayView(file).sliced(inizio, fine - inizio).data());
-            inizio = fine + 1;
+        qsizetype campi = 0;
+        bool traVirgolette = false;
+        for (const char c : file) {
+            if (c == '"')
+                traVirgolette = !traVirgolette;
+            else if (!traVirgolette && (c == ',' || c == '\n')) {
+                ++campi;
+                righe += c == '\n';
+            }
         }
         benchmark::DoNotOptimize(righe);
-    }
-}
-
-// La memoria più alta di un processo che calcola l'elenco corto e di uno che calcola quello
-// lungo, nei contatori "memoria elenco/...".
-void memoriaElenco(benchmark::State& stato)
-{
-    const ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
-    for (auto _ : stato) {
-        for (const auto& [nome, percorso] : {std::pair{"elenco/1000_righe", elenchi.corto()},
-                                             std::pair{"elenco/1000000_righe", elenchi.lungo()}}) {
-            QProcess processo;
-            processo.start(QStringLiteral(MEMORIA_ELENCO), {percorso, elenchi.uscita()});
-            processo.waitForFinished(600000);
-            const QList<QByteArray> riga = processo.readAllStandardOutput().trimmed().split(' ');
-            if (processo.exitCode() != 0 || riga.size() != 2 || riga[0] != "picco") {
-                stato.SkipWithError("memoria dell'elenco non misurata");
-                return;
-            }
-            stato.counters[std::string("memoria ") + nome] = riga[1].toDouble();
+        benchmark::DoNotOptimize(campi);
+        if (righe == 0 || campi < righe) {
+            stato.SkipWithError("copia dell'ANPR senza righe");
+            break;
         }
     }
 }
 
-// Il nome di ogni misura, quello del suo pavimento e il rapporto da non superare (0 se non c'è).
+// La memoria più alta di un processo che calcola l'elenco realistico di mille righe e di uno che
+// calcola quello di dieci milioni, nei contatori "memoria elenco/...".
+void memoriaElenco(benchmark::State& stato)
+{
+    ElenchiDiProva& elenchi = ElenchiDiProva::tutti();
+    for (auto _ : stato) {
+        for (const auto& [nome, righe] :
+             {std::pair{"elenco/1000_righe", ElenchiDiProva::poche},
+              std::pair{"elenco/10000000_righe", ElenchiDiProva::moltissime}}) {
+            const QString elenco = elenchi.elenco(righe);
+            const char* errore = "elenco non scritto";
+            const auto lancio = elenco.isEmpty() ? std::nullopt
+                                                 : lancia(QStringLiteral("calcola"), elenco,
+                                                          Processori::tutti, errore);
+            if (!lancio) {
+                stato.SkipWithError(errore);
+                return;
+            }
+            stato.counters[std::string("memoria ") + nome] = lancio->picco;
+        }
+    }
+}
+
+// Il nome di ogni misura, quello del suo pavimento e il rapporto da non superare (0 se non c'è):
+// un obiettivo mancato fa finire tempi con un errore.
 struct Misura
 {
-    const char* nome;
-    const char* pavimento;
+    std::string nome;
+    std::string pavimento;
     double obiettivo = 0;
 };
-const Misura misure[] = {
-    {"caricaArchivio/9000", "pavimento/lettura_di_lista", 2},
-    {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto", 1.1},
-    {"fine_processo/9000_comuni", "fine_processo/archivio_vuoto"},
-    {"avvio/9000_comuni", "avvio/archivio_vuoto"},
-    {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10", 1.2},
-    {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
-    {"componiCodice/300000_persone", "pavimento/16_caratteri_e_controllo"},
-    {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost"},
-    {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost_e_sync_di_tutto"},
-    {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
-    {"aggiungiRecord/su_8999", "pavimento/record_e_impost_sul_disco"},
-    {"preparaAggiornamento/archivio_2020", "pavimento/stesse_chiavi_in_un_QSet", 3},
-    {"preparaImportazione/copia_ANPR_2023", "pavimento/lettura_e_righe_del_file"},
-    {"elenco/1000000_righe", "pavimento/elenco_letto_diviso_riscritto", 3},
-};
+
+std::vector<Misura> misure()
+{
+    std::vector<Misura> tutte = {
+        {"caricaArchivio/9000", "pavimento/lettura_di_lista", 2},
+        {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto", 1.1},
+        {"fine_processo/9000_comuni", "fine_processo/archivio_vuoto"},
+        {"avvio/9000_comuni", "avvio/archivio_vuoto"},
+        {"calcolaCodice/ultima_di_9000", "calcolaCodice/ultima_di_10", 1.2},
+        {"calcolaCodice/ultima_di_9000", "pavimento/ricerca_QHash"},
+    };
+    // Ogni persona del tasto al più una volta e mezzo la prima, quella tipica.
+    for (const PersonaDelTasto& p : personeDelTasto)
+        if (p.nome != personeDelTasto[0].nome)
+            tutte.push_back({std::string("tasto/") + p.nome,
+                             std::string("tasto/") + personeDelTasto[0].nome, 1.5});
+    tutte.insert(
+        tutte.end(),
+        {
+            {"componiCodice/300000_persone", "pavimento/lettere_16_caratteri_e_controllo"},
+            {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost"},
+            {"eliminaRecord/primo_di_9000", "pavimento/canc_sync_rename_impost_e_sync_di_tutto"},
+            {"cercaNome/ultimo_di_9000", "pavimento/nomi_confrontati_sul_posto"},
+            {"aggiungiRecord/su_8999", "pavimento/record_e_impost_sul_disco"},
+            {"preparaAggiornamento/archivio_2020", "pavimento/stesse_chiavi_in_un_QSet", 3},
+            {"preparaImportazione/copia_ANPR_2023", "pavimento/lettura_righe_e_campi_del_file", 10},
+        });
+    // Gli elenchi: su due processori al più tre volte il pavimento, su tutti al più due; il
+    // processore di tutti i thread accanto, senza obiettivo.
+    for (const char* lavoro : {"calcola", "verifica"}) {
+        for (const Processori processori : {Processori::due, Processori::tutti}) {
+            const std::string dove = nomeProcessori(processori);
+            const std::string misura = std::string("elenco/") + lavoro + "_1000000/" + dove;
+            const std::string pavimento =
+                std::string("pavimento/elenco_1000000_") + lavoro + "/" + dove;
+            tutte.push_back({misura, pavimento, processori == Processori::due ? 3.0 : 2.0});
+            tutte.push_back({"cpu " + misura, "cpu " + pavimento});
+        }
+    }
+    return tutte;
+}
 // Le due misure della memoria residente alla prima pittura: quella piena e quella vuota.
 const Misura memoria = {"avvio_processo/9000_comuni", "avvio_processo/archivio_vuoto"};
+// Il picco di memoria di dieci milioni di righe, al più una volta e mezzo quello di mille.
+const Misura memoriaElenchi = {"elenco/10000000_righe", "elenco/1000_righe", 1.5};
 
 // La tabella di sempre e, alla fine, il riepilogo dei rapporti con i pavimenti.
 class Riepilogo : public benchmark::ConsoleReporter
@@ -1000,15 +1152,22 @@ public:
     // Senza colori: l'uscita finisce spesso in un file.
     Riepilogo() : ConsoleReporter(OO_Tabular) {}
 
+    // Una misura finita con un errore o un obiettivo mancato.
+    bool mancato() const { return errori > 0 || mancati > 0; }
+
     void ReportRuns(const std::vector<Run>& corse) override
     {
         ConsoleReporter::ReportRuns(corse);
         for (const Run& corsa : corse) {
+            if (corsa.error_occurred) {
+                ++errori;
+                continue;
+            }
             // Con le ripetizioni vale la mediana; altrimenti l'unica corsa.
             const bool valida = corsa.run_type == Run::RT_Iteration
                                     ? corsa.repetitions <= 1
                                     : corsa.aggregate_name == "median";
-            if (!valida || corsa.error_occurred)
+            if (!valida)
                 continue;
             secondi[corsa.run_name.function_name] =
                 corsa.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(corsa.time_unit);
@@ -1016,6 +1175,8 @@ public:
             for (const auto& [contatore, valore] : corsa.counters) {
                 if (contatore.starts_with("tempo "))
                     secondi[contatore.substr(6)] = valore;
+                else if (contatore.starts_with("cpu "))
+                    secondi[contatore] = valore;
                 else if (contatore.starts_with("memoria "))
                     byte[contatore.substr(8)] = valore;
             }
@@ -1025,43 +1186,61 @@ public:
     void Finalize() override
     {
         std::FILE* uscita = stdout;
-        std::fprintf(uscita, "\n%-34s %11s   %-50s %11s %9s  %s\n", "misura", "tempo", "pavimento",
+        std::fprintf(uscita, "\n%-46s %11s   %-50s %11s %9s  %s\n", "misura", "tempo", "pavimento",
                      "tempo", "rapporto", "obiettivo");
-        for (const Misura& misura : misure) {
+        for (const Misura& misura : misure()) {
             const auto tempo = secondi.find(misura.nome);
             const auto base = secondi.find(misura.pavimento);
             if (tempo == secondi.end())
                 continue;
             if (base == secondi.end() || base->second <= 0) {
-                std::fprintf(uscita, "%-34s %11s\n", misura.nome, leggibile(tempo->second).c_str());
+                std::fprintf(uscita, "%-46s %11s\n", misura.nome.c_str(),
+                             leggibile(tempo->second).c_str());
                 continue;
             }
-            const double rapporto = tempo->second / base->second;
-            std::fprintf(uscita, "%-34s %11s   %-50s %11s %8.*fx", misura.nome,
-                         leggibile(tempo->second).c_str(), misura.pavimento,
-                         leggibile(base->second).c_str(), rapporto < 10 ? 2 : 0, rapporto);
-            if (misura.obiettivo > 0)
-                std::fprintf(uscita, "  al più %.1fx%s", misura.obiettivo,
-                             rapporto > misura.obiettivo ? ", SUPERATO" : "");
-            std::fprintf(uscita, "\n");
+            riga(uscita, misura, leggibile(tempo->second), leggibile(base->second),
+                 tempo->second / base->second);
         }
         const auto piena = byte.find(memoria.nome);
         const auto vuota = byte.find(memoria.pavimento);
         if (piena != byte.end() && vuota != byte.end() && piena->second > 0 && vuota->second > 0)
-            std::fprintf(uscita, "%-34s %8.1f MB   %-50s %8.1f MB %+7.1f MB\n",
+            std::fprintf(uscita, "%-46s %8.1f MB   %-50s %8.1f MB %+7.1f MB\n",
                          "memoria residente, 9000", piena->second / 1e6, "memoria residente, vuoto",
                          vuota->second / 1e6, (piena->second - vuota->second) / 1e6);
-        const auto corto = byte.find("elenco/1000_righe");
-        const auto lungo = byte.find("elenco/1000000_righe");
+        const auto lungo = byte.find(memoriaElenchi.nome);
+        const auto corto = byte.find(memoriaElenchi.pavimento);
         if (corto != byte.end() && lungo != byte.end() && corto->second > 0)
-            std::fprintf(uscita, "%-30s %8.1f MB   %-50s %8.1f MB %8.2fx\n",
-                         "picco di memoria, 1000000 righe", lungo->second / 1e6,
-                         "picco di memoria, 1000 righe", corto->second / 1e6,
-                         lungo->second / corto->second);
+            riga(uscita,
+                 {"picco di memoria, " + memoriaElenchi.nome, memoriaElenchi.pavimento,
+                  memoriaElenchi.obiettivo},
+                 megabyte(lungo->second), megabyte(corto->second), lungo->second / corto->second);
+        if (errori > 0)
+            std::fprintf(uscita, "%d misure finite con un errore\n", errori);
         std::fflush(uscita);
     }
 
 private:
+    void riga(std::FILE* uscita, const Misura& misura, const std::string& tempo,
+              const std::string& base, double rapporto)
+    {
+        std::fprintf(uscita, "%-46s %11s   %-50s %11s %8.*fx", misura.nome.c_str(), tempo.c_str(),
+                     misura.pavimento.c_str(), base.c_str(), rapporto < 10 ? 2 : 0, rapporto);
+        if (misura.obiettivo > 0) {
+            const bool superato = rapporto > misura.obiettivo;
+            mancati += superato;
+            std::fprintf(uscita, "  al più %.1fx%s", misura.obiettivo,
+                         superato ? ", SUPERATO" : "");
+        }
+        std::fprintf(uscita, "\n");
+    }
+
+    static std::string megabyte(double b)
+    {
+        char testo[32];
+        std::snprintf(testo, sizeof testo, "%.1f MB", b / 1e6);
+        return testo;
+    }
+
     static std::string leggibile(double s)
     {
         char testo[32];
@@ -1076,6 +1255,8 @@ private:
 
     std::map<std::string, double> secondi;
     std::map<std::string, double> byte;
+    int errori = 0;
+    int mancati = 0;
 };
 
 // Il plugin offscreen se ne lamenta a ogni finestra: righe che coprirebbero le misure.
@@ -1122,7 +1303,8 @@ int main(int argc, char* argv[])
         benchmark::kNanosecond);
     registra("pavimento/ricerca_QHash", pavimentoRicercaHash, benchmark::kNanosecond);
     registra("componiCodice/300000_persone", composizione, benchmark::kNanosecond);
-    registra("pavimento/16_caratteri_e_controllo", pavimentoComposizione, benchmark::kNanosecond);
+    registra("pavimento/lettere_16_caratteri_e_controllo", pavimentoComposizione,
+             benchmark::kNanosecond);
     registra("eliminaRecord/primo_di_9000", eliminazione, benchmark::kMicrosecond);
     registra(
         "pavimento/canc_sync_rename_impost",
@@ -1137,18 +1319,26 @@ int main(int argc, char* argv[])
     registra("preparaAggiornamento/archivio_2020", aggiornamento, benchmark::kMicrosecond);
     registra("pavimento/stesse_chiavi_in_un_QSet", pavimentoAggiornamento, benchmark::kMicrosecond);
     registra("preparaImportazione/copia_ANPR_2023", importazione, benchmark::kMillisecond);
-    registra("pavimento/lettura_e_righe_del_file", pavimentoImportazione, benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("elenco_e_pavimento", elencoEPavimento)
+    registra("pavimento/lettura_righe_e_campi_del_file", pavimentoImportazione,
+             benchmark::kMillisecond);
+    for (const Processori processori : {Processori::tutti, Processori::due})
+        benchmark::RegisterBenchmark(
+            (std::string("elenco_e_pavimento/") + nomeProcessori(processori)).c_str(),
+            [processori](benchmark::State& s) { elencoEPavimento(s, processori); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    benchmark::RegisterBenchmark("elenco_memoria", memoriaElenco)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("elenco_memoria", memoriaElenco)
-        ->Unit(benchmark::kMillisecond)
+    benchmark::RegisterBenchmark("tasto", tasto)
+        ->Unit(benchmark::kMicrosecond)
         ->Iterations(1)
         ->UseRealTime();
 
     Riepilogo riepilogo;
     benchmark::RunSpecifiedBenchmarks(&riepilogo);
     benchmark::Shutdown();
-    return 0;
+    return riepilogo.mancato() ? 1 : 0;
 }

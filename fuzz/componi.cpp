@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 
     if (validi) {
         controlla(codice.size() == 16, "con dati validi il codice ha 16 caratteri");
-        const EsitoVerifica esito = verificaCodice(codice);
+        const Verifica esito = verificaCodice(codice);
         controlla(esito.valido, "con dati validi il codice passa la verifica");
         controlla(!esito.omocodice && esito.codiceBase == codice, "non è un omocodice");
         controlla(esito.giorno == giorno && esito.mese == mese && esito.anno == anno &&

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {
     const QString testo =
         testoDa(QByteArrayView(reinterpret_cast<const char*>(dati), qsizetype(dimensione)));
-    const EsitoVerifica esito = verificaCodice(testo);
+    const Verifica esito = verificaCodice(testo);
     controlla(esito.valido == esito.motivo.isEmpty(), "un rifiuto dice sempre perché");
     if (!esito.valido)
         return 0;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
               "due cifre di anno e quattro caratteri di luogo");
     controlla(esito.omocodice == (esito.codiceBase != codice),
               "il codice base differisce solo negli omocodici");
-    const EsitoVerifica base = verificaCodice(esito.codiceBase);
+    const Verifica base = verificaCodice(esito.codiceBase);
     controlla(base.valido && !base.omocodice, "il codice base è valido e non è un omocodice");
     controlla(base.sesso == esito.sesso && base.giorno == esito.giorno && base.mese == esito.mese &&
                   base.anno == esito.anno && base.codiceCatastale == esito.codiceCatastale,

@@ -7,7 +7,9 @@
 
 #include "archivio/caricamento.h"
 #include "archivio/modifiche.h"
+#include "archivio/sistema.h"
 #include "guasti.h"
+#include "perposizione.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication applicazione(argc, argv);
+    sistema::scritturaOltreIlLimiteComeErrore(); // come il programma all'avvio
     const QStringList argomenti = applicazione.arguments();
     if (argomenti.size() < 3)
         return 2;

@@ -402,6 +402,9 @@ void TestAnpr::fineDelNome()
     if (anno != 0)
         QCOMPARE(nome.mid(fine.parentesi), nome.right(14));
     QCOMPARE(nomeSenzaFine(nome), senza);
+    // Il suffisso che si scrive è quello che si legge.
+    if (anno != 0 && senza != nome)
+        QCOMPARE(senza + suffissoFine(anno), nome);
 }
 
 #include "tst_anpr.moc"

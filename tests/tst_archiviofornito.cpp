@@ -297,7 +297,9 @@ void TestArchivioFornito::recordNoti()
                               anno,
                               atteso[Campo::sigla].toString(),
                               atteso[Campo::comune].toString()};
-    QCOMPARE(calcolaCodice(persona, archivio.tabComuni),
+    // Il ricalcolo della finestra, con i periodi forniti: tutti luoghi che alla nascita c'erano.
+    QCOMPARE(calcolaCodice(persona, archivio.tabComuni, tabellaFornita::successioni(),
+                           QDate(2026, 6, 1)),
              (Ricalcolo{Ricalcolo::Azione::codice, codice}));
 }
 

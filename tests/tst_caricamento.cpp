@@ -3,6 +3,7 @@
 #include "archivio/modifiche.h"
 #include "fixture.h"
 #include "guasti.h"
+#include "perposizione.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void rinunciaDopoErrore();
     void ogniPassoRipetutoConFileNuovo_data();
     void ogniPassoRipetutoConFileNuovo();
+    void consultazioneDallaFabbrica();
     void conteggioNonValido_data();
     void conteggioNonValido();
     void ricercaDelNome_data();
@@ -252,6 +254,39 @@ void TestCaricamento::ogniPassoRipetutoConFileNuovo()
         QCOMPARE(fixture::leggi(file("lista")), lista);
         QCOMPARE(fixture::leggi(file("impost")), fixture::impost(3));
     }
+}
+
+// La lettura per chi consulta soltanto (codicefiscale-elenco) passa dagli stessi file del
+// caricamento: ogni passo che fallisce è l'errore, con il file, e nessun passo scrive.
+void TestCaricamento::consultazioneDallaFabbrica()
+{
+    const QByteArray lista = fixture::roma() + fixture::callianoAt() + fixture::callianoTn();
+    fixture::scrivi(file("lista"), lista);
+    fixture::scrivi(file("impost"), fixture::impost(3));
+    FabbricaOsservata fabbrica;
+    QStringList passi;
+    fabbrica.annotaIn(passi);
+    Archivio letto{cartella->path()};
+    letto.fabbrica = &fabbrica;
+    QVERIFY(leggiArchivio(letto));
+    QCOMPARE(passi, (QStringList{"apri impost", "leggi impost", "chiudi impost", "apri lista",
+                                 "leggi lista", "chiudi lista"}));
+    Archivio caricato{cartella->path()};
+    QVERIFY(caricaArchivio(caricato, [](const Esito&) { return false; }));
+    QVERIFY(letto.tabComuni == caricato.tabComuni);
+    QCOMPARE(letto.impronta, caricato.impronta);
+
+    for (const QString& passo : std::as_const(passi)) {
+        fabbrica.falliscaUnaVolta(passo);
+        Archivio guasto{cartella->path()};
+        guasto.fabbrica = &fabbrica;
+        const Esito esito = leggiArchivio(guasto);
+        QVERIFY2(!esito, qPrintable(passo));
+        QCOMPARE(esito.file, QDir::toNativeSeparators(file(passo.section(' ', 1))));
+        QCOMPARE(esito.motivo, QStringLiteral("guasto simulato"));
+        QCOMPARE(guasto.numComuni(), qint16(0));
+    }
+    QCOMPARE(fixture::leggi(file("lista")), lista);
 }
 
 void TestCaricamento::conteggioNonValido_data()

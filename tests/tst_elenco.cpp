@@ -5,12 +5,19 @@
 #include "codice/componi.h"
 #include "fixture.h"
 #include "operazioni/elenco.h"
+#include "operazioni/regolariga.h"
+#include "operazioni/unavolta.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -134,6 +141,8 @@ private slots:
     void riepilogo();
     void trecentoPersone();
     void ingressiEstremi();
+    void suggerimentiPerTuttoLElenco();
+    void unaVoltaPerTutti();
 };
 
 void TestElenco::risultato_data()
@@ -879,6 +888,77 @@ void TestElenco::ingressiEstremi()
     riepilogo = elabora(Lavoro::calcola, scriviIn(cartella, u"aperte.csv"_s, aperte), tabella);
     QVERIFY(riepilogo.errore.contains(u"forse manca una virgoletta di chiusura"_s));
     QVERIFY(!QFile::exists(cartella.filePath(u"aperte-risultato.csv"_s)));
+}
+
+// Più di mille nomi diversi che non ci sono, tutti vicini a SAN GIOVANNI BIANCO: ciascuno ha i suoi
+// suggerimenti, anche in un solo calcolatore, e un altro calcolatore con gli stessi indici li
+// ritrova, uguali.
+void TestElenco::suggerimentiPerTuttoLElenco()
+{
+    const TabComuni tabella = archivioDiProva();
+    const auto indici = std::make_shared<IndiciLuoghi>(tabella, luoghiDiProva());
+    LuoghiElenco primo(indici, QDate(2026, 6, 1));
+    LuoghiElenco secondo(indici, QDate(2026, 6, 1));
+    QStringList nomi;
+    for (char16_t a = u'A'; a <= u'Z'; ++a)
+        for (char16_t b = u'A'; b <= u'Z'; ++b) {
+            nomi << u"SAN GIOVANNI BIA%1%2O"_s.arg(QChar(a), QChar(b));
+            nomi << u"SAN GIOVANNI B%1%2NCO"_s.arg(QChar(a), QChar(b));
+        }
+    nomi.removeAll(u"SAN GIOVANNI BIANCO"_s);
+    QCOMPARE_GT(nomi.size(), 1300);
+    for (LuoghiElenco* luoghi : {&primo, &secondo}) {
+        for (const QString& nome : std::as_const(nomi)) {
+            DatiRiga dati;
+            dati.cognome = u"ROSSI"_s;
+            dati.nome = u"MARIO"_s;
+            dati.sesso = u"M"_s;
+            dati.data = u"01/01/1980"_s;
+            dati.comune = nome;
+            dati.provincia = u"BG"_s;
+            const RisultatoRiga esito = calcolaRiga(dati, *luoghi);
+            QCOMPARE(esito.nota,
+                     u"comune non trovato: %1 (BG), forse SAN GIOVANNI BIANCO (BG)"_s.arg(nome));
+        }
+    }
+}
+
+// Molti thread chiedono insieme un valore che non c'è ancora: si fa una volta sola, mentre gli
+// altri aspettano, e tutti hanno lo stesso; con le chiavi, una volta per chiave.
+void TestElenco::unaVoltaPerTutti()
+{
+    const UnaVolta<QString> valore;
+    const UnaVoltaPerChiave<int, QString> perChiave;
+    std::atomic<int> fatti{0};
+    std::atomic<int> fattiPerChiave{0};
+    std::vector<const QString*> visti(16);
+    std::vector<const QString*> vistiPerChiave(16);
+    std::vector<std::unique_ptr<QThread>> thread;
+    for (size_t k = 0; k < visti.size(); ++k)
+        thread.emplace_back(QThread::create([&, k] {
+            visti[k] = &valore.valore([&] {
+                ++fatti;
+                QThread::msleep(20); // gli altri arrivano intanto
+                return u"fatto"_s;
+            });
+            vistiPerChiave[k] = &perChiave.valore(int(k % 2), [&] {
+                ++fattiPerChiave;
+                QThread::msleep(20);
+                return QString::number(k % 2);
+            });
+        }));
+    for (const auto& t : thread)
+        t->start();
+    for (const auto& t : thread)
+        QVERIFY(t->wait(10000));
+    QCOMPARE(fatti.load(), 1);
+    QCOMPARE(fattiPerChiave.load(), 2);
+    for (size_t k = 0; k < visti.size(); ++k) {
+        QCOMPARE(visti[k], visti[0]);
+        QCOMPARE(*visti[k], u"fatto"_s);
+        QCOMPARE(vistiPerChiave[k], vistiPerChiave[k % 2]);
+        QCOMPARE(*vistiPerChiave[k], QString::number(k % 2));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestElenco)

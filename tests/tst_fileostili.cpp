@@ -2,6 +2,7 @@
 #include "archivio/modifiche.h"
 #include "archivio/scrittura.h"
 #include "fixture.h"
+#include "perposizione.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

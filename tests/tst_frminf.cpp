@@ -270,7 +270,7 @@ void TestFrmINF::esegui(const QString& azione)
 
 void TestFrmINF::archivioVuoto()
 {
-    archivio.tabComuni.reimposta(0);
+    archivio.tabComuni.caricaDaByte({}, 0);
     creaForm();
     QCOMPARE(controllo<QComboBox>("Combo1")->count(), 2);
     QCOMPARE(voci(controllo<QComboBox>("Combo1")), (QStringList{"M", "F"}));
@@ -381,7 +381,7 @@ void TestFrmINF::siglaNuovaDopoIlRiempimento()
     creaForm();
     clicNellElenco("ROMA");
     archivio.tabComuni.aggiungi(comune({"999001", "NUOVO", "ZZ", "NUOVA", "NUOVA"}));
-    form->riempiElenco();
+    form->ritrovaScelta();
     QCOMPARE(voci(controllo<QComboBox>("Combo2")),
              (QStringList{"AT", "EE", "RM", "TN", "TO", "ZZ"}));
     QCOMPARE(controllo<QComboBox>("Combo2")->currentText(), QStringLiteral("RM"));

@@ -5,6 +5,7 @@
 #include "archivio/filearchivio.h"
 #include "archivio/modifiche.h"
 #include "fixture.h"
+#include "perposizione.h"
 #include "windows1252.h"
 
 #include <QTemporaryDir>

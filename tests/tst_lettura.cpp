@@ -153,7 +153,7 @@ void TestLettura::lettura()
     QFETCH(QString, testo);
     QFETCH(QDate, oggi);
 
-    const LetturaCodice lettura = leggiCodice(testo, tabComuni, LuoghiNoti(), oggi);
+    const LetturaCodice lettura = leggiCodice(testo, tabComuni, Successioni(LuoghiNoti()), oggi);
     QTEST(lettura.valido, "valido");
     QTEST(lettura.esito, "esito");
     QTEST(lettura.sesso, "sesso");
@@ -311,7 +311,7 @@ void TestLettura::validita()
     QFETCH(QString, testo);
     QFETCH(QDate, oggi);
 
-    const LetturaCodice lettura = leggiCodice(testo, tabComuni, luoghiNoti(), oggi);
+    const LetturaCodice lettura = leggiCodice(testo, tabComuni, Successioni(luoghiNoti()), oggi);
     QVERIFY(lettura.valido);
     QTEST(lettura.esito, "esito");
     QTEST(lettura.luogo, "luogo");

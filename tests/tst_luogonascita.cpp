@@ -264,7 +264,7 @@ void TestLuogoNascita::andataERitorno()
         const Confronto confronto =
             confrontaCodice(QString::fromUtf8(campi[6]), persona, tab, successioni(), oggi);
         for (const ParteConfrontata& parte : confronto.parti)
-            QVERIFY2(parte.esito != ParteConfrontata::Esito::diverso, righe[i].constData());
+            QVERIFY2(parte.giudizio != ParteConfrontata::Giudizio::diverso, righe[i].constData());
         if (campi[7] == "calcolato")
             QVERIFY2(confronto.riepilogo.startsWith(u"Il codice è quello dei dati inseriti"_s),
                      qPrintable(confronto.riepilogo));

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "guasti.h"
 #include "messaggifinti.h"
+#include "perposizione.h"
 #include "riletto.h"
 
 #ifdef CON_FINESTRA

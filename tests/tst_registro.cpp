@@ -229,7 +229,7 @@ void TestRegistro::codiceFuoriArchivio()
     TabComuni tabella;
     tabella.caricaDaByte(fixture::roma(), 1);
     const LetturaCodice lettura =
-        leggiCodice(codice, tabella, tabellaFornita::luoghi(), QDate(2026, 6, 1));
+        leggiCodice(codice, tabella, tabellaFornita::successioni(), QDate(2026, 6, 1));
     QVERIFY(lettura.valido);
     QCOMPARE(lettura.luogo, luogo);
     QVERIFY2(lettura.validita.contains(validita), qPrintable(lettura.validita));
@@ -238,8 +238,8 @@ void TestRegistro::codiceFuoriArchivio()
     LuoghiElenco luoghi(tabella, tabellaFornita::luoghi(), QDate(2026, 6, 1));
     DatiRiga dati;
     dati.codice = codice;
-    const EsitoRiga esito = verificaRiga(dati, false, luoghi);
-    QTEST(esito.esito, "esito");
+    const RisultatoRiga esito = verificaRiga(dati, false, luoghi);
+    QTEST(testoGiudizio(esito.giudizio), "esito");
     // Con i dati della persona: la riga nomina il comune e il calcolo lo usa.
     dati.cognome = u"ROSSI"_s;
     dati.nome = u"MARIO"_s;
@@ -247,7 +247,7 @@ void TestRegistro::codiceFuoriArchivio()
     dati.data = codice.mid(6, 2) == u"20" ? u"01/01/1920"_s : u"01/01/1950"_s;
     dati.comune = u"ABBADIA ALPINA"_s;
     dati.provincia = u"TO"_s;
-    const EsitoRiga calcolo = calcolaRiga(dati, luoghi);
+    const RisultatoRiga calcolo = calcolaRiga(dati, luoghi);
     QCOMPARE(calcolo.codice, codice);
 }
 

@@ -24,6 +24,9 @@ private slots:
 
 private:
     TabComuni tab;
+    // Il ricalcolo della finestra, con luoghi di cui non si sa la validità: vale la prima riga.
+    const Successioni senzaPeriodi{LuoghiNoti()};
+    const QDate oggiFisso{2026, 6, 1};
 };
 
 namespace {
@@ -145,7 +148,7 @@ void TestRicalcolo::decisione()
     QFETCH(Azione, azione);
     QFETCH(QString, testo);
     const Ricalcolo atteso{azione, testo};
-    QCOMPARE(calcolaCodice(dati, tab), atteso);
+    QCOMPARE(calcolaCodice(dati, tab, senzaPeriodi, oggiFisso), atteso);
 }
 
 void TestRicalcolo::valore_data()
@@ -290,7 +293,8 @@ void TestRicalcolo::perLaData()
     QFETCH(QString, nota);
 
     const DatiPersona dati{"ROSSI", "MARIO", "M", giorno, mese, anno, sigla, largo(comune)};
-    const Ricalcolo ricalcolo = calcolaCodice(dati, tabellaPerLaData(), luoghiPerLaData(), oggi);
+    const Ricalcolo ricalcolo =
+        calcolaCodice(dati, tabellaPerLaData(), Successioni(luoghiPerLaData()), oggi);
     QCOMPARE(ricalcolo.azione, Azione::codice);
     QCOMPARE(ricalcolo.testo, codice);
     QCOMPARE(ricalcolo.nota, nota);
@@ -339,7 +343,8 @@ void TestRicalcolo::dueForme()
     QFETCH(QString, codice);
 
     const DatiPersona dati{cognome, nome, "M", "10", "12", "85", "RM", largo("ROMA")};
-    QCOMPARE(calcolaCodice(dati, tab), (Ricalcolo{Azione::codice, codice}));
+    QCOMPARE(calcolaCodice(dati, tab, senzaPeriodi, oggiFisso),
+             (Ricalcolo{Azione::codice, codice}));
     QTEST(notaDueForme(dati, codice), "nota");
 }
 

@@ -227,7 +227,9 @@ void TestTabComuni::indice()
             QCOMPARE(tab, ricaricata);
         } else if (azione == u"aggiorna") {
             TabComuni nuova;
-            nuova.reimposta(tab.numComuni());
+            // Righe vuote, riempite una per una.
+            nuova.caricaDaByte(QByteArray(qsizetype(tab.numComuni()) * RecComune::lunghezza, ' '),
+                               tab.numComuni());
             for (int i = 1; i <= tab.numComuni(); ++i)
                 nuova.riempiRiga(i, tab.riga(i));
             QCOMPARE(nuova, tab);
@@ -434,8 +436,7 @@ void TestTabComuni::segnaliPrimaEDopo_data()
     QTest::newRow("tolta in mezzo")
         << "togli" << QStringList{"primaDiTogliere 3 TORINO", "rigaTolta 2 ASTI"};
     QTest::newRow("ricarica") << "carica" << QStringList{"primaDellaRicarica 3", "ricaricata 1"};
-    QTest::newRow("righe vuote") << "reimposta"
-                                 << QStringList{"primaDellaRicarica 3", "ricaricata 2"};
+    QTest::newRow("righe vuote") << "vuote" << QStringList{"primaDellaRicarica 3", "ricaricata 2"};
 }
 
 void TestTabComuni::segnaliPrimaEDopo()
@@ -489,7 +490,7 @@ void TestTabComuni::segnaliPrimaEDopo()
     else if (azione == u"carica")
         tab.caricaDaByte(fixture::roma(), 1);
     else
-        tab.reimposta(2);
+        tab.caricaDaByte(QByteArray(2 * RecComune::lunghezza, ' '), 2);
     QCOMPARE(sentiti, registro);
 }
 

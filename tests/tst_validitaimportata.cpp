@@ -29,6 +29,7 @@ private slots:
     void concludiImportazione_data();
     void concludiImportazione();
     void rilettaConLArchivio();
+    void unIndicePerIPeriodi();
 };
 
 namespace {
@@ -402,6 +403,31 @@ void TestValiditaImportata::rilettaConLArchivio()
                  u"I periodi di validità dell'archivio importato non si leggono"_s),
              qPrintable(danneggiato.nota));
     QVERIFY(!questa.validitaImportata);
+}
+
+// Il ricalcolo interroga a ogni tasto lo stesso indice dei periodi importati; periodi nuovi, letti
+// o cambiati, ne danno uno nuovo che li segue.
+void TestValiditaImportata::unIndicePerIPeriodi()
+{
+    Archivio archivio;
+    QCOMPARE(archivio.successioniImportate(), nullptr);
+
+    archivio.validitaImportata = validitaSana();
+    const Successioni* indice = archivio.successioniImportate();
+    QVERIFY(indice);
+    QCOMPARE(archivio.successioniImportate(), indice);
+    QCOMPARE(indice->successori(u"H579"_s), QStringList{u"M403"_s});
+
+    // ROSSANO cessato un giorno prima: CORIGLIANO-ROSSANO non comincia il giorno dopo.
+    archivio.validitaImportata->luoghi[u"H579"_s].validita.periodi.last().al = QDate(2018, 3, 29);
+    const Successioni* cambiato = archivio.successioniImportate();
+    QCOMPARE(cambiato->successori(u"H579"_s), QStringList());
+    QCOMPARE(cambiato->luoghi(), archivio.validitaImportata->luoghi);
+
+    archivio.validitaImportata = validitaSana();
+    QCOMPARE(archivio.successioniImportate()->successori(u"H579"_s), QStringList{u"M403"_s});
+    archivio.validitaImportata.reset();
+    QCOMPARE(archivio.successioniImportate(), nullptr);
 }
 
 QTEST_MAIN(TestValiditaImportata)

@@ -140,7 +140,7 @@ void TestVerifica::verifica()
     QFETCH(bool, omocodice);
     QFETCH(QString, codiceBase);
 
-    const EsitoVerifica esito = verificaCodice(testo);
+    const Verifica esito = verificaCodice(testo);
     QCOMPARE(esito.valido, motivo.isEmpty());
     QCOMPARE(esito.motivo, motivo);
     QCOMPARE(esito.controlloAtteso, controllo.isEmpty() ? QChar() : controllo.front());
@@ -184,7 +184,7 @@ void TestVerifica::dati()
     QFETCH(QString, anno);
     QFETCH(QString, codiceCatastale);
 
-    const EsitoVerifica esito = verificaCodice(testo);
+    const Verifica esito = verificaCodice(testo);
     QVERIFY2(esito.valido, qPrintable(esito.motivo));
     QCOMPARE(esito.sesso, sesso);
     QCOMPARE(esito.giorno, giorno);
@@ -241,7 +241,7 @@ void TestVerifica::numerico()
     QFETCH(QString, testo);
     QFETCH(bool, valido);
 
-    const EsitoVerifica esito = verificaCodice(testo);
+    const Verifica esito = verificaCodice(testo);
     QCOMPARE(esito.valido, valido);
     QCOMPARE(esito.numerico, valido);
     QTEST(esito.motivo, "motivo");

@@ -14,10 +14,14 @@
 
 namespace {
 
+// I testi viaggiano dentro l'eseguibile, come le tabelle fornite: se non si leggono, il programma
+// è stato costruito male, e lo si dice invece di mostrare una licenza vuota.
 QString leggiTesto(const QString& risorsa)
 {
     QFile file(risorsa);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("%s: %s", qPrintable(risorsa), qPrintable(file.errorString()));
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/frmmdi.h"
+#include "archivio/sistema.h"
 #include "finestre/icona.h"
 #include "finestre/messaggiqt.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication applicazione(argc, argv);
+    sistema::scritturaOltreIlLimiteComeErrore();
     applicazione.setWindowIcon(iconaProgramma());
 
     // I testi di Qt stesso (le spiegazioni degli errori sui file, i menu di modifica) in italiano,

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Il seme dà a qHash la sua forma più veloce; l'hash serve solo dentro questa esecuzione.
-constexpr size_t seme = 0x9E3779B97F4A7C15u;
-
 // Ripete il lavoro finché riesce o finché il gestore rinuncia.
 template <typename Lavoro> bool ripeti(Lavoro&& lavoro, const GestoreErrore& gestore)
 {
@@ -41,11 +38,6 @@ Esito leggiFile(const Archivio& archivio, const QString& nome, Leggi&& leggi,
 }
 
 } // namespace
-
-Impronta Impronta::di(QByteArrayView impost, qint64 dimensioneLista, QByteArrayView recordInUso)
-{
-    return {impost.toByteArray(), dimensioneLista, qHash(recordInUso, seme)};
-}
 
 NumeroInUso numeroInUso(QByteArrayView impost, qint64 dimensioneLista)
 {
@@ -119,20 +111,15 @@ Esito leggiArchivio(Archivio& archivio)
 {
     const auto leggiTutto = [&](const QString& nome, qint64 massimo, QByteArray& byte,
                                 qint64& dimensione) {
-        const QString file = percorsoFile(archivio.percorso, nome);
-        if (!QFile::exists(file))
+        if (!QFile::exists(percorsoFile(archivio.percorso, nome)))
             return Esito::riuscito(); // un file che manca vale vuoto
-        QFile aperto;
-        const QString motivo = sistema::apri(aperto, file, QIODevice::ReadOnly);
-        if (!motivo.isEmpty())
-            return Esito::fallito(QStringLiteral("aprire il file"), QDir::toNativeSeparators(file),
-                                  motivo);
-        dimensione = aperto.size();
-        byte = aperto.read(massimo);
-        if (aperto.error() != QFileDevice::NoError)
-            return Esito::fallito(QStringLiteral("leggere il file"), QDir::toNativeSeparators(file),
-                                  aperto.errorString());
-        return Esito::riuscito();
+        return leggiFile(
+            archivio, nome,
+            [&](FileArchivio& file) {
+                dimensione = file.dimensione();
+                return file.leggiFinoAllaFine(0, massimo, byte);
+            },
+            FileArchivio::Modo::esistente);
     };
     QByteArray impost;
     qint64 dimensioneImpost = 0;

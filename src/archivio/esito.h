@@ -40,8 +40,10 @@ struct EsitoModifica
         fattaConAvviso,  // file e tabella aggiornati, ma un passo successivo non è riuscito
         cambiataAltrove, // un'altra copia del programma aveva cambiato l'archivio: la tabella
                          // è stata ricaricata dai file e la modifica non è stata fatta
-        ricaricata // i file erano incerti da quando una modifica di questa copia non è riuscita a
-                   // rimetterli com'erano: la tabella è stata ricaricata, la modifica non è fatta
+        ricaricata, // i file erano incerti da quando una modifica di questa copia non è riuscita
+                    // a rimetterli com'erano: la tabella è stata ricaricata, la modifica non è
+                    // fatta
+        nonTrovato  // nessun record ha il nome cercato: file e tabella come prima
     };
 
     Stato stato = Stato::fatta;
@@ -57,6 +59,7 @@ struct EsitoModifica
     }
     static EsitoModifica cambiataAltrove() { return {Stato::cambiataAltrove, {}, {}}; }
     static EsitoModifica ricaricata() { return {Stato::ricaricata, {}, {}}; }
+    static EsitoModifica nonTrovato() { return {Stato::nonTrovato, {}, {}}; }
 
     // La tabella è stata ricaricata dai file (cambiataAltrove o ricaricata).
     bool tabellaRicaricata() const

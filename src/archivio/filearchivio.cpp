@@ -108,10 +108,6 @@ Esito FileArchivio::leggiDa(qint64 posizione, qint64 massimo, QByteArray& byte)
 
 Esito FileArchivio::scrivi(qint64 posizione, QByteArrayView byte)
 {
-    // Oltre il limite di lunghezza dei file la scrittura deve dare il suo errore, perché i byte di
-    // prima si possano rimettere, e non terminare il processo a metà.
-    [[maybe_unused]] static const bool senzaSegnale =
-        (sistema::scritturaOltreIlLimiteComeErrore(), true);
     const QString operazione = QStringLiteral("scrivere il file");
     if (!file.seek(posizione))
         return errore(operazione, file.errorString());

@@ -1,5 +1,7 @@
 #include "archivio/luoghiufficiali.h"
 
+#include "archivio/finenome.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -204,7 +206,7 @@ QString accorcia(const QString& nome, int spazio)
 
 QString nomeCessato(const QString& nome, QDate ultimoGiorno)
 {
-    const QString suffisso = QStringLiteral(" (FINO AL %1)").arg(ultimoGiorno.year());
+    const QString suffisso = suffissoFine(ultimoGiorno.year());
     const int spazio = RecComune::larghezza(Campo::comune) - int(suffisso.size());
     QString base = nomeItaliano(nome);
     if (base.size() > spazio)

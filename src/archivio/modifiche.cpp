@@ -29,24 +29,6 @@ EsitoModifica chiusa(ScritturaArchivio& scrittura)
     return EsitoModifica::fatta();
 }
 
-// Le posizioni dei record in uso il cui comune, senza spazi ai lati, è nome senza spazi ai lati.
-// Si confrontano i byte del campo nel record, senza decodificare niente.
-QList<int> posizioniDelNome(QByteArrayView record, const QString& nome)
-{
-    QList<int> posizioni;
-    const std::optional<QByteArray> cercato = codifica::soloSeRappresentabile(senzaSpazi(nome));
-    if (!cercato)
-        return posizioni;
-    const qsizetype inizioNome = RecComune::posizione(Campo::comune);
-    const qsizetype larghezza = RecComune::larghezza(Campo::comune);
-    const auto numero = static_cast<int>(record.size() / RecComune::lunghezza);
-    for (int i = 1; i <= numero; ++i) {
-        if (senzaSpazi(record.sliced(inizio(i) + inizioNome, larghezza)) == *cercato)
-            posizioni << i;
-    }
-    return posizioni;
-}
-
 // Blocca e legge l'archivio, sceglie fra i record con il nome e vi agisce, con la stessa scrittura.
 EsitoModifica perNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
                       int& posizione,
@@ -57,8 +39,11 @@ EsitoModifica perNome(Archivio& archivio, const QString& nome, const ScegliPosiz
     if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
         return esito;
     const QList<int> posizioni = posizioniDelNome(scrittura.recordInUso(), nome);
-    if (posizioni.isEmpty())
-        return chiusa(scrittura);
+    if (posizioni.isEmpty()) {
+        const EsitoModifica chiusura = chiusa(scrittura);
+        return chiusura.stato == EsitoModifica::Stato::fatta ? EsitoModifica::nonTrovato()
+                                                             : chiusura;
+    }
     posizione = scegli(posizioni);
     return agisci(scrittura, posizione);
 }
@@ -189,27 +174,20 @@ EsitoModifica elimina(ScritturaArchivio& scrittura, Archivio& archivio, int posi
 
 } // namespace
 
-EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni)
+QList<int> posizioniDelNome(QByteArrayView record, const QString& nome)
 {
-    posizioni.clear();
-    const std::unique_ptr<FileArchivio> impost = archivio.file(nomiFile::impost);
-    const std::unique_ptr<FileArchivio> lista = archivio.file(nomiFile::lista);
-    QByteArray contenutoImpost;
-    QByteArray record;
-    for (FileArchivio* file : {impost.get(), lista.get()})
-        // Un file che non c'è più non si crea: la cartella di lavoro non è più quella
-        // dell'archivio.
-        if (Esito aperto = file->apri(FileArchivio::Modo::esistente); !aperto)
-            return EsitoModifica::nonFatta(aperto);
-    if (EsitoModifica esito = confrontaArchivio(archivio, *impost, *lista, contenutoImpost, record);
-        esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-    for (FileArchivio* file : {impost.get(), lista.get()})
-        if (Esito chiuso = file->chiudi(); !chiuso)
-            return EsitoModifica::nonFatta(chiuso);
-
-    posizioni = posizioniDelNome(record, nome);
-    return EsitoModifica::fatta();
+    QList<int> posizioni;
+    const std::optional<QByteArray> cercato = codifica::soloSeRappresentabile(senzaSpazi(nome));
+    if (!cercato)
+        return posizioni;
+    const qsizetype inizioNome = RecComune::posizione(Campo::comune);
+    const qsizetype larghezza = RecComune::larghezza(Campo::comune);
+    const auto numero = static_cast<int>(record.size() / RecComune::lunghezza);
+    for (int i = 1; i <= numero; ++i) {
+        if (senzaSpazi(record.sliced(inizio(i) + inizioNome, larghezza)) == *cercato)
+            posizioni << i;
+    }
+    return posizioni;
 }
 
 EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record)
@@ -244,14 +222,6 @@ EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record
     archivio.impronta = Impronta::di(contenutoImpost, scrittura.lista().dimensione(),
                                      scrittura.recordInUso() + nuovi);
     return chiusa(scrittura);
-}
-
-EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record)
-{
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-    return sostituisci(scrittura, archivio, posizione, record);
 }
 
 EsitoModifica sostituisciRecordi(Archivio& archivio, const QList<std::pair<int, RecComune>>& record)
@@ -290,14 +260,6 @@ EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
                    [&](ScritturaArchivio& scrittura, int scelta) {
                        return sostituisci(scrittura, archivio, scelta, nuovo(scelta));
                    });
-}
-
-EsitoModifica eliminaRecord(Archivio& archivio, int posizione)
-{
-    ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
-    return elimina(scrittura, archivio, posizione);
 }
 
 EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,

@@ -14,11 +14,11 @@
 // lasci sul disco l'archivio vecchio o quello nuovo (al più con un impost che annuncia un record
 // in più, che il caricamento ignora).
 
-// Le posizioni in lista (da 1 a numComuni) dei record il cui comune, senza spazi ai lati, è
-// uguale a nome senza spazi ai lati; maiuscole e minuscole contano. Un nome con un carattere che
-// Windows-1252 non sa rappresentare non trova niente. Anche la ricerca si accorge di un archivio
-// cambiato da un'altra copia.
-EsitoModifica cercaNome(Archivio& archivio, const QString& nome, QList<int>& posizioni);
+// Fra i record in uso di lista, in record, le posizioni (da 1) di quelli il cui comune, senza spazi
+// ai lati, è uguale a nome senza spazi ai lati; maiuscole e minuscole contano. Si confrontano i
+// byte del campo, senza decodificare niente: un nome con un carattere che Windows-1252 non sa
+// rappresentare non trova niente.
+QList<int> posizioniDelNome(QByteArrayView record, const QString& nome);
 
 // Aggiunge il record in fondo: prima in lista, poi il nuovo numero in impost.
 EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record);
@@ -27,31 +27,25 @@ EsitoModifica aggiungiRecord(Archivio& archivio, const RecComune& record);
 // aggiunge nessuno.
 EsitoModifica aggiungiInFondo(Archivio& archivio, const QList<RecComune>& record);
 
-// Riscrive il record alla posizione data.
-EsitoModifica sostituisciRecord(Archivio& archivio, int posizione, const RecComune& record);
-
 // Riscrive i record alle posizioni date, tutti o nessuno: se una scrittura fallisce si rimettono
 // i byte di prima; lista va sul disco una volta, alla fine.
 EsitoModifica sostituisciRecordi(Archivio& archivio,
                                  const QList<std::pair<int, RecComune>>& record);
 
-// Toglie il record alla posizione data: lista viene ricostruita per intero in canc, portata sul
-// disco e messa al posto di lista in un solo passo; poi si scrive il numero in impost. Un errore
-// dopo la sostituzione di lista dà fattaConAvviso: il comune è cancellato.
-EsitoModifica eliminaRecord(Archivio& archivio, int posizione);
-
 // Fra le posizioni in lista dei record con il nome cercato (almeno una, in ordine di lista),
 // quella su cui agire.
 using ScegliPosizione = std::function<int(const QList<int>& posizioni)>;
 
-// Come eliminaRecord, per il record il cui comune è nome (confrontato come in cercaNome), quello
-// che scegli indica se sono più d'uno: l'archivio si blocca e si legge una volta sola per la
-// ricerca e la cancellazione. posizione riceve la riga tolta; 0 se nessun record ha quel nome, e
-// allora non si cambia niente e l'esito è fatta.
+// Toglie il record il cui comune è nome (confrontato come in posizioniDelNome), quello che scegli
+// indica se sono più d'uno: l'archivio si blocca e si legge una volta sola per la ricerca e la
+// cancellazione. lista viene ricostruita per intero in canc, portata sul disco e messa al posto di
+// lista in un solo passo; poi si scrive il numero in impost. Un errore dopo la sostituzione di
+// lista dà fattaConAvviso: il comune è cancellato. posizione riceve la riga tolta. Se nessun record
+// ha quel nome non si cambia niente, l'esito è nonTrovato e posizione è 0.
 EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const ScegliPosizione& scegli,
                              int& posizione);
 
-// Lo stesso per sostituisciRecord: nuovo dà il record da scrivere alla posizione scelta.
+// Lo stesso per riscrivere il record: nuovo dà il record da scrivere alla posizione scelta.
 EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
                                  const ScegliPosizione& scegli,
                                  const std::function<RecComune(int posizione)>& nuovo,

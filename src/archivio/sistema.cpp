@@ -10,8 +10,6 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
-
-#include <psapi.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -151,22 +149,6 @@ void scritturaOltreIlLimiteComeErrore() {}
 void consoleInUtf8()
 {
     SetConsoleOutputCP(CP_UTF8);
-}
-
-qint64 memoriaResidente()
-{
-    PROCESS_MEMORY_COUNTERS contatori{};
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
-        return -1;
-    return qint64(contatori.WorkingSetSize);
-}
-
-qint64 memoriaResidenteMassima()
-{
-    PROCESS_MEMORY_COUNTERS contatori{};
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &contatori, sizeof contatori))
-        return -1;
-    return qint64(contatori.PeakWorkingSetSize);
 }
 
 #else
@@ -333,34 +315,6 @@ void scritturaOltreIlLimiteComeErrore()
 }
 
 void consoleInUtf8() {}
-
-qint64 memoriaResidente()
-{
-    // Linux: il secondo numero di statm sono le pagine residenti; altrove il file non c'è.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> numeri = statm.readAll().split(' ');
-    bool letto = false;
-    const qint64 pagine = numeri.size() > 1 ? numeri[1].toLongLong(&letto) : 0;
-    return letto ? pagine * ::sysconf(_SC_PAGESIZE) : -1;
-}
-
-qint64 memoriaResidenteMassima()
-{
-    // Linux: la riga "VmHWM:   1234 kB" di status; altrove il file non c'è.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& riga : status.readAll().split('\n')) {
-        if (!riga.startsWith("VmHWM:"))
-            continue;
-        bool letto = false;
-        const qint64 kilobyte = riga.mid(6).trimmed().split(' ').front().toLongLong(&letto);
-        return letto ? kilobyte * 1024 : -1;
-    }
-    return -1;
-}
 
 #endif
 

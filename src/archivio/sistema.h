@@ -83,17 +83,13 @@ IdentitaFile identita(const QString& percorso);
 
 // Fa sì che una scrittura oltre il limite di lunghezza dei file del processo (ulimit -f) fallisca
 // con il suo errore invece di terminare il processo con SIGXFSZ; su Windows non c'è il segnale.
+// Ogni programma la chiama all'avvio: una scrittura dell'archivio interrotta dal segnale lascerebbe
+// i file a metà, senza rimettere i byte di prima, e quella del risultato di un elenco il file
+// parziale.
 void scritturaOltreIlLimiteComeErrore();
 
 // Fa leggere alla console di Windows come UTF-8 il testo che il programma vi scrive (QTextStream
 // scrive in UTF-8), così le lettere accentate non escono storpiate; altrove non serve.
 void consoleInUtf8();
-
-// La memoria del processo che sta in RAM in questo momento, in byte; -1 se il sistema non la
-// dice.
-qint64 memoriaResidente();
-// La memoria più alta che il processo ha tenuto in RAM dal suo avvio, in byte; -1 se il sistema
-// non la dice.
-qint64 memoriaResidenteMassima();
 
 } // namespace sistema

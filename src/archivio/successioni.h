@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archivio/finenome.h"
 #include "archivio/tabellatsv.h"
 
 #include <QStringList>
@@ -12,12 +13,14 @@
 
 // Alla prima domanda i luoghi si indicizzano per il giorno in cui comincia e in cui finisce ciascun
 // periodo, così ogni domanda guarda solo i luoghi di quel giorno: un elenco di persone ne fa una
-// per ogni riga con un luogo cessato. luoghi deve vivere più dell'indice e non cambiare; più
-// thread possono interrogare lo stesso indice.
+// per ogni riga con un luogo cessato, la finestra di lavoro una a ogni tasto. Per questo se ne
+// tiene uno per ogni insieme di periodi in uso (tabellaFornita::successioniInUso), non uno per
+// domanda. L'indice tiene la sua copia dei luoghi (una QHash condivisa, senza copiarne i dati), che
+// non cambia più; più thread possono interrogare lo stesso indice.
 class Successioni
 {
 public:
-    explicit Successioni(const LuoghiNoti& luoghi);
+    explicit Successioni(LuoghiNoti luoghi);
 
     // I codici catastali dei luoghi istituiti il giorno dopo l'ultimo giorno del codice, in
     // ordine di nome; vuoto se il codice è in vigore o non è noto.
@@ -35,28 +38,13 @@ private:
     void indicizza() const;
     QStringList scegli(const QString& codice, const QStringList& candidati) const;
 
-    const LuoghiNoti& noti;
+    const LuoghiNoti noti;
     mutable std::once_flag indicizzato;
     mutable QHash<QDate, QStringList> perInizio; // i codici con un periodo che comincia quel giorno
     mutable QHash<QDate, QStringList> perFine;   // i codici con un periodo che finisce quel giorno
     mutable QHash<QString, QStringList> perIstat;
     mutable QHash<QString, QStringList> perSigla;
 };
-
-// Il suffisso "(FINO AL AAAA)" in fondo al nome di un luogo cessato: l'anno (0 se il suffisso non
-// c'è), dove comincia la parentesi e dove cominciano gli spazi che la precedono. Si legge senza
-// espressioni regolari, così si usa anche nei thread di calcolo degli elenchi: su Windows la
-// memoria che QRegularExpression tiene per ogni thread fa cadere i thread non di Qt alla loro fine.
-struct FineNome
-{
-    int anno = 0;
-    qsizetype parentesi = -1;
-    qsizetype spazi = -1;
-};
-FineNome fineNome(QStringView nome);
-
-// Il nome senza il suffisso " (FINO AL AAAA)" dei luoghi cessati.
-QString nomeSenzaFine(const QString& nome);
 
 // Il nome di un luogo cessato, senza il suffisso, è quello di nome: parola per parola uguale, o
 // accorciata con un punto ("CAMPO. ALBAREDO" per "CAMPOSPINOSO ALBAREDO"), come la tabella

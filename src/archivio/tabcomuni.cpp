@@ -58,11 +58,6 @@ void TabComuni::ricarica(QByteArray nuovi, qint16 n)
         emit avvisi->ricaricata();
 }
 
-void TabComuni::reimposta(qint16 n)
-{
-    ricarica(QByteArray(RigheComuni::inizio(n + 1), ' '), n);
-}
-
 void TabComuni::caricaDaByte(QByteArray letti, qint16 n)
 {
     ricarica(std::move(letti), n);

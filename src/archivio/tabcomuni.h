@@ -52,8 +52,6 @@ public:
     QList<int> righe(QStringView comune, QStringView sigla) const;
     // Le sigle diverse delle righe, ciascuna una volta, in ordine di testo.
     QStringList sigle() const;
-    // Porta la tabella a n righe vuote, da riempire con riempiRiga.
-    void reimposta(qint16 n);
     // Le righe da 1 a n dai primi n record di byte (almeno n * 87 byte), come stanno in lista.
     // Se byte ha proprio quei record, la tabella li tiene senza copiarli.
     void caricaDaByte(QByteArray byte, qint16 n);

@@ -81,6 +81,12 @@ const LuoghiNoti& registro()
     return registro;
 }
 
+const Successioni& successioni()
+{
+    static const Successioni indice(luoghi());
+    return indice;
+}
+
 TabComuni tabComuni()
 {
     TabComuni tabella;
@@ -92,6 +98,12 @@ TabComuni tabComuni()
 const LuoghiNoti& luoghiInUso(const Archivio& archivio)
 {
     return archivio.validitaImportata ? archivio.validitaImportata->luoghi : luoghi();
+}
+
+const Successioni& successioniInUso(const Archivio& archivio)
+{
+    const Successioni* importate = archivio.successioniImportate();
+    return importate ? *importate : successioni();
 }
 
 QDate giornoDatiInUso(const Archivio& archivio)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archivio/caricamento.h"
+#include "archivio/archivio.h"
 #include "archivio/luoghiufficiali.h"
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
@@ -15,6 +15,8 @@ const QList<RecComune>& comuni();
 const LuoghiNoti& luoghi();
 // Il registro dei luoghi fornito (vedi registro.h): ogni codice dell'archivio dell'ANPR.
 const LuoghiNoti& registro();
+// L'indice delle successioni dei luoghi forniti, uno per tutto il programma.
+const Successioni& successioni();
 // Quello che l'archivio dell'ANPR non ha, da cui la tabella è stata costruita.
 const Supplemento& supplemento();
 // I record che le tabelle fornite prima avevano per i codici che oggi hanno un altro nome.
@@ -25,6 +27,9 @@ TabComuni tabComuni();
 // I periodi di validità che valgono per l'archivio: quelli dell'archivio dell'ANPR importato, se
 // c'è, altrimenti quelli forniti; e il giorno di quei dati.
 const LuoghiNoti& luoghiInUso(const Archivio& archivio);
+// L'indice delle successioni di quei periodi, lo stesso finché non cambiano: quello che il
+// ricalcolo e la verifica interrogano, e i suoi luoghi sono quelli di luoghiInUso.
+const Successioni& successioniInUso(const Archivio& archivio);
 QDate giornoDatiInUso(const Archivio& archivio);
 
 } // namespace tabellaFornita

@@ -1,5 +1,6 @@
 #include "codice/componi.h"
 
+#include "codice/formato.h"
 #include "codice/traslitterazione.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, 
     const QStringView sessoScritto = senzaSpazi(sesso);
     const bool donna =
         sessoScritto.size() == 1 && (sessoScritto.front() == u'F' || sessoScritto.front() == u'f');
-    const int numeroGiorno = donna ? giorno + 40 : giorno;
+    const int numeroGiorno = donna ? giorno + formatoCodice::giornoDonna : giorno;
     // Il giorno ha almeno due cifre; un numero negativo ha già il suo segno davanti.
     std::array<char, 16> cifreGiorno{};
     const auto fineGiorno = std::to_chars(cifreGiorno.begin(), cifreGiorno.end(), numeroGiorno).ptr;

@@ -16,7 +16,9 @@
 
 namespace {
 
-using Esito = ParteConfrontata::Esito;
+using Giudizio = ParteConfrontata::Giudizio;
+using formatoCodice::giornoDonna;
+using formatoCodice::Parte;
 
 const QString mancaNeiDati = QStringLiteral("manca nei dati inseriti");
 
@@ -31,11 +33,11 @@ struct CodiceScritto
 std::optional<CodiceScritto> leggiScritto(QStringView testo)
 {
     const QList<uint> caratteri = caratteriDelCodice(testo);
-    if (caratteri.size() != 16 ||
+    if (caratteri.size() != formatoCodice::lunghezza ||
         std::any_of(caratteri.begin(), caratteri.end(), [](uint c) { return c > 0xFFFF; }))
         return std::nullopt;
     CodiceScritto codice;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < formatoCodice::lunghezza; ++i) {
         const QChar c{char16_t(caratteri[i])};
         codice.scritto += c;
         const qsizetype cifra = posizioneNumerica(i + 1) ? lettereOmocodia.indexOf(c) : -1;
@@ -115,25 +117,32 @@ QString causaLuogo(const QString& nelCodice, const QString& daiDati, const Luogh
     return cause.join(QStringLiteral("; "));
 }
 
-// Il confronto di una parte: uguale, uguale a meno dell'omocodia, o diverso con i due testi.
-ParteConfrontata confronta(const char* nome, const CodiceScritto& codice, int da, int quanti,
-                           const QString& daiDati, const QString& senzaDati = mancaNeiDati)
+ParteConfrontata parteConfrontata(Parte quale, Giudizio giudizio, QString testo)
 {
-    ParteConfrontata parte{QString::fromUtf8(nome), Esito::senzaDati, senzaDati};
+    return {quale, formatoCodice::posto(quale).nome.toString(), giudizio, std::move(testo)};
+}
+
+// Il confronto di una parte: uguale, uguale a meno dell'omocodia, o diverso con i due testi.
+ParteConfrontata confronta(Parte quale, const CodiceScritto& codice, const QString& daiDati,
+                           const QString& senzaDati = mancaNeiDati)
+{
+    ParteConfrontata parte = parteConfrontata(quale, Giudizio::senzaDati, senzaDati);
     if (daiDati.isEmpty())
         return parte;
+    const qsizetype da = formatoCodice::posto(quale).inizio;
+    const qsizetype quanti = formatoCodice::posto(quale).lunghezza;
     const QString scritto = codice.scritto.mid(da, quanti);
     QList<int> omocodia;
     std::copy_if(codice.omocodia.begin(), codice.omocodia.end(), std::back_inserter(omocodia),
                  [&](int posizione) { return posizione > da && posizione <= da + quanti; });
     if (scritto == daiDati) {
-        parte.esito = Esito::uguale;
+        parte.giudizio = Giudizio::uguale;
         parte.testo = QStringLiteral("uguale");
     } else if (!omocodia.isEmpty() && codice.base.mid(da, quanti) == daiDati) {
-        parte.esito = Esito::omocodia;
+        parte.giudizio = Giudizio::omocodia;
         parte.testo = QStringLiteral("uguale a meno dell'omocodia (%1)").arg(posizioni(omocodia));
     } else {
-        parte.esito = Esito::diverso;
+        parte.giudizio = Giudizio::diverso;
         parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2").arg(scritto, daiDati);
     }
     return parte;
@@ -141,7 +150,7 @@ ParteConfrontata confronta(const char* nome, const CodiceScritto& codice, int da
 
 void aggiungiCausa(ParteConfrontata& parte, const QString& causa)
 {
-    if (parte.esito == Esito::diverso && !causa.isEmpty())
+    if (parte.giudizio == Giudizio::diverso && !causa.isEmpty())
         parte.testo += QStringLiteral("; ") + causa;
 }
 
@@ -154,15 +163,15 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
                                 QDate nascita, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
                                 QString& daiDati)
 {
-    const QString nelCodice = codice.base.mid(11, 4);
+    const QString nelCodice = formatoCodice::parte(codice.base, Parte::luogo).toString();
     const QString dOggi =
         luogo.dal.isValid()
             ? QStringLiteral("%1 vale %2").arg(luogo.scelto, conArticolo(u"dal", luogo.dal))
             : QString();
     const QStringList validi = luogo.validi(luoghi, nascita);
     for (const QString& valido : validi) {
-        ParteConfrontata parte = confronta("Luogo", codice, 11, 4, valido);
-        if (parte.esito == Esito::diverso)
+        ParteConfrontata parte = confronta(Parte::luogo, codice, valido);
+        if (parte.giudizio == Giudizio::diverso)
             continue;
         daiDati = valido;
         if (valido != luogo.scelto)
@@ -178,55 +187,57 @@ ParteConfrontata confrontaLuogo(const CodiceScritto& codice, const LuogoAllaNasc
     // Il comune scelto, che alla nascita non c'era, o uno dei luoghi fra cui i dati non decidono.
     if (nelCodice == luogo.scelto || (luogo.daControllare() && luogo.altri.contains(nelCodice))) {
         daiDati = nelCodice;
-        return {QStringLiteral("Luogo"), Esito::daControllare,
-                QStringLiteral("da controllare: nel codice %1; %2")
-                    .arg(luoghiConNome({nelCodice}, luoghi), luogo.nota)};
+        return parteConfrontata(Parte::luogo, Giudizio::daControllare,
+                                QStringLiteral("da controllare: nel codice %1; %2")
+                                    .arg(luoghiConNome({nelCodice}, luoghi), luogo.nota));
     }
     const auto [nome, sigla] = luogoDaCodice(nelCodice, tabComuni, luoghi);
     const QString diverso = QStringLiteral("diverso: nel codice %1, %2, dai dati ")
                                 .arg(nelCodice, descriviLuogo(nome, sigla));
     if (luogo.regola == LuogoAllaNascita::Regola::scelto) {
         daiDati = luogo.codice;
-        return {QStringLiteral("Luogo"), Esito::diverso, diverso + luogo.codice};
+        return parteConfrontata(Parte::luogo, Giudizio::diverso, diverso + luogo.codice);
     }
     daiDati = validi.isEmpty() && luogo.regola != LuogoAllaNascita::Regola::candidati
                   ? luogo.scelto
                   : validi.value(0);
     const QStringList diAllora = validi.isEmpty() ? luogo.altri : validi;
     if (diAllora.isEmpty())
-        return {QStringLiteral("Luogo"), Esito::diverso,
-                diverso + QStringLiteral("%1; %2").arg(luogo.scelto, luogo.nota)};
-    return {QStringLiteral("Luogo"), Esito::diverso,
-            diverso + QStringLiteral("%1, %2%3")
-                          .arg(luoghiConNome(diAllora, luoghi),
-                               diAllora.size() == 1
-                                   ? QStringLiteral("il codice del luogo alla data di nascita")
-                                   : QStringLiteral("i codici del luogo alla data di nascita"),
-                               dOggi.isEmpty() ? QString() : QStringLiteral("; ") + dOggi)};
+        return parteConfrontata(Parte::luogo, Giudizio::diverso,
+                                diverso + QStringLiteral("%1; %2").arg(luogo.scelto, luogo.nota));
+    return parteConfrontata(
+        Parte::luogo, Giudizio::diverso,
+        diverso + QStringLiteral("%1, %2%3")
+                      .arg(luoghiConNome(diAllora, luoghi),
+                           diAllora.size() == 1
+                               ? QStringLiteral("il codice del luogo alla data di nascita")
+                               : QStringLiteral("i codici del luogo alla data di nascita"),
+                           dOggi.isEmpty() ? QString() : QStringLiteral("; ") + dOggi));
 }
 
 // Cognome e nome: nell'altra forma delle lettere dalle due forme il codice vale lo stesso.
-ParteConfrontata confrontaLettere(const char* nome, const CodiceScritto& codice, int da,
-                                  const QString& testo, QString (*lettere)(QStringView))
+ParteConfrontata confrontaLettere(Parte quale, const CodiceScritto& codice, const QString& testo,
+                                  QString (*lettere)(QStringView))
 {
     if (testo.isEmpty())
-        return confronta(nome, codice, da, 3, QString());
-    ParteConfrontata parte = confronta(nome, codice, da, 3, lettere(testo));
+        return confronta(quale, codice, QString());
+    ParteConfrontata parte = confronta(quale, codice, lettere(testo));
     const QList<Traslitterazione> dueForme = lettereDueForme(testo);
-    if (parte.esito == Esito::diverso && !dueForme.isEmpty() &&
-        lettere(altraLettura(testo)) == codice.scritto.mid(da, 3)) {
-        parte.esito = Esito::altraForma;
+    if (parte.giudizio == Giudizio::diverso && !dueForme.isEmpty() &&
+        lettere(altraLettura(testo)) == formatoCodice::parte(codice.scritto, quale)) {
+        parte.giudizio = Giudizio::altraForma;
         parte.testo =
             QStringLiteral("uguale con %1, l'altra forma in uso").arg(descriviAltraForma(dueForme));
     }
     return parte;
 }
 
+// composto è il codice dei dati, vuoto se i dati non danno un luogo solo.
 ParteConfrontata confrontaControllo(const CodiceScritto& codice,
-                                    const QList<ParteConfrontata>& parti, const QString& corpo)
+                                    const QList<ParteConfrontata>& parti, const QString& composto)
 {
-    ParteConfrontata parte{QStringLiteral("Controllo"), Esito::diverso, {}};
-    const QChar scritto = codice.scritto[15];
+    ParteConfrontata parte = parteConfrontata(Parte::controllo, Giudizio::diverso, {});
+    const QChar scritto = codice.scritto[formatoCodice::posto(Parte::controllo).inizio];
     const QChar proprio = carattereControllo(codice.scritto);
     if (scritto != proprio) {
         parte.testo = QStringLiteral("diverso: il carattere di controllo del codice è sbagliato, "
@@ -234,37 +245,38 @@ ParteConfrontata confrontaControllo(const CodiceScritto& codice,
                           .arg(proprio);
         return parte;
     }
-    const bool completo = std::none_of(parti.begin(), parti.end(),
-                                       [](const auto& p) { return p.esito == Esito::senzaDati; });
+    const bool completo = std::none_of(parti.begin(), parti.end(), [](const auto& p) {
+        return p.giudizio == Giudizio::senzaDati;
+    });
     if (!completo) {
-        parte.esito = Esito::senzaDati;
+        parte.giudizio = Giudizio::senzaDati;
         parte.testo = QStringLiteral("giusto per il codice scritto; manca qualche dato per "
                                      "confrontarlo");
         return parte;
     }
-    // Senza il corpo dei dati, perché alla nascita poteva valere più di un luogo: il luogo è
+    // Senza il codice dei dati, perché alla nascita poteva valere più di un luogo: il luogo è
     // diverso.
-    if (corpo.isEmpty()) {
+    if (composto.isEmpty()) {
         parte.testo = QStringLiteral("diverso, perché cambiano le parti diverse");
         return parte;
     }
-    const QChar daiDati = carattereControllo(corpo);
-    const auto esiti = [&](Esito esito) {
+    const QChar daiDati = composto[formatoCodice::posto(Parte::controllo).inizio];
+    const auto giudizi = [&](Giudizio giudizio) {
         return std::any_of(parti.begin(), parti.end(),
-                           [&](const auto& p) { return p.esito == esito; });
+                           [&](const auto& p) { return p.giudizio == giudizio; });
     };
     if (scritto == daiDati) {
-        parte.esito = Esito::uguale;
+        parte.giudizio = Giudizio::uguale;
         parte.testo = QStringLiteral("uguale");
-    } else if (esiti(Esito::diverso)) {
+    } else if (giudizi(Giudizio::diverso)) {
         parte.testo = QStringLiteral("diverso: nel codice %1, dai dati %2, perché cambiano le "
                                      "parti diverse")
                           .arg(scritto, daiDati);
-    } else if (esiti(Esito::omocodia) || !codice.omocodia.isEmpty()) {
-        parte.esito = Esito::omocodia;
+    } else if (giudizi(Giudizio::omocodia) || !codice.omocodia.isEmpty()) {
+        parte.giudizio = Giudizio::omocodia;
         parte.testo = QStringLiteral("giusto per l'omocodice (dai dati %1)").arg(daiDati);
     } else {
-        parte.esito = Esito::altraForma;
+        parte.giudizio = Giudizio::altraForma;
         parte.testo = QStringLiteral("giusto per l'altra forma (dai dati %1)").arg(daiDati);
     }
     return parte;
@@ -280,12 +292,12 @@ QString riepilogo(const QList<ParteConfrontata>& parti, const QString& codiceDai
     bool altraForma = false;
     bool daControllare = false;
     for (const ParteConfrontata& parte : parti) {
-        daControllare = daControllare || parte.esito == Esito::daControllare;
-        if (parte.esito == Esito::diverso)
+        daControllare = daControllare || parte.giudizio == Giudizio::daControllare;
+        if (parte.giudizio == Giudizio::diverso)
             diverse << parte.nome.toLower();
-        senzaDati = senzaDati || parte.esito == Esito::senzaDati;
-        omocodia = omocodia || parte.esito == Esito::omocodia;
-        altraForma = altraForma || parte.esito == Esito::altraForma;
+        senzaDati = senzaDati || parte.giudizio == Giudizio::senzaDati;
+        omocodia = omocodia || parte.giudizio == Giudizio::omocodia;
+        altraForma = altraForma || parte.giudizio == Giudizio::altraForma;
     }
     if (!diverse.isEmpty())
         return QStringLiteral("Il codice differisce dai dati inseriti in: %1.")
@@ -329,29 +341,29 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
         return {};
 
     QList<ParteConfrontata> parti;
-    parti << confrontaLettere("Cognome", *codice, 0, dati.cognome, lettereCognome);
-    parti << confrontaLettere("Nome", *codice, 3, dati.nome, lettereNome);
+    parti << confrontaLettere(Parte::cognome, *codice, dati.cognome, lettereCognome);
+    parti << confrontaLettere(Parte::nome, *codice, dati.nome, lettereNome);
 
     const QString anno = senzaSpazi(dati.anno);
-    parti << confronta("Anno", *codice, 6, 2, anno.size() >= 2 ? anno.right(2) : QString());
+    parti << confronta(Parte::anno, *codice, anno.size() >= 2 ? anno.right(2) : QString());
 
     const int mese = valoreCampo(dati.mese);
     const bool meseValido = mese >= 1 && mese <= 12;
     parti << confronta(
-        "Mese", *codice, 8, 1, meseValido ? QString(lettereMese[mese - 1]) : QString(),
+        Parte::mese, *codice, meseValido ? QString(lettereMese[mese - 1]) : QString(),
         dati.mese.isEmpty() ? mancaNeiDati : QStringLiteral("non valido nei dati inseriti"));
 
     const int giorno = valoreCampo(dati.giorno);
     const bool donna = dati.sesso == u"F";
     const bool giornoValido = giorno >= 1 && giorno <= 31 && (donna || dati.sesso == u"M");
-    const int giornoCodice = donna ? giorno + 40 : giorno;
+    const int giornoCodice = donna ? giorno + giornoDonna : giorno;
     ParteConfrontata giornoESesso = confronta(
-        "Giorno e sesso", *codice, 9, 2,
+        Parte::giorno, *codice,
         giornoValido ? QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) : QString());
-    const int giornoScritto = codice->base.mid(9, 2).toInt();
-    if (giornoScritto == giornoCodice + 40)
+    const int giornoScritto = formatoCodice::parte(codice->base, Parte::giorno).toInt();
+    if (giornoScritto == giornoCodice + giornoDonna)
         aggiungiCausa(giornoESesso, QStringLiteral("il codice è di una donna"));
-    else if (giornoScritto + 40 == giornoCodice)
+    else if (giornoScritto + giornoDonna == giornoCodice)
         aggiungiCausa(giornoESesso, QStringLiteral("il codice è di un uomo"));
     parti << giornoESesso;
 
@@ -363,17 +375,17 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
                         : luogoAllaNascita(righe, tabComuni, successioni, nascita);
     // Il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
     QString luogo;
-    const QString nelCodice = codice->base.mid(11, 4);
+    const QString nelCodice = formatoCodice::parte(codice->base, Parte::luogo).toString();
     ParteConfrontata parteLuogo;
     if (righe.isEmpty()) {
-        parteLuogo = confronta("Luogo", *codice, 11, 4, QString(),
+        parteLuogo = confronta(Parte::luogo, *codice, QString(),
                                dati.comune.isEmpty()
                                    ? mancaNeiDati
                                    : QStringLiteral("il comune scelto non è più nell'archivio"));
     } else {
         parteLuogo = confrontaLuogo(*codice, luogoDati, nascita, tabComuni, luoghi, luogo);
     }
-    if (parteLuogo.esito == Esito::diverso) {
+    if (parteLuogo.giudizio == Giudizio::diverso) {
         const std::optional<Nascite> nate =
             nascita.isValid() ? std::optional(Nascite{nascita, nascita.addYears(-100)})
                               : std::nullopt;
@@ -383,26 +395,23 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     }
     parti << parteLuogo;
     // Il luogo di allora che il codice porta, se è quello che lo rende uguale.
-    const QString diAllora = parteLuogo.esito != Esito::diverso && luogo != luogoDati.scelto
+    const QString diAllora = parteLuogo.giudizio != Giudizio::diverso && luogo != luogoDati.scelto
                                  ? luoghiConNome({luogo}, luoghi)
                                  : QString();
 
-    // Il codice dei dati, con le lettere nella forma ufficiale: conta solo se i dati sono tutti.
-    const QString corpoDaiDati =
-        luogo.isEmpty()
-            ? QString()
-            : lettereCognome(dati.cognome) + lettereNome(dati.nome) + anno.right(2) +
-                  (meseValido ? QString(lettereMese[mese - 1]) : QString()) +
-                  QStringLiteral("%1").arg(giornoCodice, 2, 10, QLatin1Char('0')) + luogo;
-    const bool completo = std::none_of(parti.begin(), parti.end(),
-                                       [](const auto& p) { return p.esito == Esito::senzaDati; });
+    // Il codice dei dati, composto come nel calcolo, con le lettere nella forma ufficiale: conta
+    // solo se i dati sono tutti.
+    const QString composto = luogo.isEmpty() ? QString()
+                                             : componiCodice(dati.cognome, dati.nome, dati.sesso,
+                                                             giorno, mese, anno.right(2), luogo);
+    const bool completo = std::none_of(parti.begin(), parti.end(), [](const auto& p) {
+        return p.giudizio == Giudizio::senzaDati;
+    });
     // Fra più luoghi di allora, i dati danno un codice solo se il codice ne porta uno.
     const bool unoSolo =
         luogoDati.regola != LuogoAllaNascita::Regola::candidati || luogoDati.altri.contains(luogo);
-    const QString codiceDaiDati = completo && unoSolo && !corpoDaiDati.isEmpty()
-                                      ? corpoDaiDati + carattereControllo(corpoDaiDati)
-                                      : QString();
-    parti << confrontaControllo(*codice, parti, corpoDaiDati);
+    const QString codiceDaiDati = completo && unoSolo && !composto.isEmpty() ? composto : QString();
+    parti << confrontaControllo(*codice, parti, composto);
 
     Confronto confronto;
     confronto.riepilogo = riepilogo(parti, codiceDaiDati, dati, diAllora);

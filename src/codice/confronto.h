@@ -2,6 +2,7 @@
 
 #include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
+#include "codice/formato.h"
 #include "codice/ricalcolo.h"
 
 #include <QDate>
@@ -14,7 +15,7 @@ class TabComuni;
 // Una parte del codice fiscale scritto, confrontata con quella che danno i dati inseriti.
 struct ParteConfrontata
 {
-    enum class Esito
+    enum class Giudizio
     {
         uguale,
         omocodia,   // uguale, a meno delle lettere di omocodia
@@ -25,8 +26,9 @@ struct ParteConfrontata
         senzaDati // i dati inseriti non bastano per confrontarla
     };
 
-    QString nome; // "Cognome", "Nome", "Anno", "Mese", "Giorno e sesso", "Luogo", "Controllo"
-    Esito esito = Esito::senzaDati;
+    formatoCodice::Parte quale = formatoCodice::Parte::cognome; // la parte del codice
+    QString nome; // come si mostra: "Cognome", "Nome", ..., "Controllo" (formatoCodice::posti)
+    Giudizio giudizio = Giudizio::senzaDati;
     // Come lo legge l'utente: "uguale", "diverso: nel codice RSO, dai dati RSS" e, dove se ne
     // conosce una, la causa probabile.
     QString testo;

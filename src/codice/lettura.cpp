@@ -179,7 +179,7 @@ QString conArticolo(QStringView preposizione, QDate data)
     return davanti + dataEstesa(data);
 }
 
-QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi)
+QList<QDate> nascitePossibili(const Verifica& esito, QDate oggi)
 {
     QList<QDate> nascite;
     const int cifre = esito.anno.toInt();
@@ -190,7 +190,7 @@ QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi)
     return nascite;
 }
 
-QString dataImpossibile(const EsitoVerifica& esito, QDate oggi)
+QString dataImpossibile(const Verifica& esito, QDate oggi)
 {
     const QString& mese = nomiMesi[esito.mese - 1];
     // Il 2000 è bisestile: se il giorno manca anche lì, manca in ogni anno.
@@ -213,12 +213,13 @@ QString dataImpossibile(const EsitoVerifica& esito, QDate oggi)
                                         .arg(novecento);
 }
 
-LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
-                          QDate oggi)
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate oggi)
 {
+    const LuoghiNoti& luoghi = successioni.luoghi();
     if (testo.trimmed().isEmpty())
         return {};
-    const EsitoVerifica esito = verificaCodice(testo);
+    const Verifica esito = verificaCodice(testo);
     if (!esito.valido)
         return rifiuto(esito.motivo);
     if (esito.numerico) {
@@ -246,9 +247,8 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const L
     lettura.luogo = descriviLuogo(nome, sigla);
     if (const auto noto = luoghi.constFind(esito.codiceCatastale); noto != luoghi.cend()) {
         lettura.validita = descriviPeriodi(sigla, noto->validita);
-        const QString detto =
-            consiglioSulLuogo(esito.codiceCatastale, nome, sigla, Successioni(luoghi), nascite,
-                              lettura.luogoDaControllare);
+        const QString detto = consiglioSulLuogo(esito.codiceCatastale, nome, sigla, successioni,
+                                                nascite, lettura.luogoDaControllare);
         if (!detto.isEmpty())
             lettura.validita += QStringLiteral(". ") + detto;
     }

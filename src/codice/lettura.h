@@ -36,19 +36,20 @@ struct LetturaCodice
 // Il nome del luogo viene dall'archivio e, se l'archivio non ha il codice, dai luoghi noti, che
 // danno anche la validità. Il luogo di un codice è il comune com'era quando il codice fu
 // attribuito, alla nascita o dopo: un luogo istituito dopo la nascita si spiega, uno che alla
-// nascita non c'era più è da controllare; in nessuno dei due casi il codice è non valido.
-LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni, const LuoghiNoti& luoghi,
-                          QDate oggi);
+// nascita non c'era più è da controllare; in nessuno dei due casi il codice è non valido. I luoghi
+// noti sono quelli di successioni.
+LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate oggi);
 
 // I giorni di nascita che il codice può voler dire, in ordine di tempo: le sue due cifre
 // dell'anno nel 1900 e, se non è ancora futuro, nel 2000, dove quel giorno c'è; vuoto se in
 // nessuno (un 29 febbraio). esito è quello di un codice valido e non numerico.
-QList<QDate> nascitePossibili(const EsitoVerifica& esito, QDate oggi);
+QList<QDate> nascitePossibili(const Verifica& esito, QDate oggi);
 
 // Perché il giorno e il mese di un codice valido e non numerico non sono una nascita possibile,
 // come lo dice la lettura di un codice: un giorno che non c'è nel mese in nessun anno, o un 29
 // febbraio in anni possibili tutti non bisestili; vuoto se la data c'è.
-QString dataImpossibile(const EsitoVerifica& esito, QDate oggi);
+QString dataImpossibile(const Verifica& esito, QDate oggi);
 
 // Che cosa dire del luogo di un codice catastale per chi è nato in uno dei giorni possibili (in
 // ordine di tempo), come lo dice la lettura di un codice: niente se il luogo c'era nel più

@@ -1,15 +1,14 @@
 #include "codice/ricalcolo.h"
 
-#include "archivio/codifica.h"
 #include "archivio/successioni.h"
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
+#include "codice/formato.h"
 #include "codice/lettura.h"
 #include "codice/luogonascita.h"
 #include "codice/traslitterazione.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace {
@@ -36,31 +35,6 @@ QString erroreData(int giorno, int mese)
     if (mese > 12)
         return QStringLiteral("Il mese non è corretto.");
     return {};
-}
-
-using CodiceLuogo = std::array<char16_t, RecComune::larghezza(Campo::codiceCatastale)>;
-
-// Il codice catastale della riga; false se non c'è.
-bool codiceLuogo(int riga, const TabComuni& tab, CodiceLuogo& codice)
-{
-    if (!riga)
-        return false;
-    const QByteArrayView byte = tab.byteCella(riga, Campo::codiceCatastale);
-    std::transform(byte.begin(), byte.end(), codice.begin(),
-                   [](char b) { return codifica::daWindows1252(b); });
-    return true;
-}
-
-Ricalcolo componi(const DatiPersona& dati, int giorno, int mese, int riga, const TabComuni& tab)
-{
-    CodiceLuogo luogo;
-    if (!codiceLuogo(riga, tab, luogo))
-        return {};
-    return {Ricalcolo::Azione::codice,
-            componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno,
-                          QStringView(luogo.data(), qsizetype(luogo.size()))),
-            {},
-            false};
 }
 
 // Con tutti i dati e una data possibile, il giorno e il mese; altrimenti niente, ed esito è
@@ -130,18 +104,8 @@ int valoreCampo(QStringView testo)
     return valore;
 }
 
-Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni)
-{
-    Ricalcolo esito;
-    const auto data = giornoEMese(dati, esito);
-    if (!data)
-        return esito;
-    return componi(dati, data->first, data->second, tabComuni.primaRiga(dati.comune, dati.sigla),
-                   tabComuni);
-}
-
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
-                        const LuoghiNoti& luoghi, QDate oggi)
+                        const Successioni& successioni, QDate oggi)
 {
     Ricalcolo esito;
     const auto data = giornoEMese(dati, esito);
@@ -152,7 +116,7 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     if (righe.isEmpty())
         return {};
     const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
-    const LuogoAllaNascita luogo = luogoAllaNascita(righe, tabComuni, Successioni(luoghi), nascita);
+    const LuogoAllaNascita luogo = luogoAllaNascita(righe, tabComuni, successioni, nascita);
     esito = {
         Ricalcolo::Azione::codice,
         componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, luogo.codice),
@@ -165,12 +129,14 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
 
 QString notaDueForme(const DatiPersona& dati, const QString& codice)
 {
+    // Cambiano solo le lettere del cognome e del nome, le prime del codice, e il controllo.
+    const qsizetype dopoLeLettere = formatoCodice::posto(formatoCodice::Parte::anno).inizio;
     const QList<Traslitterazione> lettere = lettereDueForme(dati);
-    if (lettere.isEmpty() || codice.size() < 7)
+    if (lettere.isEmpty() || codice.size() <= dopoLeLettere)
         return {};
-    // Le sei lettere sono le prime del codice e il controllo l'ultimo: il resto non cambia.
     const QString corpo = lettereCognome(altraLettura(dati.cognome)) +
-                          lettereNome(altraLettura(dati.nome)) + codice.mid(6, codice.size() - 7);
+                          lettereNome(altraLettura(dati.nome)) +
+                          codice.mid(dopoLeLettere, codice.size() - dopoLeLettere - 1);
     const QString altro = corpo + carattereControllo(corpo);
     if (altro == codice)
         return {};

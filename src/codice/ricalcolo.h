@@ -47,18 +47,16 @@ struct Ricalcolo
 // testo non comincia con una cifra.
 int valoreCampo(QStringView testo);
 
-// Finché manca un dato (un anno di meno di due cifre conta come mancante) non fa niente; poi
-// controlla la data: un giorno o un mese impossibile dà il suo avviso anche se l'altro è 0, un
-// giorno o un mese 0 non dà niente. Infine cerca il codice catastale della prima riga con quel
-// comune e quella sigla; un comune che non c'è più non dà nessun codice.
-Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni);
-
-// Lo stesso, ma il luogo è quello che valeva alla nascita, come lo dice luogoAllaNascita (un anno
-// di due cifre è l'ultimo non ancora futuro: 25 è il 2025, se oggi è nel 2025 o dopo). La nota
-// dice quale luogo vale e perché; quando i dati non decidono, il codice porta il comune scelto,
-// è da controllare e la nota dice fra quali luoghi scegliere nell'elenco.
+// Il ricalcolo della finestra di lavoro a ogni cambiamento dei dati. Finché manca un dato (un anno
+// di meno di due cifre conta come mancante) non fa niente; poi controlla la data: un giorno o un
+// mese impossibile dà il suo avviso anche se l'altro è 0, un giorno o un mese 0 non dà niente.
+// Infine cerca le righe con quel comune e quella sigla (un comune che non c'è più non dà nessun
+// codice) e ne prende il luogo che valeva alla nascita, come lo dice luogoAllaNascita con i luoghi
+// noti di successioni (un anno di due cifre è l'ultimo non ancora futuro: 25 è il 2025, se oggi è
+// nel 2025 o dopo). La nota dice quale luogo vale e perché; quando i dati non decidono, il codice
+// porta il comune scelto, è da controllare e la nota dice fra quali luoghi scegliere nell'elenco.
 Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
-                        const LuoghiNoti& luoghi, QDate oggi);
+                        const Successioni& successioni, QDate oggi);
 
 // La data di nascita, se il giorno, il mese e l'anno la danno; un anno di due cifre è l'ultimo
 // non ancora futuro. Nulla se il giorno non c'è in quel mese.

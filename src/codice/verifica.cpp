@@ -1,10 +1,16 @@
 #include "codice/verifica.h"
 
 #include "codice/componi.h"
+#include "codice/formato.h"
 
 #include <QList>
 
 namespace {
+
+using formatoCodice::giornoDonna;
+using formatoCodice::Parte;
+using formatoCodice::posto;
+using formatoCodice::Posto;
 
 bool letteraAZ(char32_t c)
 {
@@ -21,9 +27,9 @@ int valoreCifra(char32_t c)
     return int(lettereOmocodia.indexOf(QChar(char16_t(c))));
 }
 
-EsitoVerifica rifiuto(QString motivo)
+Verifica rifiuto(QString motivo)
 {
-    EsitoVerifica esito;
+    Verifica esito;
     esito.motivo = std::move(motivo);
     return esito;
 }
@@ -44,7 +50,7 @@ char32_t cifraControllo(const QList<uint>& cifre)
     return U'0' + char32_t((10 - somma % 10) % 10);
 }
 
-EsitoVerifica verificaNumerico(const QList<uint>& caratteri)
+Verifica verificaNumerico(const QList<uint>& caratteri)
 {
     for (int i = 1; i < cifreNumerico; ++i) {
         if (caratteri[i] < U'0' || caratteri[i] > U'9')
@@ -52,7 +58,7 @@ EsitoVerifica verificaNumerico(const QList<uint>& caratteri)
                                           "caratteri è fatto di sole cifre.")
                                .arg(i + 1));
     }
-    EsitoVerifica esito;
+    Verifica esito;
     esito.controlloAtteso = QChar(char16_t(cifraControllo(caratteri)));
     if (caratteri[cifreNumerico - 1] != esito.controlloAtteso.unicode()) {
         esito.motivo = QStringLiteral("Codice numerico di 11 cifre: il carattere di controllo "
@@ -70,15 +76,13 @@ EsitoVerifica verificaNumerico(const QList<uint>& caratteri)
 
 bool posizioneNumerica(int posizione)
 {
-    switch (posizione) {
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
+    const qsizetype i = posizione - 1;
+    switch (formatoCodice::parteDi(i)) {
+    case Parte::anno:
+    case Parte::giorno:
         return true;
+    case Parte::luogo: // le tre cifre dopo la lettera
+        return i > posto(Parte::luogo).inizio;
     default:
         return false;
     }
@@ -98,7 +102,7 @@ QList<uint> caratteriDelCodice(QStringView testo)
     return caratteri;
 }
 
-EsitoVerifica verificaCodice(QStringView testo)
+Verifica verificaCodice(QStringView testo)
 {
     // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
     const QList<uint> caratteri = caratteriDelCodice(testo);
@@ -106,7 +110,7 @@ EsitoVerifica verificaCodice(QStringView testo)
     // scritto a metà, e vale il messaggio della lunghezza.
     if (caratteri.size() == cifreNumerico && caratteri[0] >= U'0' && caratteri[0] <= U'9')
         return verificaNumerico(caratteri);
-    if (caratteri.size() != 16)
+    if (caratteri.size() != formatoCodice::lunghezza)
         return rifiuto(
             QStringLiteral("Il codice deve avere 16 caratteri: ne ha %1.").arg(caratteri.size()));
 
@@ -116,8 +120,10 @@ EsitoVerifica verificaCodice(QStringView testo)
     QString scritto;
     QString base;
     bool omocodice = false;
-    for (int i = 0; i < 15; ++i) {
-        const int posizione = i + 1;
+    const qsizetype controllo = posto(Parte::controllo).inizio;
+    const Posto& giornoESesso = posto(Parte::giorno);
+    for (qsizetype i = 0; i < controllo; ++i) {
+        const int posizione = int(i) + 1;
         const char32_t c = caratteri[i];
         if (posizioneNumerica(posizione)) {
             const int cifra = valoreCifra(c);
@@ -126,7 +132,7 @@ EsitoVerifica verificaCodice(QStringView testo)
                     QStringLiteral("Il carattere %1 deve essere una cifra.").arg(posizione));
             omocodice = omocodice || !(c >= U'0' && c <= U'9');
             base += QChar(u'0' + cifra);
-        } else if (posizione == 9) {
+        } else if (formatoCodice::parteDi(i) == Parte::mese) {
             if (!letteraAZ(c) || !lettereMese.contains(QChar(char16_t(c))))
                 return rifiuto(QStringLiteral("Il carattere 9 deve essere una lettera del mese."));
             base += QChar(char16_t(c));
@@ -138,31 +144,33 @@ EsitoVerifica verificaCodice(QStringView testo)
         }
         scritto += QChar(char16_t(c)); // qui c è sempre una cifra o una lettera A-Z
 
-        if (posizione == 11) {
-            const int giorno = base.mid(9, 2).toInt();
-            if (!((giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71)))
+        if (i == giornoESesso.inizio + giornoESesso.lunghezza - 1) {
+            const QStringView scritto = formatoCodice::parte(base, Parte::giorno);
+            const int giorno = scritto.toInt();
+            if (!((giorno >= 1 && giorno <= 31) ||
+                  (giorno >= giornoDonna + 1 && giorno <= giornoDonna + 31)))
                 return rifiuto(
-                    QStringLiteral("Il giorno di nascita (%1) non è valido.").arg(base.mid(9, 2)));
+                    QStringLiteral("Il giorno di nascita (%1) non è valido.").arg(scritto));
         }
     }
 
-    EsitoVerifica esito;
+    Verifica esito;
     esito.controlloAtteso = carattereControllo(scritto);
-    if (caratteri[15] != esito.controlloAtteso.unicode()) {
+    if (caratteri[controllo] != esito.controlloAtteso.unicode()) {
         esito.motivo = QStringLiteral("Il carattere di controllo dovrebbe essere %1, non %2.")
                            .arg(QString(esito.controlloAtteso),
-                                QStringView(QChar::fromUcs4(caratteri[15])).toString());
+                                QStringView(QChar::fromUcs4(caratteri[controllo])).toString());
         return esito;
     }
 
     esito.valido = true;
     esito.omocodice = omocodice;
     esito.codiceBase = base + carattereControllo(base);
-    const int giorno = base.mid(9, 2).toInt();
-    esito.sesso = giorno > 40 ? u'F' : u'M';
-    esito.giorno = giorno > 40 ? giorno - 40 : giorno;
-    esito.mese = int(lettereMese.indexOf(base[8])) + 1;
-    esito.anno = base.mid(6, 2);
-    esito.codiceCatastale = base.mid(11, 4);
+    const int giorno = formatoCodice::parte(base, Parte::giorno).toInt();
+    esito.sesso = giorno > giornoDonna ? u'F' : u'M';
+    esito.giorno = giorno > giornoDonna ? giorno - giornoDonna : giorno;
+    esito.mese = int(lettereMese.indexOf(formatoCodice::parte(base, Parte::mese))) + 1;
+    esito.anno = formatoCodice::parte(base, Parte::anno).toString();
+    esito.codiceCatastale = formatoCodice::parte(base, Parte::luogo).toString();
     return esito;
 }

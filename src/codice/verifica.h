@@ -17,7 +17,7 @@ QList<uint> caratteriDelCodice(QStringView testo);
 
 // Che cosa dice la verifica di un codice fiscale. I dati di nascita si riempiono solo quando il
 // codice è valido.
-struct EsitoVerifica
+struct Verifica
 {
     bool valido = false;
     // Un codice di 11 cifre, come la partita IVA: il codice provvisorio di chi aspetta quello
@@ -40,4 +40,4 @@ struct EsitoVerifica
 // Gli spazi attorno, e spazi e trattini fra i caratteri, si ignorano; le minuscole valgono come
 // maiuscole. Il motivo di un rifiuto è il primo errore che si incontra leggendo il codice da
 // sinistra. Un codice di 11 caratteri che comincia con una cifra si legge come un codice numerico.
-EsitoVerifica verificaCodice(QStringView testo);
+Verifica verificaCodice(QStringView testo);

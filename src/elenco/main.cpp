@@ -132,6 +132,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication applicazione(argc, argv);
     sistema::consoleInUtf8();
+    sistema::scritturaOltreIlLimiteComeErrore();
     QTextStream uscita(stdout);
     QTextStream errori(stderr);
 

@@ -444,7 +444,7 @@ void FrmINF::seguiTabella()
         if (!std::exchange(daRifare, false))
             return;
         rifaiListe(sceltaInCombo3());
-        riempiElenco();
+        ritrovaScelta();
     });
 }
 
@@ -505,9 +505,8 @@ void FrmINF::rifaiComuni(int rigaScelta)
     Combo3->setCurrentIndex(voce);
 }
 
-void FrmINF::riempiElenco()
+void FrmINF::ritrovaScelta()
 {
-    // ModelloComuni ha già seguito la tabella.
     const QString nota = riquadro.ritrova(testiDelPannello());
     if (!nota.isEmpty())
         messaggi.avviso(nota);
@@ -621,7 +620,7 @@ DatiPersona FrmINF::datiInseriti() const
 Ricalcolo FrmINF::decisione() const
 {
     return ::calcolaCodice(datiInseriti(), archivio.tabComuni,
-                           tabellaFornita::luoghiInUso(archivio), QDate::currentDate());
+                           tabellaFornita::successioniInUso(archivio), QDate::currentDate());
 }
 
 void FrmINF::ricalcolaCodice()

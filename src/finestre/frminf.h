@@ -33,10 +33,11 @@ public:
     FrmINF(Archivio& archivio, Messaggi& messaggi, QWidget* genitore = nullptr);
 
     // Dopo che tabComuni è cambiata tutta insieme (ricaricata, o cambiata da un aggiornamento), con
-    // l'elenco dei comuni e le liste che l'hanno già seguita: il comune scelto resta quello (vedi
-    // mostraRitrovato); se c'è da dirne qualcosa, lo dice un messaggio. La finestra lo fa da sé
+    // l'elenco dei comuni e le liste che l'hanno già seguita: il comune scelto si ritrova nella
+    // tabella nuova e resta quello (vedi mostraRitrovato); se c'è da dirne qualcosa, lo dice un
+    // messaggio. La finestra lo fa da sé
     // alla fine di ogni modifica dell'archivio che non viene dal riquadro (vedi seguiTabella).
-    void riempiElenco();
+    void ritrovaScelta();
     // Il testo del campo del codice fiscale, com'è.
     QString codiceMostrato() const;
     // I dati della persona come sono nei campi.

@@ -123,7 +123,7 @@ void FrmVerifica::closeEvent(QCloseEvent* evento)
 void FrmVerifica::mostraLettura()
 {
     const LetturaCodice lettura =
-        leggiCodice(Text1->text(), archivio.tabComuni, tabellaFornita::luoghiInUso(archivio),
+        leggiCodice(Text1->text(), archivio.tabComuni, tabellaFornita::successioniInUso(archivio),
                     QDate::currentDate());
     etcEsito->setText(lettura.esito);
     if (lettura.esito.isEmpty()) {
@@ -189,10 +189,10 @@ void FrmVerifica::confrontaCon(std::function<DatiPersona()> dati)
 void FrmVerifica::aggiornaConfronto()
 {
     const Confronto confronto =
-        datiInseriti ? confrontaCodice(Text1->text(), datiInseriti(), archivio.tabComuni,
-                                       Successioni(tabellaFornita::luoghiInUso(archivio)),
-                                       QDate::currentDate())
-                     : Confronto{};
+        datiInseriti
+            ? confrontaCodice(Text1->text(), datiInseriti(), archivio.tabComuni,
+                              tabellaFornita::successioniInUso(archivio), QDate::currentDate())
+            : Confronto{};
     const bool mostra = !confronto.parti.isEmpty();
     Label8->setVisible(mostra);
     etcConfronto->setVisible(mostra);

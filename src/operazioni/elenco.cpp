@@ -10,27 +10,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natura del file
 constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
-// cresce con l'elenco.
-constexpr size_t righePerLotto = 8192;
-constexpr qsizetype byteMassimiLotto = 1024 * 1024;
+// cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i tre che girano terrebbero
+// più memoria: un elenco lungo più di una volta e mezzo uno di mille righe.
+constexpr size_t righePerLotto = 2048;
+constexpr qsizetype byteMassimiLotto = 256 * 1024;
 // Le righe di un lotto si calcolano a pezzi, che ogni thread prende appena ha finito il suo:
-// nessuno aspetta un altro rallentato dal sistema.
-constexpr size_t righePerPezzo = 512;
+// nessuno aspetta un altro rallentato dal sistema. Sedici pezzi per lotto, per otto calcolatori.
+constexpr size_t righePerPezzo = 128;
 constexpr size_t pezziPerLotto = (righePerLotto + righePerPezzo - 1) / righePerPezzo;
 
 QString nomeNativo(const QString& percorso)
@@ -155,7 +156,7 @@ struct RigaLetta
     qint64 numero = 0;
     bool aperte = false;
     bool vuota = false;
-    EsitoRiga esito;
+    RisultatoRiga esito;
     QString persona; // per le righe con un problema
 };
 
@@ -187,84 +188,14 @@ int numeroCalcolatori()
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// I thread di calcolo, fatti una volta per elenco: a ogni lotto ciascuno fa la sua parte, il
-// primo su questo thread, e il lotto finisce quando tutti hanno finito.
-class Squadra
-{
-public:
-    explicit Squadra(size_t membri)
-    {
-        for (size_t k = 1; k < membri; ++k)
-            threads.emplace_back([this, k] { lavora(k); });
-    }
-    ~Squadra()
-    {
-        {
-            const std::lock_guard blocco(mutex);
-            basta = true;
-        }
-        inizio.notify_all();
-        for (std::thread& thread : threads)
-            thread.join();
-    }
-    Squadra(const Squadra&) = delete;
-    Squadra& operator=(const Squadra&) = delete;
-
-    size_t membri() const { return threads.size() + 1; }
-
-    // parte(k) per ogni membro k, e ritorna quando tutte sono finite.
-    void esegui(const std::function<void(size_t)>& parte)
-    {
-        {
-            const std::lock_guard blocco(mutex);
-            corrente = &parte;
-            finiti = 0;
-            ++turno;
-        }
-        inizio.notify_all();
-        parte(0);
-        std::unique_lock blocco(mutex);
-        fine.wait(blocco, [this] { return finiti == threads.size(); });
-    }
-
-private:
-    void lavora(size_t k)
-    {
-        size_t visto = 0;
-        for (;;) {
-            std::unique_lock blocco(mutex);
-            inizio.wait(blocco, [&] { return basta || turno != visto; });
-            if (basta)
-                return;
-            visto = turno;
-            const std::function<void(size_t)>& parte = *corrente;
-            blocco.unlock();
-            parte(k);
-            blocco.lock();
-            if (++finiti == threads.size())
-                fine.notify_one();
-        }
-    }
-
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::condition_variable inizio;
-    std::condition_variable fine;
-    const std::function<void(size_t)>* corrente = nullptr;
-    size_t turno = 0;
-    size_t finiti = 0;
-    bool basta = false;
-};
-
 const LuoghiNoti nessunLuogo;
 
-RiepilogoElenco nonScritto(RiepilogoElenco& riepilogo, const QString& uscita,
-                           FileRisultato& risultato)
+QString nonScritto(const QString& uscita, FileRisultato& risultato)
 {
-    riepilogo.errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
-                           .arg(nomeNativo(uscita), risultato.motivo());
+    const QString errore = QStringLiteral("Non è stato possibile scrivere il file %1: %2.")
+                               .arg(nomeNativo(uscita), risultato.motivo());
     risultato.annulla();
-    return riepilogo;
+    return errore;
 }
 
 QString persona(const DatiRiga& dati)
@@ -274,9 +205,287 @@ QString persona(const DatiRiga& dati)
     return nome.isEmpty() ? dati.codice.trimmed() : nome;
 }
 
-void aggiungiNota(EsitoRiga& esito, const QString& nota)
+void aggiungiNota(RisultatoRiga& esito, const QString& nota)
 {
     esito.nota = esito.nota.isEmpty() ? nota : esito.nota + QStringLiteral("; ") + nota;
+}
+
+// Un lavoro su un elenco: l'elenco aperto con le sue colonne e il file del risultato, già con la
+// riga d'intestazione. apriLavoro lo prepara, eseguiLavoro ne calcola e scrive le righe,
+// chiudiLavoro conferma il risultato o, dopo un errore o un annullamento, lo toglie.
+struct LavoroInCorso
+{
+    explicit LavoroInCorso(const QString& uscita) : risultato(uscita) {}
+
+    ElencoAperto elenco;
+    Colonne colonne;
+    FileRisultato risultato;
+    FormatoCsv formatoRighe;               // senza il segno d'ordine, che sta solo in testa
+    FormatoCsv::Codifica codificaUscita{}; // dei testi aggiunti
+};
+
+// Controlla la richiesta, apre l'elenco e il risultato e scrive l'intestazione; l'errore, o una
+// stringa vuota.
+QString apriLavoro(const RichiestaElenco& richiesta, LavoroInCorso& lavoro)
+{
+    const QFileInfo ingresso(richiesta.ingresso);
+    const QFileInfo uscita(richiesta.uscita);
+    if (uscita.absoluteFilePath() == ingresso.absoluteFilePath() ||
+        (uscita.exists() && uscita.canonicalFilePath() == ingresso.canonicalFilePath()))
+        return QStringLiteral("Il risultato non può prendere il posto dell'elenco: scegliere un "
+                              "altro file.");
+    ElencoAperto& elenco = lavoro.elenco;
+    apri(elenco, richiesta.ingresso);
+    if (!elenco.errore.isEmpty())
+        return elenco.errore;
+    lavoro.colonne = richiesta.colonne ? *richiesta.colonne : riconosciColonne(elenco.nomi);
+    if (lavoro.colonne.nessuna())
+        return senzaColonne(richiesta.ingresso);
+    if (richiesta.lavoro == Lavoro::verifica && !lavoro.colonne.ha(Ruolo::codice))
+        return QStringLiteral("Il file %1 non ha una colonna del codice fiscale da verificare.")
+            .arg(ingresso.fileName());
+    if (const QString errore = lavoro.risultato.apri(); !errore.isEmpty())
+        return errore;
+
+    const FormatoCsv& formato = elenco.formato;
+    lavoro.codificaUscita = formato.codifica == FormatoCsv::Codifica::utf8
+                                ? FormatoCsv::Codifica::utf8
+                                : FormatoCsv::Codifica::windows1252;
+    lavoro.formatoRighe = formato;
+    lavoro.formatoRighe.bom = false;
+    QByteArray testa;
+    QBuffer memoria(&testa);
+    memoria.open(QIODevice::WriteOnly);
+    ScrittoreCsv scrittore(memoria, formato);
+    scrittore.campi(elenco.intestazione);
+    for (const QString& nome : colonneAggiunte)
+        scrittore.campo(nome, lavoro.codificaUscita);
+    scrittore.fineRecord();
+    if (!scrittore.chiudi() || !lavoro.risultato.scrivi(testa))
+        return nonScritto(richiesta.uscita, lavoro.risultato);
+    return {};
+}
+
+// Un lotto di righe dell'elenco, con le righe di ciascun pezzo già nella forma del file.
+struct Lotto
+{
+    std::vector<RigaLetta> righe{righePerLotto};
+    size_t usate = 0;
+    std::vector<QByteArray> pezzi{pezziPerLotto};
+};
+
+// Le righe dell'elenco, a lotti che girano: mentre i calcolatori calcolano un lotto e ne mettono
+// le righe nella forma del file, un compito scrive quello già calcolato e uno legge il prossimo,
+// e finito il loro lavoro calcolano anche loro. Il lotto da calcolare si prende a pezzi, da chi è
+// libero: nessuno aspetta un altro rallentato dal sistema. I thread sono quelli di un QThreadPool
+// dell'elenco, fatti una volta per tutti i lotti.
+class Catena
+{
+public:
+    Catena(const RichiestaElenco& richiesta, const TabComuni& tabComuni, LavoroInCorso& lavoro,
+           RiepilogoElenco& riepilogo)
+        : richiesta(richiesta), lavoro(lavoro), riepilogo(riepilogo),
+          lettura(lavoro.colonne, lavoro.elenco.formato.codifica),
+          conDati(lavoro.colonne.datiPersona()), larghezza(lavoro.elenco.intestazione.size()),
+          membri(numeroCalcolatori())
+    {
+        // L'indice della tabella si fa qui, prima che i calcolatori lo leggano insieme.
+        tabComuni.primaRiga(QString(RecComune::larghezza(Campo::comune), u' '),
+                            QString(RecComune::larghezza(Campo::sigla), u' '));
+        const auto indici = std::make_shared<IndiciLuoghi>(
+            tabComuni, richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo);
+        // Uno per ogni membro, e uno ciascuno per chi scrive e chi legge.
+        for (int i = 0; i < membri + 2; ++i)
+            calcolatori.emplace_back(indici, richiesta.oggi, lavoro.formatoRighe);
+        squadra.setMaxThreadCount(membri + 2);
+    }
+    ~Catena() { squadra.waitForDone(); }
+    Catena(const Catena&) = delete;
+    Catena& operator=(const Catena&) = delete;
+
+    // Tutte le righe; se non si arriva alla fine, l'errore o l'annullamento nel riepilogo.
+    void esegui()
+    {
+        const qint64 totale = lavoro.elenco.file.size();
+        qint64 prossimoAvviso = 0;
+        daCalcolare.usate = leggiLotto(daCalcolare);
+        while (daCalcolare.usate > 0 || calcolato.usate > 0) {
+            if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
+                riepilogo.annullato = true;
+                return;
+            }
+            if (!giro()) {
+                riepilogo.errore = nonScritto(richiesta.uscita, lavoro.risultato);
+                return;
+            }
+            std::swap(calcolato, daCalcolare); // quello appena calcolato va a scrivere
+            std::swap(daCalcolare, daLeggere); // quello appena letto va a calcolare
+            daLeggere.usate = 0;
+            const qint64 letti = lavoro.elenco.lettore->byteLetti();
+            if (richiesta.avanzamento && letti >= prossimoAvviso) {
+                richiesta.avanzamento(letti, totale);
+                prossimoAvviso = letti + passoAvanzamento;
+            }
+        }
+    }
+
+private:
+    // Scrive il lotto calcolato, legge il prossimo e calcola quello letto, tutti insieme; false se
+    // la scrittura non è riuscita.
+    bool giro()
+    {
+        prossimoPezzo.store(0, std::memory_order_relaxed);
+        bool scritto = true;
+        squadra.start([&] {
+            for (size_t i = 0; i < calcolato.usate; ++i)
+                conta(calcolato.righe[i]);
+            const size_t pezzi = (calcolato.usate + righePerPezzo - 1) / righePerPezzo;
+            for (size_t pezzo = 0; pezzo < pezzi && scritto; ++pezzo)
+                scritto = lavoro.risultato.scrivi(calcolato.pezzi[pezzo]);
+            calcolaPezzi(calcolatori[size_t(membri)]);
+            finiti.release();
+        });
+        squadra.start([&] {
+            daLeggere.usate = leggiLotto(daLeggere);
+            calcolaPezzi(calcolatori[size_t(membri) + 1]);
+            finiti.release();
+        });
+        for (int m = 0; m < membri; ++m)
+            squadra.start([&, m] {
+                calcolaPezzi(calcolatori[size_t(m)]);
+                finiti.release();
+            });
+        finiti.acquire(membri + 2);
+        return scritto;
+    }
+
+    size_t leggiLotto(Lotto& lotto)
+    {
+        size_t righe = 0;
+        qsizetype byteLotto = 0;
+        LettoreCsv& lettore = *lavoro.elenco.lettore;
+        while (!fine && righe < lotto.righe.size() && byteLotto < byteMassimiLotto) {
+            RigaLetta& riga = lotto.righe[righe];
+            // I campi li divide chi calcola la riga.
+            if (!lettore.leggi(riga.campi, false)) {
+                fine = true;
+                break;
+            }
+            riga.numero = ++numeroRiga;
+            riga.aperte = lettore.virgoletteAperte();
+            byteLotto += riga.campi.byteCampi() + riga.campi.size();
+            ++righe;
+        }
+        return righe;
+    }
+
+    void calcolaPezzi(Calcolatore& calcolatore)
+    {
+        const size_t quante = daCalcolare.usate;
+        for (;;) {
+            const size_t pezzo = prossimoPezzo.fetch_add(1, std::memory_order_relaxed);
+            const size_t inizio = pezzo * righePerPezzo;
+            if (inizio >= quante)
+                return;
+            calcolatore.scriviIn(daCalcolare.pezzi[pezzo]);
+            for (size_t i = inizio; i < std::min(quante, inizio + righePerPezzo); ++i) {
+                calcola(calcolatore, daCalcolare.righe[i]);
+                scrivi(calcolatore.scrittore, daCalcolare.righe[i]);
+            }
+            calcolatore.scrittore.chiudi();
+        }
+    }
+
+    void calcola(Calcolatore& calcolatore, RigaLetta& riga) const
+    {
+        riga.campi.dividi();
+        riga.vuota = vuoto(riga.campi);
+        if (riga.vuota)
+            return;
+        bool nonUtf8 = false;
+        lettura.leggi(riga.campi, calcolatore.dati, nonUtf8);
+        riga.esito = richiesta.lavoro == Lavoro::calcola
+                         ? calcolaRiga(calcolatore.dati, calcolatore.luoghi)
+                         : verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
+        if (nonUtf8)
+            aggiungiNota(riga.esito, QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
+        if (riga.aperte)
+            aggiungiNota(riga.esito,
+                         QStringLiteral("virgolette non chiuse fino alla fine del file"));
+        if (riga.campi.size() > larghezza)
+            aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
+        riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
+    }
+
+    void scrivi(ScrittoreCsv& scrittore, const RigaLetta& riga) const
+    {
+        scrittore.campi(riga.campi);
+        if (riga.vuota) {
+            scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
+            return;
+        }
+        for (qsizetype c = riga.campi.size(); c < larghezza; ++c)
+            scrittore.campo({});
+        scrittore.campo(riga.esito.codice, lavoro.codificaUscita);
+        scrittore.campo(testoGiudizio(riga.esito.giudizio), lavoro.codificaUscita);
+        scrittore.campo(riga.esito.nota, lavoro.codificaUscita);
+        scrittore.fineRecord();
+    }
+
+    void conta(const RigaLetta& riga)
+    {
+        if (riga.vuota)
+            return;
+        ++riepilogo.righe;
+        if (riga.esito.problema) {
+            ++riepilogo.conProblema;
+            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
+                riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
+        }
+    }
+
+    const RichiestaElenco& richiesta;
+    LavoroInCorso& lavoro;
+    RiepilogoElenco& riepilogo;
+    const LetturaRiga lettura;
+    const bool conDati;
+    const qsizetype larghezza;
+    const int membri;
+    // I lotti prima dei calcolatori, così vivono più di loro: i blocchi dei calcolatori scrivono
+    // nelle parti dei lotti.
+    Lotto calcolato;
+    Lotto daCalcolare;
+    Lotto daLeggere;
+    std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
+    std::atomic<size_t> prossimoPezzo{0};
+    qint64 numeroRiga = 1;
+    bool fine = false;
+    QSemaphore finiti;   // un compito di un giro che ha finito
+    QThreadPool squadra; // l'ultimo: finisce i suoi compiti prima che il resto se ne vada
+};
+
+// Conferma il risultato di un lavoro arrivato alla fine; altrimenti lo toglie.
+void chiudiLavoro(const RichiestaElenco& richiesta, LavoroInCorso& lavoro,
+                  RiepilogoElenco& riepilogo)
+{
+    if (!riepilogo.riuscito()) {
+        lavoro.risultato.annulla();
+        return;
+    }
+    if (const QString errore = lavoro.elenco.lettore->errore(); !errore.isEmpty()) {
+        riepilogo.errore = QStringLiteral("Non è stato possibile leggere il file %1: %2.")
+                               .arg(nomeNativo(richiesta.ingresso), errore);
+        lavoro.risultato.annulla();
+        return;
+    }
+    if (const QString errore = lavoro.risultato.conferma(); !errore.isEmpty()) {
+        riepilogo.errore = errore;
+        return;
+    }
+    if (richiesta.avanzamento) {
+        const qint64 totale = lavoro.elenco.file.size();
+        richiesta.avanzamento(totale, totale);
+    }
 }
 
 } // namespace
@@ -328,221 +537,14 @@ bool risultatoEsiste(const QString& uscita)
 RiepilogoElenco elaboraElenco(const RichiestaElenco& richiesta, const TabComuni& tabComuni)
 {
     RiepilogoElenco riepilogo;
-    const QFileInfo ingresso(richiesta.ingresso);
-    const QFileInfo uscita(richiesta.uscita);
-    if (uscita.absoluteFilePath() == ingresso.absoluteFilePath() ||
-        (uscita.exists() && uscita.canonicalFilePath() == ingresso.canonicalFilePath())) {
-        riepilogo.errore =
-            QStringLiteral("Il risultato non può prendere il posto dell'elenco: scegliere un "
-                           "altro file.");
+    LavoroInCorso lavoro(richiesta.uscita);
+    riepilogo.errore = apriLavoro(richiesta, lavoro);
+    if (!riepilogo.errore.isEmpty())
         return riepilogo;
-    }
-
-    ElencoAperto elenco;
-    apri(elenco, richiesta.ingresso);
-    if (!elenco.errore.isEmpty()) {
-        riepilogo.errore = elenco.errore;
-        return riepilogo;
-    }
-    const Colonne colonne = richiesta.colonne ? *richiesta.colonne : riconosciColonne(elenco.nomi);
-    if (colonne.nessuna()) {
-        riepilogo.errore = senzaColonne(richiesta.ingresso);
-        return riepilogo;
-    }
-    if (richiesta.lavoro == Lavoro::verifica && !colonne.ha(Ruolo::codice)) {
-        riepilogo.errore = QStringLiteral("Il file %1 non ha una colonna del codice fiscale da "
-                                          "verificare.")
-                               .arg(ingresso.fileName());
-        return riepilogo;
-    }
-
-    FileRisultato risultato(richiesta.uscita);
-    if (const QString errore = risultato.apri(); !errore.isEmpty()) {
-        riepilogo.errore = errore;
-        return riepilogo;
-    }
-    const FormatoCsv& formato = elenco.formato;
-    const FormatoCsv::Codifica codificaUscita = formato.codifica == FormatoCsv::Codifica::utf8
-                                                    ? FormatoCsv::Codifica::utf8
-                                                    : FormatoCsv::Codifica::windows1252;
-    const qsizetype larghezza = elenco.intestazione.size();
-    {
-        QByteArray testa;
-        QBuffer memoria(&testa);
-        memoria.open(QIODevice::WriteOnly);
-        ScrittoreCsv scrittore(memoria, formato);
-        scrittore.campi(elenco.intestazione);
-        for (const QString& nome : colonneAggiunte)
-            scrittore.campo(nome, codificaUscita);
-        scrittore.fineRecord();
-        if (!scrittore.chiudi() || !risultato.scrivi(testa))
-            return nonScritto(riepilogo, richiesta.uscita, risultato);
-    }
-    FormatoCsv formatoRighe = formato;
-    formatoRighe.bom = false; // il segno d'ordine sta solo in testa al file
-
-    const LetturaRiga lettura(colonne, formato.codifica);
-    const bool conDati = colonne.datiPersona();
-    const qint64 totale = elenco.file.size();
-    qint64 prossimoAvviso = 0;
-    qint64 numeroRiga = 1;
-    // L'indice della tabella si fa qui, prima che i calcolatori lo leggano insieme.
-    tabComuni.primaRiga(QString(RecComune::larghezza(Campo::comune), u' '),
-                        QString(RecComune::larghezza(Campo::sigla), u' '));
-    // I lotti prima dei calcolatori, così vivono più di loro: i blocchi dei calcolatori scrivono
-    // nelle parti dei lotti.
-    struct Lotto
-    {
-        std::vector<RigaLetta> righe{righePerLotto};
-        size_t usate = 0;
-        std::vector<QByteArray> pezzi{pezziPerLotto}; // le righe di ciascun pezzo, scritte
-    };
-    Lotto calcolato;
-    Lotto daCalcolare;
-    Lotto daLeggere;
-    const auto indici = std::make_shared<IndiciLuoghi>(
-        tabComuni, richiesta.luoghiNoti ? *richiesta.luoghiNoti : nessunLuogo);
-    Squadra squadra(static_cast<size_t>(numeroCalcolatori()));
-    // Uno per ogni membro della squadra, e uno ciascuno per chi scrive e chi legge, che finito il
-    // loro lavoro calcolano anche loro.
-    std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
-    for (size_t i = 0; i < squadra.membri() + 2; ++i)
-        calcolatori.emplace_back(indici, richiesta.oggi, formatoRighe);
-    // Un lotto di righe si legge mentre il precedente si calcola in parallelo e si scrive
-    // nell'ordine dell'elenco.
-    bool fine = false;
-    const auto leggiLotto = [&](std::vector<RigaLetta>& lotto) {
-        size_t righe = 0;
-        qsizetype byteLotto = 0;
-        while (!fine && righe < lotto.size() && byteLotto < byteMassimiLotto) {
-            RigaLetta& riga = lotto[righe];
-            // I campi li divide chi calcola la riga.
-            if (!elenco.lettore->leggi(riga.campi, false)) {
-                fine = true;
-                break;
-            }
-            riga.numero = ++numeroRiga;
-            riga.aperte = elenco.lettore->virgoletteAperte();
-            byteLotto += riga.campi.byteCampi() + riga.campi.size();
-            ++righe;
-        }
-        return righe;
-    };
-    const auto calcola = [&](Calcolatore& calcolatore, RigaLetta& riga) {
-        riga.campi.dividi();
-        riga.vuota = vuoto(riga.campi);
-        if (riga.vuota)
-            return;
-        bool nonUtf8 = false;
-        lettura.leggi(riga.campi, calcolatore.dati, nonUtf8);
-        riga.esito = richiesta.lavoro == Lavoro::calcola
-                         ? calcolaRiga(calcolatore.dati, calcolatore.luoghi)
-                         : verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
-        if (nonUtf8)
-            aggiungiNota(riga.esito, QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
-        if (riga.aperte)
-            aggiungiNota(riga.esito,
-                         QStringLiteral("virgolette non chiuse fino alla fine del file"));
-        if (riga.campi.size() > larghezza)
-            aggiungiNota(riga.esito, QStringLiteral("più campi dell'intestazione"));
-        riga.persona = riga.esito.problema ? persona(calcolatore.dati) : QString();
-    };
-    const auto scrivi = [&](ScrittoreCsv& scrittore, const RigaLetta& riga) {
-        scrittore.campi(riga.campi);
-        if (riga.vuota) {
-            scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
-            return;
-        }
-        for (qsizetype c = riga.campi.size(); c < larghezza; ++c)
-            scrittore.campo({});
-        scrittore.campo(riga.esito.codice, codificaUscita);
-        scrittore.campo(riga.esito.esito, codificaUscita);
-        scrittore.campo(riga.esito.nota, codificaUscita);
-        scrittore.fineRecord();
-    };
-    const auto conta = [&](const RigaLetta& riga) {
-        if (riga.vuota)
-            return;
-        ++riepilogo.righe;
-        if (riga.esito.problema) {
-            ++riepilogo.conProblema;
-            if (riepilogo.problemi.size() < RiepilogoElenco::massimoRighe)
-                riepilogo.problemi.append({riga.numero, riga.persona, riga.esito.nota});
-        }
-    };
-
-    // Il lotto da calcolare, a pezzi presi da chi è libero.
-    std::atomic<size_t> prossimoPezzo{0};
-    const auto calcolaPezzi = [&](Calcolatore& calcolatore) {
-        const size_t quante = daCalcolare.usate;
-        for (;;) {
-            const size_t pezzo = prossimoPezzo.fetch_add(1, std::memory_order_relaxed);
-            const size_t inizio = pezzo * righePerPezzo;
-            if (inizio >= quante)
-                return;
-            calcolatore.scriviIn(daCalcolare.pezzi[pezzo]);
-            for (size_t i = inizio; i < std::min(quante, inizio + righePerPezzo); ++i) {
-                calcola(calcolatore, daCalcolare.righe[i]);
-                scrivi(calcolatore.scrittore, daCalcolare.righe[i]);
-            }
-            calcolatore.scrittore.chiudi();
-        }
-    };
-
-    // Tre lotti che girano: mentre la squadra calcola uno e ne mette le righe nella forma del
-    // file, un thread scrive quello già calcolato e un altro legge il prossimo.
-    bool scritto = true;
-    Squadra tappe(3); // il membro 0 calcola con la squadra, l'1 scrive, il 2 legge
-    daCalcolare.usate = leggiLotto(daCalcolare.righe);
-    while (daCalcolare.usate > 0 || calcolato.usate > 0) {
-        if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
-            riepilogo.annullato = true;
-            risultato.annulla();
-            return riepilogo;
-        }
-        prossimoPezzo.store(0, std::memory_order_relaxed);
-        tappe.esegui([&](size_t k) {
-            if (k == 1) {
-                for (size_t i = 0; i < calcolato.usate; ++i)
-                    conta(calcolato.righe[i]);
-                const size_t pezzi = (calcolato.usate + righePerPezzo - 1) / righePerPezzo;
-                for (size_t pezzo = 0; pezzo < pezzi; ++pezzo)
-                    scritto = scritto && risultato.scrivi(calcolato.pezzi[pezzo]);
-                calcolaPezzi(calcolatori[squadra.membri()]);
-                return;
-            }
-            if (k == 2) {
-                daLeggere.usate = leggiLotto(daLeggere.righe);
-                calcolaPezzi(calcolatori[squadra.membri() + 1]);
-                return;
-            }
-            squadra.esegui([&](size_t m) { calcolaPezzi(calcolatori[m]); });
-        });
-        if (!scritto)
-            return nonScritto(riepilogo, richiesta.uscita, risultato);
-        std::swap(calcolato, daCalcolare); // quello appena calcolato va a scrivere
-        std::swap(daCalcolare, daLeggere); // quello appena letto va a calcolare
-        daLeggere.usate = 0;
-        if (richiesta.avanzamento && elenco.lettore->byteLetti() >= prossimoAvviso) {
-            richiesta.avanzamento(elenco.lettore->byteLetti(), totale);
-            prossimoAvviso = elenco.lettore->byteLetti() + passoAvanzamento;
-        }
-    }
-    if (!elenco.lettore->errore().isEmpty()) {
-        riepilogo.errore = QStringLiteral("Non è stato possibile leggere il file %1: %2.")
-                               .arg(nomeNativo(richiesta.ingresso), elenco.lettore->errore());
-        risultato.annulla();
-        return riepilogo;
-    }
-    if (const QString errore = risultato.conferma(); !errore.isEmpty()) {
-        riepilogo.errore = errore;
-        return riepilogo;
-    }
-    if (richiesta.avanzamento)
-        richiesta.avanzamento(totale, totale);
+    Catena(richiesta, tabComuni, lavoro, riepilogo).esegui();
+    chiudiLavoro(richiesta, lavoro, riepilogo);
     return riepilogo;
 }
-
 QString testoRiepilogo(Lavoro lavoro, const RiepilogoElenco& riepilogo)
 {
     const QLocale italiano(QLocale::Italian, QLocale::Italy);

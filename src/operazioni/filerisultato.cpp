@@ -28,9 +28,6 @@ QString FileRisultato::errore(const QString& motivo) const
 
 QString FileRisultato::apri()
 {
-    // Un disco pieno o il limite di lunghezza dei file (ulimit -f) sono errori di scrittura da
-    // dire, non la fine del processo.
-    sistema::scritturaOltreIlLimiteComeErrore();
     const QFileInfo rimasto(nomeParziale);
     if (rimasto.exists() || rimasto.isSymLink()) {
         // remove() toglie il nome, anche quello di un collegamento, mai il file a cui porta.

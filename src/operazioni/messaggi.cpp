@@ -24,6 +24,8 @@ bool mostraEsitoModifica(Messaggi& messaggi, const EsitoModifica& esito, const Q
     case EsitoModifica::Stato::nonFatta:
         messaggi.avviso(nonFatta, esito.errore.descrizione());
         return false;
+    case EsitoModifica::Stato::nonTrovato: // chi cercava il nome dice che non c'è
+        return false;
     case EsitoModifica::Stato::cambiataAltrove:
     case EsitoModifica::Stato::ricaricata: {
         // ricaricata viene dopo un errore di cui l'utente sa già, e non da un'altra copia.

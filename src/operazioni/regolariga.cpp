@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -25,8 +26,12 @@
 
 namespace {
 
-constexpr int massimoRicordate = 50000;   // le ricerche di luogo ricordate; poi si ricomincia
-constexpr int massimoSuggerimenti = 1000; // le ricerche di nomi vicini in un elenco
+using Giudizio = RisultatoRiga::Giudizio;
+
+constexpr int massimoRicordate = 50000; // le ricerche di luogo ricordate; poi si ricomincia
+// Le ricerche di nomi vicini in un elenco, una per nome e sigla diversi: tante quante ne facevano
+// prima, insieme, i calcolatori che le ripetevano ciascuno per conto suo.
+constexpr int massimoSuggerimenti = 10000;
 constexpr int larghezzaComune = RecComune::larghezza(Campo::comune);
 constexpr int larghezzaSigla = RecComune::larghezza(Campo::sigla);
 
@@ -63,20 +68,26 @@ bool aTuttaLarghezza(QStringView testo, int larghezza, char* byte)
     return true;
 }
 
-int distanza(QStringView a, QStringView b)
+// La distanza di modifica fra a e b quando non supera limite; altrimenti un numero più grande. Il
+// minimo di una riga della tabella non cala mai nelle righe dopo: oltre il limite ci si ferma.
+int distanza(QStringView a, QStringView b, int limite)
 {
-    std::vector<int> riga(size_t(b.size()) + 1);
-    for (size_t j = 0; j < riga.size(); ++j)
+    QVarLengthArray<int, 64> riga(b.size() + 1); // i nomi della tabella sono più corti
+    for (qsizetype j = 0; j < riga.size(); ++j)
         riga[j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
         int diagonale = riga[0];
         riga[0] = int(i);
+        int minimo = riga[0];
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int sopra = riga[size_t(j)];
-            riga[size_t(j)] = std::min(
-                {sopra + 1, riga[size_t(j - 1)] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            const int sopra = riga[j];
+            riga[j] =
+                std::min({sopra + 1, riga[j - 1] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonale = sopra;
+            minimo = std::min(minimo, riga[j]);
         }
+        if (minimo > limite)
+            return limite + 1;
     }
     return riga.back();
 }
@@ -304,7 +315,7 @@ QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
 }
 
 // Il codice e, quando c'è, quello che serve al confronto.
-EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
+RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
     bool illeggibile = false;
@@ -323,7 +334,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     if (!luogo.riga)
         aggiungi(problemi, luogo.nota);
     if (!problemi.isEmpty())
-        return {true, {}, QStringLiteral("non calcolato"), problemi};
+        return {true, {}, Giudizio::nonCalcolato, problemi};
 
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
@@ -340,13 +351,13 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
     if (allora.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
         aggiungi(nota, allora.nota);
-        return {true, {}, QStringLiteral("da controllare"), nota};
+        return {true, {}, Giudizio::daControllare, nota};
     }
     const QString& codiceLuogo = allora.codice;
-    EsitoRiga esito;
+    RisultatoRiga esito;
     esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                                  codiceLuogo);
-    esito.esito = QStringLiteral("calcolato");
+    esito.giudizio = Giudizio::calcolato;
     esito.nota = luogo.nota;
     if (const QString cessato =
             allora.daControllare()
@@ -354,7 +365,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
                 : (scelto.noto ? QString() : avvisoSoppresso(luogo, allora.riga, nascita, tab));
         !cessato.isEmpty()) {
         esito.problema = true;
-        esito.esito = QStringLiteral("da controllare");
+        esito.giudizio = Giudizio::daControllare;
         esito.nota = cessato;
     } else {
         aggiungi(esito.nota, allora.nota);
@@ -365,7 +376,7 @@ EsitoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* co
 
 // Che cosa dice del luogo del codice la lettura di un codice, per le date di nascita che il
 // codice può voler dire; daControllare diventa vero se il luogo non c'era più.
-QString avvisoSulCodice(const EsitoVerifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
+QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
 {
     const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
     const auto noto = luoghi.noti().constFind(verifica.codiceCatastale);
@@ -406,15 +417,7 @@ struct TrattiDelLuogo
 {
     QList<QDate> confini; // in ordine; il tratto k comincia dal confine k - 1
     QList<int> righe;
-    // Una scelta per tratto, fatta alla prima domanda da chi arriva primo e poi solo letta.
-    std::unique_ptr<std::atomic<const SceltaPerLaData*>[]> scelte;
-    qsizetype quanteScelte = 0;
-
-    ~TrattiDelLuogo()
-    {
-        for (qsizetype k = 0; k < quanteScelte; ++k)
-            delete scelte[k].load();
-    }
+    std::unique_ptr<UnaVolta<SceltaPerLaData>[]> scelte; // una per tratto
 };
 
 namespace {
@@ -461,110 +464,113 @@ TabComuni conILuoghiNoti(const TabComuni& tabComuni, const LuoghiNoti& noti)
 IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
     : esteso(conILuoghiNoti(tabComuni, noti)), tab(esteso), luoghiNoti(noti),
       indiceSuccessioni(noti),
-      esatti(std::make_unique<std::atomic<const LuogoTrovato*>[]>(size_t(esteso.numComuni()) + 1))
+      esatti(std::make_unique<UnaVolta<LuogoTrovato>[]>(size_t(esteso.numComuni()) + 1))
 {
 }
 
 const NomiDelRegistro& IndiciLuoghi::registro() const
 {
-    std::call_once(registroFatto,
-                   [this] { nomiDelRegistro = std::make_unique<NomiDelRegistro>(luoghiNoti); });
-    return *nomiDelRegistro;
+    return nomiDelRegistro.valore([this] { return NomiDelRegistro(luoghiNoti); });
 }
 
-IndiciLuoghi::~IndiciLuoghi()
-{
-    for (int riga = 0; riga <= tab.numComuni(); ++riga)
-        delete esatti[size_t(riga)].load();
-}
+IndiciLuoghi::~IndiciLuoghi() = default;
 
 const LuogoTrovato& IndiciLuoghi::esatto(int riga)
 {
-    std::atomic<const LuogoTrovato*>& posto = esatti[size_t(riga)];
-    if (const LuogoTrovato* fatto = posto.load(std::memory_order_acquire))
-        return *fatto;
-    auto nuovo = std::make_unique<LuogoTrovato>();
-    nuovo->riga = riga;
-    nuovo->righe = omonimi(riga);
-    nuovo->tratti = &tratti(nuovo->righe);
-    // Se un altro thread l'ha fatto intanto, vale il suo, uguale.
-    const LuogoTrovato* atteso = nullptr;
-    if (posto.compare_exchange_strong(atteso, nuovo.get(), std::memory_order_acq_rel))
-        return *nuovo.release();
-    return *atteso;
+    return esatti[size_t(riga)].valore([&] {
+        LuogoTrovato luogo;
+        luogo.riga = riga;
+        luogo.righe = omonimi(riga);
+        luogo.tratti = &tratti(luogo.righe);
+        return luogo;
+    });
 }
 
 QList<int> IndiciLuoghi::omonimi(int riga) const
 {
-    std::call_once(omonimiFatti, [this] {
-        QHash<QByteArray, int> prime;
-        for (int i = 1; i <= tab.numComuni(); ++i) {
-            const QByteArray chiave = tab.byteCella(i, Campo::comune)
-                                          .toByteArray()
-                                          .append(tab.byteCella(i, Campo::sigla));
-            const auto prima = prime.constFind(chiave);
-            if (prima == prime.cend())
-                prime.insert(chiave, i);
-            else
-                perPrimaRiga[*prima].append(i);
-        }
-        for (auto tutte = perPrimaRiga.begin(); tutte != perPrimaRiga.end(); ++tutte)
-            tutte->prepend(tutte.key());
-    });
-    return perPrimaRiga.value(riga, {riga});
+    return perPrimaRiga
+        .valore([this] {
+            QHash<int, QList<int>> perPrima;
+            QHash<QByteArray, int> prime;
+            for (int i = 1; i <= tab.numComuni(); ++i) {
+                const QByteArray chiave = tab.byteCella(i, Campo::comune)
+                                              .toByteArray()
+                                              .append(tab.byteCella(i, Campo::sigla));
+                const auto prima = prime.constFind(chiave);
+                if (prima == prime.cend())
+                    prime.insert(chiave, i);
+                else
+                    perPrima[*prima].append(i);
+            }
+            for (auto tutte = perPrima.begin(); tutte != perPrima.end(); ++tutte)
+                tutte->prepend(tutte.key());
+            return perPrima;
+        })
+        .value(riga, {riga});
 }
 
 int IndiciLuoghi::rigaDelCodice(const QString& codice) const
 {
-    std::call_once(codiciFatti, [this] {
-        for (int i = tab.numComuni(); i >= 1; --i)
-            perCodice.insert(tab.valore(i, Campo::codiceCatastale), i);
-    });
-    return perCodice.value(codice);
+    return perCodice
+        .valore([this] {
+            QHash<QString, int> righe;
+            for (int i = tab.numComuni(); i >= 1; --i)
+                righe.insert(tab.valore(i, Campo::codiceCatastale), i);
+            return righe;
+        })
+        .value(codice);
 }
 
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
 {
-    std::call_once(nomiFatti, [this] {
+    return nomiRidotti.valore([this] {
+        Nomi ridotti;
         for (int i = 1; i <= tab.numComuni(); ++i) {
             const QString nome = tab.valore(i, Campo::comune);
-            nomiRidotti.perNome[nomeRidotto(nome)].append(i);
+            ridotti.perNome[nomeRidotto(nome)].append(i);
             if (const FineNome fine = fineNome(nome); fine.anno != 0)
-                nomiRidotti.perCessato[nomeRidotto(nome.left(fine.spazi))].append(i);
+                ridotti.perCessato[nomeRidotto(nome.left(fine.spazi))].append(i);
             const QString provincia = nomeRidotto(tab.valore(i, Campo::provincia));
-            if (!provincia.isEmpty() && !nomiRidotti.sigle.contains(provincia))
-                nomiRidotti.sigle.insert(provincia, tab.valore(i, Campo::sigla));
+            if (!provincia.isEmpty() && !ridotti.sigle.contains(provincia))
+                ridotti.sigle.insert(provincia, tab.valore(i, Campo::sigla));
         }
+        return ridotti;
     });
-    return nomiRidotti;
 }
 
-TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
+const TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
 {
-    const std::lock_guard blocco(mutex);
-    std::unique_ptr<TrattiDelLuogo>& tratti = trattiDeiLuoghi[righe];
-    if (!tratti) {
-        tratti = std::make_unique<TrattiDelLuogo>();
-        tratti->righe = righe;
+    return trattiDeiLuoghi.valore(righe, [&] {
+        TrattiDelLuogo tratti;
+        tratti.righe = righe;
         for (const int riga : righe) {
             const auto noto = luoghiNoti.constFind(tab.valore(riga, Campo::codiceCatastale));
             if (noto == luoghiNoti.cend())
                 continue;
             for (const Periodo& p : noto->validita.periodi) {
                 if (p.dal.isValid())
-                    tratti->confini << p.dal;
+                    tratti.confini << p.dal;
                 if (p.al.isValid())
-                    tratti->confini << p.al.addDays(1);
+                    tratti.confini << p.al.addDays(1);
             }
         }
-        std::sort(tratti->confini.begin(), tratti->confini.end());
-        tratti->confini.erase(std::unique(tratti->confini.begin(), tratti->confini.end()),
-                              tratti->confini.end());
-        tratti->quanteScelte = tratti->confini.size() + 1;
-        tratti->scelte =
-            std::make_unique<std::atomic<const SceltaPerLaData*>[]>(size_t(tratti->quanteScelte));
-    }
-    return *tratti;
+        std::sort(tratti.confini.begin(), tratti.confini.end());
+        tratti.confini.erase(std::unique(tratti.confini.begin(), tratti.confini.end()),
+                             tratti.confini.end());
+        tratti.scelte =
+            std::make_unique<UnaVolta<SceltaPerLaData>[]>(size_t(tratti.confini.size()) + 1);
+        return tratti;
+    });
+}
+
+const QString& IndiciLuoghi::vicini(const QString& chiave, const QString& sigla,
+                                    const std::function<QString()>& cerca)
+{
+    return nomiVicini.valore({chiave, sigla}, [&] {
+        return ricercheVicini.fetch_add(1, std::memory_order_relaxed) < massimoSuggerimenti
+                   ? cerca()
+                   : QString();
+    });
 }
 
 SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nascita) const
@@ -578,17 +584,12 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
     return scelta;
 }
 
-const SceltaPerLaData& IndiciLuoghi::scelta(TrattiDelLuogo& tratti, QDate nascita) const
+const SceltaPerLaData& IndiciLuoghi::scelta(const TrattiDelLuogo& tratti, QDate nascita) const
 {
     const auto tratto = std::upper_bound(tratti.confini.cbegin(), tratti.confini.cend(), nascita);
-    std::atomic<const SceltaPerLaData*>& posto = tratti.scelte[tratto - tratti.confini.cbegin()];
-    if (const SceltaPerLaData* fatta = posto.load(std::memory_order_acquire))
-        return *fatta;
-    auto nuova = std::make_unique<SceltaPerLaData>(sceltaDelGiorno(tratti.righe, nascita));
-    const SceltaPerLaData* attesa = nullptr; // come per esatto
-    if (posto.compare_exchange_strong(attesa, nuova.get(), std::memory_order_acq_rel))
-        return *nuova.release();
-    return *attesa;
+    // Dentro il tratto la scelta è la stessa per ogni giorno: vale quella del primo che arriva.
+    return tratti.scelte[size_t(tratto - tratti.confini.cbegin())].valore(
+        [&] { return sceltaDelGiorno(tratti.righe, nascita); });
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
@@ -630,7 +631,7 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
     for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
         int d = massima + 1;
         if (qAbs(nome.key().size() - chiave.size()) <= massima)
-            d = distanza(chiave, nome.key());
+            d = distanza(chiave, nome.key(), massima);
         // Il confronto delle parole solo per i nomi che le contengono tutte come testo.
         const bool perLeParole =
             d > massima && !parole.isEmpty() &&
@@ -697,10 +698,7 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
         sigla.isEmpty() ? nome : QStringLiteral("%1 (%2)").arg(nome, provincia.trimmed().toUpper());
     if (righe.isEmpty()) {
         QString nota = QStringLiteral("comune non trovato: %1").arg(scritto);
-        if (suggerimenti < massimoSuggerimenti) {
-            ++suggerimenti;
-            nota += vicini(chiave, sigla);
-        }
+        nota += indici->vicini(chiave, sigla, [&] { return vicini(chiave, sigla); });
         return {0, {}, nota, 0, nullptr};
     }
     QStringList sigleDiverse;
@@ -755,31 +753,39 @@ QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla
     return indici->omonimi(scelta);
 }
 
-EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
+const QString& testoGiudizio(Giudizio giudizio)
+{
+    static const std::array<QString, 6> testi = {
+        QStringLiteral("calcolato"),      QStringLiteral("non calcolato"),
+        QStringLiteral("da controllare"), QStringLiteral("corretto"),
+        QStringLiteral("errato"),         QStringLiteral("non verificato")};
+    return testi[size_t(giudizio)];
+}
+
+RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 {
     return calcola(dati, luoghi, nullptr);
 }
 
-EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
+RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
 {
-    EsitoRiga esito;
+    RisultatoRiga esito;
     if (pulito(dati.codice).isEmpty())
-        return {
-            true, {}, QStringLiteral("non verificato"), QStringLiteral("codice fiscale mancante")};
-    const EsitoVerifica verifica = verificaCodice(dati.codice);
+        return {true, {}, Giudizio::nonVerificato, QStringLiteral("codice fiscale mancante")};
+    const Verifica verifica = verificaCodice(dati.codice);
     if (!verifica.valido)
-        return {true, {}, QStringLiteral("errato"), verifica.motivo};
+        return {true, {}, Giudizio::errato, verifica.motivo};
     // Come nella finestra di verifica: un codice numerico non ha dati di una persona da leggere.
     if (verifica.numerico)
         return {false,
                 {},
-                QStringLiteral("corretto"),
+                Giudizio::corretto,
                 QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
                                "da una persona fisica)")};
     // Come nella finestra di verifica: un giorno che non c'è in nessuno degli anni possibili.
     if (const QString impossibile = dataImpossibile(verifica, luoghi.oggi());
         !impossibile.isEmpty())
-        return {true, {}, QStringLiteral("errato"), impossibile};
+        return {true, {}, Giudizio::errato, impossibile};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
     // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
@@ -791,12 +797,12 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         aggiungi(nota, avviso);
         return {luogoDaControllare,
                 {},
-                luogoDaControllare ? QStringLiteral("da controllare") : QStringLiteral("corretto"),
+                luogoDaControllare ? Giudizio::daControllare : Giudizio::corretto,
                 nota};
     }
 
     PerIlConfronto perIlConfronto;
-    const EsitoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
+    const RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
     // dei luoghi possibili.
     if (calcolo.codice.isEmpty() &&
@@ -804,13 +810,13 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
         aggiungi(nota, avviso);
-        return {true, {}, QStringLiteral("da controllare"), nota};
+        return {true, {}, Giudizio::daControllare, nota};
     }
     // Il codice che il calcolo dà ai dati: vale quello che il calcolo dice della riga.
     if (verifica.codiceBase == calcolo.codice) {
         esito.codice = calcolo.codice;
-        esito.esito =
-            calcolo.esito == u"da controllare" ? calcolo.esito : QStringLiteral("corretto");
+        esito.giudizio = calcolo.giudizio == Giudizio::daControllare ? Giudizio::daControllare
+                                                                     : Giudizio::corretto;
         esito.nota = omocodia;
         aggiungi(esito.nota, calcolo.nota);
         esito.problema = calcolo.problema;
@@ -827,13 +833,15 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
     QList<ParteConfrontata> diverse;
     QList<ParteConfrontata> daControllare;
     for (const ParteConfrontata& parte : confronto.parti) {
-        if (parte.esito == ParteConfrontata::Esito::diverso)
+        if (parte.giudizio == ParteConfrontata::Giudizio::diverso)
             diverse << parte;
-        else if (parte.esito == ParteConfrontata::Esito::daControllare)
+        else if (parte.giudizio == ParteConfrontata::Giudizio::daControllare)
             daControllare << parte;
     }
     if (diverse.size() > 1)
-        diverse.removeIf([](const ParteConfrontata& parte) { return parte.nome == u"Controllo"; });
+        diverse.removeIf([](const ParteConfrontata& parte) {
+            return parte.quale == formatoCodice::Parte::controllo;
+        });
     const bool diverso = !diverse.isEmpty();
     QString nota = confronto.riepilogo;
     for (const ParteConfrontata& parte : diverse + daControllare)
@@ -844,9 +852,9 @@ EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)
         nota += u' ' + avviso;
     luogoDaControllare = luogoDaControllare || !daControllare.isEmpty();
     esito.problema = diverso || calcolo.problema || luogoDaControllare;
-    esito.esito = diverso              ? QStringLiteral("errato")
-                  : luogoDaControllare ? QStringLiteral("da controllare")
-                                       : QStringLiteral("corretto");
+    esito.giudizio = diverso              ? Giudizio::errato
+                     : luogoDaControllare ? Giudizio::daControllare
+                                          : Giudizio::corretto;
     esito.nota = nota;
     return esito;
 }

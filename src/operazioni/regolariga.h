@@ -5,15 +5,15 @@
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/luogonascita.h"
+#include "operazioni/unavolta.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 
 #include <atomic>
-#include <map>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 // I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
@@ -33,15 +33,29 @@ struct DatiRiga
 };
 
 // Che cosa si scrive accanto alla riga.
-struct EsitoRiga
+struct RisultatoRiga
 {
+    // Il giudizio sulla riga, scritto nella sua colonna con testoGiudizio.
+    enum class Giudizio
+    {
+        calcolato,
+        nonCalcolato,
+        daControllare,
+        corretto,
+        errato,
+        nonVerificato
+    };
+
     bool problema = false; // la riga va guardata da una persona
     QString codice;        // il codice calcolato dai dati, se si è potuto
-    QString esito;         // "calcolato", "non calcolato", "corretto", "errato", ...
-    QString nota;          // che cosa non va, o un avviso; più cose separate da "; "
+    Giudizio giudizio = Giudizio::calcolato;
+    QString nota; // che cosa non va, o un avviso; più cose separate da "; "
 
-    bool operator==(const EsitoRiga&) const = default;
+    bool operator==(const RisultatoRiga&) const = default;
 };
+
+// "calcolato", "non calcolato", "da controllare", "corretto", "errato", "non verificato".
+const QString& testoGiudizio(RisultatoRiga::Giudizio giudizio);
 
 // Il luogo alla nascita di un luogo trovato, per chi è nato in un giorno.
 struct SceltaPerLaData
@@ -64,17 +78,17 @@ struct LuogoTrovato
     // Le righe con lo stesso comune e la stessa sigla, riga per prima, in ordine di tabella: fra
     // queste la data di nascita sceglie come nella finestra di lavoro.
     QList<int> righe;
-    QString nota;                     // perché non si è trovato, o un avviso su quello trovato
-    int finoAl = 0;                   // per un comune soppresso, l'anno in cui ha smesso di valere
-    TrattiDelLuogo* tratti = nullptr; // le sue scelte per la data, se trovato
+    QString nota;   // perché non si è trovato, o un avviso su quello trovato
+    int finoAl = 0; // per un comune soppresso, l'anno in cui ha smesso di valere
+    const TrattiDelLuogo* tratti = nullptr; // le sue scelte per la data, se trovato
 };
 
-// Quello che i calcolatori di uno stesso elenco dividono, fatto una volta sola per tutti: la
-// tabella dell'archivio con, in fondo, una riga per ogni luogo noto che l'archivio non ha (i
-// comuni cessati prima del 1940 che il registro dei luoghi conosce), così una riga che li nomina
-// si calcola come le altre; gli
-// indici dei nomi della tabella, i luoghi che seguono e precedono un codice, e le scelte per la
-// data di ciascun luogo, e i luoghi trovati con il nome esatto. Più thread lo usano insieme;
+// Quello che i calcolatori di uno stesso elenco dividono, fatto una volta sola per tutti alla prima
+// domanda (UnaVolta): la tabella dell'archivio con, in fondo, una riga per ogni luogo noto che
+// l'archivio non ha (i comuni cessati prima del 1940 che il registro dei luoghi conosce), così una
+// riga che li nomina si calcola come le altre; gli indici dei nomi della tabella e del registro, i
+// luoghi che seguono e precedono un codice, le scelte per la data di ciascun luogo, i luoghi
+// trovati con il nome esatto e i nomi vicini a uno che non si trova. Più thread lo usano insieme;
 // tabComuni e noti non cambiano intanto.
 class IndiciLuoghi
 {
@@ -107,30 +121,32 @@ public:
     // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
     const LuogoTrovato& esatto(int riga);
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
-    TrattiDelLuogo& tratti(const QList<int>& righe);
+    const TrattiDelLuogo& tratti(const QList<int>& righe);
     // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo, che vale per
     // tutto il tratto se non è soloQuelGiorno.
-    const SceltaPerLaData& scelta(TrattiDelLuogo& tratti, QDate nascita) const;
+    const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
+
+    // I nomi vicini a chiave (un nome ridotto che non si trova), con la sigla scritta, come li dà
+    // cerca: cercati una volta sola per nome e sigla in tutto l'elenco, e in un elenco al più per
+    // un certo numero di nomi diversi, oltre il quale nessuno.
+    const QString& vicini(const QString& chiave, const QString& sigla,
+                          const std::function<QString()>& cerca);
 
 private:
     TabComuni esteso; // la tabella dell'archivio e le righe dei luoghi che non ha
     const TabComuni& tab;
     const LuoghiNoti& luoghiNoti;
     Successioni indiceSuccessioni;
-    mutable std::once_flag omonimiFatti;
-    mutable QHash<int, QList<int>> perPrimaRiga; // solo i luoghi con più righe
-    mutable std::once_flag codiciFatti;
-    mutable QHash<QString, int> perCodice;
-    mutable std::once_flag nomiFatti;
-    mutable Nomi nomiRidotti;
-    mutable std::once_flag registroFatto;
-    mutable std::unique_ptr<NomiDelRegistro> nomiDelRegistro;
-    std::mutex mutex; // per trattiDeiLuoghi
-    std::map<QList<int>, std::unique_ptr<TrattiDelLuogo>> trattiDeiLuoghi;
-    // Per riga della tabella, fatti alla prima domanda da chi arriva primo e poi solo letti.
-    std::unique_ptr<std::atomic<const LuogoTrovato*>[]> esatti;
+    UnaVolta<QHash<int, QList<int>>> perPrimaRiga; // solo i luoghi con più righe
+    UnaVolta<QHash<QString, int>> perCodice;
+    UnaVolta<Nomi> nomiRidotti;
+    UnaVolta<NomiDelRegistro> nomiDelRegistro;
+    UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
+    std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
+    UnaVoltaPerChiave<std::pair<QString, QString>, QString> nomiVicini;
+    std::atomic<int> ricercheVicini{0};
 };
 
 // Il luogo di nascita nell'archivio, cercato come nella finestra di lavoro: il comune con la sua
@@ -188,8 +204,7 @@ private:
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
     QHash<QString, Luogo> fatte;
-    QString chiave;       // riusata per cercare in fatte
-    int suggerimenti = 0; // le ricerche dei nomi vicini fatte: oltre un certo numero non si fanno
+    QString chiave; // riusata per cercare in fatte
 };
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione e
@@ -200,7 +215,7 @@ private:
 // l'anno del suffisso " (FINO AL AAAA)". Qui si decide ogni riga di "calcola"; un problema è una
 // nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice
 // dell'altra forma.
-EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
+RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
 // per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso
@@ -209,4 +224,4 @@ EsitoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
 // come nella finestra di verifica; quando il codice è quello dei dati, vale quello che il calcolo
 // dice del luogo alla data della riga. Per chi è nato prima che il luogo della riga esistesse il
 // codice giusto porta il luogo di allora, e il codice calcolato scritto accanto è quello.
-EsitoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);
+RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi);

@@ -138,7 +138,7 @@ RiquadroComuni::Risultato RiquadroComuni::modifica(const RecComune::Testi& riqua
         archivio, testo(riquadro, Campo::comune),
         [this](const QList<int>& posizioni) { return scegliFra(posizioni, true); }, nuovo,
         posizione);
-    if (esito.stato == EsitoModifica::Stato::fatta && posizione == 0) {
+    if (esito.stato == EsitoModifica::Stato::nonTrovato) {
         messaggi.avviso(QStringLiteral(
             "Non ci sono, in archivio, Comuni con lo stesso nome di quello corrente."));
         return {};
@@ -169,7 +169,7 @@ RiquadroComuni::Risultato RiquadroComuni::cancella(const RecComune::Testi& riqua
     const EsitoModifica esito = eliminaPerNome(
         archivio, testo(riquadro, Campo::comune),
         [this](const QList<int>& posizioni) { return scegliFra(posizioni, false); }, posizione);
-    if (esito.stato == EsitoModifica::Stato::fatta && posizione == 0) {
+    if (esito.stato == EsitoModifica::Stato::nonTrovato) {
         messaggi.avviso(
             QStringLiteral("Il nome del Comune da cancellare non è mai stato salvato nell'elenco"));
         return {};
