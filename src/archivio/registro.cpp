@@ -1,7 +1,7 @@
 #include "archivio/registro.h"
 
-#include "archivio/nomeridotto.h"
 #include "archivio/finenome.h"
+#include "archivio/nomeridotto.h"
 #include "archivio/successioni.h"
 
 #include <algorithm>
