@@ -2,8 +2,8 @@
 # Installa, dove manca, quello che serve per compilare, provare e avviare il programma.
 set -euo pipefail
 
-pacchetti=(cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev fonts-liberation fonts-dejavu-core
-    qt6-translations-l10n python3 openssl python3-debian "$@")
+pacchetti=(cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev unicode-data fonts-liberation
+    fonts-dejavu-core qt6-translations-l10n python3 openssl python3-debian "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Sistema non Debian: servono CMake 3.25, un compilatore C++20 e Qt 6 (Core, Widgets, Test)." >&2

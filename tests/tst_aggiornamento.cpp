@@ -362,10 +362,10 @@ void TestAggiornamento::guastoAOgniPassoDellImportazione()
         QDate(2025, 6, 1),
         {{u"X001"_s, {u"UNO"_s, u"XX"_s, {}, {{{QDate(), QDate(1950, 1, 1)}}}}}}};
     const QByteArray validitaNuova =
-        "CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
+        "CODICEFISCALE VALIDITA 4\nDATI\t2025-06-01\nARCHIVIO\t" + impostNuovo.toHex() + '\t' +
         QByteArray::number(listaNuova.size()) + '\t' +
         QCryptographicHash::hash(listaNuova, QCryptographicHash::Sha256).toHex() +
-        "\nPERIODI\t1\nX001\t\t1950-01-01\tUNO\tXX\t\n";
+        "\nPERIODI\t1\nX001\t\t1950-01-01\tUNO\tXX\t\nNOMI\t0\n";
     const auto importa = [&](Archivio& archivio) {
         return scriviImportazione(archivio, {{2, segnato}}, due, validita);
     };

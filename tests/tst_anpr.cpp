@@ -213,9 +213,17 @@ void TestAnpr::accorcia_data()
         << u"SAN GIOVANNI IN CROCE"_s << QDate(1950, 1, 1) << u"SAN G. IN CROCE (FINO AL 1950)"_s;
     QTest::newRow("parole unite da un trattino")
         << u"FRASSINELLO-OLIVOLA"_s << QDate(1950, 2, 10) << u"FRASSI.-OLIVOLA (FINO AL 1950)"_s;
-    QTest::newRow("restano la prima e l'ultima")
-        << u"CHALLANT SAINT ANSELME ET CHALLANT SAINT VICTOR"_s << QDate(1946, 9, 27)
-        << u"CHALLANT VICTOR (FINO AL 1946)"_s;
+    // Nessuna parola cade: se le iniziali non bastano, cadono gli spazi dopo i punti, poi si
+    // accorcia l'ultima.
+    QTest::newRow("la prima all'iniziale, senza lo spazio dopo")
+        << u"SAN VITO DI VIPACCO"_s << QDate(1947, 9, 15) << u"S.V. DI VIPACCO (FINO AL 1947)"_s;
+    QTest::newRow("una parola corta dopo l'iniziale")
+        << u"CASTELLO DI SERRAVALLE"_s << QDate(2013, 12, 31)
+        << u"C.DI SERRAVALLE (FINO AL 2013)"_s;
+    QTest::newRow("anche l'ultima accorciata") << u"SANTA MARIA DI ROVAGNATE"_s << QDate(1953, 5, 1)
+                                               << u"S.M.DI ROVAGNA. (FINO AL 1953)"_s;
+    QTest::newRow("sette parole") << u"CHALLANT SAINT ANSELME ET CHALLANT SAINT VICTOR"_s
+                                  << QDate(1946, 9, 27) << u"C.S.A.ET C.S.V. (FINO AL 1946)"_s;
     QTest::newRow("forma breve in uso") << u"REPUBBLICA DEMOCRATICA TEDESCA"_s << QDate(1990, 10, 2)
                                         << u"GERMANIA EST (FINO AL 1990)"_s;
 }

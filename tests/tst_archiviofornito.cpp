@@ -146,7 +146,13 @@ void TestArchivioFornito::cessatiConIlLoroAnno()
                 qPrintable(r[Campo::comune].toString()));
         }
     }
-    QCOMPARE(luoghi.size(), archivio.numComuni());
+    // E i 1387 codici del registro dei luoghi che la tabella non ha: i comuni cessati prima del
+    // 1940, con il nome ufficiale e senza suffisso.
+    QCOMPARE(luoghi.size(), archivio.numComuni() + 1387);
+    const LuogoNoto abbadia = luoghi.value(QStringLiteral("A003"));
+    QCOMPARE(abbadia.comune, QStringLiteral("ABBADIA ALPINA"));
+    QCOMPARE(abbadia.sigla, QStringLiteral("TO"));
+    QCOMPARE(abbadia.validita.ultimoGiorno(), QDate(1928, 12, 5));
     // I comuni cessati dal 1940 e i nove stati che non ci sono più.
     QCOMPARE(cessati, 580 + 9);
 }

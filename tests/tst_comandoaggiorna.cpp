@@ -190,7 +190,7 @@ void TestComandoAggiorna::uscita()
     QCOMPARE(file(u"impost"_s), fixture::impost(qint16(record)));
     QVERIFY(lancio.testo.endsWith(u"L'archivio dei comuni è stato aggiornato: luoghi aggiunti %1, "
                                   "record segnati con il nome di oggi 0.\n"_s.arg(record - 1)));
-    QVERIFY(file(u"validita"_s).startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\n"));
+    QVERIFY(file(u"validita"_s).startsWith("CODICEFISCALE VALIDITA 4\nDATI\t2025-06-01\n"));
 }
 
 // La seconda volta non c'è niente da fare: 0, e l'archivio resta com'è.
@@ -235,7 +235,7 @@ void TestComandoAggiorna::indirizzoDelleImpostazioni()
         QCOMPARE(lancio.uscita, 0);
         QCOMPARE(server.richieste, QStringList{u"/ANPR_archivio_comuni.csv"_s});
     }
-    QVERIFY(file(u"validita"_s).startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\n"));
+    QVERIFY(file(u"validita"_s).startsWith("CODICEFISCALE VALIDITA 4\nDATI\t2025-06-01\n"));
 }
 
 // Un'altra copia del programma tiene il blocco per tutto il tempo: dopo l'attesa il comando

@@ -1,4 +1,5 @@
 #include "codice/componi.h"
+#include "codice/traslitterazione.h"
 
 #include <QFile>
 #include <QTest>
@@ -18,6 +19,10 @@ private slots:
     void codice();
     void traslitterazione_data();
     void traslitterazione();
+    void basiLatine_data();
+    void basiLatine();
+    void senzaBase_data();
+    void senzaBase();
     void controllo_data();
     void controllo();
     void codiciCongelati_data();
@@ -127,6 +132,10 @@ void TestComponi::codice_data()
                                            << u"72"_s << u"F205"_s << u"BNCGFR72A31F205W"_s;
     QTest::newRow("donna, giorno 31") << u"ROSSI"_s << u"MARIA"_s << u"F"_s << 31 << 12 << u"85"_s
                                       << u"H501"_s << u"RSSMRA85T71H501T"_s;
+    QTest::newRow("maltese, con la H tagliata") << u"ĦILI"_s << u"ĦENRI"_s << u"M"_s << 10 << 12
+                                                << u"85"_s << u"H501"_s << u"HLIHNR85T10H501V"_s;
+    QTest::newRow("polacco") << u"WAŁĘSA"_s << u"ŁUKASZ"_s << u"M"_s << 18 << 5 << u"83"_s
+                             << u"Z127"_s << u"WLSLSZ83E18Z127G"_s;
     QTest::newRow("tutto minuscolo") << u"rossi"_s << u"maria"_s << u"f"_s << 31 << 12 << u"85"_s
                                      << u"h501"_s << u"RSSMRA85T71H501T"_s;
     QTest::newRow("spazi attorno ad anno e luogo")
@@ -166,18 +175,69 @@ void TestComponi::traslitterazione_data()
     QTest::addColumn<QString>("senzaLettera");
 
     const std::pair<QString, QString> tabella[] = {
-        {u"Â"_s, u"A"_s},  {u"â"_s, u"A"_s},  {u"Ä"_s, u"AE"_s}, {u"ä"_s, u"AE"_s},
-        {u"Æ"_s, u"AE"_s}, {u"æ"_s, u"AE"_s}, {u"Ç"_s, u"C"_s},  {u"ç"_s, u"C"_s},
-        {u"Č"_s, u"C"_s},  {u"č"_s, u"C"_s},  {u"Ê"_s, u"E"_s},  {u"ê"_s, u"E"_s},
-        {u"Ë"_s, u"E"_s},  {u"ë"_s, u"E"_s},  {u"Î"_s, u"I"_s},  {u"î"_s, u"I"_s},
-        {u"Ï"_s, u"I"_s},  {u"ï"_s, u"I"_s},  {u"Ô"_s, u"O"_s},  {u"ô"_s, u"O"_s},
-        {u"Ö"_s, u"OE"_s}, {u"ö"_s, u"OE"_s}, {u"Œ"_s, u"OE"_s}, {u"œ"_s, u"OE"_s},
-        {u"Û"_s, u"U"_s},  {u"û"_s, u"U"_s},  {u"Ü"_s, u"UE"_s}, {u"ü"_s, u"UE"_s},
-        {u"Š"_s, u"S"_s},  {u"š"_s, u"S"_s},  {u"Ž"_s, u"Z"_s},  {u"ž"_s, u"Z"_s},
-        {u"ẞ"_s, u"SS"_s}, {u"ß"_s, u"SS"_s}, {u"Ł"_s, u"L"_s},  {u"ł"_s, u"L"_s},
-        {u"Đ"_s, u"D"_s},  {u"đ"_s, u"D"_s},  {u"Ð"_s, u"D"_s},  {u"ð"_s, u"D"_s},
-        {u"Ø"_s, u"O"_s},  {u"ø"_s, u"O"_s},  {u"Þ"_s, u"TH"_s}, {u"þ"_s, u"TH"_s},
-        {u"ı"_s, u"I"_s},  {u"É"_s, u"E"_s},  {u"ò"_s, u"O"_s},  {u"Ñ"_s, u"N"_s},
+        {u"Â"_s, u"A"_s},
+        {u"â"_s, u"A"_s},
+        {u"Ä"_s, u"AE"_s},
+        {u"ä"_s, u"AE"_s},
+        {u"Æ"_s, u"AE"_s},
+        {u"æ"_s, u"AE"_s},
+        {u"Ç"_s, u"C"_s},
+        {u"ç"_s, u"C"_s},
+        {u"Č"_s, u"C"_s},
+        {u"č"_s, u"C"_s},
+        {u"Ê"_s, u"E"_s},
+        {u"ê"_s, u"E"_s},
+        {u"Ë"_s, u"E"_s},
+        {u"ë"_s, u"E"_s},
+        {u"Î"_s, u"I"_s},
+        {u"î"_s, u"I"_s},
+        {u"Ï"_s, u"I"_s},
+        {u"ï"_s, u"I"_s},
+        {u"Ô"_s, u"O"_s},
+        {u"ô"_s, u"O"_s},
+        {u"Ö"_s, u"OE"_s},
+        {u"ö"_s, u"OE"_s},
+        {u"Œ"_s, u"OE"_s},
+        {u"œ"_s, u"OE"_s},
+        {u"Û"_s, u"U"_s},
+        {u"û"_s, u"U"_s},
+        {u"Ü"_s, u"UE"_s},
+        {u"ü"_s, u"UE"_s},
+        {u"Š"_s, u"S"_s},
+        {u"š"_s, u"S"_s},
+        {u"Ž"_s, u"Z"_s},
+        {u"ž"_s, u"Z"_s},
+        {u"ẞ"_s, u"SS"_s},
+        {u"ß"_s, u"SS"_s},
+        {u"Ł"_s, u"L"_s},
+        {u"ł"_s, u"L"_s},
+        {u"Đ"_s, u"D"_s},
+        {u"đ"_s, u"D"_s},
+        {u"Ð"_s, u"D"_s},
+        {u"ð"_s, u"D"_s},
+        {u"Ø"_s, u"O"_s},
+        {u"ø"_s, u"O"_s},
+        {u"Þ"_s, u"TH"_s},
+        {u"þ"_s, u"TH"_s},
+        {u"ı"_s, u"I"_s},
+        {u"É"_s, u"E"_s},
+        {u"ò"_s, u"O"_s},
+        {u"Ñ"_s, u"N"_s},
+        // Dalla base latina del nome di Unicode, e una lettera della tabella con un segno in più.
+        {u"Ħ"_s, u"H"_s},
+        {u"ħ"_s, u"H"_s},
+        {u"Ŧ"_s, u"T"_s},
+        {u"ŧ"_s, u"T"_s},
+        {u"Ŀ"_s, u"L"_s},
+        {u"ŀ"_s, u"L"_s},
+        {u"Ɨ"_s, u"I"_s},
+        {u"Ƶ"_s, u"Z"_s},
+        {u"ƶ"_s, u"Z"_s},
+        {u"Ǥ"_s, u"G"_s},
+        {u"ɓ"_s, u"B"_s},
+        {u"Ǣ"_s, u"AE"_s},
+        {u"Ǿ"_s, u"O"_s},
+        {u"Ａ"_s, u"A"_s},
     };
     // In ogni posto la lettera entra nel codice, vocale o consonante che sia.
     const std::pair<const char*, QString> posti[] = {
@@ -207,6 +267,68 @@ void TestComponi::traslitterazione()
     QCOMPARE(codice(scritto), codice(traslitterato));
     // Nessuna lettera cade.
     QVERIFY(codice(scritto) != codice(senzaLettera));
+}
+
+// La tabella scritta dalla compilazione dai dati di Unicode, contro lettere scritte qui.
+void TestComponi::basiLatine_data()
+{
+    QTest::addColumn<QString>("lettera");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("lettere");
+
+    QTest::newRow("Ħ") << u"Ħ"_s << u"H"_s << u"H"_s;
+    QTest::newRow("ħ") << u"ħ"_s << u"H"_s << u"H"_s;
+    QTest::newRow("Ŧ") << u"Ŧ"_s << u"T"_s << u"T"_s;
+    QTest::newRow("Ŀ") << u"Ŀ"_s << u"L"_s << u"L"_s;
+    QTest::newRow("Ø") << u"Ø"_s << u"O"_s << u"O"_s;
+    QTest::newRow("Ł") << u"Ł"_s << u"L"_s << u"L"_s;
+    // La base latina della ß è la S, ma la tabella dell'Agenzia viene prima.
+    QTest::newRow("ß") << u"ß"_s << u"S"_s << u"SS"_s;
+    QTest::newRow("È") << u"È"_s << u"E"_s << u"E"_s;
+    QTest::newRow("a") << u"a"_s << u"A"_s << u"A"_s;
+    QTest::newRow("ǅ, due lettere") << u"ǅ"_s << u"D"_s << u"DZ"_s;
+    QTest::newRow("ﬀ, legatura") << u"ﬀ"_s << QString() << u"FF"_s;
+    QTest::newRow("Ŋ, senza base") << u"Ŋ"_s << QString() << QString();
+    QTest::newRow("Ω greca") << u"Ω"_s << QString() << QString();
+    QTest::newRow("Ж cirillica") << u"Ж"_s << QString() << QString();
+    QTest::newRow("cifra") << u"7"_s << QString() << QString();
+}
+
+void TestComponi::basiLatine()
+{
+    QFETCH(QString, lettera);
+    QFETCH(QString, base);
+    QFETCH(QString, lettere);
+    const char32_t carattere = lettera.toUcs4().front();
+    const char16_t b = baseLatina(carattere);
+    QCOMPARE(b ? QString(QChar(b)) : QString(), base);
+    QString scritte;
+    for (const char16_t l : lettereAZ(carattere)) {
+        if (l)
+            scritte += QChar(l);
+    }
+    QCOMPARE(scritte, lettere);
+}
+
+void TestComponi::senzaBase_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("senza");
+
+    QTest::newRow("italiano") << u"D'ARCO"_s << QString();
+    QTest::newRow("maltese") << u"ĦILI ĦENRI"_s << QString();
+    QTest::newRow("polacco") << u"WAŁĘSA"_s << QString();
+    QTest::newRow("greco") << u"ΑΛΕΞΑΝΔΡΟΣ"_s << u"ΑΛΕΞΝΔΡΟΣ"_s;
+    QTest::newRow("cirillico fra le latine") << u"IVAN ЖУК"_s << u"ЖУК"_s;
+    QTest::newRow("cifre e segni") << u"+39"_s << QString();
+    QTest::newRow("eng") << u"ŊOMO"_s << u"Ŋ"_s;
+}
+
+void TestComponi::senzaBase()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, senza);
+    QCOMPARE(lettereSenzaBase(testo), senza);
 }
 
 void TestComponi::controllo_data()
@@ -249,7 +371,8 @@ void TestComponi::controllo()
 // Tremila persone generate a caso (accenti, apostrofi, spazi, lettere di ogni alfabeto, segni
 // staccati, emoji, date e sessi fuori regola) con i codici che la composizione dava quando
 // normalizzava ogni carattere con Unicode, rifatti solo nelle righe con una lettera della
-// tabella delle traslitterazioni: una riga per persona, campi separati da tabulazioni.
+// tabella delle traslitterazioni e in quelle con una lettera latina che allora cadeva (Ħ, ǅ, le
+// legature, le lettere larghe): una riga per persona, campi separati da tabulazioni.
 void TestComponi::codiciCongelati_data()
 {
     QTest::addColumn<QStringList>("campi");

@@ -183,6 +183,41 @@ void TestElenco::risultato_data()
                "manca la sigla: CALLIANO (AT, TN)" +
                crlf
         << 1;
+    // La stessa riga polacca salvata da Excel come CSV (Windows-1252, che non ha Ł e Ę: diventano
+    // "?") e come CSV UTF-8; un cognome senza lettere.
+    QTest::newRow("lettere perse da Excel")
+        << Lavoro::calcola
+        << intestazione + crlf + "WA??SA;?UKASZ;M;18/05/1983;Francia;EE" + crlf +
+               "+39;Mario;M;10/12/1985;Roma;RM" + crlf +
+               "Rossi;\xEF\xBF\xBD"
+               "ario;M;10/12/1985;Roma;RM" +
+               crlf
+        << intestazione + aggiunte + crlf +
+               "WA??SA;?UKASZ;M;18/05/1983;Francia;EE;;non calcolato;\"lettera illeggibile: il "
+               "file "
+               "ha perso delle lettere; salvarlo come CSV UTF-8\"" +
+               crlf + "+39;Mario;M;10/12/1985;Roma;RM;;non calcolato;cognome senza lettere: +39" +
+               crlf +
+               "Rossi;\xEF\xBF\xBD"
+               "ario;M;10/12/1985;Roma;RM;;non calcolato;\"lettera illeggibile: il "
+               "file ha perso delle lettere; salvarlo come CSV UTF-8\"" +
+               crlf
+        << 3;
+    QTest::newRow("lettere intere in CSV UTF-8")
+        << Lavoro::calcola
+        << "\xEF\xBB\xBF" + intestazione + crlf +
+               "WA\xC5\x81\xC4\x98SA;\xC5\x81UKASZ;M;18/05/1983;Francia;EE" + crlf +
+               "\xC4\xA6ILI;\xC4\xA6"
+               "ENRI;M;10/12/1985;Roma;RM" +
+               crlf
+        << "\xEF\xBB\xBF" + intestazione + aggiunte + crlf +
+               "WA\xC5\x81\xC4\x98SA;\xC5\x81UKASZ;M;18/05/"
+               "1983;Francia;EE;WLSLSZ83E18Z110P;calcolato;" +
+               crlf +
+               "\xC4\xA6ILI;\xC4\xA6"
+               "ENRI;M;10/12/1985;Roma;RM;HLIHNR85T10H501V;calcolato;" +
+               crlf
+        << 0;
     QTest::newRow("date g/m/aa e aaaa-mm-gg")
         << Lavoro::calcola
         << intestazione + lf + "Verdi;Luca;M;1/2/03;Roma;RM" + lf +
@@ -760,6 +795,7 @@ void TestElenco::trecentoPersone()
     QByteArray elenco = "\xEF\xBB\xBF"
                         "Cognome;Nome;Sesso;Data di nascita;Comune\r\n";
     QStringList attesi;
+    int daControllare = 0;
     while (!riferimenti.atEnd() && attesi.size() < 300) {
         const QString riga = QString::fromUtf8(riferimenti.readLine()).chopped(1);
         const QStringList c = riga.split(u'\t');
@@ -777,10 +813,38 @@ void TestElenco::trecentoPersone()
             !(QDate::isValid(1900 + anno.toInt(), mese, giorno) ||
               QDate::isValid(2000 + anno.toInt(), mese, giorno)))
             continue;
+        // Un cognome o un nome con una lettera persa, una lettera di un altro alfabeto o senza
+        // lettere non ha codice: la riga lo dice. Le lettere di tutti gli alfabeti che sono una
+        // lettera latina scritta in un altro modo (𝐀, ℌ) valgono come latine; le lettere
+        // modificatrici (l'apostrofo ʼ) non sono lettere del nome.
+        const auto daSegnalare = [](const QString& testo) {
+            bool lettere = false;
+            for (const uint c : testo.toUcs4()) {
+                if (c == u'?' || c == QChar::ReplacementCharacter)
+                    return true;
+                if (!QChar::isLetter(c) || QChar::category(c) == QChar::Letter_Modifier)
+                    continue;
+                const QString compatibile =
+                    QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1)
+                        .normalized(QString::NormalizationForm_KD);
+                const bool latina =
+                    QChar::script(c) == QChar::Script_Latin ||
+                    (QChar::script(c) == QChar::Script_Common &&
+                     std::any_of(compatibile.begin(), compatibile.end(), [](QChar l) {
+                         return (l >= u'A' && l <= u'Z') || (l >= u'a' && l <= u'z');
+                     }));
+                if (!latina)
+                    return true;
+                lettere = true;
+            }
+            return !lettere;
+        };
+        if (daSegnalare(c[0].trimmed()) || daSegnalare(c[1].trimmed()))
+            ++daControllare;
         elenco += traVirgolette(c[0]) + ';' + traVirgolette(c[1]) + ';' + traVirgolette(c[2]) +
                   ';' + QStringLiteral("%1/%2/%3").arg(c[3], c[4], anno).toUtf8() + ';' +
                   traVirgolette(nomeDelLuogo[luogo]) + "\r\n";
-        attesi << c[7];
+        attesi << (daSegnalare(c[0].trimmed()) || daSegnalare(c[1].trimmed()) ? QString() : c[7]);
     }
     QCOMPARE(attesi.size(), 300);
 
@@ -789,7 +853,8 @@ void TestElenco::trecentoPersone()
     const RiepilogoElenco riepilogo = elabora(Lavoro::calcola, percorso, tabella);
     QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
     QCOMPARE(riepilogo.righe, 300);
-    QCOMPARE(riepilogo.conProblema, 0);
+    QCOMPARE(riepilogo.conProblema, daControllare);
+    QVERIFY(daControllare > 0 && daControllare < 300);
 
     QFile risultato(percorsoRisultato(percorso, Lavoro::calcola));
     QVERIFY(risultato.open(QIODevice::ReadOnly));

@@ -1339,6 +1339,30 @@ void TestFrmINF::comuneScritto_data()
     QTest::newRow("l'apostrofo alla fine") << "CO"
                                            << "CANTU'"
                                            << "CANTÙ" << QString();
+    // Un altro nome che il registro dei luoghi conosce sceglie il comune, e la riga di stato lo
+    // dice.
+    QTest::newRow("il nome tedesco") << "BZ"
+                                     << "BOZEN"
+                                     << "BOLZANO"
+                                     << "BOZEN: BOLZANO";
+    QTest::newRow("il nome tedesco, con il trattino") << "BZ"
+                                                      << "KASTELBELL-TSCHARS"
+                                                      << "CASTELBELLO-CIARDES"
+                                                      << "KASTELBELL-TSCHARS: CASTELBELLO-CIARDES";
+    QTest::newRow("il nome bilingue") << "TS"
+                                      << "SGONICO-ZGONIK"
+                                      << "SGONICO"
+                                      << "SGONICO-ZGONIK: SGONICO";
+    QTest::newRow("il nome per intero")
+        << "BZ"
+        << "Cortaccia sulla Strada del Vino"
+        << "CORTACCIA SULLA S. DEL VINO"
+        << "CORTACCIA SULLA STRADA DEL VINO: CORTACCIA SULLA S. DEL VINO";
+    QTest::newRow("il nome di prima") << "FC"
+                                      << "TERRA DEL SOLE E CASTROCARO"
+                                      << "CASTROCARO T. E TERRA DEL SOLE"
+                                      << "TERRA DEL SOLE E CASTROCARO: oggi CASTROCARO T. E TERRA "
+                                         "DEL SOLE";
     QTest::newRow("scritto oltre la fine del nome")
         << "RM"
         << "ROMAX" << QString() << "Nessun comune di RM comincia con «ROMAX».";
@@ -1365,10 +1389,10 @@ void TestFrmINF::comuneScritto()
     QTest::keyClicks(combo3, scritto);
     QCOMPARE(combo3->currentText().trimmed(), scelto);
     QFETCH(QString, stato);
-    if (scelto.isEmpty()) {
+    if (!stato.isEmpty())
         QCOMPARE(rigaStato, stato);
+    if (scelto.isEmpty())
         QVERIFY(controllo<QLabel>("Label38")->isVisible());
-    }
 }
 
 QTEST_MAIN(TestFrmINF)

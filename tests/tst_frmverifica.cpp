@@ -507,6 +507,15 @@ void TestFrmVerifica::validitaDelLuogo_data()
            "1938 al 31 dicembre 1994. Il comune CONTARINA non esisteva più il 1º gennaio 1995: per "
            "i "
            "nati da quel giorno vale PORTO VIRO (G926)."_s;
+    // Un comune cessato prima del 1940, che l'archivio non ha e il registro dei luoghi sì.
+    QTest::newRow("ABBADIA ALPINA quando c'era")
+        << u"RSSMRA20A01A003U"_s << valido << u"ABBADIA ALPINA (TO)"_s
+        << u"comune soppresso: valido dal 1º aprile 1864 al 5 dicembre 1928. Il comune ABBADIA "
+           "ALPINA non esisteva più il 6 dicembre 1928: il codice vale per un nato nel 1920."_s;
+    QTest::newRow("ABBADIA ALPINA dopo la fine")
+        << u"RSSMRA50A01A003C"_s << daControllare << u"ABBADIA ALPINA (TO)"_s
+        << u"comune soppresso: valido dal 1º aprile 1864 al 5 dicembre 1928. Il comune ABBADIA "
+           "ALPINA non esisteva più il 6 dicembre 1928."_s;
     QTest::newRow("LONATO nel 1980")
         << u"RSSMRA80A01E667Q"_s << valido << u"LONATO (FINO AL 2007) (BS)"_s
         << u"comune soppresso: valido dal 17 marzo 1861 al 1º novembre 2007"_s;

@@ -211,12 +211,17 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     const QByteArray validita = fixture::leggi(cartella->filePath(u"validita"_s));
     // Con l'impronta dell'archivio che l'importazione ha scritto.
     const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
-    QVERIFY(
-        validita.startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" +
-                            fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
-                            QByteArray::number(lista.size()) + '\t' +
-                            QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() +
-                            "\nPERIODI\t" + QByteArray::number(validita.count('\n') - 4) + '\n'));
+    QVERIFY(validita.startsWith(
+        "CODICEFISCALE VALIDITA 4\nDATI\t2025-06-01\nARCHIVIO\t" +
+        fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
+        QByteArray::number(lista.size()) + '\t' +
+        QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + "\nPERIODI\t"));
+    // I periodi e poi i nomi del registro, tanti quanti il file ne dichiara.
+    const QList<QByteArray> righe = validita.chopped(1).split('\n');
+    const qsizetype periodi = righe[3].split('\t').last().toLongLong();
+    QCOMPARE(righe[4 + periodi].split('\t').first(), QByteArray("NOMI"));
+    QCOMPARE(righe.size(), 5 + periodi + righe[4 + periodi].split('\t').last().toLongLong());
+    QVERIFY(validita.contains("\nA952\t1927-01-12\t\tBZ\tBOLZANO\tBOZEN\n"));
     QVERIFY(
         validita.contains("\nH579\t1861-03-17\t2018-03-30\tROSSANO (FINO AL 2018)\tCS\t078108\n"));
     QVERIFY(validita.contains("\nM403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n"));

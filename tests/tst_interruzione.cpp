@@ -53,11 +53,11 @@ const QByteArray vecchio = fixture::roma() + fixture::callianoAt() + fixture::ca
 QByteArray validitaDi(const QByteArray& lista, const QByteArray& giornoEPeriodi)
 {
     const QByteArray periodi = giornoEPeriodi.sliced(10);
-    return "CODICEFISCALE VALIDITA 3\nDATI\t" + giornoEPeriodi.first(10) + "\nARCHIVIO\t" +
+    return "CODICEFISCALE VALIDITA 4\nDATI\t" + giornoEPeriodi.first(10) + "\nARCHIVIO\t" +
            fixture::impost(qint16(lista.size() / 87)).toHex() + '\t' +
            QByteArray::number(lista.size()) + '\t' +
            QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() + "\nPERIODI\t" +
-           QByteArray::number(periodi.count('\n')) + '\n' + periodi;
+           QByteArray::number(periodi.count('\n')) + '\n' + periodi + "NOMI\t0\n";
 }
 
 // Lo stesso senza la riga dell'impronta, per confrontare i periodi di due importazioni.

@@ -229,7 +229,7 @@ void TestScaricaArchivio::dalMenu()
     QVERIFY(lista.size() > 7000 * 87);
     QCOMPARE(elenco->model()->rowCount(), lista.size() / 87);
     QVERIFY(fixture::leggi(cartella->filePath(u"validita"_s))
-                .startsWith("CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\n"));
+                .startsWith("CODICEFISCALE VALIDITA 4\nDATI\t2025-06-01\n"));
     QCOMPARE(contenuto(cartella->path()), (QStringList{u"impost"_s, u"lista"_s, u"validita"_s}));
     // La riga di stato dice che cosa è stato scritto: i luoghi e, più recenti, i periodi.
     QCOMPARE(cerca<QLabel>(frmMDI.get(), u"etcStato"_s)->text(),

@@ -42,10 +42,19 @@ const QByteArray periodiSani = "A584\t\t1929-01-15\tBAREGGIO\tMI\t015012\n"
                                "M403\t2018-03-31\t\tCORIGLIANO-ROSSANO\tCS\t078157\n";
 // Lo SHA-256 di "abc", dall'esempio della norma FIPS 180-2.
 const QByteArray sha256abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-const QByteArray fileSano = "CODICEFISCALE VALIDITA 3\n"
+// I nomi del registro di due dei codici.
+const QByteArray nomiSani = "NOMI\t2\n"
+                            "H579\t1861-03-17\t2018-03-30\tCS\tROSSANO\t\n"
+                            "M403\t2018-03-31\t\tCS\tCORIGLIANO-ROSSANO\t\n";
+const QByteArray fileSano = "CODICEFISCALE VALIDITA 4\n"
                             "DATI\t2025-02-01\n"
                             "ARCHIVIO\t02000300\t261\t" +
-                            sha256abc + "\nPERIODI\t4\n" + periodiSani;
+                            sha256abc + "\nPERIODI\t4\n" + periodiSani + nomiSani;
+// Lo stesso come lo scriveva la versione 3, senza i nomi.
+const QByteArray fileVersione3 = "CODICEFISCALE VALIDITA 3\n"
+                                 "DATI\t2025-02-01\n"
+                                 "ARCHIVIO\t02000300\t261\t" +
+                                 sha256abc + "\nPERIODI\t4\n" + periodiSani;
 // Lo stesso come lo scriveva la versione 2, senza il numero dei periodi.
 const QByteArray fileVersione2 = "CODICEFISCALE VALIDITA 2\n"
                                  "DATI\t2025-02-01\n"
@@ -54,7 +63,7 @@ const QByteArray fileVersione2 = "CODICEFISCALE VALIDITA 2\n"
 // E come la versione 1, senza nemmeno l'impronta dell'archivio.
 const QByteArray fileVersione1 = "CODICEFISCALE VALIDITA 1\nDATI\t2025-02-01\n" + periodiSani;
 
-ValiditaImportata validitaSana()
+ValiditaImportata validitaSana(bool conNomi = true)
 {
     ValiditaImportata v;
     v.giornoDati = QDate(2025, 2, 1);
@@ -69,6 +78,12 @@ ValiditaImportata validitaSana()
     v.luoghi.insert(
         u"M403"_s,
         {u"CORIGLIANO-ROSSANO"_s, u"CS"_s, u"078157"_s, {{{QDate(2018, 3, 31), QDate()}}}});
+    if (conNomi) {
+        v.luoghi[u"H579"_s].nomi = {
+            {{QDate(1861, 3, 17), QDate(2018, 3, 30)}, u"ROSSANO"_s, {}, u"CS"_s}};
+        v.luoghi[u"M403"_s].nomi = {
+            {{QDate(2018, 3, 31), {}}, u"CORIGLIANO-ROSSANO"_s, {}, u"CS"_s}};
+    }
     return v;
 }
 
@@ -85,11 +100,11 @@ QByteArray validitaNuova(bool altroArchivio = false)
 {
     const QByteArray lista =
         altroArchivio ? fixture::roma() + fixture::callianoAt() : fixture::roma();
-    return "CODICEFISCALE VALIDITA 3\nDATI\t2025-06-01\nARCHIVIO\t" +
+    return "CODICEFISCALE VALIDITA 4\nDATI\t2025-06-01\nARCHIVIO\t" +
            fixture::impost(qint16(lista.size() / 87)).toHex() + "\t" +
            QByteArray::number(lista.size()) + "\t" +
            QCryptographicHash::hash(lista, QCryptographicHash::Sha256).toHex() +
-           "\nPERIODI\t1\nH501\t1871-01-15\t\tROMA\tRM\t058091\n";
+           "\nPERIODI\t1\nH501\t1871-01-15\t\tROMA\tRM\t058091\nNOMI\t0\n";
 }
 
 ValiditaImportata validitaNuovaSana()
@@ -134,6 +149,7 @@ void TestValiditaImportata::versioniPrecedenti_data()
 {
     QTest::addColumn<QByteArray>("byte");
     QTest::addColumn<bool>("conImpronta");
+    QTest::newRow("versione 3, senza i nomi") << fileVersione3 << true;
     QTest::newRow("versione 2, senza il numero dei periodi") << fileVersione2 << true;
     QTest::newRow("versione 1, senza l'impronta") << fileVersione1 << false;
 }
@@ -147,7 +163,7 @@ void TestValiditaImportata::versioniPrecedenti()
     ValiditaImportata letta;
     ImprontaArchivio archivio = improntaAbc();
     QCOMPARE(leggiValiditaImportata(byte, letta, &archivio), QString());
-    QCOMPARE(letta, validitaSana());
+    QCOMPARE(letta, validitaSana(false));
     QCOMPARE(archivio, conImpronta ? improntaAbc() : ImprontaArchivio{});
 }
 
@@ -160,17 +176,29 @@ void TestValiditaImportata::danneggiato_data()
     QTest::newRow("un altro file")
         << QByteArray("ID,DATAISTITUZIONE\n") << u"riga 1: non è un file di validità"_s;
     const QByteArray impronta = "ARCHIVIO\t02000300\t261\t" + sha256abc + "\n";
-    QTest::newRow("versione più nuova") << "CODICEFISCALE VALIDITA 4\n" + dati + impronta
-                                        << u"riga 1: versione 4, di un programma più nuovo"_s;
-    // Tagliato alla fine di una riga, o con una riga in più: il numero dei periodi non torna.
+    QTest::newRow("versione più nuova") << "CODICEFISCALE VALIDITA 5\n" + dati + impronta
+                                        << u"riga 1: versione 5, di un programma più nuovo"_s;
+    // Tagliato alla fine di una riga, o con una riga in più: il numero dei periodi o dei nomi non
+    // torna.
     QTest::newRow("tagliato alla fine di una riga")
         << fileSano.left(fileSano.lastIndexOf('\n', fileSano.size() - 2) + 1)
+        << u"il file ha 1 nomi invece dei 2 che dichiara: è tagliato o danneggiato"_s;
+    QTest::newRow("tagliato prima dei nomi")
+        << fileSano.left(fileSano.indexOf("NOMI")) << u"manca il numero dei nomi"_s;
+    QTest::newRow("un nome in più")
+        << fileSano + "M403\t2018-03-31\t\tCS\tCORIGLIANO-ROSSANO\t\n"
+        << u"il file ha 3 nomi invece dei 2 che dichiara: è tagliato o danneggiato"_s;
+    QTest::newRow("un nome di un codice senza periodi")
+        << QByteArray(fileSano).replace("NOMI\t2", "NOMI\t3") + "Z999\t2020-01-01\t\tNV\tNUOVO\t\n"
+        << u"riga 12: nome del codice Z999, che non ha periodi"_s;
+    QTest::newRow("periodi della versione 3, tagliato alla fine di una riga")
+        << fileVersione3.left(fileVersione3.lastIndexOf('\n', fileVersione3.size() - 2) + 1)
         << u"il file ha 3 periodi invece dei 4 che dichiara: è tagliato o danneggiato"_s;
     QTest::newRow("tagliato dopo il numero dei periodi")
         << fileSano.left(fileSano.indexOf("PERIODI\t4\n") + 10)
         << u"il file ha 0 periodi invece dei 4 che dichiara: è tagliato o danneggiato"_s;
     QTest::newRow("un periodo in più")
-        << fileSano + "Z999\t2020-01-01\t\tNUOVO\tNV\t099999\n"
+        << fileVersione3 + "Z999\t2020-01-01\t\tNUOVO\tNV\t099999\n"
         << u"il file ha 5 periodi invece dei 4 che dichiara: è tagliato o danneggiato"_s;
     QTest::newRow("versione 3 senza il numero dei periodi")
         << "CODICEFISCALE VALIDITA 3\n" + dati + impronta + periodiSani
@@ -241,18 +269,20 @@ void TestValiditaImportata::caricamento_data()
 {
     QTest::addColumn<QByteArray>("validita"); // nullo: non c'è
     QTest::addColumn<QByteArray>("nuovo");    // validita.nuovo; nullo: non c'è
-    QTest::addColumn<QString>("letta");       // "sana", "nuova" o vuoto: nessuna
+    // "sana", "senza nomi" (di una versione precedente), "nuova" o vuoto: nessuna
+    QTest::addColumn<QString>("letta");
     QTest::addColumn<QString>("nota");
     const QString nessuna;
     QTest::newRow("assente") << QByteArray() << QByteArray() << nessuna << QString();
     QTest::newRow("sano") << fileSano << QByteArray() << u"sana"_s << QString();
-    QTest::newRow("versione 1") << fileVersione1 << QByteArray() << u"sana"_s << QString();
-    QTest::newRow("versione 2") << fileVersione2 << QByteArray() << u"sana"_s << QString();
+    QTest::newRow("versione 1") << fileVersione1 << QByteArray() << u"senza nomi"_s << QString();
+    QTest::newRow("versione 2") << fileVersione2 << QByteArray() << u"senza nomi"_s << QString();
+    QTest::newRow("versione 3") << fileVersione3 << QByteArray() << u"senza nomi"_s << QString();
     QTest::newRow("tagliato alla fine di una riga")
         << fileSano.left(fileSano.lastIndexOf('\n', fileSano.size() - 2) + 1) << QByteArray()
         << nessuna
-        << u"I periodi di validità dell'archivio importato non si leggono (%1: il file ha 3 "
-           "periodi invece dei 4 che dichiara: è tagliato o danneggiato): valgono quelli forniti "
+        << u"I periodi di validità dell'archivio importato non si leggono (%1: il file ha 1 "
+           "nomi invece dei 2 che dichiara: è tagliato o danneggiato): valgono quelli forniti "
            "con il programma."_s;
     QTest::newRow("danneggiato")
         << fileSano.first(60) << QByteArray() << nessuna
@@ -295,7 +325,7 @@ void TestValiditaImportata::caricamento()
     QCOMPARE(archivio.validitaImportata.has_value(), !letta.isEmpty());
     if (!letta.isEmpty())
         QCOMPARE(*archivio.validitaImportata,
-                 letta == u"nuova" ? validitaNuovaSana() : validitaSana());
+                 letta == u"nuova" ? validitaNuovaSana() : validitaSana(letta == u"sana"));
     // Leggere non crea, non cambia e non toglie i file.
     for (const auto& [nome, byte] :
          {std::pair(u"validita"_s, validita), {u"validita.nuovo"_s, nuovo}}) {

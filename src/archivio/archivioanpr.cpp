@@ -188,6 +188,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     const qsizetype sigla = colonna("SIGLAPROVINCIA");
     const qsizetype stato = colonna("STATO");
     const qsizetype aggiornato = colonna("DATAULTIMOAGG");
+    const qsizetype altroNome = colonna("ALTRADENOMINAZIONE");
     for (const qsizetype c : {dal, al, istat, catastale, nome, sigla, stato}) {
         if (c < 0)
             return QStringLiteral("riga 1: mancano le colonne DATAISTITUZIONE, DATACESSAZIONE, "
@@ -228,6 +229,8 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.nome = valori[nome].trimmed();
         periodo.sigla = valori[sigla].trimmed();
         periodo.inVigore = valori[stato].trimmed() == u"A";
+        if (altroNome >= 0 && !conControllo(QStringView(valori[altroNome]).trimmed()))
+            periodo.altroNome = valori[altroNome].trimmed();
         if (aggiornato >= 0)
             periodo.aggiornato = QDate::fromString(valori[aggiornato].trimmed(), Qt::ISODate);
         perCodice[periodo.codiceCatastale]

@@ -17,10 +17,11 @@ struct PeriodoAnpr
     QDate al;
     QString codiceIstat;
     QString codiceCatastale;
-    QString nome;          // DENOMINAZIONE_IT, come la dà il file
-    QString sigla;         // SIGLAPROVINCIA
-    bool inVigore = false; // STATO "A"
-    QDate aggiornato;      // DATAULTIMOAGG, nullo se il file non l'ha
+    QString nome;           // DENOMINAZIONE_IT, come la dà il file
+    QString sigla;          // SIGLAPROVINCIA
+    bool inVigore = false;  // STATO "A"
+    QDate aggiornato;       // DATAULTIMOAGG, nullo se il file non l'ha
+    QString altroNome = {}; // ALTRADENOMINAZIONE: il nome tedesco, sloveno o francese, se c'è
 
     bool operator==(const PeriodoAnpr&) const = default;
 };
@@ -28,8 +29,9 @@ struct PeriodoAnpr
 // Legge il file in tutte le forme in cui è stato pubblicato: con o senza BOM UTF-8, separatore
 // "," o ";", righe chiuse da CRLF o LF, valori tra virgolette o no, anche righe intere tra
 // virgolette con le virgolette interne raddoppiate; le colonne si trovano per nome (ID_PROVINCIA
-// o IDPROVINCIA, che qui non servono). Le righe con il codice "ND" (nessun codice) si saltano.
-// Un testo che non è UTF-8, un carattere di controllo in un nome o in un codice e due periodi
-// dello stesso codice che si sovrappongono (o due nomi nel suo ultimo periodo) sono errori.
-// Restituisce la spiegazione del primo errore, con il numero di riga, o una stringa vuota.
+// o IDPROVINCIA, che qui non servono; ALTRADENOMINAZIONE se c'è). Le righe con il codice "ND"
+// (nessun codice) si saltano. Un testo che non è UTF-8, un carattere di controllo in un nome o in
+// un codice e due periodi dello stesso codice che si sovrappongono (o due nomi nel suo ultimo
+// periodo) sono errori. Restituisce la spiegazione del primo errore, con il numero di riga, o una
+// stringa vuota.
 QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi);

@@ -31,20 +31,13 @@ const QHash<QString, QString>& formeBrevi()
     return forme;
 }
 
-// Il nome italiano di un nome bilingue scritto con la barra ("BOLZANO/BOZEN").
-QString italiano(const QString& nome)
-{
-    const qsizetype barra = nome.indexOf(u'/');
-    return barra < 0 ? nome : nome.left(barra);
-}
-
 // Il testo di un campo entro la sua larghezza: così com'è, il nome italiano, la forma breve in
 // uso o, per un nome di luogo, accorciato a parole intere; vuoto se non si sa accorciare.
 QString entro(const QString& testo, int larghezza, bool nomeLuogo)
 {
     if (testo.size() <= larghezza)
         return testo;
-    const QString breve = italiano(testo);
+    const QString breve = nomeItaliano(testo);
     if (breve.size() <= larghezza)
         return breve;
     if (const QString forma = formeBrevi().value(breve); !forma.isEmpty())
@@ -67,12 +60,13 @@ QString chiaveNome(const QString& nome)
     return chiave + u'\t' + nome;
 }
 
-struct Codice
-{
-    QList<PeriodoAnpr> righe;
-};
-
 } // namespace
+
+QString nomeItaliano(const QString& nome)
+{
+    const qsizetype barra = nome.indexOf(u'/');
+    return barra < 0 ? nome : nome.left(barra);
+}
 
 QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
 {
@@ -186,20 +180,26 @@ QString accorcia(const QString& nome, int spazio)
         if (parole[i].size() > 2)
             parole[i] = parole[i].left(1) + u'.';
     }
-    // Poi la prima parola si accorcia; se nemmeno così basta, restano la prima e l'ultima.
-    const auto accorciaPrima = [&] {
-        if (testo().size() <= spazio || parole.size() < 2)
+    // Poi la prima parola si accorcia, almeno all'iniziale; poi cadono gli spazi dopo i punti, dal
+    // primo; infine si accorcia l'ultima. Nessuna parola cade mai.
+    if (parole.size() < 2)
+        return {};
+    const auto accorciaParola = [&](qsizetype i) {
+        if (testo().size() <= spazio || parole[i].endsWith(u'.'))
             return;
-        const qsizetype lettere = spazio - (testo().size() - parole[0].size()) - 1; // e il punto
-        if (lettere >= 1)
-            parole[0] = parole[0].left(lettere) + u'.';
+        const qsizetype lettere = spazio - (testo().size() - parole[i].size()) - 1; // e il punto
+        parole[i] = parole[i].left(std::max<qsizetype>(lettere, 1)) + u'.';
     };
-    accorciaPrima();
-    if (testo().size() > spazio && parole.size() > 2) {
-        parole = QStringList{parole.first(), parole.last()};
-        separatori = separatori.right(1);
-        accorciaPrima();
+    accorciaParola(0);
+    for (qsizetype i = 0; i < separatori.size() && testo().size() > spazio;) {
+        if (separatori[i] == u' ' && parole[i].endsWith(u'.')) {
+            parole[i] += parole.takeAt(i + 1);
+            separatori.remove(i, 1);
+        } else {
+            ++i;
+        }
     }
+    accorciaParola(parole.size() - 1);
     const QString breve = testo();
     return breve.size() <= spazio ? breve : QString();
 }
@@ -208,32 +208,30 @@ QString nomeCessato(const QString& nome, QDate ultimoGiorno)
 {
     const QString suffisso = suffissoFine(ultimoGiorno.year());
     const int spazio = RecComune::larghezza(Campo::comune) - int(suffisso.size());
-    QString base = italiano(nome);
+    QString base = nomeItaliano(nome);
     if (base.size() > spazio)
         base = formeBrevi().value(base, base);
     const QString breve = accorcia(base, spazio);
     return breve.isEmpty() ? QString() : breve + suffisso;
 }
 
-QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                      QDate cessatiDal, TabellaUfficiale& tabella)
+QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
+                       RighePerCodice& codici, QStringList& note)
 {
-    tabella = {};
-    QHash<QString, Codice> codici;
-    QStringList ordine;
+    codici = {};
     const auto aggiungi = [&](const PeriodoAnpr& p) {
-        auto c = codici.find(p.codiceCatastale);
-        if (c == codici.end()) {
-            c = codici.insert(p.codiceCatastale, {});
-            ordine << p.codiceCatastale;
+        auto c = codici.righe.find(p.codiceCatastale);
+        if (c == codici.righe.end()) {
+            c = codici.righe.insert(p.codiceCatastale, {});
+            codici.ordine << p.codiceCatastale;
         }
-        c->righe << p;
+        *c << p;
     };
     for (const PeriodoAnpr& p : anpr)
         aggiungi(p);
     // I periodi mancanti si aggiungono solo dove l'ANPR non ha già quei giorni.
     for (const PeriodoAnpr& p : supplemento.periodi) {
-        const QList<PeriodoAnpr> righe = codici.value(p.codiceCatastale).righe;
+        const QList<PeriodoAnpr> righe = codici.righe.value(p.codiceCatastale);
         const bool coperto = std::any_of(righe.begin(), righe.end(), [&](const PeriodoAnpr& r) {
             return r.dal <= p.al && p.dal <= r.al;
         });
@@ -241,36 +239,46 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
             aggiungi(p);
     }
     for (const PeriodoAnpr& p : supplemento.istituiti) {
-        const QList<PeriodoAnpr> righe = codici.value(p.codiceCatastale).righe;
+        const QList<PeriodoAnpr> righe = codici.righe.value(p.codiceCatastale);
         if (std::none_of(righe.begin(), righe.end(),
                          [&](const PeriodoAnpr& r) { return r.al >= p.dal; })) {
             aggiungi(p);
-            tabella.note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
-                                .arg(p.codiceCatastale, p.nome, p.sigla,
-                                     p.dal.toString(Qt::ISODate));
+            note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
+                        .arg(p.codiceCatastale, p.nome, p.sigla, p.dal.toString(Qt::ISODate));
         }
     }
     for (const auto& [codice, giorno] : supplemento.cessati) {
-        auto c = codici.find(codice);
-        if (c == codici.end())
+        auto c = codici.righe.find(codice);
+        if (c == codici.righe.end())
             return QStringLiteral("%1: cessato il %2, ma l'ANPR non lo conosce")
                 .arg(codice, giorno.toString(Qt::ISODate));
-        for (PeriodoAnpr& r : c->righe) {
+        for (PeriodoAnpr& r : *c) {
             if (r.al == sempre && r.dal <= giorno) {
                 r.al = giorno;
                 r.inVigore = false;
-                tabella.note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
-                                    .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
+                note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
+                            .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
             }
         }
     }
+    for (QList<PeriodoAnpr>& righe : codici.righe)
+        std::sort(righe.begin(), righe.end(),
+                  [](const PeriodoAnpr& x, const PeriodoAnpr& y) { return x.dal < y.dal; });
+    return {};
+}
+
+QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
+                      QDate cessatiDal, TabellaUfficiale& tabella)
+{
+    tabella = {};
+    RighePerCodice codici;
+    if (QString errore = righePerCodice(anpr, supplemento, codici, tabella.note); !errore.isEmpty())
+        return errore;
 
     QList<LuogoUfficiale> inVigore;
     QList<LuogoUfficiale> cessati;
-    for (const QString& codice : std::as_const(ordine)) {
-        QList<PeriodoAnpr> righe = codici.value(codice).righe;
-        std::sort(righe.begin(), righe.end(),
-                  [](const PeriodoAnpr& x, const PeriodoAnpr& y) { return x.dal < y.dal; });
+    for (const QString& codice : std::as_const(codici.ordine)) {
+        const QList<PeriodoAnpr> righe = codici.righe.value(codice);
         QList<Periodo> periodi;
         for (const PeriodoAnpr& r : righe)
             periodi << Periodo{r.dal, r.al};
@@ -281,7 +289,7 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
             continue;
         const PeriodoAnpr& ultima = righe.last();
         const Supplemento::Comune dati = supplemento.comuni.value(codice);
-        QString nome = italiano(ultima.nome);
+        QString nome = nomeItaliano(ultima.nome);
         if (!cessato && !dati.nome.isEmpty() && dati.nome != nome &&
             (!supplemento.giornoDati.isValid() || ultima.dal <= supplemento.giornoDati)) {
             tabella.note << QStringLiteral("%1: il nome di oggi è %2, non %3")

@@ -67,6 +67,22 @@ struct TabellaUfficiale
     QStringList note; // che cosa si è preso dal supplemento o accorciato, una riga per fatto
 };
 
+// Le righe dell'ANPR per codice catastale, ciascuna lista in ordine di tempo, con quello che il
+// supplemento aggiunge (i periodi che mancano, i luoghi istituiti e cessati dopo la copia);
+// ordine dice i codici nell'ordine del file.
+struct RighePerCodice
+{
+    QHash<QString, QList<PeriodoAnpr>> righe;
+    QStringList ordine;
+};
+// Restituisce la spiegazione del primo errore (un cessato che l'ANPR non conosce), o una stringa
+// vuota; note riceve una riga per ogni cambiamento preso dal supplemento.
+QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
+                       RighePerCodice& codici, QStringList& note);
+
+// Il nome italiano di un nome bilingue scritto con la barra ("BOLZANO/BOZEN").
+QString nomeItaliano(const QString& nome);
+
 // Ogni codice catastale in vigore, ogni codice cessato dal giorno cessatiDal in poi, ogni stato.
 // I periodi contigui di un codice (un cambio di provincia o di nome) sono uno solo; il nome, la
 // sigla e il codice ISTAT sono quelli del suo ultimo periodo. I cambiamenti del supplemento che
@@ -84,7 +100,9 @@ Validita validitaDaPeriodi(QList<Periodo> righe);
 // valido; se non ci sta nei 30 caratteri, il nome accorciato come fa accorcia.
 QString nomeCessato(const QString& nome, QDate ultimoGiorno);
 
-// Il nome entro spazio caratteri senza tagliare una parola a metà (le parole sono separate da
-// spazi o trattini): le parole di mezzo, dalla più lunga, diventano l'iniziale e un punto; poi la
-// prima si accorcia con un punto; l'ultima resta intera. Vuoto se nemmeno così ci sta.
+// Il nome entro spazio caratteri senza tagliare una parola a metà e senza lasciarne cadere
+// nessuna (le parole sono separate da spazi o trattini): le parole di mezzo, dalla più lunga,
+// diventano l'iniziale e un punto; poi la prima si accorcia con un punto, fino all'iniziale; poi
+// cadono gli spazi dopo i punti, dal primo ("S.V. DI VIPACCO"); solo allora si accorcia con un
+// punto anche l'ultima. Vuoto se nemmeno così ci sta, o se il nome è una parola sola.
 QString accorcia(const QString& nome, int spazio);

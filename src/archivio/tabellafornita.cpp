@@ -1,5 +1,7 @@
 #include "archivio/tabellafornita.h"
 
+#include "archivio/registro.h"
+
 #include <QFile>
 
 namespace {
@@ -62,9 +64,21 @@ const LuoghiNoti& luoghi()
         const QString nome = QStringLiteral(":/dati/validita.tsv");
         LuoghiNoti luoghi;
         controlla(nome, leggiLuoghiNoti(leggiRisorsa(nome), comuni(), luoghi));
+        unisciRegistro(luoghi, registro());
         return luoghi;
     }();
     return tabella;
+}
+
+const LuoghiNoti& registro()
+{
+    static const LuoghiNoti registro = [] {
+        const QString nome = QStringLiteral(":/dati/registro.tsv");
+        LuoghiNoti letto;
+        controlla(nome, leggiRegistro(leggiRisorsa(nome), letto));
+        return letto;
+    }();
+    return registro;
 }
 
 const Successioni& successioni()

@@ -10,7 +10,11 @@
 namespace tabellaFornita {
 
 const QList<RecComune>& comuni();
+// I luoghi della tabella con la loro validità e i nomi del registro, e i luoghi del registro che
+// la tabella non ha (i comuni cessati prima del 1940), con il loro nome ufficiale.
 const LuoghiNoti& luoghi();
+// Il registro dei luoghi fornito (vedi registro.h): ogni codice dell'archivio dell'ANPR.
+const LuoghiNoti& registro();
 // L'indice delle successioni dei luoghi forniti, uno per tutto il programma.
 const Successioni& successioni();
 // Quello che l'archivio dell'ANPR non ha, da cui la tabella è stata costruita.

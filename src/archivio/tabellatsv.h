@@ -43,6 +43,18 @@ struct Validita
     bool operator==(const Validita&) const = default;
 };
 
+// Un nome che il registro dei luoghi dà a un codice catastale per un periodo: il nome italiano
+// ufficiale per intero, l'altro nome dei comuni bilingui, la sigla della provincia di allora.
+struct NomeNelTempo
+{
+    Periodo periodo;
+    QString nome;
+    QString altroNome; // tedesco, sloveno o francese; vuoto se il comune non ne ha
+    QString sigla;
+
+    bool operator==(const NomeNelTempo&) const = default;
+};
+
 // Un luogo dell'archivio fornito, con la sua validità.
 struct LuogoNoto
 {
@@ -50,6 +62,8 @@ struct LuogoNoto
     QString sigla;
     QString codiceIstat;
     Validita validita;
+    // I nomi del registro, in ordine di tempo; vuoto se il registro non conosce il codice.
+    QList<NomeNelTempo> nomi = {};
 
     bool operator==(const LuogoNoto&) const = default;
 };

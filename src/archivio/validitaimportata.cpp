@@ -12,7 +12,9 @@ const QByteArray intestazione = "CODICEFISCALE VALIDITA ";
 const QString rigaDati = QStringLiteral("DATI");
 const QString rigaArchivio = QStringLiteral("ARCHIVIO");
 const QString rigaPeriodi = QStringLiteral("PERIODI");
+const QString rigaNomi = QStringLiteral("NOMI");
 constexpr int campiPeriodo = 6;
+constexpr int campiNome = 6;
 constexpr int campiArchivio = 4;
 constexpr qsizetype lunghezzaSha256 = 32;
 
@@ -41,15 +43,39 @@ QString leggiImpronta(const QList<QStringView>& valori, ImprontaArchivio& impron
     return {};
 }
 
-// Quante righe di periodi il file dichiara di avere.
-QString leggiConteggio(const QList<QStringView>& valori, qsizetype& conteggio)
+// Quante righe di periodi, o di nomi, il file dichiara di avere.
+QString leggiConteggio(const QList<QStringView>& valori, qsizetype& conteggio,
+                       const QString& riga = rigaPeriodi)
 {
     bool numero = false;
-    conteggio = valori.size() == 2 && valori[0] == rigaPeriodi ? valori[1].toLongLong(&numero) : -1;
+    conteggio = valori.size() == 2 && valori[0] == riga ? valori[1].toLongLong(&numero) : -1;
     if (!numero || conteggio < 0) {
         conteggio = -1;
-        return QStringLiteral("manca il numero dei periodi");
+        return riga == rigaPeriodi ? QStringLiteral("manca il numero dei periodi")
+                                   : QStringLiteral("manca il numero dei nomi");
     }
+    return {};
+}
+
+// Un nome del registro: codice, primo e ultimo giorno, sigla, nome, altro nome; il codice deve
+// avere i suoi periodi, e i nomi di un codice sono in ordine del primo giorno.
+QString leggiNome(const QList<QStringView>& valori, LuoghiNoti& luoghi)
+{
+    if (valori.size() != campiNome)
+        return QStringLiteral("%1 campi invece di %2").arg(valori.size()).arg(campiNome);
+    const QString codice = valori[0].toString();
+    const auto luogo = luoghi.find(codice);
+    if (luogo == luoghi.end())
+        return QStringLiteral("nome del codice %1, che non ha periodi").arg(codice);
+    const Periodo periodo{QDate::fromString(valori[1], Qt::ISODate),
+                          QDate::fromString(valori[2], Qt::ISODate)};
+    if ((!valori[1].isEmpty() && !periodo.dal.isValid()) ||
+        (!valori[2].isEmpty() && !periodo.al.isValid()) ||
+        (periodo.dal.isValid() && periodo.al.isValid() && periodo.al < periodo.dal) ||
+        (!luogo->nomi.isEmpty() && luogo->nomi.last().periodo.dal > periodo.dal))
+        return QStringLiteral("nome del codice %1 con date non valide o fuori ordine").arg(codice);
+    luogo->nomi << NomeNelTempo{periodo, valori[4].toString(), valori[5].toString(),
+                                valori[3].toString()};
     return {};
 }
 
@@ -83,6 +109,22 @@ QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
         }
     }
     testo += rigaPeriodi + u'\t' + QString::number(conteggio) + u'\n' + periodi;
+    QString nomi;
+    conteggio = 0;
+    for (const QString& codice : std::as_const(codici)) {
+        for (const NomeNelTempo& n : validita.luoghi[codice].nomi) {
+            nomi += QStringList{codice,
+                                n.periodo.dal.toString(Qt::ISODate),
+                                n.periodo.al.toString(Qt::ISODate),
+                                n.sigla,
+                                n.nome,
+                                n.altroNome}
+                        .join(u'\t') +
+                    u'\n';
+            ++conteggio;
+        }
+    }
+    testo += rigaNomi + u'\t' + QString::number(conteggio) + u'\n' + nomi;
     return intestazione + QByteArray::number(ValiditaImportata::versione) + '\n' + testo.toUtf8();
 }
 
@@ -112,9 +154,12 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
     // periodi.
     const bool conImpronta = versione >= 2;
     const bool conConteggio = versione >= 3;
+    const bool conNomi = versione >= 4;
     ImprontaArchivio impronta;
     qsizetype dichiarati = -1;
     qsizetype periodi = 0;
+    qsizetype nomiDichiarati = -1;
+    qsizetype nomi = 0;
     int numeroRiga = 1;
     for (const QStringView linea : QStringTokenizer(testo, u'\n')) {
         ++numeroRiga;
@@ -134,6 +179,11 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
             errore = leggiConteggio(valori, dichiarati);
         } else if (conConteggio && dichiarati < 0) {
             errore = QStringLiteral("manca il numero dei periodi");
+        } else if (conNomi && periodi == dichiarati && nomiDichiarati < 0) {
+            errore = leggiConteggio(valori, nomiDichiarati, rigaNomi);
+        } else if (conNomi && nomiDichiarati >= 0) {
+            ++nomi;
+            errore = leggiNome(valori, validita.luoghi);
         } else if (valori.size() != campiPeriodo) {
             errore = QStringLiteral("%1 campi invece di %2").arg(valori.size()).arg(campiPeriodo);
         } else {
@@ -161,6 +211,14 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
                                                "dichiara: è tagliato o danneggiato")
                                     .arg(periodi)
                                     .arg(dichiarati);
+    }
+    if (conNomi && nomi != nomiDichiarati) {
+        validita = {};
+        return nomiDichiarati < 0 ? QStringLiteral("manca il numero dei nomi")
+                                  : QStringLiteral("il file ha %1 nomi invece dei %2 che "
+                                                   "dichiara: è tagliato o danneggiato")
+                                        .arg(nomi)
+                                        .arg(nomiDichiarati);
     }
     if (archivio)
         *archivio = std::move(impronta);

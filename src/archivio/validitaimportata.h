@@ -10,21 +10,25 @@
 // dell'ANPR importato, che la verifica e la riga di stato usano al posto di quelli della tabella
 // fornita. Un file di testo UTF-8, righe chiuse da "\n", valori separati da una tabulazione:
 //
-//   CODICEFISCALE VALIDITA 3             la prima riga: il formato e la sua versione
+//   CODICEFISCALE VALIDITA 4             la prima riga: il formato e la sua versione
 //   DATI  2023-10-03                     il giorno dei dati (il DATAULTIMOAGG più recente)
 //   ARCHIVIO  02000300  261  ba7816bf…   l'archivio scritto con il file (vedi ImprontaArchivio)
 //   PERIODI  8710                        quante righe di periodi seguono
 //   H579  1861-03-17  2018-03-30  ROSSANO (FINO AL 2018)  CS  078108
+//   NOMI  15130                          quante righe di nomi seguono i periodi
+//   H579  1861-03-17  2018-03-30  CS  ROSSANO
 //
 // poi una riga per periodo: codice catastale, primo e ultimo giorno (AAAA-MM-GG; il primo vuoto se
 // nessuna fonte lo dà, l'ultimo vuoto se il codice è in vigore), nome, sigla e codice ISTAT del
 // luogo, uguali in tutte le righe dello stesso codice; i periodi di un codice in ordine di tempo.
-// Un file con più o meno periodi di quelli che dichiara è tagliato o danneggiato. La versione 2
-// non ha la riga PERIODI, la 1 nemmeno la riga ARCHIVIO: si leggono ancora. Una versione più alta
-// della 3 è di un programma più nuovo: non si legge.
+// Poi i nomi del registro dei luoghi (vedi registro.h) di ogni codice che ha periodi: codice,
+// primo e ultimo giorno, sigla di allora, nome, altro nome. Un file con più o meno periodi o nomi
+// di quelli che dichiara è tagliato o danneggiato. La versione 3 non ha i nomi (valgono quelli
+// forniti), la 2 nemmeno la riga PERIODI, la 1 nemmeno la riga ARCHIVIO: si leggono ancora. Una
+// versione più alta della 4 è di un programma più nuovo: non si legge.
 struct ValiditaImportata
 {
-    static constexpr int versione = 3;
+    static constexpr int versione = 4;
 
     QDate giornoDati;
     LuoghiNoti luoghi;
@@ -51,7 +55,7 @@ struct ImprontaArchivio
 // Più di quanto ne scriverebbe l'archivio intero dell'ANPR: un file così non si legge.
 constexpr qsizetype massimoValiditaImportata = 16 * 1024 * 1024;
 
-// Il file nella versione 3, con l'impronta dell'archivio che l'importazione scrive insieme.
+// Il file nella versione 4, con l'impronta dell'archivio che l'importazione scrive insieme.
 QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
                                    const ImprontaArchivio& archivio);
 

@@ -30,31 +30,15 @@ bool cifra(QChar c)
 }
 
 // Le lettere A-Z con cui si scrive un carattere: al più due ("Ö" come "OE"), zero dove mancano.
-using LettereDi = std::array<char16_t, 2>;
+using LettereDi = LettereAZ;
 
-LettereDi lettereDi(const Traslitterazione& riga)
-{
-    return {riga.ufficiale[0].unicode(),
-            riga.ufficiale.size() > 1 ? riga.ufficiale[1].unicode() : char16_t(0)};
-}
-
-// Prima la tabella delle traslitterazioni, poi la lettera A-Z su cui si regge il carattere ("È"
-// si regge sulla "E"): la scomposizione di Unicode separa la lettera dai segni che la decorano.
-// Una lettera della tabella con un segno in più ("Ǿ") segue la tabella ("Ø" come "O").
 LettereDi lettereDiUnicode(char32_t carattere)
 {
-    if (const Traslitterazione* riga = traslitterazione(carattere))
-        return lettereDi(*riga);
-    const QString scomposto =
-        QString::fromUcs4(&carattere, 1).normalized(QString::NormalizationForm_D);
-    if (scomposto.isEmpty())
-        return {};
-    const QChar base = scomposto.front().toUpper();
-    if (letteraAZ(base))
-        return {base.unicode(), 0};
-    if (const Traslitterazione* riga = traslitterazione(scomposto.front().unicode()))
-        return lettereDi(*riga);
-    return {};
+    if (carattere >= u'a' && carattere <= u'z')
+        return {char16_t(carattere - u'a' + u'A'), 0};
+    if (carattere >= u'A' && carattere <= u'Z')
+        return {char16_t(carattere), 0};
+    return lettereAZ(carattere);
 }
 
 // Le lettere latine di tutti i giorni, accentate e no, si scompongono una volta sola.

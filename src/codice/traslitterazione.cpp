@@ -32,6 +32,15 @@ const Traslitterazione* cerca(char32_t carattere)
     return riga == std::end(tabella) ? nullptr : riga;
 }
 
+struct BaseLatina
+{
+    char32_t lettera;
+    char16_t base;
+};
+constexpr BaseLatina basiLatine[] = {
+#include "basilatine.inc"
+};
+
 const Traslitterazione* dueForme(char32_t carattere)
 {
     const Traslitterazione* riga = traslitterazione(carattere);
@@ -48,6 +57,67 @@ const Traslitterazione* traslitterazione(char32_t carattere)
         return riga;
     const char32_t maiuscola = QChar::toUpper(carattere);
     return maiuscola == carattere ? nullptr : cerca(maiuscola);
+}
+
+char16_t baseLatina(char32_t carattere)
+{
+    const auto riga =
+        std::lower_bound(std::begin(basiLatine), std::end(basiLatine), carattere,
+                         [](const BaseLatina& b, char32_t c) { return b.lettera < c; });
+    return riga != std::end(basiLatine) && riga->lettera == carattere ? riga->base : char16_t(0);
+}
+
+LettereAZ lettereAZ(char32_t carattere)
+{
+    const auto dallaTabella = [](const Traslitterazione& riga) {
+        return LettereAZ{riga.ufficiale[0].unicode(),
+                         riga.ufficiale.size() > 1 ? riga.ufficiale[1].unicode() : char16_t(0)};
+    };
+    if (const Traslitterazione* riga = traslitterazione(carattere))
+        return dallaTabella(*riga);
+    if (carattere >= 0xC0) {
+        const QString scomposto =
+            QString::fromUcs4(&carattere, 1).normalized(QString::NormalizationForm_D);
+        if (const Traslitterazione* riga =
+                scomposto.size() > 1 ? traslitterazione(scomposto.front().unicode()) : nullptr)
+            return dallaTabella(*riga);
+    }
+    // Una lettera che nella scomposizione di compatibilità è una o due lettere latine, come il
+    // digramma "ǅ", la legatura "ﬀ", la "ŉ" o l'indicatore "ª"; i segni e gli apostrofi cadono.
+    if (const char16_t base = baseLatina(carattere); base == 0 || carattere >= 0x100) {
+        const QString scomposto =
+            QString::fromUcs4(&carattere, 1).normalized(QString::NormalizationForm_KD);
+        LettereAZ lettere{};
+        size_t quante = 0;
+        for (const QChar c : scomposto) {
+            if (const char16_t b = baseLatina(c.unicode()); b && quante < lettere.size())
+                lettere[quante++] = b;
+            else if (b)
+                return {base, 0};
+        }
+        if (quante > 0 && (base == 0 || quante == 2))
+            return lettere;
+        return {base, 0};
+    }
+    return {baseLatina(carattere), 0};
+}
+
+QString lettereSenzaBase(QStringView testo)
+{
+    // Le lettere dalla A alla Z bastano a quasi tutti i nomi.
+    if (std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return {};
+    QString riserva;
+    QString senza;
+    perOgniCarattere(conAccentiUniti(testo, riserva), [&](char32_t carattere, QStringView scritto) {
+        // Le lettere modificatrici, come l'apostrofo "ʼ", non sono lettere del nome.
+        const bool lettera = QChar::isLetter(carattere) && carattere >= 0x80 &&
+                             QChar::category(carattere) != QChar::Letter_Modifier;
+        if (lettera && lettereAZ(carattere)[0] == 0 && !senza.contains(scritto))
+            senza += scritto;
+        return true;
+    });
+    return senza;
 }
 
 QStringView conAccentiUniti(QStringView testo, QString& riserva)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 // Come si scrive nelle ventisei lettere del codice fiscale una lettera di cognome o nome che ne
 // ha bisogno: la tabella ufficiale, prima della regola generale (la lettera di base della
 // scomposizione di Unicode, "È" come "E").
@@ -17,6 +19,21 @@ struct Traslitterazione
 
 // La riga della tabella per il carattere, maiuscolo o minuscolo; nullptr se la tabella non lo ha.
 const Traslitterazione* traslitterazione(char32_t carattere);
+
+// Le lettere dalla A alla Z con cui si scrive un carattere, al più due, 0 dove mancano: la tabella,
+// anche per una sua lettera con un segno in più ("Ǣ" come "Æ"), poi la base latina ("È" come "E",
+// "Ħ" come "H"); nessuna per ciò che non è una lettera latina.
+using LettereAZ = std::array<char16_t, 2>;
+LettereAZ lettereAZ(char32_t carattere);
+
+// La lettera dalla A alla Z su cui si regge una lettera latina, come la dice il suo nome in
+// Unicode ("LATIN CAPITAL LETTER H WITH STROKE" è una H), dalla tabella che la compilazione scrive
+// dai dati di Unicode; 0 per un carattere che non è una lettera latina con una base.
+char16_t baseLatina(char32_t carattere);
+
+// Le lettere del testo che non hanno modo di entrare nel codice, né dalla tabella né da una base
+// latina (una lettera greca o cirillica, una Ŋ), ciascuna una volta, nell'ordine del testo.
+QString lettereSenzaBase(QStringView testo);
 
 // Il testo con ogni accento staccato unito alla sua lettera (la forma C di Unicode), perché "O"
 // seguita dalla dieresi valga come "Ö"; senza copia, in riserva, quando il testo non ne ha.

@@ -2,6 +2,7 @@
 
 #include "archivio/caricamento.h"
 #include "archivio/nomeridotto.h"
+#include "archivio/registro.h"
 #include "archivio/segnalitabella.h"
 #include "archivio/tabellafornita.h"
 #include "codice/lettura.h"
@@ -532,6 +533,10 @@ void FrmINF::mostraRitrovato(const QList<Campo>& campi, const RecComune& record)
 void FrmINF::comuneNonTrovato(const QString& scritto)
 {
     const QString nome = scritto.trimmed();
+    if (const QString trovato = scegliDalRegistro(nome); !trovato.isEmpty()) {
+        mostraEsito(trovato);
+        return;
+    }
     const QString sigla = Combo2->currentText();
     QString testo = sigla == u"EE"
                         ? QStringLiteral("Nessuno stato estero comincia con «%1»").arg(nome)
@@ -549,6 +554,35 @@ void FrmINF::comuneNonTrovato(const QString& scritto)
         testo += QStringLiteral("; %1 è in provincia di %2")
                      .arg(nome.toUpper(), altrove.join(QStringLiteral(", ")));
     mostraEsito(testo + u'.');
+}
+
+QString FrmINF::scegliDalRegistro(const QString& nome)
+{
+    // Solo i comuni della provincia, che sono le voci di Combo3: pochi nomi da confrontare.
+    const QString chiave = chiaveDelNome(nome);
+    const LuoghiNoti& luoghi = tabellaFornita::luoghiInUso(archivio);
+    for (int i = 0; i < Combo3->count() && !chiave.isEmpty(); ++i) {
+        // Una voce senza riga è un comune che non c'è più.
+        const int riga = Combo3->itemData(i).toInt();
+        if (riga < 1)
+            continue;
+        const QString codice = archivio.tabComuni.valore(riga, Campo::codiceCatastale);
+        const auto luogo = luoghi.constFind(codice);
+        if (luogo == luoghi.cend())
+            continue;
+        for (const NomeNelTempo& n : luogo->nomi) {
+            for (const auto& [chiaveDelNomeTrovato, altraLingua] : chiaviDelNome(n)) {
+                if (chiaveDelNomeTrovato != chiave)
+                    continue;
+                Combo3->setCurrentIndex(i);
+                const QString scritto = nome.toUpper();
+                const QString comune = archivio.tabComuni.valore(riga, Campo::comune);
+                const QString nota = notaDelNome(scritto, {codice, &n, altraLingua}, comune);
+                return nota.isEmpty() ? QStringLiteral("%1: %2").arg(scritto, comune) : nota;
+            }
+        }
+    }
+    return {};
 }
 
 QString FrmINF::codiceMostrato() const

@@ -82,6 +82,10 @@ private:
     void comuneScelto(const QModelIndex& voce);
     // Nella provincia scelta nessun comune comincia con quanto scritto in Combo3.
     void comuneNonTrovato(const QString& scritto);
+    // Il comune della provincia che il registro dei luoghi chiama con nome (l'altra lingua, il
+    // nome per intero, il nome di prima), scelto in Combo3; il testo per la riga di stato, vuoto
+    // se nessuno.
+    QString scegliDalRegistro(const QString& nome);
     // Che cosa danno i dati a video.
     Ricalcolo decisione() const;
     // Ricalcola il codice fiscale dopo ogni cambiamento dei dati della persona.

@@ -1,6 +1,7 @@
 #include "operazioni/importaarchivio.h"
 
 #include "archivio/modifiche.h"
+#include "archivio/registro.h"
 #include "archivio/scrittura.h"
 #include "archivio/sistema.h"
 #include "archivio/tabellafornita.h"
@@ -32,7 +33,7 @@ QString rigaSegnata(const TabComuni& tab, int posizione, const RecComune& nuovo,
              quando);
 }
 
-// I periodi dei luoghi del file, per il file validita.
+// I periodi dei luoghi del file, con i nomi e i luoghi del suo registro, per il file validita.
 ValiditaImportata validitaDelFile(const Importazione& importazione)
 {
     ValiditaImportata validita{importazione.dataFile, {}};
@@ -42,6 +43,7 @@ ValiditaImportata validitaDelFile(const Importazione& importazione)
                                {senzaSpazi(t[int(Campo::comune)]), senzaSpazi(t[int(Campo::sigla)]),
                                 senzaSpazi(t[int(Campo::codiceIstat)]), l.validita});
     }
+    unisciRegistro(validita.luoghi, importazione.registro);
     return validita;
 }
 

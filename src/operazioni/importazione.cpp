@@ -1,6 +1,7 @@
 #include "operazioni/importazione.h"
 
 #include "archivio/codifica.h"
+#include "archivio/registro.h"
 #include "archivio/tabcomuni.h"
 
 #include <QSet>
@@ -125,8 +126,11 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                            .arg(inVigore.size())
                            .arg(minimoInVigore));
 
-    if (const QString errore = componiLuoghi(periodi, conDatiDellArchivio(supplemento, tabComuni),
-                                             cessatiDal, importazione.luoghi);
+    const Supplemento conIDati = conDatiDellArchivio(supplemento, tabComuni);
+    if (const QString errore = componiLuoghi(periodi, conIDati, cessatiDal, importazione.luoghi);
+        !errore.isEmpty())
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
+    if (const QString errore = componiRegistro(periodi, conIDati, importazione.registro);
         !errore.isEmpty())
         return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
 

@@ -29,6 +29,7 @@ struct Importazione
     QString rifiuto;             // perché il file non è l'archivio; vuoto se lo è
     QDate dataFile;              // il DATAULTIMOAGG più recente del file
     TabellaUfficiale luoghi;     // i luoghi del file, con gli stati della tabella fornita
+    LuoghiNoti registro;         // ogni codice del file, con i nomi di ogni periodo
     QStringList traslitterati;   // "SOČI → SOCI": i nomi che Windows-1252 non sa tenere
     Aggiornamento aggiornamento; // che cosa cambierebbe nell'archivio
     QDate giornoInUso;           // il giorno dei dati in uso, se dato

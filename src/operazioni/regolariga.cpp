@@ -1,6 +1,7 @@
 #include "operazioni/regolariga.h"
 
 #include "archivio/codifica.h"
+#include "archivio/luoghiufficiali.h"
 #include "archivio/nomeridotto.h"
 #include "archivio/successioni.h"
 #include "archivio/tabcomuni.h"
@@ -12,6 +13,7 @@
 #include "codice/verifica.h"
 
 #include <QDate>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -87,6 +90,25 @@ int distanza(QStringView a, QStringView b, int limite)
             return limite + 1;
     }
     return riga.back();
+}
+
+// Un nome della tabella vicino a quello scritto: quante lettere cambiano, la sua riga, se è della
+// provincia scritta.
+struct Vicino
+{
+    int distanza;
+    int riga;
+    bool stessaSigla;
+};
+
+// I nomi vicini nell'ordine in cui si suggeriscono: prima quelli della provincia scritta, poi per
+// distanza e per riga.
+void ordinaVicini(std::vector<Vicino>& vicini)
+{
+    std::sort(vicini.begin(), vicini.end(), [](const Vicino& a, const Vicino& b) {
+        return std::tuple(!a.stessaSigla, a.distanza, a.riga) <
+               std::tuple(!b.stessaSigla, b.distanza, b.riga);
+    });
 }
 
 void aggiungi(QString& nota, const QString& testo)
@@ -267,14 +289,44 @@ struct PerIlConfronto
     QDate nascita; // nulla se non si sa
 };
 
+// Che cosa non va in un cognome o in un nome che c'è, di cui il codice non potrebbe scrivere le
+// lettere: una lettera che il file ha perso (il "?" o il U+FFFD con cui un programma scrive una
+// lettera che la sua codifica non ha), nessuna lettera, lettere senza una forma latina.
+QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
+{
+    if (testo.contains(u'?') || testo.contains(QChar::ReplacementCharacter)) {
+        if (illeggibile)
+            return {};
+        illeggibile = true;
+        return QStringLiteral("lettera illeggibile: il file ha perso delle lettere; salvarlo come "
+                              "CSV UTF-8");
+    }
+    if (const QString senza = lettereSenzaBase(testo); !senza.isEmpty())
+        return QStringLiteral("%1 con lettere che il codice non può scrivere: %2")
+            .arg(quale, senza);
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    const QList<uint> caratteri =
+        std::all_of(testo.begin(), testo.end(), ascii) ? QList<uint>() : testo.toUcs4();
+    const bool lettere =
+        std::any_of(testo.begin(), testo.end(),
+                    [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }) ||
+        std::any_of(caratteri.begin(), caratteri.end(), [](uint c) {
+            return QChar::isLetter(c) && QChar::category(c) != QChar::Letter_Modifier;
+        });
+    return lettere ? QString() : QStringLiteral("%1 senza lettere: %2").arg(quale, testo);
+}
+
 // Il codice e, quando c'è, quello che serve al confronto.
 RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
 {
     QString problemi;
-    if (pulito(dati.cognome).isEmpty())
-        aggiungi(problemi, QStringLiteral("cognome mancante"));
-    if (pulito(dati.nome).isEmpty())
-        aggiungi(problemi, QStringLiteral("nome mancante"));
+    bool illeggibile = false;
+    const std::pair<QStringView, QStringView> parti[] = {{pulito(dati.cognome), u"cognome"},
+                                                         {pulito(dati.nome), u"nome"}};
+    for (const auto& [testo, quale] : parti) {
+        aggiungi(problemi, testo.isEmpty() ? QStringLiteral("%1 mancante").arg(quale)
+                                           : problemaLettere(testo, quale, illeggibile));
+    }
     QString problemaSesso;
     const QString sesso = leggiSesso(dati.sesso, problemaSesso);
     aggiungi(problemi, problemaSesso);
@@ -370,10 +422,57 @@ struct TrattiDelLuogo
     std::unique_ptr<UnaVolta<SceltaPerLaData>[]> scelte; // una per tratto
 };
 
-IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
-    : tab(tabComuni), luoghiNoti(noti), indiceSuccessioni(noti),
-      esatti(std::make_unique<UnaVolta<LuogoTrovato>[]>(size_t(tabComuni.numComuni()) + 1))
+namespace {
+
+// La tabella con una riga in fondo per ogni luogo noto che non ha, in ordine di codice: il nome
+// ufficiale, con il suffisso " (FINO AL AAAA)" se è cessato; non per un luogo di cui ha già il
+// nome e la sigla con un altro codice, che vale come l'utente lo ha scritto.
+TabComuni conILuoghiNoti(const TabComuni& tabComuni, const LuoghiNoti& noti)
 {
+    QSet<QString> presenti;
+    for (int i = 1; i <= tabComuni.numComuni(); ++i)
+        presenti.insert(tabComuni.valore(i, Campo::codiceCatastale));
+    QStringList mancanti;
+    for (auto luogo = noti.cbegin(); luogo != noti.cend(); ++luogo) {
+        if (!presenti.contains(luogo.key()))
+            mancanti << luogo.key();
+    }
+    if (mancanti.isEmpty())
+        return tabComuni;
+    std::sort(mancanti.begin(), mancanti.end());
+    // Oltre la capienza dell'archivio, che vale per lista e non per questa tabella in memoria.
+    QByteArray byte = tabComuni.byteInUso().toByteArray();
+    for (const QString& codice : std::as_const(mancanti)) {
+        const LuogoNoto& luogo = noti[codice];
+        QString nome = luogo.comune;
+        if (luogo.validita.cessato() && fineNome(nome).anno == 0) {
+            if (const QString cessato = nomeCessato(nome, luogo.validita.ultimoGiorno());
+                !cessato.isEmpty())
+                nome = cessato;
+        }
+        const RecComune record =
+            RecComune::daTesti({luogo.codiceIstat, nome, luogo.sigla, {}, {}, {}, {}, codice, {}});
+        // Un comune che l'archivio ha già con quel nome e quella sigla resta il suo.
+        if (!tabComuni.primaRiga(record[Campo::comune], record[Campo::sigla]))
+            byte += record.inByte();
+    }
+    TabComuni tabella;
+    tabella.caricaDaByte(byte, qint16(byte.size() / RecComune::lunghezza));
+    return tabella;
+}
+
+} // namespace
+
+IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
+    : esteso(conILuoghiNoti(tabComuni, noti)), tab(esteso), luoghiNoti(noti),
+      indiceSuccessioni(noti),
+      esatti(std::make_unique<UnaVolta<LuogoTrovato>[]>(size_t(esteso.numComuni()) + 1))
+{
+}
+
+const NomiDelRegistro& IndiciLuoghi::registro() const
+{
+    return nomiDelRegistro.valore([this] { return NomiDelRegistro(luoghiNoti); });
 }
 
 IndiciLuoghi::~IndiciLuoghi() = default;
@@ -518,29 +617,38 @@ const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& c
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
 {
-    struct Vicino
-    {
-        int distanza;
-        int riga;
-    };
     std::vector<Vicino> trovati;
     const int massima = std::max<int>(2, int(chiave.size()) / 4);
+    // Nella provincia scritta è vicino anche un nome con tutte le parole scritte e altre
+    // ("REGGIO EMILIA" per REGGIO NELL'EMILIA), dopo quelli con poche lettere diverse.
+    const QStringList parole = sigla.isEmpty() ? QStringList() : chiaveDelNome(chiave).split(u' ');
+    const auto conLeParole = [&](const QString& nome) {
+        if (parole.size() < 2)
+            return false;
+        const QStringList sue = chiaveDelNome(nome).split(u' ');
+        return std::all_of(parole.begin(), parole.end(),
+                           [&](const QString& p) { return sue.contains(p); });
+    };
     const QHash<QString, QList<int>>& perNome = indici->nomi().perNome;
     for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
-        if (qAbs(nome.key().size() - chiave.size()) > massima)
-            continue;
-        const int d = distanza(chiave, nome.key(), massima);
-        if (d > massima)
+        int d = massima + 1;
+        if (qAbs(nome.key().size() - chiave.size()) <= massima)
+            d = distanza(chiave, nome.key(), massima);
+        // Il confronto delle parole solo per i nomi che le contengono tutte come testo.
+        const bool perLeParole =
+            d > massima && !parole.isEmpty() &&
+            std::all_of(parole.begin(), parole.end(),
+                        [&](const QString& p) { return nome.key().contains(p); }) &&
+            conLeParole(nome.key());
+        if (d > massima && !perLeParole)
             continue;
         for (const int riga : nome.value()) {
-            // Con la sigla giusta prima, a parità di distanza.
             const bool stessaSigla = tab.valore(riga, Campo::sigla) == sigla;
-            trovati.push_back({d * 2 + (stessaSigla ? 0 : 1), riga});
+            if (d <= massima || stessaSigla)
+                trovati.push_back({d, riga, stessaSigla});
         }
     }
-    std::sort(trovati.begin(), trovati.end(), [](const Vicino& a, const Vicino& b) {
-        return a.distanza != b.distanza ? a.distanza < b.distanza : a.riga < b.riga;
-    });
+    ordinaVicini(trovati);
     QStringList nomi;
     for (size_t i = 0; i < trovati.size() && i < 3; ++i)
         nomi << descrizione(tab, trovati[i].riga);
@@ -582,6 +690,12 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
             finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
         }
     }
+    QString altroNome;
+    if (righe.isEmpty()) {
+        righe = conIlRegistro(nome, sigla, altroNome);
+        if (!righe.isEmpty())
+            finoAl = fineNome(tab.valore(righe.front(), Campo::comune)).anno;
+    }
     const QString scritto =
         sigla.isEmpty() ? nome : QStringLiteral("%1 (%2)").arg(nome, provincia.trimmed().toUpper());
     if (righe.isEmpty()) {
@@ -602,9 +716,43 @@ LuoghiElenco::Luogo LuoghiElenco::altreForme(const QString& comune, const QStrin
                     .arg(nome, sigleDiverse.join(QStringLiteral(", "))),
                 0,
                 nullptr};
-    return {righe.front(), righe,
-            finoAl ? QStringLiteral("comune soppresso nel %1").arg(finoAl) : QString(), finoAl,
-            nullptr};
+    QString nota = altroNome;
+    if (finoAl)
+        aggiungi(nota, QStringLiteral("comune soppresso nel %1").arg(finoAl));
+    return {righe.front(), righe, nota, finoAl, nullptr};
+}
+
+QList<int> LuoghiElenco::conIlRegistro(const QString& nome, const QString& sigla,
+                                       QString& nota) const
+{
+    // Il luogo che il nome dice, con la sigla di allora o con quella della riga; fra più luoghi,
+    // quello che ha avuto il nome per ultimo (CAPRANICA in provincia di RM: B688 fino al 1927,
+    // B687 fino al 1872).
+    int scelta = 0;
+    NomeTrovato trovato;
+    QStringList sigle;
+    const auto fine = [](const NomeTrovato& t) {
+        return t.nome->periodo.al.isValid() ? t.nome->periodo.al : QDate(9999, 12, 31);
+    };
+    for (const NomeTrovato& t : indici->registro().cerca(nome)) {
+        const int riga = indici->rigaDelCodice(t.codice);
+        if (!riga)
+            continue;
+        const QString siglaRiga = tab.valore(riga, Campo::sigla);
+        if (!sigla.isEmpty() && t.nome->sigla != sigla && siglaRiga != sigla)
+            continue;
+        if (!sigle.contains(siglaRiga))
+            sigle << siglaRiga;
+        if (!scelta || fine(t) > fine(trovato)) {
+            scelta = riga;
+            trovato = t;
+        }
+    }
+    // Senza sigla, un nome di luoghi di più province non decide.
+    if (!scelta || (sigla.isEmpty() && sigle.size() > 1))
+        return {};
+    nota = notaDelNome(nome, trovato, tab.valore(scelta, Campo::comune));
+    return indici->omonimi(scelta);
 }
 
 const QString& testoGiudizio(Giudizio giudizio)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "archivio/registro.h"
 #include "archivio/successioni.h"
+#include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/luogonascita.h"
 #include "operazioni/unavolta.h"
@@ -13,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-class TabComuni;
 
 // I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
 // che la riga non ha.
@@ -84,10 +84,12 @@ struct LuogoTrovato
 };
 
 // Quello che i calcolatori di uno stesso elenco dividono, fatto una volta sola per tutti alla prima
-// domanda (UnaVolta): gli indici dei nomi della tabella, i luoghi che seguono e precedono un
-// codice, le scelte per la data di ciascun luogo, i luoghi trovati con il nome esatto e i nomi
-// vicini a uno che non si trova. Più thread lo usano insieme; tabComuni e noti non cambiano
-// intanto.
+// domanda (UnaVolta): la tabella dell'archivio con, in fondo, una riga per ogni luogo noto che
+// l'archivio non ha (i comuni cessati prima del 1940 che il registro dei luoghi conosce), così una
+// riga che li nomina si calcola come le altre; gli indici dei nomi della tabella e del registro, i
+// luoghi che seguono e precedono un codice, le scelte per la data di ciascun luogo, i luoghi
+// trovati con il nome esatto e i nomi vicini a uno che non si trova. Più thread lo usano insieme;
+// tabComuni e noti non cambiano intanto.
 class IndiciLuoghi
 {
 public:
@@ -113,6 +115,8 @@ public:
     };
     // I nomi ridotti (maiuscoli, senza accenti) della tabella, per le altre forme di un nome.
     const Nomi& nomi() const;
+    // I nomi che il registro dà ai luoghi noti, di ogni periodo e in ogni lingua.
+    const NomiDelRegistro& registro() const;
 
     // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
     const LuogoTrovato& esatto(int riga);
@@ -131,12 +135,14 @@ public:
                           const std::function<QString()>& cerca);
 
 private:
+    TabComuni esteso; // la tabella dell'archivio e le righe dei luoghi che non ha
     const TabComuni& tab;
     const LuoghiNoti& luoghiNoti;
     Successioni indiceSuccessioni;
     UnaVolta<QHash<int, QList<int>>> perPrimaRiga; // solo i luoghi con più righe
     UnaVolta<QHash<QString, int>> perCodice;
     UnaVolta<Nomi> nomiRidotti;
+    UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
     std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
     UnaVoltaPerChiave<std::pair<QString, QString>, QString> nomiVicini;
@@ -146,8 +152,11 @@ private:
 // Il luogo di nascita nell'archivio, cercato come nella finestra di lavoro: il comune con la sua
 // sigla; senza sigla, il comune quando nell'archivio ce n'è uno solo con quel nome. Maiuscole,
 // accenti ("FORLI'" per "FORLÌ") e il suffisso " (FINO AL AAAA)" dei comuni soppressi non
-// contano quando il nome esatto non c'è. Ricorda le ricerche già fatte; ogni thread ha il suo,
-// con gli indici in comune.
+// contano quando il nome esatto non c'è; poi vale ogni nome che il registro dei luoghi conosce
+// (il nome ufficiale per intero, l'altro nome di un comune bilingue o i due insieme, un nome di
+// prima con lo stesso codice, con la sigla di allora o di oggi), e la nota dice il nome della
+// riga scelta ("BOZEN: BOLZANO", "POPOLI: oggi POPOLI TERME"). Ricorda le ricerche già fatte; ogni
+// thread ha il suo, con gli indici in comune.
 class LuoghiElenco
 {
 public:
@@ -182,6 +191,9 @@ private:
     // Quando nome e sigla esatti non ci sono: le altre forme del nome, o perché non si trova.
     Luogo altreForme(const QString& comune, const QString& provincia);
     QString vicini(const QString& chiave, const QString& sigla) const;
+    // Le righe del luogo che il registro chiama con quel nome, con la sigla di allora o di oggi
+    // se c'è; nota riceve che cosa dire del nome della riga. Vuoto se il nome non dice un luogo.
+    QList<int> conIlRegistro(const QString& nome, const QString& sigla, QString& nota) const;
 
     std::shared_ptr<IndiciLuoghi> indici;
     const TabComuni& tab;

@@ -5,13 +5,15 @@
 //     creatabella [--verifica] cartella-tools-dati cartella-data
 //
 // Legge fonti/ANPR_archivio_comuni_*.csv (la copia più recente), supplemento.tsv e le tabelle
-// fornite in passato (precedenti/*.tsv); scrive comuni.tsv, validita.tsv e precedenti.tsv (i
-// record che le tabelle di prima avevano per i codici di cui oggi cambia il nome). Con --verifica
+// fornite in passato (precedenti/*.tsv); scrive comuni.tsv, validita.tsv, precedenti.tsv (i
+// record che le tabelle di prima avevano per i codici di cui oggi cambia il nome) e registro.tsv
+// (ogni codice dell'ANPR con i nomi di ogni periodo). Con --verifica
 // non scrive niente ed esce con 1 se qualcosa cambierebbe.
 
 #include "archivio/archivioanpr.h"
 #include "archivio/codifica.h"
 #include "archivio/luoghiufficiali.h"
+#include "archivio/registro.h"
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 
@@ -183,6 +185,22 @@ int main(int argc, char* argv[])
     const QString fileComuni = uscita.filePath(QStringLiteral("comuni.tsv"));
     const QString fileValidita = uscita.filePath(QStringLiteral("validita.tsv"));
     const QString filePrecedenti = uscita.filePath(QStringLiteral("precedenti.tsv"));
+    const QString fileRegistro = uscita.filePath(QStringLiteral("registro.tsv"));
+    LuoghiNoti luoghiDelRegistro;
+    if (const QString e = componiRegistro(anpr, supplemento, luoghiDelRegistro); !e.isEmpty())
+        return errore(e);
+    const QString registro = scriviRegistro(luoghiDelRegistro);
+    qsizetype nomi = 0;
+    for (const LuogoNoto& luogo : std::as_const(luoghiDelRegistro))
+        nomi += luogo.nomi.size();
+    scrivi(QStringLiteral("registro: %1 codici, %2 nomi, %3 codici fuori dalla tabella")
+               .arg(luoghiDelRegistro.size())
+               .arg(nomi)
+               .arg(std::count_if(luoghiDelRegistro.keyBegin(), luoghiDelRegistro.keyEnd(),
+                                  [&](const QString& codice) { return !nuovi.contains(codice); })));
+    QString vecchioRegistro;
+    if (leggi(fileRegistro, byte, motivo))
+        vecchioRegistro = QString::fromUtf8(byte);
     QString vecchiComuni;
     QString vecchiaValidita;
     QString vecchiPrecedenti;
@@ -234,7 +252,8 @@ int main(int argc, char* argv[])
     const std::pair<QString, std::pair<QString, QString>> file[] = {
         {fileComuni, {vecchiComuni, comuni}},
         {fileValidita, {vecchiaValidita, validita}},
-        {filePrecedenti, {vecchiPrecedenti, precedenti}}};
+        {filePrecedenti, {vecchiPrecedenti, precedenti}},
+        {fileRegistro, {vecchioRegistro, registro}}};
     bool cambia = false;
     for (const auto& [percorso, testi] : file) {
         if (testi.first == testi.second)
