@@ -444,17 +444,12 @@ const TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
     return trattiDeiLuoghi.valore(righe, [&] {
         TrattiDelLuogo tratti;
         tratti.righe = righe;
-        for (const int riga : righe) {
-            const auto noto = luoghiNoti.constFind(tab.valore(riga, Campo::codiceCatastale));
-            if (noto == luoghiNoti.cend())
-                continue;
-            for (const Periodo& p : noto->validita.periodi) {
-                if (p.dal.isValid())
-                    tratti.confini << p.dal;
-                if (p.al.isValid())
-                    tratti.confini << p.al.addDays(1);
-            }
-        }
+        for (const int riga : righe)
+            tratti.confini << cambiDellaRegola(tab.valore(riga, Campo::codiceCatastale),
+                                               tab.valore(riga, Campo::comune),
+                                               tab.valore(riga, Campo::sigla),
+                                               tab.valore(riga, Campo::codiceIstat),
+                                               indiceSuccessioni);
         std::sort(tratti.confini.begin(), tratti.confini.end());
         tratti.confini.erase(std::unique(tratti.confini.begin(), tratti.confini.end()),
                              tratti.confini.end());
@@ -479,9 +474,6 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
     SceltaPerLaData scelta;
     scelta.luogo = luogoAllaNascita(righe, tab, indiceSuccessioni, nascita);
     scelta.noto = luoghiNoti.contains(tab.valore(scelta.luogo.riga, Campo::codiceCatastale));
-    // Dentro il tratto le righe valgono o no tutte allo stesso modo: se una vale, vale per tutto
-    // il tratto.
-    scelta.soloQuelGiorno = scelta.luogo.regola != LuogoAllaNascita::Regola::scelto;
     return scelta;
 }
 
@@ -499,11 +491,7 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate
         senzaData = indici->sceltaDelGiorno(luogo.righe, nascita);
         return senzaData;
     }
-    const PerLaData& delTratto = indici->scelta(*luogo.tratti, nascita);
-    if (!delTratto.soloQuelGiorno)
-        return delTratto;
-    delGiorno = indici->sceltaDelGiorno(luogo.righe, nascita);
-    return delGiorno;
+    return indici->scelta(*luogo.tratti, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
