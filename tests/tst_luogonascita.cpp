@@ -241,8 +241,13 @@ void TestLuogoNascita::cambiDellaRegola()
     cambi.erase(std::unique(cambi.begin(), cambi.end()), cambi.end());
     const auto risposta = [&](QDate nascita) {
         const LuogoAllaNascita l = luogoAllaNascita(righe, tabella(), successioni(), nascita);
-        return QStringList{QString::number(l.riga), QString::number(int(l.regola)), l.codice,
-                           l.altri.join(u','), l.dal.toString(Qt::ISODate), l.nota, l.notaBreve};
+        return QStringList{QString::number(l.riga),
+                           QString::number(int(l.regola)),
+                           l.codice,
+                           l.altri.join(u','),
+                           l.dal.toString(Qt::ISODate),
+                           l.nota,
+                           l.notaBreve};
     };
     for (qsizetype i = 1; i < cambi.size(); ++i) {
         const QDate primo = std::max(cambi[i - 1], QDate(1861, 1, 1));

@@ -17,8 +17,8 @@ void Successioni::indicizza() const
             perIstat[l->codiceIstat] << l.key();
         if (l->validita.cessato()) {
             const FineNome fine = fineNome(l->comune);
-            cessatiPerSigla[l->sigla] << LuogoCessato{
-                l.key(), fine.anno ? l->comune.first(fine.spazi) : l->comune};
+            cessatiPerSigla[l->sigla]
+                << LuogoCessato{l.key(), fine.anno ? l->comune.first(fine.spazi) : l->comune};
         }
     }
 }
@@ -86,8 +86,8 @@ bool stessoNome(QStringView nome, QStringView nomeCessato)
     // Le prime parole cominciano con la stessa lettera, anche accorciate: quasi sempre basta
     // questo per dire di no.
     const auto primaLettera = [](QStringView testo) {
-        const auto lettera = std::find_if(testo.begin(), testo.end(),
-                                          [](QChar c) { return c != u' '; });
+        const auto lettera =
+            std::find_if(testo.begin(), testo.end(), [](QChar c) { return c != u' '; });
         return lettera == testo.end() ? QChar() : *lettera;
     };
     if (primaLettera(nome) != primaLettera(nomeCessato))

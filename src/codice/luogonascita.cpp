@@ -188,7 +188,7 @@ LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, co
 }
 
 QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const QString& sigla,
-                             const QString& codiceIstat, const Successioni& successioni)
+                              const QString& codiceIstat, const Successioni& successioni)
 {
     const LuoghiNoti& luoghi = successioni.luoghi();
     const auto noto = luoghi.constFind(codice);
@@ -196,8 +196,8 @@ QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const 
         return {};
     QStringList consultati = conLoStessoNome(codice, nome, sigla, successioni);
     consultati << codice
-               << successioni.stessoIstat(
-                      codiceIstat.isEmpty() ? noto->codiceIstat : codiceIstat, codice);
+               << successioni.stessoIstat(codiceIstat.isEmpty() ? noto->codiceIstat : codiceIstat,
+                                          codice);
     for (const Periodo& p : noto->validita.periodi)
         consultati << successioni.predecessori(codice, p.dal);
     QList<QDate> giorni{primaAttribuzione()};

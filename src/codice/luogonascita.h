@@ -80,7 +80,7 @@ LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, co
 // ogni luogo che la regola può guardare, e il giorno della prima attribuzione. Fra un giorno e il
 // successivo la risposta è la stessa; vuoto se il codice non ha una validità nota (vale sempre).
 QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const QString& sigla,
-                             const QString& codiceIstat, const Successioni& successioni);
+                              const QString& codiceIstat, const Successioni& successioni);
 
 // Per le righe dell'archivio con lo stesso comune e la stessa sigla, in ordine di tabella: vale la
 // prima il cui codice valeva alla nascita, o la prima di cui non si sa la validità; altrimenti si

@@ -260,9 +260,25 @@ QString avvisoSoppresso(const LuoghiElenco::Luogo& luogo, int riga, QDate nascit
 // la finestra di lavoro, con l'anno com'è scritto, e il luogo con cui si è composto il codice.
 struct PerIlConfronto
 {
-    DatiPersona persona;
-    LuogoAllaNascita luogo;
-    QDate nascita; // nulla se non si sa
+    LuogoAllaNascita::Regola regola = LuogoAllaNascita::Regola::scelto;
+    int riga = 0; // la riga dell'archivio del luogo alla nascita
+    QString sesso;
+    int giorno = 0;
+    int mese = 0;
+    QStringView anno; // come è scritto, dentro i dati della riga
+
+    // La persona come la vede la finestra di verifica: fatta solo per un codice diverso.
+    DatiPersona persona(const DatiRiga& dati, const TabComuni& tab) const
+    {
+        return {dati.cognome,
+                dati.nome,
+                sesso,
+                QString::number(giorno),
+                QString::number(mese),
+                anno.toString(),
+                tab.cella(riga, Campo::sigla).toString(),
+                tab.cella(riga, Campo::comune).toString()};
+    }
 };
 
 // Il codice e, quando c'è, quello che serve al confronto.
@@ -290,12 +306,7 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
     const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
     const LuogoAllaNascita& allora = scelto.luogo;
     if (confronto)
-        *confronto = {{dati.cognome, dati.nome, sesso, QString::number(data.giorno),
-                       QString::number(data.mese), data.annoScritto.toString(),
-                       tab.cella(allora.riga, Campo::sigla).toString(),
-                       tab.cella(allora.riga, Campo::comune).toString()},
-                      allora,
-                      nascita};
+        *confronto = {allora.regola, allora.riga, sesso, data.giorno, data.mese, data.annoScritto};
     if (allora.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
         aggiungi(nota, allora.nota);
@@ -445,11 +456,10 @@ const TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
         TrattiDelLuogo tratti;
         tratti.righe = righe;
         for (const int riga : righe)
-            tratti.confini << cambiDellaRegola(tab.valore(riga, Campo::codiceCatastale),
-                                               tab.valore(riga, Campo::comune),
-                                               tab.valore(riga, Campo::sigla),
-                                               tab.valore(riga, Campo::codiceIstat),
-                                               indiceSuccessioni);
+            tratti.confini << cambiDellaRegola(
+                tab.valore(riga, Campo::codiceCatastale), tab.valore(riga, Campo::comune),
+                tab.valore(riga, Campo::sigla), tab.valore(riga, Campo::codiceIstat),
+                indiceSuccessioni);
         std::sort(tratti.confini.begin(), tratti.confini.end());
         tratti.confini.erase(std::unique(tratti.confini.begin(), tratti.confini.end()),
                              tratti.confini.end());
@@ -645,8 +655,7 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     const RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
     // dei luoghi possibili.
-    if (calcolo.codice.isEmpty() &&
-        perIlConfronto.luogo.regola != LuogoAllaNascita::Regola::candidati) {
+    if (calcolo.codice.isEmpty() && perIlConfronto.regola != LuogoAllaNascita::Regola::candidati) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
         aggiungi(nota, avviso);
@@ -664,8 +673,9 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
-    const Confronto confronto = confrontaCodice(
-        dati.codice, perIlConfronto.persona, luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
+    const Confronto confronto =
+        confrontaCodice(dati.codice, perIlConfronto.persona(dati, luoghi.tabella()),
+                        luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
     // Il codice dei dati, con il luogo di allora per chi è nato prima che il luogo esistesse;
     // nessuno se allora potevano valere più luoghi e il codice non ne porta nessuno.
     esito.codice = calcolo.codice.isEmpty() ? confronto.codiceDaiDati : calcolo.codice;
