@@ -76,7 +76,9 @@ QStringList Successioni::scegli(const QString& codice, const QStringList& candid
     }
     QStringList scelti = stessoIstat.isEmpty() ? stessaProvincia : stessoIstat;
     std::sort(scelti.begin(), scelti.end(), [&](const QString& a, const QString& b) {
-        return std::pair(dato(a).comune, a) < std::pair(dato(b).comune, b);
+        const QString& nomeA = dato(a).comune;
+        const QString& nomeB = dato(b).comune;
+        return nomeA != nomeB ? nomeA < nomeB : a < b;
     });
     return scelti;
 }

@@ -19,10 +19,20 @@ bool estero(const QString& sigla)
     return sigla == u"EE";
 }
 
+// Il nome del luogo, senza copiarne i dati: l'operator[] di una QHash costante dà una copia.
+const QString& nomeDi(const QString& codice, const LuoghiNoti& luoghi)
+{
+    static const QString nessuno;
+    const auto luogo = luoghi.constFind(codice);
+    return luogo == luoghi.cend() ? nessuno : luogo->comune;
+}
+
 void ordinaPerNome(QStringList& codici, const LuoghiNoti& luoghi)
 {
     std::sort(codici.begin(), codici.end(), [&](const QString& a, const QString& b) {
-        return std::pair(luoghi[a].comune, a) < std::pair(luoghi[b].comune, b);
+        const QString& nomeA = nomeDi(a, luoghi);
+        const QString& nomeB = nomeDi(b, luoghi);
+        return nomeA != nomeB ? nomeA < nomeB : a < b;
     });
 }
 
@@ -202,7 +212,7 @@ QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const 
         consultati << successioni.predecessori(codice, p.dal);
     QList<QDate> giorni{primaAttribuzione()};
     for (const QString& c : std::as_const(consultati)) {
-        for (const Periodo& p : luoghi[c].validita.periodi) {
+        for (const Periodo& p : luoghi.constFind(c)->validita.periodi) {
             if (p.dal.isValid())
                 giorni << p.dal;
             if (p.al.isValid())
