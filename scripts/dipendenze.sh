@@ -3,7 +3,7 @@
 set -euo pipefail
 
 pacchetti=(cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev fonts-liberation fonts-dejavu-core
-    qt6-translations-l10n "$@")
+    qt6-translations-l10n python3 openssl "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Sistema non Debian: servono CMake 3.25, un compilatore C++20 e Qt 6 (Core, Widgets, Test)." >&2

@@ -47,12 +47,14 @@ abilitaSorgenti() {
     apt-get update -qq
 }
 
-# Qt per Windows: Core, Gui, Widgets e Test, con le piattaforme "windows" e "offscreen", senza i
-# moduli che il programma non usa e con le librerie di terze parti incluse nei sorgenti. Qt 6.4.2
+# Qt per Windows: Core, Gui, Widgets, Network e Test, con le piattaforme "windows" e "offscreen",
+# senza i moduli che il programma non usa e con le librerie di terze parti incluse nei sorgenti;
+# Network con il TLS di Windows (schannel), che usa i certificati del sistema. Qt 6.4.2
 # non spegne da sé dynamicgl quando opengl è spento, né directwrite3 quando manca direct2d: li si
 # spegne qui. tabletevent è spento perché i sorgenti di Debian non hanno wintab.
 opzioniQt=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF
-    -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_schannel=ON -DFEATURE_openssl=OFF
+    -DFEATURE_brotli=OFF -DFEATURE_dbus=OFF
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_directwrite3=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
@@ -136,8 +138,8 @@ provaInstallatore() {
         errore() { echo "installatore: $1" >&2; exit 1; }
         wine "$installatore" /S
         wineserver -w
-        for f in codicefiscale.exe codicefiscale-elenco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-            platforms/qwindows.dll styles/qwindowsvistastyle.dll traduzioni/qtbase_it.qm qt.conf \
+        for f in codicefiscale.exe codicefiscale-elenco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll \
+            libstdc++-6.dll tls/qschannelbackend.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll traduzioni/qtbase_it.qm qt.conf \
             disinstalla.exe; do
             [ -f "$programma/$f" ] || errore "manca $f"
         done
@@ -176,7 +178,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
     nobody=$(mktemp -d /tmp/codicefiscale-wine-nobody.XXXXXX)
     mkdir -p "$nobody/qt/bin" "$nobody/qt/plugins/platforms" "$nobody/prefisso"
     cp -a "$uscita/caratteri" "$nobody/"
-    cp "$qt"/bin/Qt6{Core,Gui,Widgets,Test}.dll "$nobody/qt/bin/"
+    cp "$qt"/bin/Qt6{Core,Gui,Widgets,Network,Test}.dll "$nobody/qt/bin/"
     cp "$qt/plugins/platforms/qoffscreen.dll" "$nobody/qt/plugins/platforms/"
     for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
         cp "$(cartellaDi "$dll")/$dll" "$nobody/qt/bin/"
@@ -198,6 +200,69 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
     done
     rm -rf "$nobody"
 fi
+
+# codicefiscale-elenco aggiorna installato sotto Wine contro due server di Python sul computer
+# stesso: il file vero da http, e un https con un certificato firmato da sé, che il TLS di Windows
+# deve rifiutare senza leggere niente.
+provaScaricamento() {
+    local prova
+    prova=$(mktemp -d /tmp/codicefiscale-scarica.XXXXXX)
+    cp "$radice/tools/dati/fonti/ANPR_archivio_comuni_2023-10-03.csv" "$prova/ANPR_archivio_comuni.csv"
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$prova/chiave.pem" -out "$prova/certificato.pem" \
+        -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1
+    cat >"$prova/server.py" <<'FINE'
+import functools, http.server, ssl, sys
+cartella, porte = sys.argv[1], sys.argv[2]
+gestore = functools.partial(http.server.SimpleHTTPRequestHandler, directory=cartella)
+chiaro = http.server.ThreadingHTTPServer(("127.0.0.1", 0), gestore)
+cifrato = http.server.ThreadingHTTPServer(("127.0.0.1", 0), gestore)
+contesto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+contesto.load_cert_chain(cartella + "/certificato.pem", cartella + "/chiave.pem")
+cifrato.socket = contesto.wrap_socket(cifrato.socket, server_side=True)
+with open(porte, "w") as f:
+    f.write("%d %d\n" % (chiaro.server_address[1], cifrato.server_address[1]))
+import threading
+threading.Thread(target=cifrato.serve_forever, daemon=True).start()
+chiaro.serve_forever()
+FINE
+    python3 "$prova/server.py" "$prova" "$prova/porte" 2>/dev/null &
+    local server=$!
+    local attesa
+    for attesa in $(seq 50); do [ -s "$prova/porte" ] && break; sleep 0.1; done
+    local chiaro cifrato
+    read -r chiaro cifrato <"$prova/porte"
+    mkdir -p "$prova/archivio"
+    cp "$uscita/archivio-fornito/lista" "$uscita/archivio-fornito/impost" "$prova/archivio/"
+    local elenco
+    elenco=$(percorsoWindows "$uscita/src/elenco/codicefiscale-elenco.exe")
+    local esito=0
+    wine "$elenco" aggiorna -a "$(percorsoWindows "$prova/archivio")" \
+        --scarica "https://127.0.0.1:$cifrato/ANPR_archivio_comuni.csv" >"$prova/https.txt" 2>&1 || esito=$?
+    if [ "$esito" -ne 2 ] || ! grep -q "il certificato del server non è valido" "$prova/https.txt"; then
+        cat "$prova/https.txt" >&2
+        kill "$server"
+        echo "scaricamento: il certificato firmato da sé non è stato rifiutato (uscita $esito)" >&2
+        exit 1
+    fi
+    esito=0
+    wine "$elenco" aggiorna -a "$(percorsoWindows "$prova/archivio")" \
+        --scarica "http://127.0.0.1:$chiaro/ANPR_archivio_comuni.csv" >"$prova/http.txt" 2>&1 || esito=$?
+    kill "$server"
+    # La copia del 2023 è più vecchia dei dati forniti: scaricata e letta, si rifiuta con 1.
+    if [ "$esito" -ne 1 ] || ! grep -q "Archivio dell'ANPR aggiornato al 16 maggio 2023" "$prova/http.txt"; then
+        cat "$prova/http.txt" >&2
+        echo "scaricamento: il file da http non è arrivato intero (uscita $esito)" >&2
+        exit 1
+    fi
+    cmp -s "$uscita/archivio-fornito/lista" "$prova/archivio/lista" ||
+        { echo "scaricamento: l'archivio è cambiato" >&2; exit 1; }
+    rm -rf "$prova"
+    echo "Scaricamento provato: https firmato da sé rifiutato, il file da http letto per intero"
+}
+echo "== scaricamento sotto Wine"
+wineserver -p
+provaScaricamento
+wineserver -k || true
 
 echo "== test sotto Wine"
 # Il server di Wine e i suoi servizi partono prima, lontano dalle uscite dei test: se li avviasse

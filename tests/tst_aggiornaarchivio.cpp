@@ -2,7 +2,7 @@
 #include "archivio/tabellafornita.h"
 #include "controlli.h"
 #include "finestre/elencocomuni.h"
-#include "finestre/importaarchivio.h"
+#include "finestre/frmimporta.h"
 #include "fixture.h"
 #include "guasti.h"
 #include "messaggifinti.h"

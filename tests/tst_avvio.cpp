@@ -226,6 +226,11 @@ void TestAvvio::informazioniVersioneEData()
              DATA_DATI_ATTESA);
     QCOMPARE(cerca<QLabel>(frmpcc, "Label4")->text(),
              QStringLiteral("Dati dei comuni in vigore dal " DATA_DATI_ATTESA));
+    // Dice quando il programma va in rete, dentro la finestra e sotto i pulsanti.
+    auto* rete = cerca<QLabel>(frmpcc, "Label5");
+    QCOMPARE(rete->text(), QStringLiteral("Si collega alla rete soltanto quando lo si chiede."));
+    QVERIFY(frmpcc->rect().contains(rete->geometry()));
+    QVERIFY(rete->geometry().top() > cerca<QWidget>(frmpcc, "Command1")->geometry().bottom());
     // Le due righe stanno fra il titolo e le fonti, senza coprirli.
     const QRect titolo = cerca<QLabel>(frmpcc, "Label1")->geometry();
     const QRect fonti = cerca<QLabel>(frmpcc, "Label2")->geometry();

@@ -68,6 +68,9 @@ void TestComandoElenco::aiuto()
         QVERIFY(lancio.testo.contains(u"Codice di uscita: 0 se ogni riga è a posto, 1 se "
                                       u"qualche riga ha un problema, 2 se l'elenco non"_s));
         QVERIFY(lancio.testo.contains(u"NOME-risultato.csv"_s));
+        QVERIFY(
+            lancio.testo.contains(u"\n     codicefiscale-elenco aggiorna [-a CARTELLA] "
+                                  "[--file FILE | --scarica [INDIRIZZO]] [--segna-cessati]\n"_s));
     }
     const Lancio sbagliato = lancia(cartella.path(), {u"--boh"_s});
     QCOMPARE(sbagliato.uscita, 2);
@@ -111,6 +114,15 @@ void TestComandoElenco::uscita_data()
     QTest::newRow("senza elenco") << QStringList{u"calcola"_s} << intestazione + buona << 2
                                   << QString()
                                   << u"Servono il lavoro (calcola o verifica) e l'elenco.\n"_s;
+    QTest::newRow("-o senza valore")
+        << QStringList{u"calcola"_s, u"elenco.csv"_s, u"-o"_s} << intestazione + buona << 2
+        << QString() << u"Manca il valore dell'opzione -o.\nPer l'aiuto: "_s;
+    QTest::newRow("opzione corta sconosciuta")
+        << QStringList{u"calcola"_s, u"elenco.csv"_s, u"-xyz"_s} << intestazione + buona << 2
+        << QString() << u"Opzione sconosciuta: -xyz.\n"_s;
+    QTest::newRow("opzione di aggiorna")
+        << QStringList{u"calcola"_s, u"elenco.csv"_s, u"--segna-cessati"_s} << intestazione + buona
+        << 2 << QString() << u"L'opzione --segna-cessati vale solo per aggiorna.\n"_s;
     QTest::newRow("-o sopra l'elenco")
         << QStringList{u"calcola"_s, u"elenco.csv"_s, u"-o"_s, u"elenco.csv"_s, u"-s"_s}
         << intestazione + buona << 2 << QString()

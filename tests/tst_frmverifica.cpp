@@ -145,7 +145,7 @@ void TestFrmVerifica::menu()
 
     auto* mnustrumenti = frmMDI->findChild<QMenu*>(u"mnustrumenti"_s);
     QVERIFY(mnustrumenti);
-    QCOMPARE(mnustrumenti->actions().size(), 3);
+    QCOMPARE(mnustrumenti->actions().size(), 4);
     QAction* mnuverifica = mnustrumenti->actions().constFirst();
     QCOMPARE(mnuverifica->objectName(), u"mnuverifica"_s);
     QCOMPARE(mnuverifica->text(), u"Verifica codice fiscale..."_s);
@@ -153,9 +153,12 @@ void TestFrmVerifica::menu()
     QAction* mnuaggiorna = mnustrumenti->actions().at(1);
     QCOMPARE(mnuaggiorna->objectName(), u"mnuaggiorna"_s);
     QCOMPARE(mnuaggiorna->text(), u"Aggiorna l'archivio dei comuni..."_s);
-    QAction* mnuimporta = mnustrumenti->actions().constLast();
+    QAction* mnuimporta = mnustrumenti->actions().at(2);
     QCOMPARE(mnuimporta->objectName(), u"mnuimporta"_s);
     QCOMPARE(mnuimporta->text(), u"Importa l'archivio ufficiale ANPR..."_s);
+    QAction* mnuscarica = mnustrumenti->actions().constLast();
+    QCOMPARE(mnuscarica->objectName(), u"mnuscarica"_s);
+    QCOMPARE(mnuscarica->text(), u"Scarica e importa l'archivio ANPR..."_s);
 }
 
 void TestFrmVerifica::unaSolaFinestra()

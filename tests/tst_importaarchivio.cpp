@@ -1,16 +1,14 @@
 #include "archivio/modifiche.h"
 #include "archivio/tabellafornita.h"
-#include "controlli.h"
-#include "finestre/importaarchivio.h"
 #include "fixture.h"
 #include "messaggifinti.h"
+#include "operazioni/importaarchivio.h"
+#include "perposizione.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -19,8 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-// L'importazione del file dell'ANPR come la vede l'utente: il rifiuto di ciò che non è
-// l'archivio, il riepilogo con i suoi pulsanti e i file scritti dopo la scelta.
+// L'importazione del file dell'ANPR senza finestre: il rifiuto di ciò che non è l'archivio, il
+// riepilogo, la scelta e i file scritti dopo.
 class TestImportaArchivio : public QObject
 {
     Q_OBJECT
@@ -33,10 +31,12 @@ private slots:
     void aggiungiESegna();
     void annulla();
     void validitaDopoIlRiavvio();
+    void cambiataDaUnAltraCopiaDuranteIlRiepilogo();
+    void cambiataSempreSiRinuncia();
 
 private:
-    // Importa il file e, al riepilogo, fa clic sul pulsante dato; ricorda il riepilogo.
-    EsitoAggiornamento importa(const QString& percorso, const char* pulsante);
+    // Importa il file e, al riepilogo, fa la scelta data; ricorda il riepilogo.
+    EsitoImportazione importa(const QString& percorso, SceltaImportazione scelta);
 
     std::unique_ptr<fixture::CartellaDiLavoro> cartella;
     Archivio archivio;
@@ -78,20 +78,16 @@ void TestImportaArchivio::cleanup()
     cartella.reset();
 }
 
-EsitoAggiornamento TestImportaArchivio::importa(const QString& percorso, const char* pulsante)
+EsitoImportazione TestImportaArchivio::importa(const QString& percorso, SceltaImportazione scelta)
 {
-    return importaArchivio(archivio, percorso, messaggi, [&](const Importazione& importazione) {
-        FrmImporta finestra(importazione, archivio.tabComuni);
-        finestra.show();
-        if (!QTest::qWaitForWindowExposed(&finestra))
-            return FrmImporta::Scelta::annulla;
-        riepilogo = cerca<QLabel>(&finestra, u"etcRiepilogo"_s)->text();
-        elenco = cerca<QPlainTextEdit>(&finestra, u"Text1"_s)->toPlainText();
-        segnaAttivo = cerca<QPushButton>(&finestra, u"Command2"_s)->isEnabled();
-        QTest::mouseClick(cerca<QPushButton>(&finestra, QString::fromLatin1(pulsante)),
-                          Qt::LeftButton);
-        return finestra.scelta();
-    });
+    return importaArchivio(archivio, percorso, messaggi, {[&](const Importazione& importazione) {
+                               const RiepilogoImportazione r =
+                                   riepilogoImportazione(importazione, archivio.tabComuni);
+                               riepilogo = r.testo;
+                               elenco = r.righe.join(u'\n');
+                               segnaAttivo = r.segnabili;
+                               return scelta;
+                           }});
 }
 
 void TestImportaArchivio::rifiutoSenzaScrivere_data()
@@ -143,7 +139,7 @@ void TestImportaArchivio::rifiutoSenzaScrivere()
 
     QElapsedTimer tempo;
     tempo.start();
-    const EsitoAggiornamento esito = importa(file, "Command1");
+    const EsitoImportazione esito = importa(file, SceltaImportazione::aggiungi);
     QVERIFY2(tempo.elapsed() < 5000, qPrintable(u"%1 ms"_s.arg(tempo.elapsed())));
     QCOMPARE(esito.aggiunti, 0);
     QCOMPARE(messaggi.ricevuti.size(), 1);
@@ -159,7 +155,7 @@ void TestImportaArchivio::rifiutoSenzaScrivere()
 
 void TestImportaArchivio::aggiungiESegna()
 {
-    const EsitoAggiornamento esito = importa(copia2023, "Command2");
+    const EsitoImportazione esito = importa(copia2023, SceltaImportazione::aggiungiESegna);
     QCOMPARE(riepilogo, u"Archivio dell'ANPR aggiornato al 16 maggio 2023.\nLuoghi nuovi: 8705.\n"
                         "Record cessati o cambiati da allora: 1; cambiati a mano, che restano come "
                         "sono: 1.\nRecord che restano come sono: 2.\nIl file è più vecchio dei "
@@ -202,7 +198,7 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     const QString nuova = cartella->filePath(u"ANPR_archivio_comuni.csv"_s);
     fixture::scrivi(nuova, byte);
 
-    const EsitoAggiornamento esito = importa(nuova, "Command1");
+    const EsitoImportazione esito = importa(nuova, SceltaImportazione::aggiungi);
     QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
     QVERIFY(riepilogo.startsWith(u"Archivio dell'ANPR aggiornato al 1º giugno 2025."_s));
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
@@ -233,19 +229,90 @@ void TestImportaArchivio::validitaDopoIlRiavvio()
     QCOMPARE(luoghi.value(u"M403"_s).validita.primoGiorno(), QDate(2018, 3, 31));
 
     // Un file dello stesso giorno, importato di nuovo, non trova più niente da aggiungere.
-    QCOMPARE(importa(nuova, "Command1").aggiunti, 0);
+    QCOMPARE(importa(nuova, SceltaImportazione::aggiungi).aggiunti, 0);
     QVERIFY(!riepilogo.contains(u"più vecchio"_s));
 }
 
 void TestImportaArchivio::annulla()
 {
-    const EsitoAggiornamento esito = importa(copia2023, "Command3");
+    const EsitoImportazione esito = importa(copia2023, SceltaImportazione::annulla);
     QCOMPARE(esito.aggiunti, 0);
     QCOMPARE(esito.segnati, 0);
     QVERIFY(!riepilogo.isEmpty());
     QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), treRecord);
     QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(3));
     QVERIFY(!QFileInfo::exists(cartella->filePath(u"validita"_s)));
+}
+
+// Mentre l'utente guarda il riepilogo un'altra copia aggiunge MILANO e corregge SOVIZZO:
+// l'importazione si rifà sotto il blocco sull'archivio riletto, con la stessa scelta, e arriva in
+// fondo senza perdere le due modifiche e senza aggiungere MILANO una seconda volta.
+void TestImportaArchivio::cambiataDaUnAltraCopiaDuranteIlRiepilogo()
+{
+    const QByteArray milano = fixture::record(
+        {"015146", "MILANO", "MI", "MILANO", "LOMBARDIA", "02", "20121", "F205", "1371498"});
+    const QByteArray sovizzoDiNuovo = fixture::record(
+        {"024103", "SOVIZZO", "VI", "VICENZA", "VENETO", "0444", "36050", "I879", "7034"});
+    Archivio altra(cartella->path());
+    QVERIFY(caricaArchivio(altra, [](const Esito&) { return false; }));
+    EsitoModifica aggiunta;
+    EsitoModifica corretta;
+    int richieste = 0;
+    const EsitoImportazione esito = importaArchivio(
+        archivio, copia2023, messaggi, {[&](const Importazione& importazione) {
+            ++richieste;
+            riepilogo = riepilogoImportazione(importazione, archivio.tabComuni).testo;
+            aggiunta = aggiungiRecord(altra, RecComune::daByte(milano));
+            corretta = sostituisciRecord(altra, 3, RecComune::daByte(sovizzoDiNuovo));
+            return SceltaImportazione::aggiungi;
+        }});
+    QCOMPARE(aggiunta.stato, EsitoModifica::Stato::fatta);
+    QCOMPARE(corretta.stato, EsitoModifica::Stato::fatta);
+    QCOMPARE(richieste, 1); // la scelta non si chiede di nuovo
+    QVERIFY(riepilogo.contains(u"Luoghi nuovi: 8705."_s));
+    QVERIFY2(messaggi.ricevuti.isEmpty(), qPrintable(messaggi.testi().join(u'\n')));
+    QCOMPARE(esito.fine, EsitoImportazione::Fine::scritta);
+    QVERIFY(esito.ricaricata);
+    QCOMPARE(esito.aggiunti, 8704);
+
+    const QByteArray lista = fixture::leggi(cartella->filePath(u"lista"_s));
+    QCOMPARE(lista.size(), (4 + 8704) * 87);
+    QCOMPARE(lista.left(2 * 87), fixture::roma() + callianoDel2020);
+    QCOMPARE(lista.mid(2 * 87, 87), sovizzoDiNuovo);
+    QCOMPARE(lista.mid(3 * 87, 87), milano);
+    QCOMPARE(lista.count("F205"), 1);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"impost"_s)), fixture::impost(4 + 8704));
+    QCOMPARE(archivio.numComuni(), 4 + 8704);
+    QCOMPARE(archivio.tabComuni.valore(3, Campo::cap), u"36050"_s);
+}
+
+// Una copia che cambia i file senza rispettare il blocco, a ogni preparazione rifatta: il
+// controllo si ripete tentativiImportazione volte, poi l'importazione rinuncia senza scrivere.
+void TestImportaArchivio::cambiataSempreSiRinuncia()
+{
+    const QByteArray nuovo = fixture::record(
+        {"015146", "MILANO", "MI", "MILANO", "LOMBARDIA", "02", "20121", "F205", "1371498"});
+    QByteArray fuori = treRecord;
+    const auto cambiaFuori = [&] {
+        fuori += fixture::roma();
+        fixture::scrivi(cartella->filePath(u"lista"_s), fuori);
+        fixture::scrivi(cartella->filePath(u"impost"_s),
+                        fixture::impost(qint16(fuori.size() / 87)));
+    };
+    int rifatte = 0;
+    cambiaFuori();
+    const EsitoModifica esito = scriviImportazione(
+        archivio, {}, {RecComune::daByte(nuovo)}, std::nullopt,
+        [&](const Archivio& riletto) -> std::optional<ContenutoImportazione> {
+            ++rifatte;
+            [&] { QCOMPARE(riletto.numComuni(), qint16(fuori.size() / 87)); }();
+            cambiaFuori();
+            return ContenutoImportazione{{}, {RecComune::daByte(nuovo)}, std::nullopt};
+        });
+    QCOMPARE(esito.stato, EsitoModifica::Stato::cambiataAltrove);
+    QCOMPARE(rifatte, tentativiImportazione);
+    QCOMPARE(fixture::leggi(cartella->filePath(u"lista"_s)), fuori);
+    QVERIFY(!fixture::leggi(cartella->filePath(u"lista"_s)).contains("F205"));
 }
 
 QTEST_MAIN(TestImportaArchivio)

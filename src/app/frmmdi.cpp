@@ -7,13 +7,15 @@
 #include "codice/ricalcolo.h"
 #include "finestre/aspetto.h"
 #include "finestre/frmelenco.h"
+#include "finestre/frmimporta.h"
 #include "finestre/frminf.h"
+#include "finestre/frmscarica.h"
 #include "finestre/frmverifica.h"
 #include "finestre/icona.h"
-#include "finestre/importaarchivio.h"
 #include "finestre/titolo.h"
 #include "operazioni/aggiornaarchivio.h"
 #include "operazioni/messaggi.h"
+#include "rete/indirizzoanpr.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,6 +158,10 @@ void FrmMDI::creaMenu()
         mnustrumenti->addAction(QStringLiteral("Importa l'archivio ufficiale ANPR..."));
     mnuimporta->setObjectName(QStringLiteral("mnuimporta"));
     connect(mnuimporta, &QAction::triggered, this, &FrmMDI::importaArchivio);
+    QAction* mnuscarica =
+        mnustrumenti->addAction(QStringLiteral("Scarica e importa l'archivio ANPR..."));
+    mnuscarica->setObjectName(QStringLiteral("mnuscarica"));
+    connect(mnuscarica, &QAction::triggered, this, &FrmMDI::scaricaArchivio);
 
     QMenu* mnucosa = menuBar()->addMenu(QStringLiteral("&?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -257,12 +263,31 @@ void FrmMDI::importaArchivio()
                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     if (percorso.isEmpty())
         return;
-    dopoLAggiornamento(
-        ::importaArchivio(archivio, percorso, messaggi, [this](const Importazione& i) {
-            FrmImporta riepilogo(i, archivio.tabComuni, this);
-            riepilogo.exec();
-            return riepilogo.scelta();
-        }));
+    dopoLAggiornamento(::importaArchivio(archivio, percorso, messaggi,
+                                         interlocutoreFinestra(archivio.tabComuni, this)));
+}
+
+void FrmMDI::scaricaArchivio()
+{
+    const QUrl indirizzo = indirizzoAnpr::impostato();
+    if (const QString rifiuto = indirizzoAnpr::rifiuto(indirizzo); !rifiuto.isEmpty()) {
+        messaggi.avviso(QStringLiteral("Non si scarica l'archivio dell'ANPR da questo indirizzo."),
+                        QStringLiteral("%1: %2").arg(indirizzo.toDisplayString(), rifiuto));
+        return;
+    }
+    FrmScarica frmScarica(indirizzo, {massimoFileAnpr, indirizzoAnpr::attesaImpostata() * 1000},
+                          this);
+    frmScarica.exec();
+    const Scaricamento& scaricamento = frmScarica.scaricamento();
+    if (!scaricamento.errore().isEmpty())
+        messaggi.avviso(
+            QStringLiteral("Lo scaricamento dell'archivio dell'ANPR non è riuscito: "
+                           "l'archivio dei comuni non è stato aggiornato."),
+            QStringLiteral("%1: %2").arg(indirizzo.toDisplayString(), scaricamento.errore()));
+    if (!scaricamento.riuscito())
+        return;
+    dopoLAggiornamento(importaByte(archivio, scaricamento.byte(), indirizzo.toDisplayString(),
+                                   messaggi, interlocutoreFinestra(archivio.tabComuni, this)));
 }
 
 QDate FrmMDI::giornoImportato() const

@@ -55,6 +55,8 @@ private:
     void aggiornaArchivio();
     // Chiede il file dell'archivio dei comuni dell'ANPR e lo importa (importaArchivio).
     void importaArchivio();
+    // Scarica il file dall'indirizzo delle impostazioni (FrmScarica) e lo importa allo stesso modo.
+    void scaricaArchivio();
     // Mostra il resoconto di un aggiornamento o di un'importazione; l'elenco e le liste della
     // finestra di lavoro hanno già seguito la tabella.
     void dopoLAggiornamento(const EsitoAggiornamento& esito);

@@ -61,6 +61,13 @@ FrmPcc::FrmPcc(QDate giornoImportato, QWidget* genitore)
                        2415, 255)
         ->setAlignment(Qt::AlignCenter);
 
+    // Lo scaricamento dell'archivio dell'ANPR è il solo uso della rete, e parte solo dal menu o dal
+    // comando "codicefiscale-elenco aggiorna".
+    aspetto::etichetta(this, "Label5",
+                       QStringLiteral("Si collega alla rete soltanto quando lo si chiede."), 240,
+                       3420, 5775, 255)
+        ->setAlignment(Qt::AlignCenter);
+
     auto* testi = new QPushButton(QStringLiteral("&Licenza e fonti dei dati..."), this);
     testi->setObjectName(QStringLiteral("Command2"));
     testi->setGeometry(aspetto::rettangolo(240, 3000, 2175, 375));

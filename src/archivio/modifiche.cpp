@@ -272,13 +272,30 @@ EsitoModifica eliminaPerNome(Archivio& archivio, const QString& nome, const Sceg
 }
 
 EsitoModifica scriviImportazione(Archivio& archivio,
-                                 const QList<std::pair<int, RecComune>>& daSegnare,
-                                 const QList<RecComune>& daAggiungere,
-                                 const std::optional<ValiditaImportata>& validita)
+                                 const QList<std::pair<int, RecComune>>& preparatiDaSegnare,
+                                 const QList<RecComune>& preparatiDaAggiungere,
+                                 const std::optional<ValiditaImportata>& preparata,
+                                 const RifaiImportazione& rifai)
 {
     ScritturaArchivio scrittura(archivio);
-    if (EsitoModifica esito = scrittura.inizia(); esito.stato != EsitoModifica::Stato::fatta)
-        return esito;
+    EsitoModifica iniziata = scrittura.inizia();
+    ContenutoImportazione contenuto{preparatiDaSegnare, preparatiDaAggiungere, preparata};
+    // Con il blocco preso nessun'altra copia scrive: la preparazione rifatta sulla tabella appena
+    // ricaricata trova di norma l'archivio com'è, e il controllo ripetuto lo conferma.
+    for (int volta = 0; rifai && iniziata.stato == EsitoModifica::Stato::cambiataAltrove &&
+                        volta < tentativiImportazione;
+         ++volta) {
+        std::optional<ContenutoImportazione> rifatto = rifai(archivio);
+        if (!rifatto)
+            return iniziata;
+        contenuto = std::move(*rifatto);
+        iniziata = scrittura.ricontrolla();
+    }
+    if (iniziata.stato != EsitoModifica::Stato::fatta)
+        return iniziata;
+    const QList<std::pair<int, RecComune>>& daSegnare = contenuto.daSegnare;
+    const QList<RecComune>& daAggiungere = contenuto.daAggiungere;
+    const std::optional<ValiditaImportata>& validita = contenuto.validita;
     const qint16 prima = archivio.numComuni();
     if (Esito esito = capienza(scrittura, archivio.tabComuni, daAggiungere.size()); !esito)
         return EsitoModifica::nonFatta(esito);

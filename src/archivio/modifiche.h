@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 // Le modifiche dell'archivio. Ognuna blocca l'archivio per il suo lavoro sui file e, prima di
 // scrivere, controlla che lista e impost siano ancora quelli che questa copia del programma ha
@@ -59,7 +60,22 @@ EsitoModifica sostituisciPerNome(Archivio& archivio, const QString& nome,
 // dà fattaConAvviso: l'archivio è quello nuovo e i periodi in vigore sono quelli nuovi, anche se
 // validita.nuovo non ha preso il suo posto (lo prende alla prossima modifica, e fino ad allora il
 // caricamento lo usa).
+//
+// Se un'altra copia ha cambiato l'archivio dopo la preparazione, rifai (se c'è) la rifà sotto il
+// blocco, sulla tabella appena ricaricata, e l'importazione scrive quello che restituisce; il
+// controllo si ripete, al più tentativiImportazione volte, prima di rinunciare con
+// cambiataAltrove. Un rifai che restituisce nullopt (non c'è più niente da scrivere, o non si
+// può) rinuncia subito.
+struct ContenutoImportazione
+{
+    QList<std::pair<int, RecComune>> daSegnare;
+    QList<RecComune> daAggiungere;
+    std::optional<ValiditaImportata> validita;
+};
+using RifaiImportazione = std::function<std::optional<ContenutoImportazione>(const Archivio&)>;
+constexpr int tentativiImportazione = 3;
 EsitoModifica scriviImportazione(Archivio& archivio,
                                  const QList<std::pair<int, RecComune>>& daSegnare,
                                  const QList<RecComune>& daAggiungere,
-                                 const std::optional<ValiditaImportata>& validita);
+                                 const std::optional<ValiditaImportata>& validita,
+                                 const RifaiImportazione& rifai = {});

@@ -27,7 +27,18 @@ quint64 altriNomi(const QString& percorso, const QStringList& daTogliere)
     return nomi - 1;
 }
 
+QString testoOccupato()
+{
+    return QStringLiteral("un'altra copia del programma sta scrivendo l'archivio; riprovare fra "
+                          "poco");
+}
+
 } // namespace
+
+bool archivioOccupato(const Esito& esito)
+{
+    return !esito.ok && esito.motivo == testoOccupato();
+}
 
 EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
                                 FileArchivio& fileLista, QByteArray& impost, QByteArray& record)
@@ -72,9 +83,7 @@ Esito ScritturaArchivio::blocca()
             return esito;
         if (scadenza.hasExpired())
             return Esito::fallito(QStringLiteral("bloccare l'archivio con il file"),
-                                  fileBlocco->nomeNativo(),
-                                  QStringLiteral("un'altra copia del programma sta scrivendo "
-                                                 "l'archivio; riprovare fra poco"));
+                                  fileBlocco->nomeNativo(), testoOccupato());
         QThread::msleep(intervalloBlocco);
     }
 }
@@ -102,6 +111,11 @@ EsitoModifica ScritturaArchivio::inizia()
         if (Esito esito = file->apri(FileArchivio::Modo::scrittura); !esito)
             return EsitoModifica::nonFatta(esito);
     }
+    return ricontrolla();
+}
+
+EsitoModifica ScritturaArchivio::ricontrolla()
+{
     EsitoModifica esito =
         confrontaArchivio(archivio, *fileImpost, *fileLista, contenutoImpost, record);
     if (esito.stato == EsitoModifica::Stato::fatta) {

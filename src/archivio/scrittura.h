@@ -11,6 +11,10 @@
 EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
                                 FileArchivio& fileLista, QByteArray& impost, QByteArray& record);
 
+// Se la modifica non si è fatta perché un'altra copia del programma teneva bloccato l'archivio
+// oltre l'attesa.
+bool archivioOccupato(const Esito& esito);
+
 // Il lavoro sui file di una modifica dell'archivio. Finché esiste tiene bloccato l'archivio, con
 // un file di blocco accanto a lista che le altre copie del programma rispettano; ricorda i byte
 // che ogni scrittura ricopre, per rimetterli se un passo successivo fallisce.
@@ -28,6 +32,10 @@ public:
     // nessun altro nome condivide. Poi conclude un'importazione interrotta: se non ci riesce, la
     // modifica non si fa.
     EsitoModifica inizia();
+    // Dopo un cambiataAltrove di inizia, con il blocco ancora preso: rilegge e confronta di nuovo
+    // lista e impost e, se non sono cambiati da quanto letto, conclude un'importazione interrotta
+    // come inizia. Serve a chi rifà sulla tabella ricaricata quello che aveva preparato.
+    EsitoModifica ricontrolla();
 
     FileArchivio& lista() { return *fileLista; }
     FileArchivio& impost() { return *fileImpost; }

@@ -5,10 +5,17 @@
 #include "archivio/sistema.h"
 #include "archivio/tabellafornita.h"
 #include "operazioni/elenco.h"
+#include "operazioni/importaarchivio.h"
+#include "operazioni/messaggi.h"
+#include "rete/indirizzoanpr.h"
+#include "rete/scaricamento.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -23,6 +30,7 @@ enum Uscita
 const char* const aiuto =
     R"(Uso: codicefiscale-elenco calcola ELENCO.csv [-o RISULTATO.csv] [opzioni]
      codicefiscale-elenco verifica ELENCO.csv [-o RISULTATO.csv] [opzioni]
+     codicefiscale-elenco aggiorna [-a CARTELLA] [--file FILE | --scarica [INDIRIZZO]] [--segna-cessati]
 
 Calcola i codici fiscali delle persone di un elenco CSV (calcola), o controlla quelli che
 l'elenco già contiene (verifica), con le stesse regole della finestra del programma.
@@ -47,46 +55,109 @@ Opzioni:
 
 Codice di uscita: 0 se ogni riga è a posto, 1 se qualche riga ha un problema, 2 se l'elenco non
 si è potuto leggere o il risultato scrivere (o se il comando non è scritto bene).
+
+aggiorna importa nell'archivio dei comuni di CARTELLA (senza -a, della cartella corrente)
+l'archivio dei comuni dell'ANPR, senza domande, come «Importa l'archivio ufficiale ANPR...» con
+il primo pulsante, o con il secondo se c'è --segna-cessati; con lo stesso blocco e lo stesso
+controllo delle modifiche della finestra, così più copie possono lavorare sulla stessa cartella.
+Scrive il riepilogo e che cosa è cambiato.
+  --file FILE             il file dell'archivio, già scaricato
+  --scarica [INDIRIZZO]   lo scarica (così anche senza --file): da INDIRIZZO, https (http solo
+                          da questo stesso computer), o da quello delle impostazioni del
+                          programma, di norma quello dell'ANPR
+  --segna-cessati         segna anche i record che il file dice cessati o cambiati
+Codice di uscita: 0 se l'archivio è aggiornato o non c'era niente da fare, 1 se il file non si
+importa (più vecchio dei dati in uso, non l'archivio dell'ANPR, luoghi che non entrano) o
+l'archivio è occupato o cambiato da un'altra copia, 2 per un errore (il file non si legge o non si
+scarica, l'archivio non si scrive, il comando non è scritto bene).
 )";
 
 struct Comando
 {
     QString errore;
     bool aiuto = false;
+    bool aggiorna = false;
     Lavoro lavoro = Lavoro::calcola;
     QString ingresso;
     QString uscita;
     QString archivio;
     bool sostituisci = false;
+    QString fileAnpr;
+    bool scarica = false;
+    QString indirizzo;
+    bool segnaCessati = false;
 };
+
+// L'argomento come è stato scritto per l'opzione sconosciuta nome ("-x", "--boh", "--boh=1").
+QString scritta(const QStringList& argomenti, const QString& nome)
+{
+    for (const QString& a : argomenti.sliced(1)) {
+        const QString senzaTrattini = QString(a).remove(QRegularExpression(QStringLiteral("^--?")));
+        if (senzaTrattini == nome || senzaTrattini.startsWith(nome + u'='))
+            return a;
+    }
+    return u'-' + nome;
+}
 
 Comando leggiComando(const QStringList& argomenti)
 {
     Comando comando;
-    QStringList posizionali;
-    for (qsizetype i = 1; i < argomenti.size(); ++i) {
-        const QString& a = argomenti[i];
-        const auto valore = [&](QString& destinazione) {
-            if (i + 1 >= argomenti.size())
-                comando.errore = QStringLiteral("Manca il valore dell'opzione %1.").arg(a);
-            else
-                destinazione = argomenti[++i];
-        };
-        if (a == u"-h" || a == u"--help" || a == u"--aiuto")
-            comando.aiuto = true;
-        else if (a == u"-o" || a == u"--risultato")
-            valore(comando.uscita);
-        else if (a == u"-a" || a == u"--archivio")
-            valore(comando.archivio);
-        else if (a == u"-s" || a == u"--sostituisci")
-            comando.sostituisci = true;
-        else if (a.startsWith(u'-') && a.size() > 1)
-            comando.errore = QStringLiteral("Opzione sconosciuta: %1.").arg(a);
-        else
-            posizionali << a;
-    }
-    if (comando.aiuto || !comando.errore.isEmpty())
+    QCommandLineParser lettore;
+    // "-abc" è un'opzione sola, sconosciuta, e non -a -b -c.
+    lettore.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption aiuto(
+        QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("aiuto")});
+    const QCommandLineOption risultato({QStringLiteral("o"), QStringLiteral("risultato")}, {},
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption archivio({QStringLiteral("a"), QStringLiteral("archivio")}, {},
+                                      QStringLiteral("CARTELLA"));
+    const QCommandLineOption sostituisci(
+        QStringList{QStringLiteral("s"), QStringLiteral("sostituisci")});
+    const QCommandLineOption file(QStringLiteral("file"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption scarica(QStringLiteral("scarica"));
+    const QCommandLineOption segnaCessati(QStringLiteral("segna-cessati"));
+    lettore.addOptions({aiuto, risultato, archivio, sostituisci, file, scarica, segnaCessati});
+    if (!lettore.parse(argomenti)) {
+        // L'aiuto chiesto vale anche accanto a un errore.
+        comando.aiuto = lettore.isSet(aiuto);
+        const QStringList sconosciute = lettore.unknownOptionNames();
+        // L'altro errore possibile è un'opzione in fondo senza il suo valore.
+        comando.errore =
+            sconosciute.isEmpty()
+                ? QStringLiteral("Manca il valore dell'opzione %1.").arg(argomenti.last())
+                : QStringLiteral("Opzione sconosciuta: %1.")
+                      .arg(scritta(argomenti, sconosciute.first()));
         return comando;
+    }
+    comando.aiuto = lettore.isSet(aiuto);
+    if (comando.aiuto)
+        return comando;
+    comando.uscita = lettore.value(risultato);
+    comando.archivio = lettore.value(archivio);
+    comando.sostituisci = lettore.isSet(sostituisci);
+    const QStringList posizionali = lettore.positionalArguments();
+
+    if (!posizionali.isEmpty() && posizionali[0] == u"aggiorna") {
+        comando.aggiorna = true;
+        comando.fileAnpr = lettore.value(file);
+        comando.scarica = !lettore.isSet(file);
+        comando.segnaCessati = lettore.isSet(segnaCessati);
+        if (lettore.isSet(file) && lettore.isSet(scarica))
+            comando.errore = QStringLiteral("--file e --scarica non vanno insieme.");
+        else if (lettore.isSet(risultato) || lettore.isSet(sostituisci))
+            comando.errore = QStringLiteral("aggiorna non scrive un risultato: niente -o o -s.");
+        else if (posizionali.size() > (lettore.isSet(scarica) ? 2 : 1))
+            comando.errore = QStringLiteral("Argomento in più: %1.").arg(posizionali.last());
+        else if (posizionali.size() == 2)
+            comando.indirizzo = posizionali[1];
+        return comando;
+    }
+    for (const QCommandLineOption* solo : {&file, &scarica, &segnaCessati})
+        if (lettore.isSet(*solo)) {
+            comando.errore =
+                QStringLiteral("L'opzione --%1 vale solo per aggiorna.").arg(solo->names().first());
+            return comando;
+        }
     if (posizionali.size() != 2) {
         comando.errore = QStringLiteral("Servono il lavoro (calcola o verifica) e l'elenco.");
         return comando;
@@ -126,6 +197,129 @@ QString caricaComuni(const QString& cartella, Archivio& archivio, QString& nota)
     return {};
 }
 
+// I messaggi dell'importazione, sull'errore standard: senza nessuno che risponda, ogni conferma è
+// un no.
+class MessaggiConsole : public Messaggi
+{
+public:
+    explicit MessaggiConsole(QTextStream& errori) : errori(errori) {}
+
+    void avviso(const QString& testo, const QString& dettaglio = {}) override
+    {
+        errori << testo << "\n";
+        if (!dettaglio.isEmpty())
+            errori << dettaglio << "\n";
+    }
+    bool conferma(const QString&, const QString&, Predefinito) override { return false; }
+    void informa(const QString& testo) override { errori << testo << "\n"; }
+    bool erroreAvvio(const QString& testo, const QString& dettaglio) override
+    {
+        avviso(testo, dettaglio);
+        return false;
+    }
+
+private:
+    QTextStream& errori;
+};
+
+// Il file dell'archivio dell'ANPR, dato o scaricato; false (e il perché su errori) se non c'è.
+bool fileAnpr(const Comando& comando, QByteArray& byte, QString& fonte, Messaggi& messaggi)
+{
+    if (!comando.fileAnpr.isEmpty()) {
+        fonte = QDir::toNativeSeparators(comando.fileAnpr);
+        return leggiFileAnpr(comando.fileAnpr, byte, messaggi);
+    }
+    const QUrl indirizzo = comando.indirizzo.isEmpty() ? indirizzoAnpr::impostato()
+                                                       : QUrl::fromUserInput(comando.indirizzo);
+    fonte = indirizzo.toDisplayString();
+    if (const QString rifiuto = indirizzoAnpr::rifiuto(indirizzo); !rifiuto.isEmpty()) {
+        messaggi.avviso(QStringLiteral("Non si scarica l'archivio dell'ANPR da questo indirizzo."),
+                        QStringLiteral("%1: %2").arg(fonte, rifiuto));
+        return false;
+    }
+    Scaricamento scaricamento(indirizzo,
+                              {massimoFileAnpr, indirizzoAnpr::attesaImpostata() * 1000});
+    QEventLoop attesa;
+    QObject::connect(&scaricamento, &Scaricamento::finito, &attesa, &QEventLoop::quit);
+    scaricamento.avvia();
+    attesa.exec();
+    if (!scaricamento.riuscito()) {
+        messaggi.avviso(QStringLiteral("Lo scaricamento dell'archivio dell'ANPR non è riuscito: "
+                                       "l'archivio dei comuni non è stato aggiornato."),
+                        QStringLiteral("%1: %2").arg(fonte, scaricamento.errore()));
+        return false;
+    }
+    byte = scaricamento.byte();
+    return true;
+}
+
+// aggiorna: l'importazione senza domande, con la scelta delle opzioni. Un file più vecchio dei
+// dati in uso non si importa: nessuno guarda il riepilogo per decidere.
+int aggiorna(const Comando& comando, QTextStream& uscita, QTextStream& errori)
+{
+    enum
+    {
+        fatto = 0,
+        rifiutato = 1,
+        errore = 2
+    };
+    const QString dove = comando.archivio.isEmpty() ? QDir::currentPath() : comando.archivio;
+    if (!QFileInfo::exists(QDir(dove).filePath(nomiFile::lista))) {
+        errori << QStringLiteral("La cartella %1 non contiene un archivio dei comuni (il file "
+                                 "lista).\n")
+                      .arg(QDir::toNativeSeparators(dove));
+        return errore;
+    }
+    Archivio archivio(dove);
+    if (const Esito esito = leggiArchivio(archivio); !esito) {
+        errori << esito.descrizione() << "\n";
+        return errore;
+    }
+    if (const QString nota = caricaValiditaImportata(archivio); !nota.isEmpty())
+        errori << nota << "\n";
+
+    MessaggiConsole messaggi(errori);
+    QByteArray byte;
+    QString fonte;
+    if (!fileAnpr(comando, byte, fonte, messaggi))
+        return errore;
+    // La sola scelta Annulla: il file più vecchio.
+    const auto chiedi = [&](const Importazione& importazione) {
+        const RiepilogoImportazione riepilogo =
+            riepilogoImportazione(importazione, archivio.tabComuni);
+        uscita << riepilogo.testo << "\n";
+        for (const QString& riga : riepilogo.righe)
+            uscita << riga << "\n";
+        if (importazione.piuVecchio())
+            return SceltaImportazione::annulla;
+        return comando.segnaCessati ? SceltaImportazione::aggiungiESegna
+                                    : SceltaImportazione::aggiungi;
+    };
+    const EsitoImportazione esito = importaByte(archivio, byte, fonte, messaggi, {chiedi});
+    switch (esito.fine) {
+    case EsitoImportazione::Fine::scritta:
+        uscita << QStringLiteral("L'archivio dei comuni è stato aggiornato: luoghi aggiunti %1, "
+                                 "record segnati con il nome di oggi %2.\n")
+                      .arg(esito.aggiunti)
+                      .arg(esito.segnati);
+        return fatto;
+    case EsitoImportazione::Fine::niente:
+        uscita << QStringLiteral("L'archivio dei comuni è già aggiornato: non c'è niente da "
+                                 "cambiare.\n");
+        return fatto;
+    case EsitoImportazione::Fine::annullata:
+        errori << QStringLiteral("Il file è più vecchio dei dati in uso: senza qualcuno che "
+                                 "guardi il riepilogo non si importa, e l'archivio dei comuni "
+                                 "non è stato aggiornato.\n");
+        return rifiutato;
+    case EsitoImportazione::Fine::rifiutata:
+        return rifiutato;
+    case EsitoImportazione::Fine::errore:
+        break;
+    }
+    return errore;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -146,6 +340,8 @@ int main(int argc, char* argv[])
                << "Per l'aiuto: codicefiscale-elenco --help\n";
         return nonLetto;
     }
+    if (comando.aggiorna)
+        return aggiorna(comando, uscita, errori);
     if (!comando.sostituisci && risultatoEsiste(comando.uscita)) {
         errori << QStringLiteral("Il file %1 esiste già: per sostituirlo usare --sostituisci, "
                                  "oppure indicare un altro file con -o.\n")
