@@ -219,6 +219,10 @@ QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const 
                 giorni << p.al.addDays(1);
         }
     }
+    // Dove il codice vale il giorno prima e quel giorno la risposta è sempre il comune scelto.
+    giorni.removeIf([&](QDate giorno) {
+        return noto->validita.comprende(giorno.addDays(-1)) && noto->validita.comprende(giorno);
+    });
     std::sort(giorni.begin(), giorni.end());
     giorni.erase(std::unique(giorni.begin(), giorni.end()), giorni.end());
     return giorni;

@@ -77,8 +77,9 @@ LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, co
 
 // I giorni in cui la risposta di luogoAllaNascita per quel comune (gli stessi argomenti, senza la
 // data) può cambiare, in ordine: gli inizi e i giorni dopo le fini dei periodi del suo codice e di
-// ogni luogo che la regola può guardare, e il giorno della prima attribuzione. Fra un giorno e il
-// successivo la risposta è la stessa; vuoto se il codice non ha una validità nota (vale sempre).
+// ogni luogo che la regola può guardare, e il giorno della prima attribuzione, tranne quelli in cui
+// il codice vale sia quel giorno sia il giorno prima. Fra un giorno e il successivo la risposta è
+// la stessa; vuoto se il codice non ha una validità nota (vale sempre).
 QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const QString& sigla,
                               const QString& codiceIstat, const Successioni& successioni);
 
