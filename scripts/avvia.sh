@@ -3,10 +3,10 @@
 # nella cartella di lavoro che riceve l'archivio fornito la prima volta (un archivio già presente
 # non viene mai toccato).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/comune.sh
+source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh
 
-cmake --preset rilascio
-cmake --build --preset rilascio -j"$(nproc 2>/dev/null || echo 2)"
+cmake --workflow --preset rilascio
 cmake --install build-rilascio --prefix "$PWD/build-rilascio/installato" >/dev/null
 exec build-rilascio/installato/bin/codicefiscale

@@ -3,10 +3,9 @@
 # modifiche dell'archivio, ciascuno accanto al suo pavimento, con un riepilogo dei rapporti.
 # Gli argomenti vanno a Google Benchmark, per esempio --benchmark_repetitions=5.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/comune.sh
+source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh
 
-processori=$(nproc 2>/dev/null || echo 2)
-cmake --preset bench
-cmake --build --preset bench -j"$processori"
+cmake --workflow --preset bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/tempi "$@"

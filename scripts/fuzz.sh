@@ -4,17 +4,16 @@
 # Il corpus cresce in build-fuzz/corpus/<bersaglio>; un ingresso che rompe un invariante o fa
 # intervenire un sanitizzatore finisce in build-fuzz/trovati/ e lo script fallisce.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/comune.sh
+source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh clang libclang-rt-14-dev
 
 secondi="${1:-60}"
-processori=$(nproc 2>/dev/null || echo 2)
-bersagli=(record impost componi verifica anpr elenco)
+bersagli=(record impost componi verifica csv anpr elenco)
 
 # -O1 e non Release: le asserzioni di Qt restano attive e fermano il processo come un guasto (vedi
-# il preset fuzz).
-cmake --preset fuzz
-cmake --build --preset fuzz -j"$processori" --target "${bersagli[@]/#/fuzz_}"
+# il preset fuzz, che compila i bersagli di fuzz/).
+cmake --workflow --preset fuzz
 
 # I semi, scritti qui alla prima esecuzione: un ingresso buono per ogni bersaglio.
 seme() {
@@ -34,6 +33,9 @@ seme verifica rossi '\x00RSSMRA80A01H501U'
 seme verifica minuscole '\x00  rssmra80a01h501u '
 seme verifica donna '\x01BNCLCU85T50F205R'
 seme verifica numerico '\x0061492729001'
+seme csv elenco 'Cognome;Nome;"Comune;\r\ndi nascita"\r\nRossi;"De ""Luca""";=1+1\r\n'
+seme csv righeintere '"""A"",""B"""\n"x""y",z\r"w"\n'
+seme csv bom '\xef\xbb\xbf\xef\xbb\xbfa,b\n"aperte'
 seme anpr virgola '\xef\xbb\xbf"DATAISTITUZIONE","DATACESSAZIONE","CODISTAT","CODCATASTALE","DENOMINAZIONE_IT","STATO","SIGLAPROVINCIA"\n"1861-03-17","2018-03-30","078108","H579","ROSSANO","C","CS"\n'
 seme anpr puntoevirgola 'DATAISTITUZIONE;DATACESSAZIONE;CODISTAT;CODCATASTALE;DENOMINAZIONE_IT;STATO;SIGLAPROVINCIA\r\n2018-03-31;9999-12-31;078157;M403;CORIGLIANO-ROSSANO;A;CS\r\n'
 seme anpr righeraddoppiate '"""DATAISTITUZIONE"",""DATACESSAZIONE"",""CODISTAT"",""CODCATASTALE"",""DENOMINAZIONE_IT"",""STATO"",""SIGLAPROVINCIA"""\r\n"""1861-03-17"",""9999-12-31"",""001001"",""A074"",""AGLI\xc3\x88"",""A"",""TO"""\r\n'

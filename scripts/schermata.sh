@@ -3,12 +3,12 @@
 # sull'archivio fornito in uno schermo virtuale (Xvfb), vi scrive una persona come farebbe un
 # utente e fotografa la finestra.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/comune.sh
+source "$(dirname "$0")/lib/comune.sh"
 scripts/dipendenze.sh xvfb xdotool x11-apps imagemagick
 
 # La stessa compilazione di ./scripts/avvia.sh.
-cmake --preset rilascio >/dev/null
-cmake --build --preset rilascio -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --workflow --preset rilascio >/dev/null
 
 lavoro=$(mktemp -d)
 schermo=""

@@ -1,77 +1,94 @@
 #include "archivio/archivioanpr.h"
 
+#include "archivio/csv.h"
+
+#include <QBuffer>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
 
-// Divide il testo in righe e le righe in valori, secondo le regole del CSV: un valore tra
-// virgolette può contenere il separatore, virgolette raddoppiate e a capo.
-class LettoreCsv
+// I record del file, letti con il lettore dei CSV, e la riga del file in cui comincia ciascuno
+// (un valore tra virgolette può andare a capo).
+class RecordAnpr
 {
 public:
-    LettoreCsv(QStringView testo, QChar separatore) : testo(testo), separatore(separatore) {}
+    RecordAnpr(QByteArrayView byte, char separatore)
+        : byte(byte), dati(QByteArray::fromRawData(byte.data(), byte.size())), dispositivo(&dati)
+    {
+        dispositivo.open(QIODevice::ReadOnly);
+        formato.separatore = separatore;
+        formato.codifica = FormatoCsv::Codifica::utf8;
+        // Il file è tutto in memoria: nessun record è troppo lungo per leggerlo.
+        lettore.emplace(dispositivo, formato, RegoleCsv::rigide, byte.size());
+    }
 
-    bool finito() const { return posizione >= testo.size(); }
+    bool finito() const { return lettore->byteLetti() >= byte.size(); }
     int riga() const { return numeroRiga; }
 
-    // I valori della prossima riga; false se una virgoletta resta aperta.
-    bool prossima(QStringList& valori)
+    // Legge il prossimo record (alla fine del file, uno con un solo valore vuoto); false se una
+    // virgoletta resta aperta. Di una riga intera tra virgolette i valori sono quelli della riga
+    // che contiene.
+    bool prossimo()
     {
-        valori.clear();
-        numeroRiga = righeLette + 1;
-        QString valore;
-        bool traVirgolette = false;
-        while (posizione < testo.size()) {
-            const QChar c = testo[posizione++];
-            if (traVirgolette) {
-                if (c == u'"' && posizione < testo.size() && testo[posizione] == u'"') {
-                    valore += c;
-                    ++posizione;
-                } else if (c == u'"') {
-                    traVirgolette = false;
-                } else {
-                    if (c == u'\n')
-                        ++righeLette;
-                    valore += c;
-                }
-            } else if (c == u'"') {
-                traVirgolette = true;
-            } else if (c == separatore) {
-                valori << valore;
-                valore.clear();
-            } else if (c == u'\n') {
-                ++righeLette;
-                break;
-            } else if (c != u'\r') {
-                valore += c;
-            }
+        const qsizetype letti = lettore->byteLetti();
+        numeroRiga += int(std::count(byte.begin() + contati, byte.begin() + letti, '\n'));
+        contati = letti;
+        if (!lettore->leggi(record)) {
+            fineFile = bianco = true;
+            return true;
         }
-        valori << valore;
-        return !traVirgolette;
+        bianco =
+            record.size() == 1 &&
+            (record[0].isEmpty() || testoCampo(record[0], formato.codifica).trimmed().isEmpty());
+        if (!bianco)
+            rileggiRigaIntera();
+        return !lettore->virgoletteAperte();
+    }
+
+    bool rigaBianca() const { return bianco; } // vuota o di soli spazi
+    qsizetype quanti() const { return fineFile ? 1 : record.size(); }
+
+    QStringList valori() const
+    {
+        if (fineFile)
+            return {QString()};
+        QStringList testi;
+        testi.reserve(record.size());
+        for (qsizetype c = 0; c < record.size(); ++c)
+            testi << testoCampo(record[c], formato.codifica);
+        return testi;
     }
 
 private:
-    QStringView testo;
-    QChar separatore;
-    qsizetype posizione = 0;
-    int righeLette = 0;
-    int numeroRiga = 0;
-};
-
-// Una riga intera tra virgolette si legge come un solo valore che contiene la riga vera.
-QStringList valoriVeri(QStringList valori, QChar separatore)
-{
-    if (valori.size() == 1 && valori[0].contains(separatore)) {
-        LettoreCsv interno(valori[0], separatore);
-        interno.prossima(valori);
+    // Una riga intera tra virgolette arriva come un solo valore, che contiene la riga vera con
+    // le sue virgolette: se ha il separatore, se ne legge la prima riga.
+    void rileggiRigaIntera()
+    {
+        if (record.size() != 1 || !record[0].contains(formato.separatore))
+            return;
+        QByteArray riga = record[0].toByteArray();
+        QBuffer interno(&riga);
+        interno.open(QIODevice::ReadOnly);
+        LettoreCsv(interno, formato, RegoleCsv::rigide, riga.size()).leggi(record);
     }
-    return valori;
-}
+
+    QByteArrayView byte;
+    QByteArray dati;
+    QBuffer dispositivo;
+    FormatoCsv formato;
+    std::optional<LettoreCsv> lettore;
+    RecordCsv record;
+    qsizetype contati = 0; // i byte di cui si sono contati gli a capo
+    int numeroRiga = 1;
+    bool fineFile = false;
+    bool bianco = false;
+};
 
 // Un carattere di controllo (una tabulazione, un a capo, NUL...) non è mai dentro un nome o un
 // codice dell'archivio: è un file rovinato, e nel file validita dividerebbe la riga.
@@ -133,18 +150,11 @@ QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
     return std::min_element(errori.begin(), errori.end())->second;
 }
 
-bool rigaVuota(const QStringList& valori)
-{
-    return valori.size() == 1 && valori[0].trimmed().isEmpty();
-}
-
 } // namespace
 
 QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
 {
     periodi.clear();
-    if (byte.startsWith("\xEF\xBB\xBF"))
-        byte = byte.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString testo = utf8(byte);
     // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
@@ -155,14 +165,17 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
                               "in Windows-1252, come fa Excel)")
             .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
     }
-    const QStringView intestazione = QStringView(testo).left(testo.indexOf(u'\n'));
-    const QChar separatore = intestazione.count(u';') > intestazione.count(u',') ? u';' : u',';
-
-    LettoreCsv lettore(testo, separatore);
-    QStringList valori;
-    if (!lettore.prossima(valori))
+    // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene per il
+    // seguito, e non sono nel testo: non si leggono.
+    const qsizetype dentroIlTesto =
+        (byte.startsWith("\xEF\xBB\xBF") ? 3 : 0) + testo.toUtf8().size();
+    byte = byte.first(dentroIlTesto);
+    // Nelle righe intere tra virgolette tutti i separatori sono tra virgolette: si contano anche
+    // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
+    RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
+    if (!lettore.prossimo())
         return QStringLiteral("riga 1: virgolette non chiuse");
-    const QStringList colonne = valoriVeri(valori, separatore);
+    const QStringList colonne = lettore.valori();
     QHash<QString, qsizetype> posto;
     for (qsizetype i = 0; i < colonne.size(); ++i)
         posto.insert(colonne[i].trimmed().toUpper(), i);
@@ -184,16 +197,16 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
 
     QHash<QString, QList<PeriodoLetto>> perCodice;
     while (!lettore.finito()) {
-        if (!lettore.prossima(valori))
+        if (!lettore.prossimo())
             return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
-        if (rigaVuota(valori))
+        if (lettore.rigaBianca())
             continue;
-        valori = valoriVeri(valori, separatore);
-        if (valori.size() != colonne.size())
+        if (lettore.quanti() != colonne.size())
             return QStringLiteral("riga %1: %2 valori invece di %3")
                 .arg(lettore.riga())
-                .arg(valori.size())
+                .arg(lettore.quanti())
                 .arg(colonne.size());
+        const QStringList valori = lettore.valori();
         PeriodoAnpr periodo;
         periodo.codiceCatastale = valori[catastale].trimmed();
         if (periodo.codiceCatastale == u"ND")

@@ -2,7 +2,7 @@
 
 #include "archivio/tabellatsv.h"
 #include "operazioni/colonne.h"
-#include "operazioni/csv.h"
+#include "archivio/csv.h"
 
 #include <QDate>
 #include <QList>

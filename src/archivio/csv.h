@@ -28,6 +28,17 @@ struct FormatoCsv
     bool operator==(const FormatoCsv&) const = default;
 };
 
+// Come si contano i separatori della prima riga.
+enum class Virgolette
+{
+    racchiudono, // quelli tra virgolette non contano, e la riga finisce al primo a capo fuori
+    nonContano   // si contano tutti fino al primo a capo, anche nelle righe intere tra virgolette
+};
+
+// Il separatore della prima riga di un CSV, ";" o ",": quello che vi compare più volte;
+// aParita se compaiono lo stesso numero di volte. Senza a capo la prima riga è tutto il testo.
+char separatoreCsv(QByteArrayView testo, Virgolette virgolette, char aParita);
+
 // I primi byte del file, quanti se ne hanno (si guarda al più il primo megabyte): il segno
 // d'ordine, la codifica, la fine della prima riga e il separatore, ";" o ",", il più frequente
 // nella prima riga fuori dalle virgolette (";" a parità).
@@ -74,15 +85,30 @@ private:
     bool daDividere = false;
 };
 
+// Dove aprono le virgolette e che cosa è un CR fuori dalle virgolette.
+enum class RegoleCsv
+{
+    // Come scrive Excel: le virgolette aprono solo all'inizio di un campo, dopo sono un carattere
+    // del campo, come un CR che non chiude la riga.
+    excel,
+    // Una virgoletta fuori dalle virgolette le apre anche a metà di un campo, e i CR fuori dalle
+    // virgolette si tolgono: una virgoletta persa lascia aperte le virgolette fino alla fine del
+    // file, invece di finire dentro un valore.
+    rigide
+};
+
 // Legge un record alla volta, campi già senza virgolette, senza tenere in memoria più del record
-// che legge. Virgolette doppie raddoppiate dentro un campo tra virgolette, a capo dentro le
-// virgolette, fine riga CRLF o LF.
+// che legge. Il segno d'ordine UTF-8 in testa si salta; virgolette doppie raddoppiate dentro un
+// campo tra virgolette, a capo dentro le virgolette, fine riga CRLF o LF.
 class LettoreCsv
 {
 public:
     static constexpr qsizetype massimoRecord = 16 * 1024 * 1024; // oltre, il file non si legge
 
-    LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato);
+    // Un record più lungo di massimo byte è un errore (forse una virgoletta mai chiusa in un file
+    // senza fine); chi ha già tutto il file in memoria può dare la sua lunghezza.
+    LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato,
+               RegoleCsv regole = RegoleCsv::excel, qsizetype massimo = massimoRecord);
 
     // Il prossimo record, riusando la sua memoria; false alla fine del file o per un errore, che
     // errore() spiega. Con dividi falso una riga senza virgolette resta da dividere nei campi
@@ -101,6 +127,9 @@ private:
 
     QIODevice& dispositivo;
     char separatore;
+    RegoleCsv regole;
+    qsizetype massimo;
+    std::array<bool, 256> fermano{}; // i byte che chiudono un tratto fuori dalle virgolette
     QByteArray buffer;
     qsizetype posizione = 0;
     qint64 consumati = 0;

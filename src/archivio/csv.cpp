@@ -1,4 +1,4 @@
-#include "operazioni/csv.h"
+#include "archivio/csv.h"
 
 #include "archivio/codifica.h"
 
@@ -117,7 +117,45 @@ bool daProteggere(QByteArrayView campo)
     return !numeroConSegno(resto);
 }
 
+// Se dopo il carattere c si è tra virgolette: quando racchiudono, ogni virgoletta apre o chiude;
+// quando non contano, non si è mai tra virgolette.
+bool dentroLeVirgolette(bool tra, char c, Virgolette virgolette)
+{
+    return virgolette == Virgolette::racchiudono && c == '"' ? !tra : tra;
+}
+
+// Il primo a capo del testo (fuori dalle virgolette, se racchiudono), -1 se non ce n'è.
+qsizetype finePrimaRiga(QByteArrayView testo, Virgolette virgolette)
+{
+    bool tra = false;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        tra = dentroLeVirgolette(tra, testo[i], virgolette);
+        if (!tra && testo[i] == '\n')
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
+
+char separatoreCsv(QByteArrayView testo, Virgolette virgolette, char aParita)
+{
+    const qsizetype aCapo = finePrimaRiga(testo, virgolette);
+    const QByteArrayView riga = aCapo < 0 ? testo : testo.first(aCapo);
+    int puntiEVirgola = 0;
+    int virgole = 0;
+    bool tra = false;
+    for (const char c : riga) {
+        tra = dentroLeVirgolette(tra, c, virgolette);
+        if (!tra && c == ';')
+            ++puntiEVirgola;
+        else if (!tra && c == ',')
+            ++virgole;
+    }
+    if (virgole == puntiEVirgola)
+        return aParita;
+    return virgole > puntiEVirgola ? ',' : ';';
+}
 
 FormatoCsv riconosciFormato(QByteArrayView inizio)
 {
@@ -137,23 +175,9 @@ FormatoCsv riconosciFormato(QByteArrayView inizio)
                                                          : FormatoCsv::Codifica::windows1252;
     }
 
-    int puntiEVirgola = 0;
-    int virgole = 0;
-    bool tra = false;
-    for (qsizetype i = 0; i < resto.size(); ++i) {
-        const char c = resto[i];
-        if (c == '"') {
-            tra = !tra;
-        } else if (!tra && c == '\n') {
-            formato.fineRiga = i > 0 && resto[i - 1] == '\r' ? "\r\n" : "\n";
-            break;
-        } else if (!tra && c == ';') {
-            ++puntiEVirgola;
-        } else if (!tra && c == ',') {
-            ++virgole;
-        }
-    }
-    formato.separatore = virgole > puntiEVirgola ? ',' : ';';
+    if (const qsizetype aCapo = finePrimaRiga(resto, Virgolette::racchiudono); aCapo >= 0)
+        formato.fineRiga = aCapo > 0 && resto[aCapo - 1] == '\r' ? "\r\n" : "\n";
+    formato.separatore = separatoreCsv(resto, Virgolette::racchiudono, ';');
     return formato;
 }
 
@@ -201,15 +225,20 @@ QByteArray byteTesto(QStringView testo, FormatoCsv::Codifica codifica)
     return codifica == FormatoCsv::Codifica::utf8 ? testo.toUtf8() : codifica::aWindows1252(testo);
 }
 
-LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato)
-    : dispositivo(dispositivo), separatore(formato.separatore)
+LettoreCsv::LettoreCsv(QIODevice& dispositivo, const FormatoCsv& formato, RegoleCsv regole,
+                       qsizetype massimo)
+    : dispositivo(dispositivo), separatore(formato.separatore), regole(regole), massimo(massimo)
 {
-    if (formato.bom) {
-        char bom[3];
-        if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
-            dispositivo.skip(3);
-            consumati = 3;
-        }
+    for (const char c : {separatore, '\n'})
+        fermano[quint8(c)] = true;
+    if (regole == RegoleCsv::rigide) {
+        fermano['"'] = true;
+        fermano['\r'] = true;
+    }
+    char bom[3];
+    if (dispositivo.peek(bom, 3) == 3 && QByteArrayView(bom, 3) == bomUtf8) {
+        dispositivo.skip(3);
+        consumati = 3;
     }
 }
 
@@ -259,7 +288,7 @@ bool LettoreCsv::rigaSemplice(RecordCsv& record, bool dividi)
     const auto cerca = [](const char* inizio, qsizetype quanti, char c) {
         return static_cast<const char*>(std::memchr(inizio, c, size_t(quanti)));
     };
-    const char* const aCapo = cerca(dati, std::min(resto, massimoRecord), '\n');
+    const char* const aCapo = cerca(dati, std::min(resto, massimo), '\n');
     if (!aCapo)
         return false;
     const qsizetype riga = aCapo - dati;
@@ -302,10 +331,10 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
     bool crLibero = false; // l'ultimo byte del campo è un CR fuori dalle virgolette
     qsizetype lunghezza = 0;
     for (;;) {
-        if (lunghezza > massimoRecord) {
+        if (lunghezza > massimo) {
             motivo = QStringLiteral("un record è più lungo di %1 MB: forse manca una virgoletta "
                                     "di chiusura")
-                         .arg(massimoRecord / (1024 * 1024));
+                         .arg(massimo / (1024 * 1024));
             return false;
         }
         if (posizione >= buffer.size() && !riempi()) {
@@ -337,7 +366,7 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
             stato = Stato::virgolette;
         } else {
             qsizetype j = i;
-            while (j < fineDati && dati[j] != separatore && dati[j] != '\n')
+            while (j < fineDati && !fermano[quint8(dati[j])])
                 ++j;
             if (j > i) {
                 campi.append(dati + i, size_t(j - i));
@@ -345,7 +374,15 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
                 stato = Stato::libero;
             }
             i = j;
-            if (i < fineDati) {
+            // Con le regole rigide la lettura si ferma anche a una virgoletta, che apre, e a un
+            // CR, che si toglie.
+            if (i < fineDati && regole == RegoleCsv::rigide && dati[i] == '"') {
+                ++i;
+                stato = Stato::virgolette;
+            } else if (i < fineDati && regole == RegoleCsv::rigide && dati[i] == '\r') {
+                ++i;
+                stato = Stato::libero;
+            } else if (i < fineDati) {
                 ++i;
                 if (dati[i - 1] == '\n' && crLibero)
                     campi.pop_back();
