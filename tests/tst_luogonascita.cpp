@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using Regola = LuogoAllaNascita::Regola;
 
@@ -41,6 +43,8 @@ private slots:
     void attribuibile();
     void stessoNomeAccorciato_data();
     void stessoNomeAccorciato();
+    void cambiDellaRegola_data();
+    void cambiDellaRegola();
     void andataERitorno();
 };
 
@@ -189,6 +193,72 @@ void TestLuogoNascita::stessoNomeAccorciato()
     QFETCH(QString, nome);
     QFETCH(QString, cessato);
     QTEST(stessoNome(nome, cessato), "stesso");
+}
+
+// Fra due giorni in cui la regola può cambiare risposta, per ogni riga del comune, la risposta è
+// quella del primo giorno: si prova il primo, l'ultimo e un giorno al mese di ogni tratto.
+void TestLuogoNascita::cambiDellaRegola_data()
+{
+    QTest::addColumn<QString>("comune");
+    QTest::addColumn<QString>("sigla");
+
+    QTest::newRow("in vigore") << "ROMA"
+                               << "RM";
+    QTest::newRow("nome di allora") << "SOVIZZO"
+                                    << "VI";
+    QTest::newRow("nome di allora accorciato") << "CAMPOSPINOSO ALBAREDO"
+                                               << "PV";
+    QTest::newRow("nome di allora fra altri cessati") << "TREMEZZINA"
+                                                      << "CO";
+    QTest::newRow("stesso codice ISTAT") << "LONATO DEL GARDA"
+                                         << "BS";
+    QTest::newRow("candidati") << "CORIGLIANO-ROSSANO"
+                               << "CS";
+    QTest::newRow("attribuito") << "LAMEZIA TERME"
+                                << "CZ";
+    QTest::newRow("sconosciuto") << "MISILISCEMI"
+                                 << "TP";
+    QTest::newRow("cessato") << "ROSSANO (FINO AL 2018)"
+                             << "CS";
+    QTest::newRow("due righe") << "SAN TEODORO"
+                               << "SS";
+}
+
+void TestLuogoNascita::cambiDellaRegola()
+{
+    QFETCH(QString, comune);
+    QFETCH(QString, sigla);
+
+    const QList<int> righe = tabella().righe(comune.leftJustified(30), sigla.leftJustified(2));
+    QVERIFY(!righe.isEmpty());
+    QList<QDate> cambi{QDate(1861, 1, 1), QDate(2031, 1, 1)};
+    for (const int riga : righe)
+        cambi << ::cambiDellaRegola(tabella().valore(riga, Campo::codiceCatastale),
+                                    tabella().valore(riga, Campo::comune),
+                                    tabella().valore(riga, Campo::sigla),
+                                    tabella().valore(riga, Campo::codiceIstat), successioni());
+    std::sort(cambi.begin(), cambi.end());
+    cambi.erase(std::unique(cambi.begin(), cambi.end()), cambi.end());
+    const auto risposta = [&](QDate nascita) {
+        const LuogoAllaNascita l = luogoAllaNascita(righe, tabella(), successioni(), nascita);
+        return QStringList{QString::number(l.riga),
+                           QString::number(int(l.regola)),
+                           l.codice,
+                           l.altri.join(u','),
+                           l.dal.toString(Qt::ISODate),
+                           l.nota,
+                           l.notaBreve};
+    };
+    for (qsizetype i = 1; i < cambi.size(); ++i) {
+        const QDate primo = std::max(cambi[i - 1], QDate(1861, 1, 1));
+        const QDate ultimo = std::min(cambi[i].addDays(-1), QDate(2030, 12, 31));
+        if (ultimo < primo)
+            continue;
+        const QStringList delPrimo = risposta(primo);
+        for (QDate giorno = primo.addMonths(1); giorno < ultimo; giorno = giorno.addMonths(1))
+            QCOMPARE(risposta(giorno), delPrimo);
+        QCOMPARE(risposta(ultimo), delPrimo);
+    }
 }
 
 // Persone generate a caso in ogni luogo dell'archivio fornito (in vigore, cessati, uniti,

@@ -15,7 +15,11 @@ void Successioni::indicizza() const
         }
         if (!l->codiceIstat.isEmpty())
             perIstat[l->codiceIstat] << l.key();
-        perSigla[l->sigla] << l.key();
+        if (l->validita.cessato()) {
+            const FineNome fine = fineNome(l->comune);
+            cessatiPerSigla[l->sigla]
+                << LuogoCessato{l.key(), fine.anno ? l->comune.first(fine.spazi) : l->comune};
+        }
     }
 }
 
@@ -29,10 +33,12 @@ QStringList Successioni::stessoIstat(const QString& codiceIstat, const QString& 
     return altri;
 }
 
-QStringList Successioni::dellaProvincia(const QString& sigla) const
+const QList<LuogoCessato>& Successioni::cessatiDellaProvincia(const QString& sigla) const
 {
+    static const QList<LuogoCessato> nessuno;
     std::call_once(indicizzato, [this] { indicizza(); });
-    return perSigla.value(sigla);
+    const auto cessati = cessatiPerSigla.constFind(sigla);
+    return cessati == cessatiPerSigla.cend() ? nessuno : *cessati;
 }
 
 QStringList Successioni::successori(const QString& codice) const
@@ -70,13 +76,24 @@ QStringList Successioni::scegli(const QString& codice, const QStringList& candid
     }
     QStringList scelti = stessoIstat.isEmpty() ? stessaProvincia : stessoIstat;
     std::sort(scelti.begin(), scelti.end(), [&](const QString& a, const QString& b) {
-        return std::pair(dato(a).comune, a) < std::pair(dato(b).comune, b);
+        const QString& nomeA = dato(a).comune;
+        const QString& nomeB = dato(b).comune;
+        return nomeA != nomeB ? nomeA < nomeB : a < b;
     });
     return scelti;
 }
 
 bool stessoNome(QStringView nome, QStringView nomeCessato)
 {
+    // Le prime parole cominciano con la stessa lettera, anche accorciate: quasi sempre basta
+    // questo per dire di no.
+    const auto primaLettera = [](QStringView testo) {
+        const auto lettera =
+            std::find_if(testo.begin(), testo.end(), [](QChar c) { return c != u' '; });
+        return lettera == testo.end() ? QChar() : *lettera;
+    };
+    if (primaLettera(nome) != primaLettera(nomeCessato))
+        return false;
     const QList<QStringView> parole = nome.split(u' ', Qt::SkipEmptyParts);
     const QList<QStringView> cessate = nomeCessato.split(u' ', Qt::SkipEmptyParts);
     if (parole.size() != cessate.size() || parole.isEmpty())

@@ -17,6 +17,13 @@
 // tiene uno per ogni insieme di periodi in uso (tabellaFornita::successioniInUso), non uno per
 // domanda. L'indice tiene la sua copia dei luoghi (una QHash condivisa, senza copiarne i dati), che
 // non cambia più; più thread possono interrogare lo stesso indice.
+// Un luogo che ha smesso di valere, con il nome senza il suffisso " (FINO AL AAAA)".
+struct LuogoCessato
+{
+    QString codice;
+    QString nome;
+};
+
 class Successioni
 {
 public:
@@ -29,8 +36,8 @@ public:
     QStringList predecessori(const QString& codice, QDate inizio) const;
     // Gli altri codici catastali con lo stesso codice ISTAT del luogo (vuoto se non ne ha uno).
     QStringList stessoIstat(const QString& codiceIstat, const QString& codice) const;
-    // I codici catastali dei luoghi con quella sigla, in nessun ordine.
-    QStringList dellaProvincia(const QString& sigla) const;
+    // I luoghi cessati con quella sigla, in nessun ordine.
+    const QList<LuogoCessato>& cessatiDellaProvincia(const QString& sigla) const;
 
     const LuoghiNoti& luoghi() const { return noti; }
 
@@ -43,7 +50,7 @@ private:
     mutable QHash<QDate, QStringList> perInizio; // i codici con un periodo che comincia quel giorno
     mutable QHash<QDate, QStringList> perFine;   // i codici con un periodo che finisce quel giorno
     mutable QHash<QString, QStringList> perIstat;
-    mutable QHash<QString, QStringList> perSigla;
+    mutable QHash<QString, QList<LuogoCessato>> cessatiPerSigla;
 };
 
 // Il nome di un luogo cessato, senza il suffisso, è quello di nome: parola per parola uguale, o

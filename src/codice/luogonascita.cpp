@@ -19,10 +19,20 @@ bool estero(const QString& sigla)
     return sigla == u"EE";
 }
 
+// Il nome del luogo, senza copiarne i dati: l'operator[] di una QHash costante dà una copia.
+const QString& nomeDi(const QString& codice, const LuoghiNoti& luoghi)
+{
+    static const QString nessuno;
+    const auto luogo = luoghi.constFind(codice);
+    return luogo == luoghi.cend() ? nessuno : luogo->comune;
+}
+
 void ordinaPerNome(QStringList& codici, const LuoghiNoti& luoghi)
 {
     std::sort(codici.begin(), codici.end(), [&](const QString& a, const QString& b) {
-        return std::pair(luoghi[a].comune, a) < std::pair(luoghi[b].comune, b);
+        const QString& nomeA = nomeDi(a, luoghi);
+        const QString& nomeB = nomeDi(b, luoghi);
+        return nomeA != nomeB ? nomeA < nomeB : a < b;
     });
 }
 
@@ -37,20 +47,24 @@ QStringList validiAlla(QStringList codici, const LuoghiNoti& luoghi, QDate nasci
     return codici;
 }
 
+// I luoghi della stessa provincia con lo stesso nome, poi cessati, in qualunque giorno.
+QStringList conLoStessoNome(const QString& codice, const QString& nome, const QString& sigla,
+                            const Successioni& successioni)
+{
+    QStringList trovati;
+    for (const LuogoCessato& l : successioni.cessatiDellaProvincia(sigla)) {
+        if (l.codice != codice && stessoNome(nome, l.nome))
+            trovati << l.codice;
+    }
+    return trovati;
+}
+
 // I luoghi della stessa provincia con lo stesso nome, poi cessati, validi alla nascita.
 QStringList conIlNomeDiAllora(const QString& codice, const QString& nome, const QString& sigla,
                               const Successioni& successioni, QDate nascita)
 {
-    const LuoghiNoti& luoghi = successioni.luoghi();
-    QStringList trovati = successioni.dellaProvincia(sigla);
-    trovati.removeIf([&](const QString& c) {
-        const LuogoNoto& l = luoghi[c];
-        const FineNome fine = fineNome(l.comune);
-        const QStringView senzaFine =
-            fine.anno ? QStringView(l.comune).first(fine.spazi) : QStringView(l.comune);
-        return c == codice || !l.validita.cessato() || !stessoNome(nome, senzaFine);
-    });
-    return validiAlla(trovati, luoghi, nascita);
+    return validiAlla(conLoStessoNome(codice, nome, sigla, successioni), successioni.luoghi(),
+                      nascita);
 }
 
 // La nota per chi è nato prima che il comune esistesse, con i luoghi di allora: tutti, o fino a
@@ -181,6 +195,37 @@ LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, co
         luogo.regola = luogo.altri.isEmpty() ? Regola::sconosciuto : Regola::candidati;
     scriviNote(luogo, nome, sigla, luoghi);
     return luogo;
+}
+
+QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const QString& sigla,
+                              const QString& codiceIstat, const Successioni& successioni)
+{
+    const LuoghiNoti& luoghi = successioni.luoghi();
+    const auto noto = luoghi.constFind(codice);
+    if (noto == luoghi.cend())
+        return {};
+    QStringList consultati = conLoStessoNome(codice, nome, sigla, successioni);
+    consultati << codice
+               << successioni.stessoIstat(codiceIstat.isEmpty() ? noto->codiceIstat : codiceIstat,
+                                          codice);
+    for (const Periodo& p : noto->validita.periodi)
+        consultati << successioni.predecessori(codice, p.dal);
+    QList<QDate> giorni{primaAttribuzione()};
+    for (const QString& c : std::as_const(consultati)) {
+        for (const Periodo& p : luoghi.constFind(c)->validita.periodi) {
+            if (p.dal.isValid())
+                giorni << p.dal;
+            if (p.al.isValid())
+                giorni << p.al.addDays(1);
+        }
+    }
+    // Dove il codice vale il giorno prima e quel giorno la risposta è sempre il comune scelto.
+    giorni.removeIf([&](QDate giorno) {
+        return noto->validita.comprende(giorno.addDays(-1)) && noto->validita.comprende(giorno);
+    });
+    std::sort(giorni.begin(), giorni.end());
+    giorni.erase(std::unique(giorni.begin(), giorni.end()), giorni.end());
+    return giorni;
 }
 
 QString elencoLuoghi(const QStringList& codici, const LuoghiNoti& luoghi, bool primaIlNome)

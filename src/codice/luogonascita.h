@@ -75,6 +75,14 @@ LuogoAllaNascita luogoAllaNascita(const QString& codice, const QString& nome, co
                                   const QString& codiceIstat, const Successioni& successioni,
                                   QDate nascita);
 
+// I giorni in cui la risposta di luogoAllaNascita per quel comune (gli stessi argomenti, senza la
+// data) può cambiare, in ordine: gli inizi e i giorni dopo le fini dei periodi del suo codice e di
+// ogni luogo che la regola può guardare, e il giorno della prima attribuzione, tranne quelli in cui
+// il codice vale sia quel giorno sia il giorno prima. Fra un giorno e il successivo la risposta è
+// la stessa; vuoto se il codice non ha una validità nota (vale sempre).
+QList<QDate> cambiDellaRegola(const QString& codice, const QString& nome, const QString& sigla,
+                              const QString& codiceIstat, const Successioni& successioni);
+
 // Per le righe dell'archivio con lo stesso comune e la stessa sigla, in ordine di tabella: vale la
 // prima il cui codice valeva alla nascita, o la prima di cui non si sa la validità; altrimenti si
 // cerca il luogo di allora dalla prima. Con una data nulla, la prima riga.

@@ -284,9 +284,25 @@ QString avvisoSoppresso(const LuoghiElenco::Luogo& luogo, int riga, QDate nascit
 // la finestra di lavoro, con l'anno com'è scritto, e il luogo con cui si è composto il codice.
 struct PerIlConfronto
 {
-    DatiPersona persona;
-    LuogoAllaNascita luogo;
-    QDate nascita; // nulla se non si sa
+    LuogoAllaNascita::Regola regola = LuogoAllaNascita::Regola::scelto;
+    int riga = 0; // la riga dell'archivio del luogo alla nascita
+    QString sesso;
+    int giorno = 0;
+    int mese = 0;
+    QStringView anno; // come è scritto, dentro i dati della riga
+
+    // La persona come la vede la finestra di verifica: fatta solo per un codice diverso.
+    DatiPersona persona(const DatiRiga& dati, const TabComuni& tab) const
+    {
+        return {dati.cognome,
+                dati.nome,
+                sesso,
+                QString::number(giorno),
+                QString::number(mese),
+                anno.toString(),
+                tab.cella(riga, Campo::sigla).toString(),
+                tab.cella(riga, Campo::comune).toString()};
+    }
 };
 
 // Che cosa non va in un cognome o in un nome che c'è, di cui il codice non potrebbe scrivere le
@@ -344,12 +360,7 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
     const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
     const LuogoAllaNascita& allora = scelto.luogo;
     if (confronto)
-        *confronto = {{dati.cognome, dati.nome, sesso, QString::number(data.giorno),
-                       QString::number(data.mese), data.annoScritto.toString(),
-                       tab.cella(allora.riga, Campo::sigla).toString(),
-                       tab.cella(allora.riga, Campo::comune).toString()},
-                      allora,
-                      nascita};
+        *confronto = {allora.regola, allora.riga, sesso, data.giorno, data.mese, data.annoScritto};
     if (allora.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
         aggiungi(nota, allora.nota);
@@ -545,17 +556,11 @@ const TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
     return trattiDeiLuoghi.valore(righe, [&] {
         TrattiDelLuogo tratti;
         tratti.righe = righe;
-        for (const int riga : righe) {
-            const auto noto = luoghiNoti.constFind(tab.valore(riga, Campo::codiceCatastale));
-            if (noto == luoghiNoti.cend())
-                continue;
-            for (const Periodo& p : noto->validita.periodi) {
-                if (p.dal.isValid())
-                    tratti.confini << p.dal;
-                if (p.al.isValid())
-                    tratti.confini << p.al.addDays(1);
-            }
-        }
+        for (const int riga : righe)
+            tratti.confini << cambiDellaRegola(
+                tab.valore(riga, Campo::codiceCatastale), tab.valore(riga, Campo::comune),
+                tab.valore(riga, Campo::sigla), tab.valore(riga, Campo::codiceIstat),
+                indiceSuccessioni);
         std::sort(tratti.confini.begin(), tratti.confini.end());
         tratti.confini.erase(std::unique(tratti.confini.begin(), tratti.confini.end()),
                              tratti.confini.end());
@@ -580,9 +585,6 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
     SceltaPerLaData scelta;
     scelta.luogo = luogoAllaNascita(righe, tab, indiceSuccessioni, nascita);
     scelta.noto = luoghiNoti.contains(tab.valore(scelta.luogo.riga, Campo::codiceCatastale));
-    // Dentro il tratto le righe valgono o no tutte allo stesso modo: se una vale, vale per tutto
-    // il tratto.
-    scelta.soloQuelGiorno = scelta.luogo.regola != LuogoAllaNascita::Regola::scelto;
     return scelta;
 }
 
@@ -600,11 +602,7 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate
         senzaData = indici->sceltaDelGiorno(luogo.righe, nascita);
         return senzaData;
     }
-    const PerLaData& delTratto = indici->scelta(*luogo.tratti, nascita);
-    if (!delTratto.soloQuelGiorno)
-        return delTratto;
-    delGiorno = indici->sceltaDelGiorno(luogo.righe, nascita);
-    return delGiorno;
+    return indici->scelta(*luogo.tratti, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
@@ -813,8 +811,7 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     const RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
     // dei luoghi possibili.
-    if (calcolo.codice.isEmpty() &&
-        perIlConfronto.luogo.regola != LuogoAllaNascita::Regola::candidati) {
+    if (calcolo.codice.isEmpty() && perIlConfronto.regola != LuogoAllaNascita::Regola::candidati) {
         QString nota =
             QStringLiteral("codice ben formato, ma non confrontato con i dati: ") + calcolo.nota;
         aggiungi(nota, avviso);
@@ -832,8 +829,9 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
-    const Confronto confronto = confrontaCodice(
-        dati.codice, perIlConfronto.persona, luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
+    const Confronto confronto =
+        confrontaCodice(dati.codice, perIlConfronto.persona(dati, luoghi.tabella()),
+                        luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
     // Il codice dei dati, con il luogo di allora per chi è nato prima che il luogo esistesse;
     // nessuno se allora potevano valere più luoghi e il codice non ne porta nessuno.
     esito.codice = calcolo.codice.isEmpty() ? confronto.codiceDaiDati : calcolo.codice;

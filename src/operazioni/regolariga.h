@@ -62,13 +62,11 @@ struct SceltaPerLaData
 {
     LuogoAllaNascita luogo;
     bool noto = false; // la validità del codice della riga scelta è nota
-    // La risposta vale solo per quel giorno: il comune non c'era, e i luoghi di allora hanno
-    // periodi loro.
-    bool soloQuelGiorno = false;
 };
 
-// Le scelte per la data di un luogo, per tratti di tempo: fra due inizi o fini di periodo dei
-// codici delle sue righe la scelta non cambia. Le tiene IndiciLuoghi.
+// Le scelte per la data di un luogo, per tratti di tempo: fra due giorni in cui la regola del luogo
+// alla nascita può cambiare risposta per una delle sue righe (cambiDellaRegola) la scelta non
+// cambia. Le tiene IndiciLuoghi.
 struct TrattiDelLuogo;
 
 // Un luogo di nascita cercato nell'archivio.
@@ -123,7 +121,7 @@ public:
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
     const TrattiDelLuogo& tratti(const QList<int>& righe);
     // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo, che vale per
-    // tutto il tratto se non è soloQuelGiorno.
+    // tutto il tratto.
     const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
@@ -200,7 +198,6 @@ private:
     QDate data;
     QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
     PerLaData senzaData;
-    PerLaData delGiorno; // l'ultima scelta che vale solo per il suo giorno
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
     QHash<QString, Luogo> fatte;

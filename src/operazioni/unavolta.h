@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,12 +14,19 @@ public:
     // Il valore; fai() lo fa, la prima volta sola.
     template <typename Fai> const T& valore(Fai&& fai) const
     {
-        std::call_once(fatto, [&] { dato.emplace(std::forward<Fai>(fai)()); });
+        // Fatto il valore, basta leggere: call_once costa a ogni domanda.
+        if (!pronto.load(std::memory_order_acquire)) {
+            std::call_once(fatto, [&] {
+                dato.emplace(std::forward<Fai>(fai)());
+                pronto.store(true, std::memory_order_release);
+            });
+        }
         return *dato;
     }
 
 private:
     mutable std::once_flag fatto;
+    mutable std::atomic<bool> pronto{false};
     mutable std::optional<T> dato;
 };
 
