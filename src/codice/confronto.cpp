@@ -335,6 +335,18 @@ bool conDati(const DatiPersona& d)
 Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabComuni& tabComuni,
                           const Successioni& successioni, QDate oggi)
 {
+    LuogoAllaNascita ultimo;
+    return confrontaCodice(testo, dati, tabComuni, successioni, oggi,
+                           [&](const QList<int>& righe, QDate nascita) -> const LuogoAllaNascita& {
+                               ultimo = luogoAllaNascita(righe, tabComuni, successioni, nascita);
+                               return ultimo;
+                           });
+}
+
+Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate oggi,
+                          const AlloraDelleRighe& allora)
+{
     const LuoghiNoti& luoghi = successioni.luoghi();
     const std::optional<CodiceScritto> codice = leggiScritto(testo);
     if (!codice || !conDati(dati))
@@ -371,8 +383,7 @@ Confronto confrontaCodice(QStringView testo, const DatiPersona& dati, const TabC
     const QList<int> righe =
         dati.comune.isEmpty() ? QList<int>() : tabComuni.righe(dati.comune, dati.sigla);
     const LuogoAllaNascita luogoDati =
-        righe.isEmpty() ? LuogoAllaNascita{}
-                        : luogoAllaNascita(righe, tabComuni, successioni, nascita);
+        righe.isEmpty() ? LuogoAllaNascita{} : allora(righe, nascita);
     // Il luogo con cui si compone il codice dei dati; vuoto se i dati non ne danno uno solo.
     QString luogo;
     const QString nelCodice = formatoCodice::parte(codice->base, Parte::luogo).toString();

@@ -3,12 +3,15 @@
 #include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/formato.h"
+#include "codice/luogonascita.h"
 #include "codice/ricalcolo.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TabComuni;
 
@@ -57,3 +60,13 @@ struct Confronto
 // persona, o con un codice di un'altra lunghezza, non confronta nulla.
 Confronto confrontaCodice(QStringView codice, const DatiPersona& dati, const TabComuni& tabComuni,
                           const Successioni& successioni, QDate oggi);
+
+// luogoAllaNascita per le righe dell'archivio del comune dei dati, con la tabella e i luoghi noti
+// del confronto, per chi è nato quel giorno (la prima riga con una data nulla): chi confronta molti
+// codici può ricordarne le risposte. Il riferimento vale fino alla domanda dopo.
+using AlloraDelleRighe =
+    std::function<const LuogoAllaNascita&(const QList<int>& righe, QDate nascita)>;
+// Lo stesso confronto, con il luogo alla nascita che dà allora.
+Confronto confrontaCodice(QStringView codice, const DatiPersona& dati, const TabComuni& tabComuni,
+                          const Successioni& successioni, QDate oggi,
+                          const AlloraDelleRighe& allora);

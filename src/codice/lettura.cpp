@@ -63,9 +63,35 @@ LetturaCodice rifiuto(QString motivo)
 
 } // namespace
 
+LuogoAllaNascita luogoAlloraDelCodice(const QString& codice, const QString& nome,
+                                      const QString& sigla, const Successioni& successioni,
+                                      QDate nascita)
+{
+    return luogoAllaNascita(codice, nomeSenzaFine(nome), sigla, {}, successioni, nascita);
+}
+
+QList<QDate> cambiDelLuogoDelCodice(const QString& codice, const QString& nome,
+                                    const QString& sigla, const Successioni& successioni)
+{
+    return cambiDellaRegola(codice, nomeSenzaFine(nome), sigla, {}, successioni);
+}
+
 QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
                           const Successioni& successioni, const QList<QDate>& nascite,
                           bool& daControllare)
+{
+    LuogoAllaNascita ultimo;
+    return consiglioSulLuogo(codice, nome, sigla, successioni, nascite, daControllare,
+                             [&](QDate nascita) -> const LuogoAllaNascita& {
+                                 ultimo = luogoAlloraDelCodice(codice, nome, sigla, successioni,
+                                                               nascita);
+                                 return ultimo;
+                             });
+}
+
+QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
+                          const Successioni& successioni, const QList<QDate>& nascite,
+                          bool& daControllare, const AlloraDelCodice& allora)
 {
     const LuoghiNoti& luoghi = successioni.luoghi();
     const auto noto = luoghi.constFind(codice);
@@ -90,13 +116,12 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
     for (auto nascita = nascite.crbegin(); nascita != nascite.crend(); ++nascita) {
         if (!luogoAttribuibile(validita, *nascita))
             continue;
-        const LuogoAllaNascita allora =
-            luogoAllaNascita(codice, nomeSenzaFine(nome), sigla, {}, successioni, *nascita);
-        const bool diNuovo = validita.primoGiorno() < allora.dal;
+        const LuogoAllaNascita& luogo = allora(*nascita);
+        const bool diNuovo = validita.primoGiorno() < luogo.dal;
         QString frase =
             QStringLiteral("%1 esiste %2dal %3: il codice, attribuito dal %4, può usare %5")
                 .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
-                .arg(allora.dal.year())
+                .arg(luogo.dal.year())
                 .arg(primaAttribuzione().year())
                 .arg(estero(sigla) ? QStringLiteral("questo stato")
                                    : QStringLiteral("questo comune"));
@@ -104,27 +129,26 @@ QString consiglioSulLuogo(const QString& codice, const QString& nome, const QStr
             frase += QStringLiteral(" per un nato nel %1").arg(nascita->year());
         frase += estero(sigla) ? QStringLiteral(" o lo stato di allora")
                                : QStringLiteral(" o il comune di allora");
-        if (!allora.altri.isEmpty() && allora.altri.size() <= luoghiDaNominare)
-            frase += QStringLiteral(", ") + elencoLuoghi(allora.altri, luoghi, true);
+        if (!luogo.altri.isEmpty() && luogo.altri.size() <= luoghiDaNominare)
+            frase += QStringLiteral(", ") + elencoLuoghi(luogo.altri, luoghi, true);
         return frase + u'.';
     }
     // In nessuno dei giorni possibili il luogo può stare nel codice: vale il più recente.
     daControllare = true;
-    const LuogoAllaNascita allora =
-        luogoAllaNascita(codice, nomeSenzaFine(nome), sigla, {}, successioni, recente);
-    if (allora.regola == LuogoAllaNascita::Regola::cessato)
-        return allora.notaBreve;
-    const bool diNuovo = validita.primoGiorno() < allora.dal;
+    const LuogoAllaNascita& luogo = allora(recente);
+    if (luogo.regola == LuogoAllaNascita::Regola::cessato)
+        return luogo.notaBreve;
+    const bool diNuovo = validita.primoGiorno() < luogo.dal;
     QString frase =
         QStringLiteral("%1 esiste %2dal %3: un codice attribuito prima di allora usa %4")
             .arg(chi(nome, sigla), diNuovo ? QStringLiteral("di nuovo ") : QString())
-            .arg(allora.dal.year())
+            .arg(luogo.dal.year())
             .arg(estero(sigla) ? QStringLiteral("lo stato di allora")
                                : QStringLiteral("il comune di allora"));
-    const QStringList prima = allora.regola == LuogoAllaNascita::Regola::candidati ||
-                                      allora.regola == LuogoAllaNascita::Regola::sconosciuto
-                                  ? allora.altri
-                                  : QStringList{allora.codice};
+    const QStringList prima = luogo.regola == LuogoAllaNascita::Regola::candidati ||
+                                      luogo.regola == LuogoAllaNascita::Regola::sconosciuto
+                                  ? luogo.altri
+                                  : QStringList{luogo.codice};
     if (!prima.isEmpty() && prima.size() <= luoghiDaNominare)
         frase += QStringLiteral(", ") + elencoLuoghi(prima, luoghi, true);
     return frase + u'.';

@@ -2,10 +2,13 @@
 
 #include "archivio/successioni.h"
 #include "archivio/tabellatsv.h"
+#include "codice/luogonascita.h"
 #include "codice/verifica.h"
 
 #include <QDate>
 #include <QString>
+
+#include <functional>
 
 class TabComuni;
 
@@ -60,6 +63,23 @@ QString dataImpossibile(const Verifica& esito, QDate oggi);
 QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
                           const Successioni& successioni, const QList<QDate>& nascite,
                           bool& daControllare);
+
+// Il luogo alla nascita del luogo di un codice catastale, come lo guarda la lettura di un codice:
+// la regola con il codice, il nome con cui si mostra (senza " (FINO AL AAAA)"), la sigla e senza
+// codice ISTAT.
+LuogoAllaNascita luogoAlloraDelCodice(const QString& codice, const QString& nome,
+                                      const QString& sigla, const Successioni& successioni,
+                                      QDate nascita);
+// I giorni in cui quella risposta può cambiare (cambiDellaRegola con gli stessi argomenti).
+QList<QDate> cambiDelLuogoDelCodice(const QString& codice, const QString& nome,
+                                    const QString& sigla, const Successioni& successioni);
+// luogoAlloraDelCodice per il luogo di cui si parla, per chi è nato quel giorno: chi legge molti
+// codici può ricordarne le risposte. Il riferimento vale fino alla domanda dopo.
+using AlloraDelCodice = std::function<const LuogoAllaNascita&(QDate nascita)>;
+// Lo stesso consiglio, con il luogo alla nascita che dà allora.
+QString consiglioSulLuogo(const QString& codice, const QString& nome, const QString& sigla,
+                          const Successioni& successioni, const QList<QDate>& nascite,
+                          bool& daControllare, const AlloraDelCodice& allora);
 
 // La data come si scrive in italiano: "1º gennaio 2016", "10 dicembre 1985".
 QString dataEstesa(QDate data);

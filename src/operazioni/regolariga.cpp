@@ -399,7 +399,9 @@ QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& da
         return {};
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
     return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.successioni(), nascite,
-                             daControllare);
+                             daControllare, [&](QDate nascita) -> const LuogoAllaNascita& {
+                                 return luoghi.alloraDelCodice(verifica.codiceCatastale, nascita);
+                             });
 }
 
 } // namespace
@@ -426,11 +428,38 @@ const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QStr
     return *fatte.insert(chiave, luogo);
 }
 
+// Un valore per tratto di tempo, fatto alla prima domanda di un giorno del tratto.
+template <typename T> class PerTratti
+{
+public:
+    // I giorni in cui il valore può cambiare, in ordine e senza doppi.
+    explicit PerTratti(QList<QDate> cambi)
+        : confini(std::move(cambi)),
+          valori(std::make_unique<UnaVolta<T>[]>(size_t(confini.size()) + 1))
+    {
+    }
+
+    // Il valore del tratto del giorno; fai() lo fa per quel giorno, se è il primo.
+    template <typename Fai> const T& valore(QDate giorno, Fai&& fai) const
+    {
+        const auto tratto = std::upper_bound(confini.cbegin(), confini.cend(), giorno);
+        return valori[size_t(tratto - confini.cbegin())].valore(std::forward<Fai>(fai));
+    }
+
+private:
+    QList<QDate> confini; // il tratto k comincia dal confine k - 1
+    std::unique_ptr<UnaVolta<T>[]> valori;
+};
+
 struct TrattiDelLuogo
 {
-    QList<QDate> confini; // in ordine; il tratto k comincia dal confine k - 1
     QList<int> righe;
-    std::unique_ptr<UnaVolta<SceltaPerLaData>[]> scelte; // una per tratto
+    PerTratti<SceltaPerLaData> scelte;
+};
+
+struct TrattiDelCodice
+{
+    PerTratti<LuogoAllaNascita> luoghi;
 };
 
 namespace {
@@ -554,19 +583,15 @@ const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
 const TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
 {
     return trattiDeiLuoghi.valore(righe, [&] {
-        TrattiDelLuogo tratti;
-        tratti.righe = righe;
+        QList<QDate> confini;
         for (const int riga : righe)
-            tratti.confini << cambiDellaRegola(
+            confini << cambiDellaRegola(
                 tab.valore(riga, Campo::codiceCatastale), tab.valore(riga, Campo::comune),
                 tab.valore(riga, Campo::sigla), tab.valore(riga, Campo::codiceIstat),
                 indiceSuccessioni);
-        std::sort(tratti.confini.begin(), tratti.confini.end());
-        tratti.confini.erase(std::unique(tratti.confini.begin(), tratti.confini.end()),
-                             tratti.confini.end());
-        tratti.scelte =
-            std::make_unique<UnaVolta<SceltaPerLaData>[]>(size_t(tratti.confini.size()) + 1);
-        return tratti;
+        std::sort(confini.begin(), confini.end());
+        confini.erase(std::unique(confini.begin(), confini.end()), confini.end());
+        return TrattiDelLuogo{righe, PerTratti<SceltaPerLaData>(std::move(confini))};
     });
 }
 
@@ -590,19 +615,42 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
 
 const SceltaPerLaData& IndiciLuoghi::scelta(const TrattiDelLuogo& tratti, QDate nascita) const
 {
-    const auto tratto = std::upper_bound(tratti.confini.cbegin(), tratti.confini.cend(), nascita);
     // Dentro il tratto la scelta è la stessa per ogni giorno: vale quella del primo che arriva.
-    return tratti.scelte[size_t(tratto - tratti.confini.cbegin())].valore(
-        [&] { return sceltaDelGiorno(tratti.righe, nascita); });
+    return tratti.scelte.valore(nascita, [&] { return sceltaDelGiorno(tratti.righe, nascita); });
+}
+
+const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, const QString& nome,
+                                                      const QString& sigla, QDate nascita)
+{
+    const TrattiDelCodice& tratti = trattiDeiCodici.valore(codice, [&] {
+        return TrattiDelCodice{PerTratti<LuogoAllaNascita>(
+            cambiDelLuogoDelCodice(codice, nome, sigla, indiceSuccessioni))};
+    });
+    return tratti.luoghi.valore(nascita, [&] {
+        return luogoAlloraDelCodice(codice, nome, sigla, indiceSuccessioni, nascita);
+    });
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
 {
+    if (!nascita.isValid())
+        return perLaData(luogo.righe, nascita);
+    return indici->scelta(*luogo.tratti, nascita);
+}
+
+const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)
+{
     if (!nascita.isValid()) {
-        senzaData = indici->sceltaDelGiorno(luogo.righe, nascita);
+        senzaData = indici->sceltaDelGiorno(righe, nascita);
         return senzaData;
     }
-    return indici->scelta(*luogo.tratti, nascita);
+    return indici->scelta(indici->tratti(righe), nascita);
+}
+
+const LuogoAllaNascita& LuoghiElenco::alloraDelCodice(const QString& codice, QDate nascita)
+{
+    const auto& [nome, sigla] = luogoDelCodice(codice);
+    return indici->alloraDelCodice(codice, nome, sigla, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
@@ -831,7 +879,10 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
     const Confronto confronto =
         confrontaCodice(dati.codice, perIlConfronto.persona(dati, luoghi.tabella()),
-                        luoghi.tabella(), luoghi.successioni(), luoghi.oggi());
+                        luoghi.tabella(), luoghi.successioni(), luoghi.oggi(),
+                        [&](const QList<int>& righe, QDate nascita) -> const LuogoAllaNascita& {
+                            return luoghi.perLaData(righe, nascita).luogo;
+                        });
     // Il codice dei dati, con il luogo di allora per chi è nato prima che il luogo esistesse;
     // nessuno se allora potevano valere più luoghi e il codice non ne porta nessuno.
     esito.codice = calcolo.codice.isEmpty() ? confronto.codiceDaiDati : calcolo.codice;

@@ -68,6 +68,9 @@ struct SceltaPerLaData
 // alla nascita può cambiare risposta per una delle sue righe (cambiDellaRegola) la scelta non
 // cambia. Le tiene IndiciLuoghi.
 struct TrattiDelLuogo;
+// Lo stesso per il luogo di un codice catastale come lo guarda la lettura di un codice
+// (luogoAlloraDelCodice).
+struct TrattiDelCodice;
 
 // Un luogo di nascita cercato nell'archivio.
 struct LuogoTrovato
@@ -125,6 +128,11 @@ public:
     const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
+    // Per il luogo di un codice catastale con il nome e la sigla con cui si mostra (quelli di
+    // luogoDaCodice) e chi è nato il giorno nascita, valido: luogoAlloraDelCodice, che vale per
+    // tutto il suo tratto di tempo.
+    const LuogoAllaNascita& alloraDelCodice(const QString& codice, const QString& nome,
+                                            const QString& sigla, QDate nascita);
 
     // I nomi vicini a chiave (un nome ridotto che non si trova), con la sigla scritta, come li dà
     // cerca: cercati una volta sola per nome e sigla in tutto l'elenco, e in un elenco al più per
@@ -142,6 +150,7 @@ private:
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
+    UnaVoltaPerChiave<QString, TrattiDelCodice> trattiDeiCodici;
     std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
     UnaVoltaPerChiave<std::pair<QString, QString>, QString> nomiVicini;
     std::atomic<int> ricercheVicini{0};
@@ -175,6 +184,11 @@ public:
 
     // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato.
     const PerLaData& perLaData(const Luogo& luogo, QDate nascita);
+    // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
+    const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
+    // Per il luogo di un codice catastale, come lo guarda la lettura di un codice
+    // (IndiciLuoghi::alloraDelCodice con il nome e la sigla di luogoDelCodice).
+    const LuogoAllaNascita& alloraDelCodice(const QString& codice, QDate nascita);
 
     // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
     // di un codice; ricorda quelli già cercati.
