@@ -585,10 +585,10 @@ const TrattiDelLuogo& IndiciLuoghi::tratti(const QList<int>& righe)
     return trattiDeiLuoghi.valore(righe, [&] {
         QList<QDate> confini;
         for (const int riga : righe)
-            confini << cambiDellaRegola(
-                tab.valore(riga, Campo::codiceCatastale), tab.valore(riga, Campo::comune),
-                tab.valore(riga, Campo::sigla), tab.valore(riga, Campo::codiceIstat),
-                indiceSuccessioni);
+            confini << cambiDellaRegola(tab.valore(riga, Campo::codiceCatastale),
+                                        tab.valore(riga, Campo::comune),
+                                        tab.valore(riga, Campo::sigla),
+                                        tab.valore(riga, Campo::codiceIstat), indiceSuccessioni);
         std::sort(confini.begin(), confini.end());
         confini.erase(std::unique(confini.begin(), confini.end()), confini.end());
         return TrattiDelLuogo{righe, PerTratti<SceltaPerLaData>(std::move(confini))};
