@@ -3,6 +3,9 @@
 
 #include "archivio/tabcomuni.h"
 #include "codice/componi.h"
+#include "codice/confronto.h"
+#include "codice/lettura.h"
+#include "codice/verifica.h"
 #include "fixture.h"
 #include "operazioni/elenco.h"
 #include "operazioni/regolariga.h"
@@ -143,6 +146,7 @@ private slots:
     void ingressiEstremi();
     void suggerimentiPerTuttoLElenco();
     void unaVoltaPerTutti();
+    void verificaConLeScelteRicordate();
 };
 
 void TestElenco::risultato_data()
@@ -985,6 +989,74 @@ void TestElenco::unaVoltaPerTutti()
         QCOMPARE(vistiPerChiave[k], vistiPerChiave[k % 2]);
         QCOMPARE(*vistiPerChiave[k], QString::number(k % 2));
     }
+}
+
+// Un calcolatore che verifica molti codici di luoghi cessati o nati dopo, in molte date, ricorda il
+// luogo alla nascita per tratti di tempo: ogni riga deve dire quello che dice la regola per la sua
+// data. Senza i dati l'avviso è quello della lettura di un codice; con i dati, quello di un
+// calcolatore nuovo per ogni riga, che non ricorda niente di altre date.
+void TestElenco::verificaConLeScelteRicordate()
+{
+    const TabComuni tabella = archivioDiProva();
+    const QDate oggi(2026, 6, 1);
+    // TONADICO, che l'archivio non ha, è valso due volte: per chi è nato prima del 1977 il comune
+    // esiste dal 1920 o di nuovo dal 1947, secondo la data.
+    LuoghiNoti noti = luoghiDiProva();
+    noti.insert(u"L201"_s, LuogoNoto{u"TONADICO (FINO AL 2015)"_s,
+                                     u"TN"_s,
+                                     u"022197"_s,
+                                     {{Periodo{{1920, 10, 16}, {1927, 12, 31}},
+                                       Periodo{{1947, 1, 1}, {2015, 12, 31}}}}});
+    const Successioni successioni(noti);
+    LuoghiElenco luoghi(tabella, noti, oggi);
+    const std::pair<const char*, QStringList> comuni[] = {
+        {"Corigliano-Rossano;CS", {u"H579"_s, u"M403"_s}},
+        {"Sovizzo;VI", {u"I879"_s, u"M436"_s}},
+        {"Lonato del Garda;BS", {u"E667"_s, u"M312"_s}},
+        {"Poggio Torriana;RN", {u"M324"_s, u"G755"_s, u"I550"_s}},
+        {"Tonadico;TN", {u"L201"_s}},
+    };
+    int avvisi = 0;
+    int confronti = 0;
+    for (int anno = 1900; anno <= 2025; ++anno) {
+        for (const auto& [mese, giorno] : {std::pair(1, 1), std::pair(3, 30), std::pair(3, 31),
+                                           std::pair(11, 2), std::pair(12, 31)}) {
+            for (const auto& [comune, codici] : comuni) {
+                for (const QString& luogo : codici) {
+                    const QString cifre = QString::number(anno).right(2);
+                    const QString codice =
+                        componiCodice(u"NERI", u"PAOLO", u"M", giorno, mese, cifre, luogo);
+                    DatiRiga soloCodice;
+                    soloCodice.codice = codice;
+                    const RisultatoRiga senzaDati = verificaRiga(soloCodice, false, luoghi);
+                    bool daControllare = false;
+                    const auto [nome, sigla] = luogoDaCodice(luogo, luoghi.tabella(), noti);
+                    const QString atteso = consiglioSulLuogo(
+                        luogo, nome, sigla, successioni,
+                        nascitePossibili(verificaCodice(codice), oggi), daControllare);
+                    QCOMPARE(senzaDati.nota, atteso);
+                    QCOMPARE(senzaDati.problema, daControllare);
+                    avvisi += !atteso.isEmpty();
+
+                    DatiRiga dati;
+                    dati.cognome = u"Neri"_s;
+                    dati.nome = u"Paolo"_s;
+                    dati.sesso = u"M"_s;
+                    dati.data = u"%1/%2/%3"_s.arg(giorno).arg(mese).arg(anno);
+                    dati.comune = QString::fromLatin1(comune).section(u';', 0, 0);
+                    dati.provincia = QString::fromLatin1(comune).section(u';', 1, 1);
+                    dati.codice = codice;
+                    LuoghiElenco nuovo(tabella, noti, oggi);
+                    const RisultatoRiga conDati = verificaRiga(dati, true, luoghi);
+                    QCOMPARE(conDati, verificaRiga(dati, true, nuovo));
+                    confronti += conDati.giudizio == RisultatoRiga::Giudizio::errato;
+                }
+            }
+        }
+    }
+    // I casi che passano dalla regola ci sono, e molti.
+    QCOMPARE_GT(avvisi, 300);
+    QCOMPARE_GT(confronti, 300);
 }
 
 QTEST_GUILESS_MAIN(TestElenco)
