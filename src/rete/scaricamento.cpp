@@ -122,7 +122,10 @@ void Scaricamento::concludi()
     } else if (r->error() != QNetworkReply::NoError) {
         motivo = QStringLiteral("lo scaricamento si è interrotto (%1)").arg(r->errorString());
     } else if (lunghezza.isValid() && lunghezza.toLongLong() != ricevuti.size()) {
-        motivo = QStringLiteral("sono arrivati %1 byte dei %2 annunciati")
+        // Il server ha chiuso prima della fine: come un errore della connessione, che Qt dà
+        // oppure no secondo quando arriva la chiusura.
+        motivo = QStringLiteral("lo scaricamento si è interrotto (sono arrivati %1 byte dei %2 "
+                                "annunciati)")
                      .arg(ricevuti.size())
                      .arg(lunghezza.toLongLong());
     }
