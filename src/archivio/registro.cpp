@@ -85,31 +85,25 @@ QString leggiRegistro(QStringView testo, LuoghiNoti& registro)
 {
     registro.clear();
     QHash<QString, QString> istat;
-    int numero = 0;
-    for (const QStringView linea : testo.tokenize(u'\n')) {
-        ++numero;
-        if (linea.isEmpty())
-            continue;
-        const QList<QStringView> v = linea.split(u'\t');
-        const auto errore = [&](const QString& motivo) {
-            registro.clear();
-            return QStringLiteral("riga %1: %2").arg(numero).arg(motivo);
-        };
-        if (v.size() != campiRiga)
-            return errore(QStringLiteral("%1 campi invece di %2").arg(v.size()).arg(campiRiga));
+    const QString errore = perOgniRiga(testo, campiRiga, [&](const QList<QStringView>& v) {
         const QString codice = v[0].toString();
         const Periodo periodo{QDate::fromString(v[1], Qt::ISODate),
                               QDate::fromString(v[2], Qt::ISODate)};
         if (!periodo.dal.isValid() || (!v[2].isEmpty() && !periodo.al.isValid()) ||
             (periodo.al.isValid() && periodo.al < periodo.dal))
-            return errore(QStringLiteral("date non valide per il codice %1").arg(codice));
+            return QStringLiteral("date non valide per il codice %1").arg(codice);
         LuogoNoto& luogo = registro[codice];
         // L'ANPR ripete a volte lo stesso periodo con un altro nome (D588): i nomi di un codice
         // sono in ordine del loro primo giorno.
         if (!luogo.nomi.isEmpty() && luogo.nomi.last().periodo.dal > periodo.dal)
-            return errore(QStringLiteral("nomi del codice %1 non in ordine").arg(codice));
+            return QStringLiteral("nomi del codice %1 non in ordine").arg(codice);
         luogo.nomi << NomeNelTempo{periodo, v[5].toString(), v[6].toString(), v[3].toString()};
         istat.insert(codice, v[4].toString());
+        return QString();
+    });
+    if (!errore.isEmpty()) {
+        registro.clear();
+        return errore;
     }
     for (auto luogo = registro.begin(); luogo != registro.end(); ++luogo)
         completa(*luogo, istat.value(luogo.key()));

@@ -4,26 +4,6 @@
 
 namespace {
 
-// Le righe non vuote, ognuna divisa nei suoi campi; numero è il numero di riga da 1.
-template <typename Riga> QString perOgniRiga(QStringView testo, int campi, Riga riga)
-{
-    int numero = 0;
-    for (const QStringView linea : testo.tokenize(u'\n')) {
-        ++numero;
-        if (linea.isEmpty())
-            continue;
-        const QList<QStringView> valori = linea.split(u'\t');
-        if (valori.size() != campi)
-            return QStringLiteral("riga %1: %2 campi invece di %3")
-                .arg(numero)
-                .arg(valori.size())
-                .arg(campi);
-        if (QString errore = riga(valori); !errore.isEmpty())
-            return QStringLiteral("riga %1: %2").arg(numero).arg(errore);
-    }
-    return {};
-}
-
 QDate data(QStringView testo)
 {
     return QDate::fromString(testo, Qt::ISODate);

@@ -10,6 +10,28 @@
 // Le tabelle di testo da cui nascono l'archivio fornito con il programma e la validità dei
 // luoghi: un record per riga, campi separati da una tabulazione, righe chiuse da "\n".
 
+// Le righe non vuote di una tabella, ognuna divisa nei suoi campi, che devono essere campi:
+// riga ne legge una e restituisce la spiegazione di un errore, che ferma la lettura e torna con
+// "riga N: " davanti; una stringa vuota se tutto va bene.
+template <typename Riga> QString perOgniRiga(QStringView testo, int campi, Riga riga)
+{
+    int numero = 0;
+    for (const QStringView linea : testo.tokenize(u'\n')) {
+        ++numero;
+        if (linea.isEmpty())
+            continue;
+        const QList<QStringView> valori = linea.split(u'\t');
+        if (valori.size() != campi)
+            return QStringLiteral("riga %1: %2 campi invece di %3")
+                .arg(numero)
+                .arg(valori.size())
+                .arg(campi);
+        if (QString errore = riga(valori); !errore.isEmpty())
+            return QStringLiteral("riga %1: %2").arg(numero).arg(errore);
+    }
+    return {};
+}
+
 // comuni.tsv: i nove campi del record, nel loro ordine, a piena lunghezza; ogni riga diventa un
 // record come lo compone RecComune::daTesti. Restituisce la spiegazione del primo errore, o una
 // stringa vuota.
