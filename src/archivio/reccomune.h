@@ -61,7 +61,6 @@ public:
     bool operator==(const RecComune&) const = default;
 
 private:
-    friend class TabComuni;
     explicit RecComune(QString testo) : testo(std::move(testo)) {}
 
     static constexpr std::array<int, numCampi> larghezze{6, 30, 2, 15, 14, 4, 5, 4, 7};
