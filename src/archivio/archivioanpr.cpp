@@ -64,6 +64,11 @@ public:
             testi << testoCampo(record[c], formato.codifica);
         return testi;
     }
+    // Il valore della colonna c, senza gli spazi ai lati: solo quelli che servono diventano testo.
+    QString valore(qsizetype c) const
+    {
+        return fineFile ? QString() : testoCampo(record[c], formato.codifica).trimmed();
+    }
 
 private:
     // Una riga intera tra virgolette arriva come un solo valore, che contiene la riga vera con
@@ -96,6 +101,30 @@ bool conControllo(QStringView valore)
 {
     return std::any_of(valore.begin(), valore.end(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Un giorno AAAA-MM-GG come lo legge QDate::fromString con Qt::ISODate; la forma del file si
+// legge senza passare da lì.
+QDate dataIso(const QString& testo)
+{
+    const auto cifre = [&](qsizetype da, qsizetype quante) {
+        int valore = 0;
+        for (qsizetype i = da; i < da + quante; ++i) {
+            const char16_t c = testo[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            valore = valore * 10 + (c - u'0');
+        }
+        return valore;
+    };
+    if (testo.size() == 10 && testo[4] == u'-' && testo[7] == u'-') {
+        const int anno = cifre(0, 4);
+        const int mese = cifre(5, 2);
+        const int giorno = cifre(8, 2);
+        if (anno > 0 && mese >= 0 && giorno >= 0)
+            return QDate(anno, mese, giorno);
+    }
+    return QDate::fromString(testo, Qt::ISODate);
 }
 
 // Un periodo letto, con la sua riga, per confrontarlo con gli altri dello stesso codice.
@@ -207,35 +236,39 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
                 .arg(lettore.riga())
                 .arg(lettore.quanti())
                 .arg(colonne.size());
-        const QStringList valori = lettore.valori();
         PeriodoAnpr periodo;
-        periodo.codiceCatastale = valori[catastale].trimmed();
+        periodo.codiceCatastale = lettore.valore(catastale);
         if (periodo.codiceCatastale == u"ND")
             continue;
-        periodo.dal = QDate::fromString(valori[dal].trimmed(), Qt::ISODate);
-        periodo.al = QDate::fromString(valori[al].trimmed(), Qt::ISODate);
+        periodo.dal = dataIso(lettore.valore(dal));
+        periodo.al = dataIso(lettore.valore(al));
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
             return QStringLiteral("riga %1: date non valide").arg(lettore.riga());
-        for (const auto& [colonna, nomeColonna] :
-             {std::pair{istat, "CODISTAT"}, std::pair{catastale, "CODCATASTALE"},
-              std::pair{nome, "DENOMINAZIONE_IT"}, std::pair{sigla, "SIGLAPROVINCIA"}}) {
-            if (conControllo(QStringView(valori[colonna]).trimmed()))
+        periodo.codiceIstat = lettore.valore(istat);
+        periodo.nome = lettore.valore(nome);
+        periodo.sigla = lettore.valore(sigla);
+        for (const auto& [valore, nomeColonna] :
+             {std::pair{&periodo.codiceIstat, "CODISTAT"},
+              std::pair{&periodo.codiceCatastale, "CODCATASTALE"},
+              std::pair{&periodo.nome, "DENOMINAZIONE_IT"},
+              std::pair{&periodo.sigla, "SIGLAPROVINCIA"}}) {
+            if (conControllo(*valore))
                 return QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
                                       "altro) in %2")
                     .arg(lettore.riga())
                     .arg(QLatin1String(nomeColonna));
         }
-        periodo.codiceIstat = valori[istat].trimmed();
-        periodo.nome = valori[nome].trimmed();
-        periodo.sigla = valori[sigla].trimmed();
-        periodo.inVigore = valori[stato].trimmed() == u"A";
-        if (altroNome >= 0 && !conControllo(QStringView(valori[altroNome]).trimmed()))
-            periodo.altroNome = valori[altroNome].trimmed();
+        periodo.inVigore = lettore.valore(stato) == u"A";
+        if (altroNome >= 0) {
+            QString altro = lettore.valore(altroNome);
+            if (!conControllo(altro))
+                periodo.altroNome = std::move(altro);
+        }
         if (aggiornato >= 0)
-            periodo.aggiornato = QDate::fromString(valori[aggiornato].trimmed(), Qt::ISODate);
+            periodo.aggiornato = dataIso(lettore.valore(aggiornato));
         perCodice[periodo.codiceCatastale]
             << PeriodoLetto{periodo.dal, periodo.al, periodo.nome, lettore.riga()};
-        periodi << periodo;
+        periodi << std::move(periodo);
     }
     if (QString errore = contraddizioni(perCodice); !errore.isEmpty()) {
         periodi.clear();
