@@ -7,8 +7,11 @@ namespace {
 
 QString chiave(const RecComune& record)
 {
-    return senzaSpazi(record[Campo::codiceCatastale]).toString() + u'\t' +
-           senzaSpazi(record[Campo::comune]).toString();
+    const QStringView codice = senzaSpazi(record[Campo::codiceCatastale]);
+    const QStringView comune = senzaSpazi(record[Campo::comune]);
+    QString k;
+    k.reserve(codice.size() + 1 + comune.size());
+    return k.append(codice).append(u'\t').append(comune);
 }
 
 QList<RecComune> mancanti(QSet<QString> presenti, const QList<RecComune>& forniti)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 // I file dell'archivio tengono il testo in Windows-1252, un byte per carattere.
@@ -30,6 +31,14 @@ inline std::optional<char> aWindows1252(QChar carattere)
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) // lo stesso che in Latin-1
         return static_cast<char>(c);
     return aWindows1252Fra80e9F(c);
+}
+// Ogni carattere è dell'ASCII o fra 0xA0 e 0xFF: in Windows-1252 il byte è il carattere stesso.
+inline bool comeLatin1(QStringView testo)
+{
+    return std::all_of(testo.begin(), testo.end(), [](QChar carattere) {
+        const char16_t c = carattere.unicode();
+        return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
+    });
 }
 // Scrive in byte i testo.size() byte del testo; false se un carattere non vi si può rappresentare.
 bool aWindows1252Esatto(QStringView testo, char* byte);

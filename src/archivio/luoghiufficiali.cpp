@@ -60,6 +60,24 @@ QString chiaveNome(const QString& nome)
     return chiave + u'\t' + nome;
 }
 
+// I luoghi in ordine di chiave, a parità nell'ordine che avevano: la chiave di ciascuno si
+// calcola una volta sola, non a ogni confronto.
+template <typename Chiave>
+void ordina(QList<LuogoUfficiale>& luoghi, Chiave chiave)
+{
+    std::vector<std::pair<decltype(chiave(luoghi.first())), qsizetype>> chiavi;
+    chiavi.reserve(size_t(luoghi.size()));
+    for (qsizetype i = 0; i < luoghi.size(); ++i)
+        chiavi.emplace_back(chiave(luoghi[i]), i);
+    std::stable_sort(chiavi.begin(), chiavi.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    QList<LuogoUfficiale> ordinati;
+    ordinati.reserve(luoghi.size());
+    for (const auto& c : chiavi)
+        ordinati << std::move(luoghi[c.second]);
+    luoghi = std::move(ordinati);
+}
+
 } // namespace
 
 QString nomeItaliano(const QString& nome)
@@ -288,7 +306,10 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
         if (cessato && luogo.validita.ultimoGiorno() < cessatiDal)
             continue;
         const PeriodoAnpr& ultima = righe.last();
-        const Supplemento::Comune dati = supplemento.comuni.value(codice);
+        static const Supplemento::Comune senzaDati;
+        const auto trovato = supplemento.comuni.constFind(codice);
+        const Supplemento::Comune& dati =
+            trovato == supplemento.comuni.cend() ? senzaDati : trovato.value();
         QString nome = nomeItaliano(ultima.nome);
         if (!cessato && !dati.nome.isEmpty() && dati.nome != nome &&
             (!supplemento.giornoDati.isValid() || ultima.dal <= supplemento.giornoDati)) {
@@ -308,15 +329,10 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
                        dati.prefisso,      dati.cap, codice, dati.abitanti};
         (cessato ? cessati : inVigore) << luogo;
     }
-    std::stable_sort(inVigore.begin(), inVigore.end(),
-                     [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
-                         return x.testi[int(Campo::codiceIstat)] < y.testi[int(Campo::codiceIstat)];
-                     });
-    std::stable_sort(
-        cessati.begin(), cessati.end(), [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
-            const int s = QString::compare(x.testi[int(Campo::sigla)], y.testi[int(Campo::sigla)]);
-            return s != 0 ? s < 0 : chiaveNome(x.comune()) < chiaveNome(y.comune());
-        });
+    ordina(inVigore, [](const LuogoUfficiale& l) { return l.testi[int(Campo::codiceIstat)]; });
+    ordina(cessati, [](const LuogoUfficiale& l) {
+        return std::pair{l.testi[int(Campo::sigla)], chiaveNome(l.comune())};
+    });
 
     QList<LuogoUfficiale> statiInVigore;
     QList<LuogoUfficiale> statiCessati;
@@ -331,11 +347,11 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
         (cessato ? statiCessati : statiInVigore) << luogo;
     }
     for (QList<LuogoUfficiale>* stati : {&statiInVigore, &statiCessati})
-        std::stable_sort(stati->begin(), stati->end(),
-                         [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
-                             return chiaveNome(x.comune()) < chiaveNome(y.comune());
-                         });
-    tabella.luoghi = inVigore + cessati + statiInVigore + statiCessati;
+        ordina(*stati, [](const LuogoUfficiale& l) { return chiaveNome(l.comune()); });
+    tabella.luoghi.reserve(inVigore.size() + cessati.size() + statiInVigore.size() +
+                           statiCessati.size());
+    for (QList<LuogoUfficiale>* parte : {&inVigore, &cessati, &statiInVigore, &statiCessati})
+        tabella.luoghi.append(std::move(*parte));
 
     QSet<QString> visti;
     QSet<QString> nomiESigle;
@@ -344,6 +360,8 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
         for (int i = 0; i < RecComune::numCampi; ++i) {
             QString& testo = luogo.testi[i];
             const Campo campo = Campo(i);
+            if (testo.size() <= RecComune::larghezza(campo))
+                continue; // entro lo lascerebbe com'è
             const QString breve = entro(testo, RecComune::larghezza(campo), campo == Campo::comune);
             if (breve.isEmpty() && !testo.isEmpty())
                 return QStringLiteral("%1: \"%2\" non sta in %3 caratteri e non si sa accorciare")

@@ -15,10 +15,14 @@ RecComune RecComune::daTesti(const Testi& testi)
 {
     QString testo(lunghezza, u' ');
     for (int i = 0; i < numCampi; ++i) {
-        const QString rappresentabile =
-            codifica::daWindows1252(codifica::aWindows1252(senzaSpazi(testi[i])));
+        // Quasi sempre ogni carattere ha un byte uguale a sé, e il testo resta com'è.
+        const QStringView campo = senzaSpazi(testi[i]);
+        const QString convertito = codifica::comeLatin1(campo)
+                                       ? QString()
+                                       : codifica::daWindows1252(codifica::aWindows1252(campo));
+        const QStringView rappresentabile = convertito.isNull() ? campo : convertito;
         const qsizetype quanti = qMin<qsizetype>(rappresentabile.size(), larghezze[i]);
-        testo.replace(posizioni[i], quanti, rappresentabile.constData(), quanti);
+        testo.replace(posizioni[i], quanti, rappresentabile.data(), quanti);
     }
     return RecComune(std::move(testo));
 }

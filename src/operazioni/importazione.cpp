@@ -57,7 +57,7 @@ Supplemento conDatiDellArchivio(Supplemento supplemento, const TabComuni& tab)
 
 QString lettereVicine(const QString& testo)
 {
-    if (codifica::soloSeRappresentabile(testo))
+    if (codifica::comeLatin1(testo) || codifica::soloSeRappresentabile(testo))
         return testo;
     QString vicino;
     for (const QChar c : testo) {
