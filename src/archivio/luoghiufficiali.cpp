@@ -290,13 +290,22 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
 {
     tabella = {};
     RighePerCodice codici;
-    if (QString errore = righePerCodice(anpr, supplemento, codici, tabella.note); !errore.isEmpty())
+    QStringList note;
+    if (QString errore = righePerCodice(anpr, supplemento, codici, note); !errore.isEmpty())
         return errore;
+    return componiLuoghi(codici, note, supplemento, cessatiDal, tabella);
+}
+
+QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
+                      const Supplemento& supplemento, QDate cessatiDal, TabellaUfficiale& tabella)
+{
+    tabella = {};
+    tabella.note = note;
 
     QList<LuogoUfficiale> inVigore;
     QList<LuogoUfficiale> cessati;
     for (const QString& codice : std::as_const(codici.ordine)) {
-        const QList<PeriodoAnpr> righe = codici.righe.value(codice);
+        const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         QList<Periodo> periodi;
         for (const PeriodoAnpr& r : righe)
             periodi << Periodo{r.dal, r.al};

@@ -91,6 +91,10 @@ QString nomeItaliano(const QString& nome);
 // stringa vuota.
 QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
                       QDate cessatiDal, TabellaUfficiale& tabella);
+// Lo stesso dalle righe che righePerCodice ha già raccolto, con le sue note, per chi le usa anche
+// per altro.
+QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
+                      const Supplemento& supplemento, QDate cessatiDal, TabellaUfficiale& tabella);
 
 // I periodi di validità di un codice dalle righe dell'ANPR: le righe contigue o sovrapposte si
 // uniscono; l'ultimo giorno 9999-12-31 diventa nullo (in vigore).

@@ -38,8 +38,15 @@ QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& suppl
     QStringList note;
     if (QString errore = righePerCodice(anpr, supplemento, codici, note); !errore.isEmpty())
         return errore;
-    for (const QString& codice : std::as_const(codici.ordine)) {
-        const QList<PeriodoAnpr>& righe = codici.righe[codice];
+    componiRegistro(codici, registro);
+    return {};
+}
+
+void componiRegistro(const RighePerCodice& codici, LuoghiNoti& registro)
+{
+    registro.clear();
+    for (const QString& codice : codici.ordine) {
+        const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         LuogoNoto luogo;
         for (const PeriodoAnpr& r : righe) {
             const NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
@@ -59,9 +66,8 @@ QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& suppl
             luogo.nomi << nome;
         }
         completa(luogo, righe.last().codiceIstat);
-        registro.insert(codice, luogo);
+        registro.insert(codice, std::move(luogo));
     }
-    return {};
 }
 
 QString scriviRegistro(const LuoghiNoti& registro)

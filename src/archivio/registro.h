@@ -19,6 +19,8 @@
 // errore, o una stringa vuota.
 QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
                         LuoghiNoti& registro);
+// Lo stesso dalle righe che righePerCodice ha già raccolto.
+void componiRegistro(const RighePerCodice& codici, LuoghiNoti& registro);
 
 // registro.tsv: una riga per nome di un codice, in ordine di codice e di primo giorno: codice
 // catastale, primo e ultimo giorno (AAAA-MM-GG, l'ultimo vuoto se il codice è in vigore), sigla,

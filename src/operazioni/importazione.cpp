@@ -127,12 +127,16 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                            .arg(minimoInVigore));
 
     const Supplemento conIDati = conDatiDellArchivio(supplemento, tabComuni);
-    if (const QString errore = componiLuoghi(periodi, conIDati, cessatiDal, importazione.luoghi);
+    // Le righe per codice servono sia ai luoghi sia al registro: si raccolgono una volta.
+    RighePerCodice codici;
+    QStringList note;
+    if (const QString errore = righePerCodice(periodi, conIDati, codici, note); !errore.isEmpty())
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
+    if (const QString errore =
+            componiLuoghi(codici, note, conIDati, cessatiDal, importazione.luoghi);
         !errore.isEmpty())
         return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
-    if (const QString errore = componiRegistro(periodi, conIDati, importazione.registro);
-        !errore.isEmpty())
-        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
+    componiRegistro(codici, importazione.registro);
 
     QList<RecComune> record;
     QSet<QString> visti;
