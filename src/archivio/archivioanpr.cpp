@@ -69,6 +69,39 @@ public:
     {
         return fineFile ? QString() : testoCampo(record[c], formato.codifica).trimmed();
     }
+    // Il giorno della colonna c, come QDate::fromString con Qt::ISODate lo legge dal valore: la
+    // forma AAAA-MM-GG del file si legge dai byte, senza farne un testo.
+    QDate giorno(qsizetype c) const
+    {
+        const QByteArrayView byte = fineFile ? QByteArrayView() : record[c];
+        const auto cifre = [&](qsizetype da, qsizetype quante) {
+            int numero = 0;
+            for (const char b : byte.sliced(da, quante)) {
+                if (b < '0' || b > '9')
+                    return -1;
+                numero = numero * 10 + (b - '0');
+            }
+            return numero;
+        };
+        if (byte.size() == 10 && byte[4] == '-' && byte[7] == '-') {
+            const int anno = cifre(0, 4);
+            const int mese = cifre(5, 2);
+            const int giorno = cifre(8, 2);
+            if (anno > 0 && mese >= 0 && giorno >= 0)
+                return QDate(anno, mese, giorno);
+        }
+        return QDate::fromString(valore(c), Qt::ISODate);
+    }
+    // Se il valore della colonna c, senza gli spazi ai lati, è il testo ASCII atteso: senza spazi
+    // possibili ai lati si confrontano i byte.
+    bool vale(qsizetype c, QByteArrayView atteso) const
+    {
+        const QByteArrayView byte = fineFile ? QByteArrayView() : record[c];
+        const auto stampabile = [](char b) { return b > ' ' && b < '\x7F'; };
+        if (!byte.isEmpty() && stampabile(byte.front()) && stampabile(byte.back()))
+            return byte == atteso;
+        return valore(c) == QLatin1StringView(atteso);
+    }
 
 private:
     // Una riga intera tra virgolette arriva come un solo valore, che contiene la riga vera con
@@ -101,30 +134,6 @@ bool conControllo(QStringView valore)
 {
     return std::any_of(valore.begin(), valore.end(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-// Un giorno AAAA-MM-GG come lo legge QDate::fromString con Qt::ISODate; la forma del file si
-// legge senza passare da lì.
-QDate dataIso(const QString& testo)
-{
-    const auto cifre = [&](qsizetype da, qsizetype quante) {
-        int valore = 0;
-        for (qsizetype i = da; i < da + quante; ++i) {
-            const char16_t c = testo[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            valore = valore * 10 + (c - u'0');
-        }
-        return valore;
-    };
-    if (testo.size() == 10 && testo[4] == u'-' && testo[7] == u'-') {
-        const int anno = cifre(0, 4);
-        const int mese = cifre(5, 2);
-        const int giorno = cifre(8, 2);
-        if (anno > 0 && mese >= 0 && giorno >= 0)
-            return QDate(anno, mese, giorno);
-    }
-    return QDate::fromString(testo, Qt::ISODate);
 }
 
 // Un periodo letto, con la sua riga, per confrontarlo con gli altri dello stesso codice.
@@ -240,8 +249,8 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.codiceCatastale = lettore.valore(catastale);
         if (periodo.codiceCatastale == u"ND")
             continue;
-        periodo.dal = dataIso(lettore.valore(dal));
-        periodo.al = dataIso(lettore.valore(al));
+        periodo.dal = lettore.giorno(dal);
+        periodo.al = lettore.giorno(al);
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
             return QStringLiteral("riga %1: date non valide").arg(lettore.riga());
         periodo.codiceIstat = lettore.valore(istat);
@@ -258,14 +267,14 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
                     .arg(lettore.riga())
                     .arg(QLatin1String(nomeColonna));
         }
-        periodo.inVigore = lettore.valore(stato) == u"A";
+        periodo.inVigore = lettore.vale(stato, "A");
         if (altroNome >= 0) {
             QString altro = lettore.valore(altroNome);
             if (!conControllo(altro))
                 periodo.altroNome = std::move(altro);
         }
         if (aggiornato >= 0)
-            periodo.aggiornato = dataIso(lettore.valore(aggiornato));
+            periodo.aggiornato = lettore.giorno(aggiornato);
         perCodice[periodo.codiceCatastale]
             << PeriodoLetto{periodo.dal, periodo.al, periodo.nome, lettore.riga()};
         periodi << std::move(periodo);
