@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,16 +133,18 @@ private:
 // codice dell'archivio: è un file rovinato, e nel file validita dividerebbe la riga.
 bool conControllo(QStringView valore)
 {
-    return std::any_of(valore.begin(), valore.end(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
+    // I caratteri di controllo di Unicode sono proprio questi: da U+0000 a U+001F e da U+007F a
+    // U+009F.
+    return std::any_of(valore.begin(), valore.end(), [](QChar carattere) {
+        const char16_t c = carattere.unicode();
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    });
 }
 
 // Un periodo letto, con la sua riga, per confrontarlo con gli altri dello stesso codice.
 struct PeriodoLetto
 {
-    QDate dal;
-    QDate al;
-    QString nome;
+    qsizetype indice; // fra i periodi
     int riga;
 };
 
@@ -149,39 +152,44 @@ struct PeriodoLetto
 // risulterebbe cessato o rinominato quando non lo è. Un periodo ripetuto con un altro nome si
 // accetta solo se non è l'ultimo del codice, il cui nome va nell'archivio: nella copia del 2023
 // D588 è FILAGO e MARNE dal 1861 al 1928.
-QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
+QString contraddizioni(const QList<PeriodoAnpr>& periodi, std::vector<PeriodoLetto>& letti)
 {
+    // Per codice e, in ogni codice, per primo giorno, a parità nell'ordine del file: di solito il
+    // file è già così.
+    const auto prima = [&](const PeriodoLetto& x, const PeriodoLetto& y) {
+        const PeriodoAnpr& a = periodi[x.indice];
+        const PeriodoAnpr& b = periodi[y.indice];
+        const int codici = QString::compare(a.codiceCatastale, b.codiceCatastale);
+        return codici != 0 ? codici < 0 : a.dal < b.dal;
+    };
+    if (!std::is_sorted(letti.begin(), letti.end(), prima))
+        std::stable_sort(letti.begin(), letti.end(), prima);
     QList<std::pair<int, QString>> errori;
-    for (auto c = perCodice.begin(); c != perCodice.end(); ++c) {
-        QList<PeriodoLetto>& periodi = c.value();
-        std::stable_sort(
-            periodi.begin(), periodi.end(),
-            [](const PeriodoLetto& x, const PeriodoLetto& y) { return x.dal < y.dal; });
-        for (qsizetype i = 1; i < periodi.size(); ++i) {
-            const PeriodoLetto& a = periodi[i - 1];
-            const PeriodoLetto& b = periodi[i];
-            if (b.dal > a.al)
-                continue;
-            const int prima = std::min(a.riga, b.riga);
-            const int dopo = std::max(a.riga, b.riga);
-            const bool stessiGiorni = a.dal == b.dal && a.al == b.al;
-            const bool ultimo = i == periodi.size() - 1;
-            if (!stessiGiorni)
-                errori.append(
-                    {prima, QStringLiteral("righe %1 e %2: periodi sovrapposti del codice "
+    for (size_t i = 1; i < letti.size(); ++i) {
+        const PeriodoAnpr& a = periodi[letti[i - 1].indice];
+        const PeriodoAnpr& b = periodi[letti[i].indice];
+        if (a.codiceCatastale != b.codiceCatastale || b.dal > a.al)
+            continue;
+        const int primaRiga = std::min(letti[i - 1].riga, letti[i].riga);
+        const int dopo = std::max(letti[i - 1].riga, letti[i].riga);
+        const bool stessiGiorni = a.dal == b.dal && a.al == b.al;
+        const bool ultimo = i + 1 == letti.size() ||
+                            periodi[letti[i + 1].indice].codiceCatastale != b.codiceCatastale;
+        if (!stessiGiorni)
+            errori.append(
+                {primaRiga, QStringLiteral("righe %1 e %2: periodi sovrapposti del codice "
                                            "%3 (%4, dal %5 al %6; %7, dal %8 al %9)")
-                                .arg(prima)
+                                .arg(primaRiga)
                                 .arg(dopo)
-                                .arg(c.key(), a.nome, a.dal.toString(Qt::ISODate),
+                                .arg(a.codiceCatastale, a.nome, a.dal.toString(Qt::ISODate),
                                      a.al.toString(Qt::ISODate), b.nome,
                                      b.dal.toString(Qt::ISODate), b.al.toString(Qt::ISODate))});
-            else if (ultimo && a.nome != b.nome)
-                errori.append({prima, QStringLiteral("righe %1 e %2: il codice %3 ha due nomi "
+        else if (ultimo && a.nome != b.nome)
+            errori.append({primaRiga, QStringLiteral("righe %1 e %2: il codice %3 ha due nomi "
                                                      "nello stesso periodo, %4 e %5")
-                                          .arg(prima)
+                                          .arg(primaRiga)
                                           .arg(dopo)
-                                          .arg(c.key(), a.nome, b.nome)});
-        }
+                                          .arg(a.codiceCatastale, a.nome, b.nome)});
     }
     if (errori.isEmpty())
         return {};
@@ -193,21 +201,24 @@ QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
 QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
 {
     periodi.clear();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString testo = utf8(byte);
-    // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
-    // lettere accentate: si dice la prima riga che non è UTF-8.
-    if (utf8.hasError()) {
-        const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
-        return QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
-                              "in Windows-1252, come fa Excel)")
-            .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
+    // Quasi sempre il file è tutto UTF-8 ben fatto, e si legge com'è.
+    if (!byte.isValidUtf8()) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString testo = utf8(byte);
+        // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
+        // lettere accentate: si dice la prima riga che non è UTF-8.
+        if (utf8.hasError()) {
+            const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
+            return QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato "
+                                  "salvato in Windows-1252, come fa Excel)")
+                .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
+        }
+        // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene
+        // per il seguito, e non sono nel testo: non si leggono.
+        const qsizetype dentroIlTesto =
+            (byte.startsWith("\xEF\xBB\xBF") ? 3 : 0) + testo.toUtf8().size();
+        byte = byte.first(dentroIlTesto);
     }
-    // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene per il
-    // seguito, e non sono nel testo: non si leggono.
-    const qsizetype dentroIlTesto =
-        (byte.startsWith("\xEF\xBB\xBF") ? 3 : 0) + testo.toUtf8().size();
-    byte = byte.first(dentroIlTesto);
     // Nelle righe intere tra virgolette tutti i separatori sono tra virgolette: si contano anche
     // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
     RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
@@ -234,7 +245,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
                                   "STATO");
     }
 
-    QHash<QString, QList<PeriodoLetto>> perCodice;
+    std::vector<PeriodoLetto> letti;
     while (!lettore.finito()) {
         if (!lettore.prossimo())
             return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
@@ -275,11 +286,10 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         }
         if (aggiornato >= 0)
             periodo.aggiornato = lettore.giorno(aggiornato);
-        perCodice[periodo.codiceCatastale]
-            << PeriodoLetto{periodo.dal, periodo.al, periodo.nome, lettore.riga()};
+        letti.push_back({periodi.size(), lettore.riga()});
         periodi << std::move(periodo);
     }
-    if (QString errore = contraddizioni(perCodice); !errore.isEmpty()) {
+    if (QString errore = contraddizioni(periodi, letti); !errore.isEmpty()) {
         periodi.clear();
         return errore;
     }

@@ -55,6 +55,9 @@ bool leggiData(QStringView testo, QDate& giorno)
 // La chiave con cui si ordinano i nomi: le lettere accentate come quelle senza accento.
 QString chiaveNome(const QString& nome)
 {
+    // Un nome tutto ASCII non ha accenti da togliere.
+    if (std::all_of(nome.begin(), nome.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return nome + u'\t' + nome;
     QString chiave = nome.normalized(QString::NormalizationForm_D);
     chiave.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
     return chiave + u'\t' + nome;
