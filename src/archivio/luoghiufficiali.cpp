@@ -240,6 +240,7 @@ QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supple
                        RighePerCodice& codici, QStringList& note)
 {
     codici = {};
+    codici.righe.reserve(anpr.size());
     const auto aggiungi = [&](const PeriodoAnpr& p) {
         auto c = codici.righe.find(p.codiceCatastale);
         if (c == codici.righe.end()) {
@@ -310,10 +311,11 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
     for (const QString& codice : std::as_const(codici.ordine)) {
         const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         QList<Periodo> periodi;
+        periodi.reserve(righe.size());
         for (const PeriodoAnpr& r : righe)
             periodi << Periodo{r.dal, r.al};
         LuogoUfficiale luogo;
-        luogo.validita = validitaDaPeriodi(periodi);
+        luogo.validita = validitaDaPeriodi(std::move(periodi));
         const bool cessato = luogo.validita.cessato();
         if (cessato && luogo.validita.ultimoGiorno() < cessatiDal)
             continue;
@@ -339,7 +341,7 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
                 .arg(codice, nome, sigla);
         luogo.testi = {ultima.codiceIstat, pieno,    sigla,  provincia->nome, provincia->regione,
                        dati.prefisso,      dati.cap, codice, dati.abitanti};
-        (cessato ? cessati : inVigore) << luogo;
+        (cessato ? cessati : inVigore) << std::move(luogo);
     }
     ordina(inVigore, [](const LuogoUfficiale& l) { return l.testi[int(Campo::codiceIstat)]; });
     ordina(cessati, [](const LuogoUfficiale& l) {
@@ -366,7 +368,7 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
         tabella.luoghi.append(std::move(*parte));
 
     QSet<QString> visti;
-    QSet<QString> nomiESigle;
+    QSet<std::pair<QStringView, QStringView>> nomiESigle; // sui testi dei luoghi, che restano
     for (LuogoUfficiale& luogo : tabella.luoghi) {
         const QString codice = luogo.codice();
         for (int i = 0; i < RecComune::numCampi; ++i) {
@@ -388,9 +390,11 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
         }
         if (luogo.comune().isEmpty())
             return QStringLiteral("%1: nome vuoto").arg(codice);
-        const QString chiave = luogo.comune() + u'\t' + luogo.testi[int(Campo::sigla)];
+        const std::pair<QStringView, QStringView> chiave{luogo.testi[int(Campo::comune)],
+                                                         luogo.testi[int(Campo::sigla)]};
         if (nomiESigle.contains(chiave))
-            return QStringLiteral("%1: nome e sigla ripetuti (%2)").arg(codice, chiave);
+            return QStringLiteral("%1: nome e sigla ripetuti (%2\t%3)")
+                .arg(codice, chiave.first, chiave.second);
         nomiESigle.insert(chiave);
     }
     return {};

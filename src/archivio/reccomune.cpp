@@ -16,11 +16,13 @@ RecComune RecComune::daTesti(const Testi& testi)
     QString testo(lunghezza, u' ');
     for (int i = 0; i < numCampi; ++i) {
         // Quasi sempre ogni carattere ha un byte uguale a sé, e il testo resta com'è.
-        const QStringView campo = senzaSpazi(testi[i]);
-        const QString convertito = codifica::comeLatin1(campo)
-                                       ? QString()
-                                       : codifica::daWindows1252(codifica::aWindows1252(campo));
-        const QStringView rappresentabile = convertito.isNull() ? campo : convertito;
+        const QStringView campo = senzaSpazi(QStringView(testi[i]));
+        QStringView rappresentabile = campo;
+        QString convertito;
+        if (!codifica::comeLatin1(campo)) {
+            convertito = codifica::daWindows1252(codifica::aWindows1252(campo));
+            rappresentabile = convertito;
+        }
         const qsizetype quanti = qMin<qsizetype>(rappresentabile.size(), larghezze[i]);
         testo.replace(posizioni[i], quanti, rappresentabile.data(), quanti);
     }

@@ -20,9 +20,10 @@ QString testoData(QDate giorno)
 void completa(LuogoNoto& luogo, const QString& codiceIstat)
 {
     QList<Periodo> periodi;
+    periodi.reserve(luogo.nomi.size());
     for (const NomeNelTempo& n : std::as_const(luogo.nomi))
         periodi << Periodo{n.periodo.dal, n.periodo.al.isValid() ? n.periodo.al : sempre};
-    luogo.validita = validitaDaPeriodi(periodi);
+    luogo.validita = validitaDaPeriodi(std::move(periodi));
     luogo.comune = luogo.nomi.last().nome;
     luogo.sigla = luogo.nomi.last().sigla;
     luogo.codiceIstat = codiceIstat;
@@ -49,7 +50,7 @@ void componiRegistro(const RighePerCodice& codici, LuoghiNoti& registro)
         const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         LuogoNoto luogo;
         for (const PeriodoAnpr& r : righe) {
-            const NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
+            NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
                                     nomeItaliano(r.nome),
                                     r.altroNome,
                                     r.sigla};
@@ -63,7 +64,7 @@ void componiRegistro(const RighePerCodice& codici, LuoghiNoti& registro)
                     continue;
                 }
             }
-            luogo.nomi << nome;
+            luogo.nomi << std::move(nome);
         }
         completa(luogo, righe.last().codiceIstat);
         registro.insert(codice, std::move(luogo));

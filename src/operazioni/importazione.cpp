@@ -149,7 +149,7 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
             }
             testo = vicino;
         }
-        const RecComune r = RecComune::daTesti(luogo.testi);
+        RecComune r = RecComune::daTesti(luogo.testi);
         const LuogoNoto noto = importazione.piuVecchio() && inUso.luoghi
                                    ? inUso.luoghi->value(luogo.codice())
                                    : LuogoNoto{};
@@ -159,7 +159,7 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                                               luogo.codice(), noto.comune);
             continue;
         }
-        record << r;
+        record << std::move(r);
     }
     importazione.aggiornamento = preparaAggiornamento(tabComuni, record, forniti);
     return importazione;
