@@ -146,6 +146,7 @@ struct PeriodoLetto
 {
     qsizetype indice; // fra i periodi
     int riga;
+    int codice; // lo stesso numero per ogni periodo dello stesso codice
 };
 
 // Due periodi dello stesso codice che si sovrappongono sono un file contraddittorio: il codice
@@ -154,27 +155,22 @@ struct PeriodoLetto
 // D588 è FILAGO e MARNE dal 1861 al 1928.
 QString contraddizioni(const QList<PeriodoAnpr>& periodi, std::vector<PeriodoLetto>& letti)
 {
-    // Per codice e, in ogni codice, per primo giorno, a parità nell'ordine del file: di solito il
-    // file è già così.
-    const auto prima = [&](const PeriodoLetto& x, const PeriodoLetto& y) {
-        const PeriodoAnpr& a = periodi[x.indice];
-        const PeriodoAnpr& b = periodi[y.indice];
-        const int codici = QString::compare(a.codiceCatastale, b.codiceCatastale);
-        return codici != 0 ? codici < 0 : a.dal < b.dal;
-    };
-    if (!std::is_sorted(letti.begin(), letti.end(), prima))
-        std::stable_sort(letti.begin(), letti.end(), prima);
+    // Insieme quelli di ogni codice e, in ogni codice, per primo giorno, a parità nell'ordine del
+    // file.
+    std::stable_sort(letti.begin(), letti.end(), [&](const PeriodoLetto& x, const PeriodoLetto& y) {
+        return x.codice != y.codice ? x.codice < y.codice
+                                    : periodi[x.indice].dal < periodi[y.indice].dal;
+    });
     QList<std::pair<int, QString>> errori;
     for (size_t i = 1; i < letti.size(); ++i) {
         const PeriodoAnpr& a = periodi[letti[i - 1].indice];
         const PeriodoAnpr& b = periodi[letti[i].indice];
-        if (a.codiceCatastale != b.codiceCatastale || b.dal > a.al)
+        if (letti[i - 1].codice != letti[i].codice || b.dal > a.al)
             continue;
         const int primaRiga = std::min(letti[i - 1].riga, letti[i].riga);
         const int dopo = std::max(letti[i - 1].riga, letti[i].riga);
         const bool stessiGiorni = a.dal == b.dal && a.al == b.al;
-        const bool ultimo = i + 1 == letti.size() ||
-                            periodi[letti[i + 1].indice].codiceCatastale != b.codiceCatastale;
+        const bool ultimo = i + 1 == letti.size() || letti[i + 1].codice != letti[i].codice;
         if (!stessiGiorni)
             errori.append(
                 {primaRiga, QStringLiteral("righe %1 e %2: periodi sovrapposti del codice "
@@ -246,6 +242,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     }
 
     std::vector<PeriodoLetto> letti;
+    QHash<QString, int> numeroDelCodice;
     while (!lettore.finito()) {
         if (!lettore.prossimo())
             return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
@@ -286,7 +283,10 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         }
         if (aggiornato >= 0)
             periodo.aggiornato = lettore.giorno(aggiornato);
-        letti.push_back({periodi.size(), lettore.riga()});
+        auto numero = numeroDelCodice.constFind(periodo.codiceCatastale);
+        if (numero == numeroDelCodice.cend())
+            numero = numeroDelCodice.insert(periodo.codiceCatastale, int(numeroDelCodice.size()));
+        letti.push_back({periodi.size(), lettore.riga(), numero.value()});
         periodi << std::move(periodo);
     }
     if (QString errore = contraddizioni(periodi, letti); !errore.isEmpty()) {
