@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <algorithm>
 #include <optional>
 
 // I file dell'archivio tengono il testo in Windows-1252, un byte per carattere.
@@ -35,10 +34,12 @@ inline std::optional<char> aWindows1252(QChar carattere)
 // Ogni carattere è dell'ASCII o fra 0xA0 e 0xFF: in Windows-1252 il byte è il carattere stesso.
 inline bool comeLatin1(QStringView testo)
 {
-    return std::all_of(testo.begin(), testo.end(), [](QChar carattere) {
-        const char16_t c = carattere.unicode();
-        return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
-    });
+    // Senza uscite a metà il ciclo si fa a blocchi di caratteri alla volta.
+    const char16_t* const c = testo.utf16();
+    bool tutti = true;
+    for (qsizetype i = 0; i < testo.size(); ++i)
+        tutti &= (c[i] < 0x80) | (char16_t(c[i] - 0xA0) <= 0x5F);
+    return tutti;
 }
 // Scrive in byte i testo.size() byte del testo; false se un carattere non vi si può rappresentare.
 bool aWindows1252Esatto(QStringView testo, char* byte);
