@@ -49,18 +49,18 @@ int main(int argc, char* argv[])
     const QString testo = QString::fromUtf8(tabella.readAll());
     tabella.close();
 
-    QList<RecComune> record;
-    if (const QString motivo = leggiTabellaComuni(testo, record); !motivo.isEmpty())
-        return errore(QStringLiteral("%1: %2").arg(argomenti[1], motivo));
+    const ValoreOErrore<QList<RecComune>> record = leggiTabellaComuni(testo);
+    if (!record)
+        return errore(QStringLiteral("%1: %2").arg(argomenti[1], record.errore()));
     QByteArray lista;
-    for (const RecComune& r : record)
+    for (const RecComune& r : record.valore())
         lista += r.inByte();
 
     QDir().mkpath(argomenti[2]);
     QString motivo;
     if (!scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista, motivo) ||
         !scrivi(percorsoFile(argomenti[2], nomiFile::impost),
-                impost::codifica(static_cast<qint16>(record.size())), motivo))
+                impost::codifica(static_cast<qint16>(record.valore().size())), motivo))
         return errore(motivo);
     return 0;
 }

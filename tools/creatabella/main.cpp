@@ -117,23 +117,26 @@ int main(int argc, char* argv[])
                           .arg(dati.filePath(QStringLiteral("fonti"))));
     const QString copia = dati.filePath(QStringLiteral("fonti/") + copie.last());
     QByteArray byte;
-    QList<PeriodoAnpr> anpr;
     if (!leggi(copia, byte, motivo))
         return errore(motivo);
-    if (const QString e = leggiArchivioAnpr(byte, anpr); !e.isEmpty())
-        return errore(QStringLiteral("%1: %2").arg(copia, e));
+    const ValoreOErrore<QList<PeriodoAnpr>> letti = leggiArchivioAnpr(byte);
+    if (!letti)
+        return errore(QStringLiteral("%1: %2").arg(copia, letti.errore()));
+    const QList<PeriodoAnpr>& anpr = letti.valore();
     scrivi(QStringLiteral("%1: %2 periodi").arg(copie.last()).arg(anpr.size()));
 
-    Supplemento supplemento;
     const QString fileSupplemento = dati.filePath(QStringLiteral("supplemento.tsv"));
     if (!leggi(fileSupplemento, byte, motivo))
         return errore(motivo);
-    if (const QString e = leggiSupplemento(QString::fromUtf8(byte), supplemento); !e.isEmpty())
-        return errore(QStringLiteral("%1: %2").arg(fileSupplemento, e));
+    const ValoreOErrore<Supplemento> supplementoLetto = leggiSupplemento(QString::fromUtf8(byte));
+    if (!supplementoLetto)
+        return errore(QStringLiteral("%1: %2").arg(fileSupplemento, supplementoLetto.errore()));
+    const Supplemento& supplemento = supplementoLetto.valore();
 
-    TabellaUfficiale tabella;
-    if (const QString e = componiLuoghi(anpr, supplemento, cessatiDal, tabella); !e.isEmpty())
-        return errore(e);
+    const ValoreOErrore<TabellaUfficiale> composta = componiLuoghi(anpr, supplemento, cessatiDal);
+    if (!composta)
+        return errore(composta.errore());
+    const TabellaUfficiale& tabella = composta.valore();
     for (const QString& nota : std::as_const(tabella.note))
         scrivi(QStringLiteral("  ") + nota);
     const qsizetype totale = tabella.luoghi.size();
@@ -186,9 +189,10 @@ int main(int argc, char* argv[])
     const QString fileValidita = uscita.filePath(QStringLiteral("validita.tsv"));
     const QString filePrecedenti = uscita.filePath(QStringLiteral("precedenti.tsv"));
     const QString fileRegistro = uscita.filePath(QStringLiteral("registro.tsv"));
-    LuoghiNoti luoghiDelRegistro;
-    if (const QString e = componiRegistro(anpr, supplemento, luoghiDelRegistro); !e.isEmpty())
-        return errore(e);
+    const ValoreOErrore<LuoghiNoti> registroComposto = componiRegistro(anpr, supplemento);
+    if (!registroComposto)
+        return errore(registroComposto.errore());
+    const LuoghiNoti& luoghiDelRegistro = registroComposto.valore();
     const QString registro = scriviRegistro(luoghiDelRegistro);
     qsizetype nomi = 0;
     for (const LuogoNoto& luogo : std::as_const(luoghiDelRegistro))
