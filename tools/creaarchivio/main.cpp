@@ -23,15 +23,13 @@ int errore(const QString& testo)
     return 1;
 }
 
-bool scrivi(const QString& percorso, const QByteArray& byte, QString& motivo)
+// Restituisce la spiegazione dell'errore, o una stringa vuota.
+QString scrivi(const QString& percorso, const QByteArray& byte)
 {
     QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size() || !file.commit()) {
-        motivo =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size() || !file.commit())
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString());
+    return {};
 }
 
 } // namespace
@@ -57,10 +55,11 @@ int main(int argc, char* argv[])
         lista += r.inByte();
 
     QDir().mkpath(argomenti[2]);
-    QString motivo;
-    if (!scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista, motivo) ||
-        !scrivi(percorsoFile(argomenti[2], nomiFile::impost),
-                impost::codifica(static_cast<qint16>(record.valore().size())), motivo))
+    QString motivo = scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista);
+    if (motivo.isEmpty())
+        motivo = scrivi(percorsoFile(argomenti[2], nomiFile::impost),
+                        impost::codifica(static_cast<qint16>(record.valore().size())));
+    if (!motivo.isEmpty())
         return errore(motivo);
     return 0;
 }
