@@ -194,9 +194,9 @@ QString contraddizioni(const QList<PeriodoAnpr>& periodi, std::vector<PeriodoLet
 
 } // namespace
 
-QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
+ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
 {
-    periodi.clear();
+    QList<PeriodoAnpr> periodi;
     // Quasi sempre il file è tutto UTF-8 ben fatto, e si legge com'è.
     if (!byte.isValidUtf8()) {
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -205,9 +205,11 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         // lettere accentate: si dice la prima riga che non è UTF-8.
         if (utf8.hasError()) {
             const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
-            return QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato "
-                                  "salvato in Windows-1252, come fa Excel)")
-                .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
+            return Errore{
+                QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
+                               "in Windows-1252, come fa Excel)")
+                    .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') +
+                         1)};
         }
         // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene
         // per il seguito, e non sono nel testo: non si leggono.
@@ -219,7 +221,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
     RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
     if (!lettore.prossimo())
-        return QStringLiteral("riga 1: virgolette non chiuse");
+        return Errore{QStringLiteral("riga 1: virgolette non chiuse")};
     const QStringList colonne = lettore.valori();
     QHash<QString, qsizetype> posto;
     for (qsizetype i = 0; i < colonne.size(); ++i)
@@ -236,23 +238,24 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     const qsizetype altroNome = colonna("ALTRADENOMINAZIONE");
     for (const qsizetype c : {dal, al, istat, catastale, nome, sigla, stato}) {
         if (c < 0)
-            return QStringLiteral("riga 1: mancano le colonne DATAISTITUZIONE, DATACESSAZIONE, "
-                                  "CODISTAT, CODCATASTALE, DENOMINAZIONE_IT, SIGLAPROVINCIA o "
-                                  "STATO");
+            return Errore{
+                QStringLiteral("riga 1: mancano le colonne DATAISTITUZIONE, DATACESSAZIONE, "
+                               "CODISTAT, CODCATASTALE, DENOMINAZIONE_IT, SIGLAPROVINCIA o "
+                               "STATO")};
     }
 
     std::vector<PeriodoLetto> letti;
     QHash<QString, int> numeroDelCodice;
     while (!lettore.finito()) {
         if (!lettore.prossimo())
-            return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
+            return Errore{QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga())};
         if (lettore.rigaBianca())
             continue;
         if (lettore.quanti() != colonne.size())
-            return QStringLiteral("riga %1: %2 valori invece di %3")
-                .arg(lettore.riga())
-                .arg(lettore.quanti())
-                .arg(colonne.size());
+            return Errore{QStringLiteral("riga %1: %2 valori invece di %3")
+                              .arg(lettore.riga())
+                              .arg(lettore.quanti())
+                              .arg(colonne.size())};
         PeriodoAnpr periodo;
         periodo.codiceCatastale = lettore.valore(catastale);
         if (periodo.codiceCatastale == u"ND")
@@ -260,7 +263,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.dal = lettore.giorno(dal);
         periodo.al = lettore.giorno(al);
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
-            return QStringLiteral("riga %1: date non valide").arg(lettore.riga());
+            return Errore{QStringLiteral("riga %1: date non valide").arg(lettore.riga())};
         periodo.codiceIstat = lettore.valore(istat);
         periodo.nome = lettore.valore(nome);
         periodo.sigla = lettore.valore(sigla);
@@ -270,10 +273,11 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
               std::pair{&periodo.nome, "DENOMINAZIONE_IT"},
               std::pair{&periodo.sigla, "SIGLAPROVINCIA"}}) {
             if (conControllo(*valore))
-                return QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
-                                      "altro) in %2")
-                    .arg(lettore.riga())
-                    .arg(QLatin1String(nomeColonna));
+                return Errore{
+                    QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
+                                   "altro) in %2")
+                        .arg(lettore.riga())
+                        .arg(QLatin1String(nomeColonna))};
         }
         periodo.inVigore = lettore.vale(stato, "A");
         if (altroNome >= 0) {
@@ -289,9 +293,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         letti.push_back({periodi.size(), lettore.riga(), numero.value()});
         periodi << std::move(periodo);
     }
-    if (QString errore = contraddizioni(periodi, letti); !errore.isEmpty()) {
-        periodi.clear();
-        return errore;
-    }
-    return {};
+    if (QString errore = contraddizioni(periodi, letti); !errore.isEmpty())
+        return Errore{errore};
+    return periodi;
 }

@@ -89,9 +89,9 @@ QString nomeItaliano(const QString& nome)
     return barra < 0 ? nome : nome.left(barra);
 }
 
-QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
+ValoreOErrore<Supplemento> leggiSupplemento(QStringView testo)
 {
-    supplemento = {};
+    Supplemento supplemento;
     int numero = 0;
     for (const QStringView linea : testo.tokenize(u'\n')) {
         ++numero;
@@ -99,7 +99,7 @@ QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
             continue;
         const QList<QStringView> v = linea.split(u'\t');
         const auto errore = [&](const QString& motivo) {
-            return QStringLiteral("riga %1: %2").arg(numero).arg(motivo);
+            return Errore{QStringLiteral("riga %1: %2").arg(numero).arg(motivo)};
         };
         const QStringView tipo = v[0];
         static const QHash<QString, int> campi{
@@ -142,7 +142,7 @@ QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
             supplemento.stati << Supplemento::Stato{s(1), s(2), s(3), {a, b}};
         }
     }
-    return {};
+    return supplemento;
 }
 
 Validita validitaDaPeriodi(QList<Periodo> righe)
@@ -236,10 +236,10 @@ QString nomeCessato(const QString& nome, QDate ultimoGiorno)
     return breve.isEmpty() ? QString() : breve + suffisso;
 }
 
-QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                       RighePerCodice& codici, QStringList& note)
+ValoreOErrore<RighePerCodice> righePerCodice(const QList<PeriodoAnpr>& anpr,
+                                             const Supplemento& supplemento)
 {
-    codici = {};
+    RighePerCodice codici;
     codici.righe.reserve(anpr.size());
     const auto aggiungi = [&](const PeriodoAnpr& p) {
         auto c = codici.righe.find(p.codiceCatastale);
@@ -265,46 +265,45 @@ QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supple
         if (std::none_of(righe.begin(), righe.end(),
                          [&](const PeriodoAnpr& r) { return r.al >= p.dal; })) {
             aggiungi(p);
-            note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
-                        .arg(p.codiceCatastale, p.nome, p.sigla, p.dal.toString(Qt::ISODate));
+            codici.note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
+                               .arg(p.codiceCatastale, p.nome, p.sigla,
+                                    p.dal.toString(Qt::ISODate));
         }
     }
     for (const auto& [codice, giorno] : supplemento.cessati) {
         auto c = codici.righe.find(codice);
         if (c == codici.righe.end())
-            return QStringLiteral("%1: cessato il %2, ma l'ANPR non lo conosce")
-                .arg(codice, giorno.toString(Qt::ISODate));
+            return Errore{QStringLiteral("%1: cessato il %2, ma l'ANPR non lo conosce")
+                              .arg(codice, giorno.toString(Qt::ISODate))};
         for (PeriodoAnpr& r : *c) {
             if (r.al == sempre && r.dal <= giorno) {
                 r.al = giorno;
                 r.inVigore = false;
-                note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
-                            .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
+                codici.note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
+                                   .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
             }
         }
     }
     for (QList<PeriodoAnpr>& righe : codici.righe)
         std::sort(righe.begin(), righe.end(),
                   [](const PeriodoAnpr& x, const PeriodoAnpr& y) { return x.dal < y.dal; });
-    return {};
+    return codici;
 }
 
-QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                      QDate cessatiDal, TabellaUfficiale& tabella)
+ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
+                                              const Supplemento& supplemento, QDate cessatiDal)
 {
-    tabella = {};
-    RighePerCodice codici;
-    QStringList note;
-    if (QString errore = righePerCodice(anpr, supplemento, codici, note); !errore.isEmpty())
-        return errore;
-    return componiLuoghi(codici, note, supplemento, cessatiDal, tabella);
+    const ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
+    if (!righe)
+        return Errore{righe.errore()};
+    return componiLuoghi(righe.valore(), supplemento, cessatiDal);
 }
 
-QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
-                      const Supplemento& supplemento, QDate cessatiDal, TabellaUfficiale& tabella)
+ValoreOErrore<TabellaUfficiale> componiLuoghi(const RighePerCodice& codici,
+                                              const Supplemento& supplemento, QDate cessatiDal)
 {
-    tabella = {};
-    tabella.note = note;
+    TabellaUfficiale tabella;
+    tabella.note = codici.note;
 
     QList<LuogoUfficiale> inVigore;
     QList<LuogoUfficiale> cessati;
@@ -337,8 +336,8 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
         const QString sigla = supplemento.sigleCambiate.value(ultima.sigla, ultima.sigla);
         const auto provincia = supplemento.province.constFind(sigla);
         if (provincia == supplemento.province.cend())
-            return QStringLiteral("%1 %2: la provincia %3 non è nel supplemento")
-                .arg(codice, nome, sigla);
+            return Errore{QStringLiteral("%1 %2: la provincia %3 non è nel supplemento")
+                              .arg(codice, nome, sigla)};
         luogo.testi = {ultima.codiceIstat, pieno,    sigla,  provincia->nome, provincia->regione,
                        dati.prefisso,      dati.cap, codice, dati.abitanti};
         (cessato ? cessati : inVigore) << std::move(luogo);
@@ -378,9 +377,10 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
                 continue; // entro lo lascerebbe com'è
             const QString breve = entro(testo, RecComune::larghezza(campo), campo == Campo::comune);
             if (breve.isEmpty() && !testo.isEmpty())
-                return QStringLiteral("%1: \"%2\" non sta in %3 caratteri e non si sa accorciare")
-                    .arg(codice, testo)
-                    .arg(RecComune::larghezza(campo));
+                return Errore{
+                    QStringLiteral("%1: \"%2\" non sta in %3 caratteri e non si sa accorciare")
+                        .arg(codice, testo)
+                        .arg(RecComune::larghezza(campo))};
             if (breve != testo) {
                 if (!visti.contains(testo))
                     tabella.note << QStringLiteral("accorciato: %1 → %2").arg(testo, breve);
@@ -389,13 +389,13 @@ QString componiLuoghi(const RighePerCodice& codici, const QStringList& note,
             }
         }
         if (luogo.comune().isEmpty())
-            return QStringLiteral("%1: nome vuoto").arg(codice);
+            return Errore{QStringLiteral("%1: nome vuoto").arg(codice)};
         const std::pair<QStringView, QStringView> chiave{luogo.testi[int(Campo::comune)],
                                                          luogo.testi[int(Campo::sigla)]};
         if (nomiESigle.contains(chiave))
-            return QStringLiteral("%1: nome e sigla ripetuti (%2\t%3)")
-                .arg(codice, chiave.first, chiave.second);
+            return Errore{QStringLiteral("%1: nome e sigla ripetuti (%2\t%3)")
+                              .arg(codice, chiave.first, chiave.second)};
         nomiESigle.insert(chiave);
     }
-    return {};
+    return tabella;
 }

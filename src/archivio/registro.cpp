@@ -31,21 +31,18 @@ void completa(LuogoNoto& luogo, const QString& codiceIstat)
 
 } // namespace
 
-QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                        LuoghiNoti& registro)
+ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
+                                          const Supplemento& supplemento)
 {
-    registro.clear();
-    RighePerCodice codici;
-    QStringList note;
-    if (QString errore = righePerCodice(anpr, supplemento, codici, note); !errore.isEmpty())
-        return errore;
-    componiRegistro(codici, registro);
-    return {};
+    const ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
+    if (!righe)
+        return Errore{righe.errore()};
+    return componiRegistro(righe.valore());
 }
 
-void componiRegistro(const RighePerCodice& codici, LuoghiNoti& registro)
+LuoghiNoti componiRegistro(const RighePerCodice& codici)
 {
-    registro.clear();
+    LuoghiNoti registro;
     for (const QString& codice : codici.ordine) {
         const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         LuogoNoto luogo;
@@ -69,6 +66,7 @@ void componiRegistro(const RighePerCodice& codici, LuoghiNoti& registro)
         completa(luogo, righe.last().codiceIstat);
         registro.insert(codice, std::move(luogo));
     }
+    return registro;
 }
 
 QString scriviRegistro(const LuoghiNoti& registro)
@@ -88,9 +86,9 @@ QString scriviRegistro(const LuoghiNoti& registro)
     return testo;
 }
 
-QString leggiRegistro(QStringView testo, LuoghiNoti& registro)
+ValoreOErrore<LuoghiNoti> leggiRegistro(QStringView testo)
 {
-    registro.clear();
+    LuoghiNoti registro;
     QHash<QString, QString> istat;
     const QString errore = perOgniRiga(testo, campiRiga, [&](const QList<QStringView>& v) {
         const QString codice = v[0].toString();
@@ -108,13 +106,11 @@ QString leggiRegistro(QStringView testo, LuoghiNoti& registro)
         istat.insert(codice, v[4].toString());
         return QString();
     });
-    if (!errore.isEmpty()) {
-        registro.clear();
-        return errore;
-    }
+    if (!errore.isEmpty())
+        return Errore{errore};
     for (auto luogo = registro.begin(); luogo != registro.end(); ++luogo)
         completa(*luogo, istat.value(luogo.key()));
-    return {};
+    return registro;
 }
 
 void unisciRegistro(LuoghiNoti& luoghi, const LuoghiNoti& registro)

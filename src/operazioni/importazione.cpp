@@ -96,15 +96,17 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                                       "binario o un testo in UTF-16, mentre l'archivio è un testo "
                                       "CSV in UTF-8."));
 
-    QList<PeriodoAnpr> periodi;
-    if (const QString errore = leggiArchivioAnpr(file, periodi); !errore.isEmpty())
+    const ValoreOErrore<QList<PeriodoAnpr>> letti = leggiArchivioAnpr(file);
+    if (!letti)
         return rifiuta(
             // Senza un'intestazione che si legge il file non è tagliato: è un altro file.
-            finisceTagliato(file) && !errore.startsWith(u"riga 1:")
+            finisceTagliato(file) && !letti.errore().startsWith(u"riga 1:")
                 ? QStringLiteral("Il file finisce a metà di una riga: lo scaricamento "
                                  "si è interrotto (%1).")
-                      .arg(errore)
-                : QStringLiteral("Il file non è l'archivio dei comuni dell'ANPR: %1.").arg(errore));
+                      .arg(letti.errore())
+                : QStringLiteral("Il file non è l'archivio dei comuni dell'ANPR: %1.")
+                      .arg(letti.errore()));
+    const QList<PeriodoAnpr>& periodi = letti.valore();
     QSet<QString> inVigore;
     for (const PeriodoAnpr& p : std::as_const(periodi)) {
         if (p.inVigore)
@@ -128,15 +130,14 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
 
     const Supplemento conIDati = conDatiDellArchivio(supplemento, tabComuni);
     // Le righe per codice servono sia ai luoghi sia al registro: si raccolgono una volta.
-    RighePerCodice codici;
-    QStringList note;
-    if (const QString errore = righePerCodice(periodi, conIDati, codici, note); !errore.isEmpty())
-        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
-    if (const QString errore =
-            componiLuoghi(codici, note, conIDati, cessatiDal, importazione.luoghi);
-        !errore.isEmpty())
-        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
-    componiRegistro(codici, importazione.registro);
+    const ValoreOErrore<RighePerCodice> codici = righePerCodice(periodi, conIDati);
+    if (!codici)
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(codici.errore()));
+    ValoreOErrore<TabellaUfficiale> luoghi = componiLuoghi(codici.valore(), conIDati, cessatiDal);
+    if (!luoghi)
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(luoghi.errore()));
+    importazione.luoghi = std::move(luoghi).valore();
+    importazione.registro = componiRegistro(codici.valore());
 
     QList<RecComune> record;
     QSet<QString> visti;
