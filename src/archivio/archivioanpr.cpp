@@ -208,8 +208,7 @@ ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
             return Errore{
                 QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
                                "in Windows-1252, come fa Excel)")
-                    .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') +
-                         1)};
+                    .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1)};
         }
         // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene
         // per il seguito, e non sono nel testo: non si leggono.

@@ -65,8 +65,7 @@ QString chiaveNome(const QString& nome)
 
 // I luoghi in ordine di chiave, a parità nell'ordine che avevano: la chiave di ciascuno si
 // calcola una volta sola, non a ogni confronto.
-template <typename Chiave>
-void ordina(QList<LuogoUfficiale>& luoghi, Chiave chiave)
+template <typename Chiave> void ordina(QList<LuogoUfficiale>& luoghi, Chiave chiave)
 {
     std::vector<std::pair<decltype(chiave(luoghi.first())), qsizetype>> chiavi;
     chiavi.reserve(size_t(luoghi.size()));

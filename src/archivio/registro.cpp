@@ -48,9 +48,9 @@ LuoghiNoti componiRegistro(const RighePerCodice& codici)
         LuogoNoto luogo;
         for (const PeriodoAnpr& r : righe) {
             NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
-                                    nomeItaliano(r.nome),
-                                    r.altroNome,
-                                    r.sigla};
+                              nomeItaliano(r.nome),
+                              r.altroNome,
+                              r.sigla};
             if (!luogo.nomi.isEmpty()) {
                 NomeNelTempo& prima = luogo.nomi.last();
                 if (prima.nome == nome.nome && prima.altroNome == nome.altroNome &&
