@@ -243,7 +243,10 @@ ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
                                "STATO")};
     }
 
+    // Un periodo per riga al più: la lista non cresce a pezzi, copiando ogni volta i periodi.
+    periodi.reserve(std::count(byte.begin(), byte.end(), '\n') + 1);
     std::vector<PeriodoLetto> letti;
+    letti.reserve(size_t(periodi.capacity()));
     QHash<QString, int> numeroDelCodice;
     while (!lettore.finito()) {
         if (!lettore.prossimo())

@@ -143,12 +143,16 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
     QSet<QString> visti;
     for (LuogoUfficiale& luogo : importazione.luoghi.luoghi) {
         for (QString& testo : luogo.testi) {
-            const QString vicino = lettereVicine(testo);
-            if (vicino != testo && !visti.contains(testo)) {
+            if (codifica::comeLatin1(testo))
+                continue; // quasi sempre: Windows-1252 lo tiene com'è
+            QString vicino = lettereVicine(testo);
+            if (vicino == testo)
+                continue;
+            if (!visti.contains(testo)) {
                 importazione.traslitterati << testo + QStringLiteral(" → ") + vicino;
                 visti.insert(testo);
             }
-            testo = vicino;
+            testo = std::move(vicino);
         }
         RecComune r = RecComune::daTesti(luogo.testi);
         const LuogoNoto noto = importazione.piuVecchio() && inUso.luoghi
