@@ -31,11 +31,11 @@ public:
         bool perLeParole;        // oltre il limite, trovato per le parole
     };
 
-    // I nomi lunghi quanto chiave a meno di limite caratteri con distanzaDiModifica(chiave, nome,
-    // limite) non oltre limite; poi, fra gli altri, quelli che hanno tutte parole fra le loro (il
-    // nome con chiaveDelNome, diviso agli spazi) e le contengono come testo, con distanzaDiModifica
-    // se la lunghezza è entro il limite e altrimenti limite + 1. Ogni nome una volta sola, in un
-    // ordine che non conta.
+    // I nomi con distanzaDiModifica(chiave, nome, limite) entro limite, che sono lunghi quanto
+    // chiave a meno di limite caratteri; poi, fra gli altri, quelli che hanno fra le loro parole
+    // (il nome con chiaveDelNome, diviso agli spazi) ciascuna di parole e la contengono come testo,
+    // con distanzaDiModifica se la lunghezza è entro il limite e altrimenti limite + 1. Ogni nome
+    // una volta sola, in un ordine che non conta.
     std::vector<Trovato> cerca(QStringView chiave, int limite, const QStringList& parole) const;
 
 private:
