@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -442,8 +443,23 @@ public:
     // Il valore del tratto del giorno; fai() lo fa per quel giorno, se è il primo.
     template <typename Fai> const T& valore(QDate giorno, Fai&& fai) const
     {
-        const auto tratto = std::upper_bound(confini.cbegin(), confini.cend(), giorno);
-        return valori[size_t(tratto - confini.cbegin())].valore(std::forward<Fai>(fai));
+        return *tratto(giorno, std::forward<Fai>(fai)).valore;
+    }
+
+    // Lo stesso, con i giorni giuliani in cui il tratto comincia, compreso, e finisce, escluso.
+    struct Tratto
+    {
+        const T* valore;
+        qint64 dal;
+        qint64 al;
+    };
+    template <typename Fai> Tratto tratto(QDate giorno, Fai&& fai) const
+    {
+        const auto dopo = std::upper_bound(confini.cbegin(), confini.cend(), giorno);
+        const size_t k = size_t(dopo - confini.cbegin());
+        return {&valori[k].valore(std::forward<Fai>(fai)),
+                k == 0 ? std::numeric_limits<qint64>::min() : confini[qsizetype(k) - 1].toJulianDay(),
+                dopo == confini.cend() ? std::numeric_limits<qint64>::max() : dopo->toJulianDay()};
     }
 
 private:
@@ -613,10 +629,13 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
     return scelta;
 }
 
-const SceltaPerLaData& IndiciLuoghi::scelta(const TrattiDelLuogo& tratti, QDate nascita) const
+IndiciLuoghi::SceltaDelTratto IndiciLuoghi::scelta(const TrattiDelLuogo& tratti,
+                                                  QDate nascita) const
 {
     // Dentro il tratto la scelta è la stessa per ogni giorno: vale quella del primo che arriva.
-    return tratti.scelte.valore(nascita, [&] { return sceltaDelGiorno(tratti.righe, nascita); });
+    const auto tratto =
+        tratti.scelte.tratto(nascita, [&] { return sceltaDelGiorno(tratti.righe, nascita); });
+    return {tratto.valore, tratto.dal, tratto.al};
 }
 
 const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, const QString& nome,
@@ -635,7 +654,14 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate
 {
     if (!nascita.isValid())
         return perLaData(luogo.righe, nascita);
-    return indici->scelta(*luogo.tratti, nascita);
+    if (scelteRicordate.empty())
+        scelteRicordate.resize(size_t(tab.numComuni()) + 1);
+    SceltaRicordata& ricordata = scelteRicordate[size_t(luogo.riga)];
+    const qint64 giorno = nascita.toJulianDay();
+    if (ricordata.tratti != luogo.tratti || giorno < ricordata.tratto.dal ||
+        giorno >= ricordata.tratto.al)
+        ricordata = {luogo.tratti, indici->scelta(*luogo.tratti, nascita)};
+    return *ricordata.tratto.scelta;
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)
@@ -644,7 +670,7 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, 
         senzaData = indici->sceltaDelGiorno(righe, nascita);
         return senzaData;
     }
-    return indici->scelta(indici->tratti(righe), nascita);
+    return *indici->scelta(indici->tratti(righe), nascita).scelta;
 }
 
 const LuogoAllaNascita& LuoghiElenco::alloraDelCodice(const QString& codice, QDate nascita)

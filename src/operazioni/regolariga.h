@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
 // che la riga non ha.
@@ -123,9 +124,16 @@ public:
     const LuogoTrovato& esatto(int riga);
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
     const TrattiDelLuogo& tratti(const QList<int>& righe);
-    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo, che vale per
-    // tutto il tratto.
-    const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
+    // La scelta di un tratto di tempo, che vale per tutto il tratto: dal giorno giuliano dal,
+    // compreso, ad al, escluso.
+    struct SceltaDelTratto
+    {
+        const SceltaPerLaData* scelta = nullptr;
+        qint64 dal = 0;
+        qint64 al = 0;
+    };
+    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo.
+    SceltaDelTratto scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
     // Per il luogo di un codice catastale con il nome e la sigla con cui si mostra (quelli di
@@ -216,6 +224,14 @@ private:
     // NUL.
     QHash<QString, Luogo> fatte;
     QString chiave; // riusata per cercare in fatte
+    // Per riga della tabella, l'ultima scelta per la data chiesta con i tratti di quelle righe: le
+    // righe di un elenco che nascono nello stesso tratto non tornano negli indici in comune.
+    struct SceltaRicordata
+    {
+        const TrattiDelLuogo* tratti = nullptr;
+        IndiciLuoghi::SceltaDelTratto tratto;
+    };
+    std::vector<SceltaRicordata> scelteRicordate;
 };
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione e
