@@ -333,9 +333,16 @@ QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
     return lettere ? QString() : QStringLiteral("%1 senza lettere: %2").arg(quale, testo);
 }
 
-// Il codice e, quando c'è, quello che serve al confronto.
-RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
+// Il codice e, quando c'è, quello che serve al confronto, in esito, riusandone la memoria.
+void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto,
+             RisultatoRiga& esito)
 {
+    const auto senzaCodice = [&](Giudizio giudizio, const QString& nota) {
+        esito.problema = true;
+        esito.codice.truncate(0); // la memoria resta per il prossimo
+        esito.giudizio = giudizio;
+        esito.nota = nota;
+    };
     QString problemi;
     bool illeggibile = false;
     const std::pair<QStringView, QStringView> parti[] = {{pulito(dati.cognome), u"cognome"},
@@ -353,7 +360,7 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
     if (!luogo.riga)
         aggiungi(problemi, luogo.nota);
     if (!problemi.isEmpty())
-        return {true, {}, Giudizio::nonCalcolato, problemi};
+        return senzaCodice(Giudizio::nonCalcolato, problemi);
 
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
@@ -365,12 +372,12 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
     if (allora.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
         aggiungi(nota, allora.nota);
-        return {true, {}, Giudizio::daControllare, nota};
+        return senzaCodice(Giudizio::daControllare, nota);
     }
     const QString& codiceLuogo = allora.codice;
-    RisultatoRiga esito;
-    esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
-                                 codiceLuogo);
+    componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese,
+                    data.anno, codiceLuogo);
+    esito.problema = false;
     esito.giudizio = Giudizio::calcolato;
     esito.nota = luogo.nota;
     if (const QString cessato =
@@ -385,6 +392,12 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
         aggiungi(esito.nota, allora.nota);
     }
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo, esito.codice));
+}
+
+RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
+{
+    RisultatoRiga esito;
+    calcola(dati, luoghi, confronto, esito);
     return esito;
 }
 
@@ -839,6 +852,11 @@ const QString& testoGiudizio(Giudizio giudizio)
 RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 {
     return calcola(dati, luoghi, nullptr);
+}
+
+void calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi, RisultatoRiga& esito)
+{
+    calcola(dati, luoghi, nullptr, esito);
 }
 
 RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)

@@ -243,6 +243,8 @@ private:
 // nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice
 // dell'altra forma.
 RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
+// Lo stesso in esito, riusandone la memoria: in un elenco, una riga dopo l'altra.
+void calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi, RisultatoRiga& esito);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
 // per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso
