@@ -311,19 +311,20 @@ struct PerIlConfronto
 // lettera che la sua codifica non ha), nessuna lettera, lettere senza una forma latina.
 QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
 {
-    if (testo.contains(u'?') || testo.contains(QChar::ReplacementCharacter)) {
+    // Quasi tutti i nomi: solo ASCII, senza U+FFFD e con le lettere di base che hanno già.
+    const bool ascii =
+        std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (testo.contains(u'?') || (!ascii && testo.contains(QChar::ReplacementCharacter))) {
         if (illeggibile)
             return {};
         illeggibile = true;
         return QStringLiteral("lettera illeggibile: il file ha perso delle lettere; salvarlo come "
                               "CSV UTF-8");
     }
-    if (const QString senza = lettereSenzaBase(testo); !senza.isEmpty())
+    if (const QString senza = ascii ? QString() : lettereSenzaBase(testo); !senza.isEmpty())
         return QStringLiteral("%1 con lettere che il codice non può scrivere: %2")
             .arg(quale, senza);
-    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
-    const QList<uint> caratteri =
-        std::all_of(testo.begin(), testo.end(), ascii) ? QList<uint>() : testo.toUcs4();
+    const QList<uint> caratteri = ascii ? QList<uint>() : testo.toUcs4();
     const bool lettere =
         std::any_of(testo.begin(), testo.end(),
                     [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }) ||
@@ -375,8 +376,8 @@ void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confron
         return senzaCodice(Giudizio::daControllare, nota);
     }
     const QString& codiceLuogo = allora.codice;
-    componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese,
-                    data.anno, codiceLuogo);
+    componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
+                    codiceLuogo);
     esito.problema = false;
     esito.giudizio = Giudizio::calcolato;
     esito.nota = luogo.nota;
@@ -471,7 +472,8 @@ public:
         const auto dopo = std::upper_bound(confini.cbegin(), confini.cend(), giorno);
         const size_t k = size_t(dopo - confini.cbegin());
         return {&valori[k].valore(std::forward<Fai>(fai)),
-                k == 0 ? std::numeric_limits<qint64>::min() : confini[qsizetype(k) - 1].toJulianDay(),
+                k == 0 ? std::numeric_limits<qint64>::min()
+                       : confini[qsizetype(k) - 1].toJulianDay(),
                 dopo == confini.cend() ? std::numeric_limits<qint64>::max() : dopo->toJulianDay()};
     }
 
@@ -643,7 +645,7 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
 }
 
 IndiciLuoghi::SceltaDelTratto IndiciLuoghi::scelta(const TrattiDelLuogo& tratti,
-                                                  QDate nascita) const
+                                                   QDate nascita) const
 {
     // Dentro il tratto la scelta è la stessa per ogni giorno: vale quella del primo che arriva.
     const auto tratto =
