@@ -257,7 +257,7 @@ QString descrizione(const TabComuni& tab, int riga)
 // Il codice dell'altra forma in uso delle lettere Ä, Ö, Ü, Æ, Œ e ß, se il cognome o il nome ne
 // hanno e se non è codice, quello già calcolato.
 QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
-                   const QString& codiceLuogo, const QString& codice)
+                   QStringView codiceLuogo, const QString& codice)
 {
     if (lettereDueForme(dati.cognome).isEmpty() && lettereDueForme(dati.nome).isEmpty())
         return {}; // il caso di quasi tutte le righe, senza unire i due testi
@@ -366,7 +366,7 @@ void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confron
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
-    const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
+    const auto [scelto, codiceLuogo] = luoghi.perLaData(luogo, nascita);
     const LuogoAllaNascita& allora = scelto.luogo;
     if (confronto)
         *confronto = {allora.regola, allora.riga, sesso, data.giorno, data.mese, data.annoScritto};
@@ -375,7 +375,6 @@ void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confron
         aggiungi(nota, allora.nota);
         return senzaCodice(Giudizio::daControllare, nota);
     }
-    const QString& codiceLuogo = allora.codice;
     componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                     codiceLuogo);
     esito.problema = false;
@@ -665,18 +664,29 @@ const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, con
     });
 }
 
-const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
+LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
 {
-    if (!nascita.isValid())
-        return perLaData(luogo.righe, nascita);
+    if (!nascita.isValid()) {
+        const PerLaData& scelta = perLaData(luogo.righe, nascita);
+        return {scelta, scelta.luogo.codice};
+    }
     if (scelteRicordate.empty())
         scelteRicordate.resize(size_t(tab.numComuni()) + 1);
     SceltaRicordata& ricordata = scelteRicordate[size_t(luogo.riga)];
     const qint64 giorno = nascita.toJulianDay();
     if (ricordata.tratti != luogo.tratti || giorno < ricordata.tratto.dal ||
-        giorno >= ricordata.tratto.al)
+        giorno >= ricordata.tratto.al) {
         ricordata = {luogo.tratti, indici->scelta(*luogo.tratti, nascita)};
-    return *ricordata.tratto.scelta;
+        const QString& codice = ricordata.tratto.scelta->luogo.codice;
+        if (codice.size() <= qsizetype(ricordata.codice.size())) {
+            std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());
+            ricordata.lunghezzaCodice = codice.size();
+        }
+    }
+    const PerLaData& scelta = *ricordata.tratto.scelta;
+    if (ricordata.lunghezzaCodice < 0)
+        return {scelta, scelta.luogo.codice};
+    return {scelta, QStringView(ricordata.codice.data(), ricordata.lunghezzaCodice)};
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -190,8 +191,15 @@ public:
     using Luogo = LuogoTrovato;
     const Luogo& trova(const QString& comune, const QString& provincia);
 
-    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato.
-    const PerLaData& perLaData(const Luogo& luogo, QDate nascita);
+    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato,
+    // con il codice del luogo scelto (quello della scelta, o lo stesso nella memoria del
+    // calcolatore, che una riga dopo l'altra si legge prima).
+    struct SceltaConCodice
+    {
+        const PerLaData& scelta;
+        QStringView codice;
+    };
+    SceltaConCodice perLaData(const Luogo& luogo, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
     const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
     // Per il luogo di un codice catastale, come lo guarda la lettura di un codice
@@ -230,6 +238,8 @@ private:
     {
         const TrattiDelLuogo* tratti = nullptr;
         IndiciLuoghi::SceltaDelTratto tratto;
+        std::array<char16_t, 4> codice{}; // quello della scelta, se ci sta
+        qsizetype lunghezzaCodice = -1;   // -1 se non ci sta
     };
     std::vector<SceltaRicordata> scelteRicordate;
 };
