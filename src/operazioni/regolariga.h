@@ -62,8 +62,9 @@ const QString& testoGiudizio(RisultatoRiga::Giudizio giudizio);
 // Il luogo alla nascita di un luogo trovato, per chi è nato in un giorno.
 struct SceltaPerLaData
 {
-    LuogoAllaNascita luogo;
+    // Prima del luogo, così sta vicino alla regola e alla nota, che un elenco legge a ogni riga.
     bool noto = false; // la validità del codice della riga scelta è nota
+    LuogoAllaNascita luogo;
 };
 
 // Le scelte per la data di un luogo, per tratti di tempo: fra due giorni in cui la regola del luogo
