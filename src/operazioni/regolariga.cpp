@@ -666,27 +666,30 @@ const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, con
 
 LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
 {
-    if (!nascita.isValid()) {
-        const PerLaData& scelta = perLaData(luogo.righe, nascita);
+    // I giorni di una data di nascita letta stanno sempre fra questi.
+    constexpr qint64 primo = std::numeric_limits<qint32>::min();
+    constexpr qint64 ultimo = std::numeric_limits<qint32>::max();
+    const qint64 giorno = nascita.isValid() ? nascita.toJulianDay() : primo;
+    if (giorno <= primo || giorno >= ultimo) {
+        const PerLaData& scelta = nascita.isValid() ? *indici->scelta(*luogo.tratti, nascita).scelta
+                                                    : perLaData(luogo.righe, nascita);
         return {scelta, scelta.luogo.codice};
     }
     if (scelteRicordate.empty())
         scelteRicordate.resize(size_t(tab.numComuni()) + 1);
     SceltaRicordata& ricordata = scelteRicordate[size_t(luogo.riga)];
-    const qint64 giorno = nascita.toJulianDay();
-    if (ricordata.tratti != luogo.tratti || giorno < ricordata.tratto.dal ||
-        giorno >= ricordata.tratto.al) {
-        ricordata = {luogo.tratti, indici->scelta(*luogo.tratti, nascita)};
-        const QString& codice = ricordata.tratto.scelta->luogo.codice;
-        if (codice.size() <= qsizetype(ricordata.codice.size())) {
+    if (ricordata.tratti != luogo.tratti || giorno < ricordata.dal || giorno >= ricordata.al) {
+        const IndiciLuoghi::SceltaDelTratto tratto = indici->scelta(*luogo.tratti, nascita);
+        ricordata = {luogo.tratti, tratto.scelta, qint32(std::clamp(tratto.dal, primo, ultimo)),
+                     qint32(std::clamp(tratto.al, primo, ultimo))};
+        const QString& codice = tratto.scelta->luogo.codice;
+        if (codice.size() <= qsizetype(ricordata.codice.size()) && !codice.contains(QChar(0)))
             std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());
-            ricordata.lunghezzaCodice = codice.size();
-        }
     }
-    const PerLaData& scelta = *ricordata.tratto.scelta;
-    if (ricordata.lunghezzaCodice < 0)
-        return {scelta, scelta.luogo.codice};
-    return {scelta, QStringView(ricordata.codice.data(), ricordata.lunghezzaCodice)};
+    const auto fine = std::find(ricordata.codice.cbegin(), ricordata.codice.cend(), u'\0');
+    if (fine == ricordata.codice.cbegin())
+        return {*ricordata.scelta, ricordata.scelta->luogo.codice};
+    return {*ricordata.scelta, QStringView(ricordata.codice.cbegin(), fine)};
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)

@@ -238,9 +238,12 @@ private:
     struct SceltaRicordata
     {
         const TrattiDelLuogo* tratti = nullptr;
-        IndiciLuoghi::SceltaDelTratto tratto;
-        std::array<char16_t, 4> codice{}; // quello della scelta, se ci sta
-        qsizetype lunghezzaCodice = -1;   // -1 se non ci sta
+        const PerLaData* scelta = nullptr;
+        qint32 dal = 0; // i giorni giuliani del tratto, dal compreso, al escluso
+        qint32 al = 0;
+        // Il codice della scelta, se ci sta e non ha caratteri nulli; un nullo dopo l'ultimo, se
+        // è più corto. Vuoto se no: vale quello della scelta.
+        std::array<char16_t, 4> codice{};
     };
     std::vector<SceltaRicordata> scelteRicordate;
 };
