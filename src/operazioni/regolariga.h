@@ -5,16 +5,19 @@
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/luogonascita.h"
+#include "operazioni/indicevicini.h"
 #include "operazioni/unavolta.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
 // che la riga non ha.
@@ -60,8 +63,9 @@ const QString& testoGiudizio(RisultatoRiga::Giudizio giudizio);
 // Il luogo alla nascita di un luogo trovato, per chi è nato in un giorno.
 struct SceltaPerLaData
 {
-    LuogoAllaNascita luogo;
+    // Prima del luogo, così sta vicino alla regola e alla nota, che un elenco legge a ogni riga.
     bool noto = false; // la validità del codice della riga scelta è nota
+    LuogoAllaNascita luogo;
 };
 
 // Le scelte per la data di un luogo, per tratti di tempo: fra due giorni in cui la regola del luogo
@@ -118,14 +122,23 @@ public:
     const Nomi& nomi() const;
     // I nomi che il registro dà ai luoghi noti, di ogni periodo e in ogni lingua.
     const NomiDelRegistro& registro() const;
+    // I nomi ridotti della tabella, in ordine per cercare quelli vicini a uno che non si trova.
+    const IndiceDeiVicini& indiceDeiVicini() const;
 
     // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
     const LuogoTrovato& esatto(int riga);
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
     const TrattiDelLuogo& tratti(const QList<int>& righe);
-    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo, che vale per
-    // tutto il tratto.
-    const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
+    // La scelta di un tratto di tempo, che vale per tutto il tratto: dal giorno giuliano dal,
+    // compreso, ad al, escluso.
+    struct SceltaDelTratto
+    {
+        const SceltaPerLaData* scelta = nullptr;
+        qint64 dal = 0;
+        qint64 al = 0;
+    };
+    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo.
+    SceltaDelTratto scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
     // Per il luogo di un codice catastale con il nome e la sigla con cui si mostra (quelli di
@@ -149,6 +162,7 @@ private:
     UnaVolta<QHash<QString, int>> perCodice;
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
+    UnaVolta<IndiceDeiVicini> indiceVicini;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
     UnaVoltaPerChiave<QString, TrattiDelCodice> trattiDeiCodici;
     std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
@@ -182,8 +196,15 @@ public:
     using Luogo = LuogoTrovato;
     const Luogo& trova(const QString& comune, const QString& provincia);
 
-    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato.
-    const PerLaData& perLaData(const Luogo& luogo, QDate nascita);
+    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato,
+    // con il codice del luogo scelto (quello della scelta, o lo stesso nella memoria del
+    // calcolatore, che una riga dopo l'altra si legge prima).
+    struct SceltaConCodice
+    {
+        const PerLaData& scelta;
+        QStringView codice;
+    };
+    SceltaConCodice perLaData(const Luogo& luogo, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
     const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
     // Per il luogo di un codice catastale, come lo guarda la lettura di un codice
@@ -216,6 +237,19 @@ private:
     // NUL.
     QHash<QString, Luogo> fatte;
     QString chiave; // riusata per cercare in fatte
+    // Per riga della tabella, l'ultima scelta per la data chiesta con i tratti di quelle righe: le
+    // righe di un elenco che nascono nello stesso tratto non tornano negli indici in comune.
+    struct SceltaRicordata
+    {
+        const TrattiDelLuogo* tratti = nullptr;
+        const PerLaData* scelta = nullptr;
+        qint32 dal = 0; // i giorni giuliani del tratto, dal compreso, al escluso
+        qint32 al = 0;
+        // Il codice della scelta, se ci sta e non ha caratteri nulli; un nullo dopo l'ultimo, se
+        // è più corto. Vuoto se no: vale quello della scelta.
+        std::array<char16_t, 4> codice{};
+    };
+    std::vector<SceltaRicordata> scelteRicordate;
 };
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione e
@@ -227,6 +261,8 @@ private:
 // nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice
 // dell'altra forma.
 RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
+// Lo stesso in esito, riusandone la memoria: in un elenco, una riga dopo l'altra.
+void calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi, RisultatoRiga& esito);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
 // per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso
