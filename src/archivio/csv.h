@@ -124,6 +124,9 @@ private:
     // Una riga intera nel buffer, senza virgolette né CR prima della fine, letta in una volta;
     // false, senza leggere niente, se la riga è un'altra.
     bool rigaSemplice(RecordCsv& record, bool dividi);
+    // Una riga intera nel buffer con ogni campo tra virgolette, senza virgolette raddoppiate,
+    // letta un campo alla volta con memchr; false, senza leggere niente, se la riga è un'altra.
+    bool rigaTraVirgolette(RecordCsv& record);
 
     QIODevice& dispositivo;
     char separatore;
