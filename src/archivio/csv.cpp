@@ -305,29 +305,38 @@ bool LettoreCsv::rigaSemplice(RecordCsv& record, bool dividi)
     return true;
 }
 
-bool LettoreCsv::rigaTraVirgolette(RecordCsv& record)
+bool LettoreCsv::rigaConVirgolette(RecordCsv& record)
 {
     const char* const dati = buffer.constData() + posizione;
     const qsizetype resto = std::min(buffer.size() - posizione, massimo);
-    // Un campo dopo l'altro: la virgoletta che apre, quella che chiude, poi il separatore o la
-    // fine riga; qualunque altra cosa (una virgoletta raddoppiata, byte dopo quella che chiude,
-    // la riga che continua oltre il buffer) va alla lettura byte per byte.
-    for (qsizetype i = 0; i < resto && dati[i] == '"';) {
-        const auto* const chiusa =
-            static_cast<const char*>(std::memchr(dati + i + 1, '"', size_t(resto - i - 1)));
-        if (!chiusa)
+    // Un campo dopo l'altro, tra virgolette (quella che apre, quella che chiude) o senza (fino
+    // al separatore, senza virgolette né CR), poi il separatore o la fine riga. Qualunque altra
+    // cosa (una virgoletta raddoppiata, byte dopo quella che chiude, un CR dentro un campo senza
+    // virgolette, la riga che continua oltre il buffer) va alla lettura byte per byte.
+    for (qsizetype i = 0; i < resto;) {
+        qsizetype inizio = i;
+        qsizetype fineCampo = i;
+        if (dati[i] == '"') {
+            const auto* const chiusa =
+                static_cast<const char*>(std::memchr(dati + i + 1, '"', size_t(resto - i - 1)));
+            if (!chiusa)
+                break;
+            inizio = i + 1;
+            fineCampo = chiusa - dati;
+            i = fineCampo + 1;
+        } else {
+            while (i < resto && dati[i] != separatore && dati[i] != '\n' && dati[i] != '"' &&
+                   dati[i] != '\r')
+                ++i;
+            fineCampo = i;
+        }
+        if (i + 1 < resto && dati[i] == '\r' && dati[i + 1] == '\n')
+            ++i;
+        if (i >= resto || (dati[i] != separatore && dati[i] != '\n'))
             break;
-        const qsizetype fineCampo = chiusa - dati;
-        qsizetype dopo = fineCampo + 1;
-        const bool crlf = dopo + 1 < resto && dati[dopo] == '\r' && dati[dopo + 1] == '\n';
-        if (crlf)
-            ++dopo;
-        if (dopo >= resto || (dati[dopo] != separatore && dati[dopo] != '\n'))
-            break;
-        record.byte.append(dati + i + 1, size_t(fineCampo - i - 1));
+        record.byte.append(dati + inizio, size_t(fineCampo - inizio));
         record.fini.push_back(qsizetype(record.byte.size()));
-        i = dopo + 1;
-        if (dati[dopo] == '\n') {
+        if (dati[i++] == '\n') {
             posizione += i;
             consumati += i;
             return true;
@@ -350,7 +359,7 @@ bool LettoreCsv::leggi(RecordCsv& record, bool dividi)
         return false;
     // Quasi tutte le righe di un elenco: i campi si cercano con memchr, e non si copiano uno per
     // uno.
-    if (rigaSemplice(record, dividi) || rigaTraVirgolette(record))
+    if (rigaSemplice(record, dividi) || rigaConVirgolette(record))
         return true;
 
     enum class Stato

@@ -124,9 +124,10 @@ private:
     // Una riga intera nel buffer, senza virgolette né CR prima della fine, letta in una volta;
     // false, senza leggere niente, se la riga è un'altra.
     bool rigaSemplice(RecordCsv& record, bool dividi);
-    // Una riga intera nel buffer con ogni campo tra virgolette, senza virgolette raddoppiate,
-    // letta un campo alla volta con memchr; false, senza leggere niente, se la riga è un'altra.
-    bool rigaTraVirgolette(RecordCsv& record);
+    // Una riga intera nel buffer i cui campi sono tra virgolette, senza virgolette raddoppiate,
+    // o senza virgolette né CR, letta un campo alla volta con memchr; false, senza leggere
+    // niente, se la riga è un'altra.
+    bool rigaConVirgolette(RecordCsv& record);
 
     QIODevice& dispositivo;
     char separatore;
