@@ -215,7 +215,9 @@ void leggiTestoIn(QByteArrayView campo, FormatoCsv::Codifica codifica, QString& 
 
 QString testoCampo(QByteArrayView campo, FormatoCsv::Codifica codifica, bool* nonUtf8)
 {
-    QString testo;
+    // La memoria si prende una volta, della misura del campo: ridimensionare un testo nullo
+    // costa molto di più.
+    QString testo = campo.isEmpty() ? QString() : QString(campo.size(), Qt::Uninitialized);
     leggiTestoIn(campo, codifica, testo, nonUtf8);
     return testo;
 }
