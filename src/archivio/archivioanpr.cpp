@@ -70,6 +70,18 @@ public:
     {
         return fineFile ? QString() : testoCampo(record[c], formato.codifica).trimmed();
     }
+    // Lo stesso, uno solo per tutte le righe in cui la colonna ha gli stessi byte: le sigle
+    // delle province si ripetono in migliaia di righe.
+    QString valoreRipetuto(qsizetype c)
+    {
+        if (fineFile)
+            return QString();
+        const QByteArrayView campo = record[c];
+        auto trovato = ripetuti.constFind(QByteArray::fromRawData(campo.data(), campo.size()));
+        if (trovato == ripetuti.cend())
+            trovato = ripetuti.insert(campo.toByteArray(), valore(c));
+        return trovato.value();
+    }
     // Il giorno della colonna c, come QDate::fromString con Qt::ISODate lo legge dal valore: la
     // forma AAAA-MM-GG del file si legge dai byte, senza farne un testo.
     QDate giorno(qsizetype c) const
@@ -123,7 +135,8 @@ private:
     FormatoCsv formato;
     std::optional<LettoreCsv> lettore;
     RecordCsv record;
-    qsizetype contati = 0; // i byte di cui si sono contati gli a capo
+    QHash<QByteArray, QString> ripetuti; // i testi di valoreRipetuto, per i loro byte
+    qsizetype contati = 0;               // i byte di cui si sono contati gli a capo
     int numeroRiga = 1;
     bool fineFile = false;
     bool bianco = false;
@@ -268,7 +281,7 @@ ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
             return Errore{QStringLiteral("riga %1: date non valide").arg(lettore.riga())};
         periodo.codiceIstat = lettore.valore(istat);
         periodo.nome = lettore.valore(nome);
-        periodo.sigla = lettore.valore(sigla);
+        periodo.sigla = lettore.valoreRipetuto(sigla);
         for (const auto& [valore, nomeColonna] :
              {std::pair{&periodo.codiceIstat, "CODISTAT"},
               std::pair{&periodo.codiceCatastale, "CODCATASTALE"},
