@@ -90,6 +90,14 @@ void TestCsv::regole_data()
         << QByteArray("a\rb,c\r\n") << excel << Record{{"a\rb", "c"}} << false;
     QTest::newRow("CR dentro un campo, regole rigide")
         << QByteArray("a\rb,\"c\"\r\"d\"\r\n") << rigide << Record{{"ab", "cd"}} << false;
+    for (const auto& [nome, r] : {std::pair{"", excel}, std::pair{", regole rigide", rigide}}) {
+        QTest::addRow("campi tra virgolette e senza%s", nome)
+            << QByteArray("1,\"a\",,\"\",b\r\n\"c,d\",2\n") << r
+            << Record{{"1", "a", "", "", "b"}, {"c,d", "2"}} << false;
+        QTest::addRow("a capo tra virgolette, senza raddoppi%s", nome)
+            << QByteArray("\"a\nb\",\"c\r\"\r\nd\n") << r << Record{{"a\nb", "c\r"}, {"d"}}
+            << false;
+    }
     QTest::newRow("ultima riga senza a capo")
         << QByteArray("a,b\nc") << excel << Record{{"a", "b"}, {"c"}} << false;
 }
