@@ -43,9 +43,11 @@ ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
 LuoghiNoti componiRegistro(const RighePerCodice& codici)
 {
     LuoghiNoti registro;
+    registro.reserve(codici.ordine.size());
     for (const QString& codice : codici.ordine) {
         const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         LuogoNoto luogo;
+        luogo.nomi.reserve(righe.size()); // al più un nome per riga
         for (const PeriodoAnpr& r : righe) {
             NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
                               nomeItaliano(r.nome),
