@@ -108,6 +108,7 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                       .arg(letti.errore()));
     const QList<PeriodoAnpr>& periodi = letti.valore();
     QSet<QString> inVigore;
+    inVigore.reserve(periodi.size());
     for (const PeriodoAnpr& p : std::as_const(periodi)) {
         if (p.inVigore)
             inVigore.insert(p.codiceCatastale);
@@ -140,6 +141,7 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
     importazione.registro = componiRegistro(codici.valore());
 
     QList<RecComune> record;
+    record.reserve(importazione.luoghi.luoghi.size());
     QSet<QString> visti;
     for (LuogoUfficiale& luogo : importazione.luoghi.luoghi) {
         for (QString& testo : luogo.testi) {
