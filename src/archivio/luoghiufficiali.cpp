@@ -240,6 +240,7 @@ ValoreOErrore<RighePerCodice> righePerCodice(const QList<PeriodoAnpr>& anpr,
 {
     RighePerCodice codici;
     codici.righe.reserve(anpr.size());
+    codici.ordine.reserve(anpr.size());
     const auto aggiungi = [&](const PeriodoAnpr& p) {
         auto c = codici.righe.find(p.codiceCatastale);
         if (c == codici.righe.end()) {
