@@ -144,6 +144,17 @@ int numero(QStringView cifre)
                            [](int n, QChar c) { return n * 10 + (c.unicode() - u'0'); });
 }
 
+// I codici catastali sono una lettera e tre cifre: tanti posti quanti codici possibili.
+constexpr int codiciPossibili = 26 * 1000;
+
+// Il posto di un codice catastale fra quelli possibili; -1 se il testo non ha quella forma.
+int postoDelCodice(QStringView codice)
+{
+    if (codice.size() != 4 || codice[0] < u'A' || codice[0] > u'Z' || !soloCifre(codice.sliced(1)))
+        return -1;
+    return (codice[0].unicode() - u'A') * 1000 + numero(codice.sliced(1));
+}
+
 // Giorno, mese e anno scritti come numeri: l'anno di due o di quattro cifre. Il 29 febbraio di
 // un anno di due cifre vale se è bisestile in uno dei due secoli.
 Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QStringView scritta)
@@ -391,12 +402,12 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
 // codice può voler dire; daControllare diventa vero se il luogo non c'era più.
 QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
 {
-    const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
-    const auto noto = luoghi.noti().constFind(verifica.codiceCatastale);
+    const QDate ultima = ultimaNascitaPossibile(verifica, luoghi.oggi());
+    const LuogoNoto* noto = luoghi.notoDelCodice(verifica.codiceCatastale);
     // Il caso di quasi tutte le righe: il luogo c'era, e non si cerca il suo nome.
-    if (nascite.isEmpty() || noto == luoghi.noti().cend() ||
-        noto->validita.comprende(nascite.last()))
+    if (!ultima.isValid() || !noto || noto->validita.comprende(ultima))
         return {};
+    const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
     return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.successioni(), nascite,
                              daControllare, [&](QDate nascita) -> const LuogoAllaNascita& {
@@ -561,6 +572,20 @@ int IndiciLuoghi::rigaDelCodice(const QString& codice) const
             return righe;
         })
         .value(codice);
+}
+
+const LuogoNoto* IndiciLuoghi::notoDelCodice(QStringView codice) const
+{
+    const std::vector<const LuogoNoto*>& perPosto = notiPerCodice.valore([this] {
+        std::vector<const LuogoNoto*> noti(codiciPossibili);
+        for (auto noto = luoghiNoti.cbegin(); noto != luoghiNoti.cend(); ++noto) {
+            if (const int posto = postoDelCodice(noto.key()); posto >= 0)
+                noti[size_t(posto)] = &noto.value();
+        }
+        return noti;
+    });
+    const int posto = postoDelCodice(codice);
+    return posto < 0 ? nullptr : perPosto[size_t(posto)];
 }
 
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // I dati di una persona come li porta una riga dell'elenco, testi già decodificati; vuoto quello
 // che la riga non ha.
@@ -107,6 +108,9 @@ public:
     QList<int> omonimi(int riga) const;
     // La prima riga con quel codice catastale; 0 se nessuna.
     int rigaDelCodice(const QString& codice) const;
+    // Il luogo noto di quel codice catastale; nullptr se nessuno. Un indice per codice, più svelto
+    // della ricerca fra i luoghi noti: ci passa il codice di ogni riga che si verifica.
+    const LuogoNoto* notoDelCodice(QStringView codice) const;
 
     struct Nomi
     {
@@ -147,6 +151,7 @@ private:
     Successioni indiceSuccessioni;
     UnaVolta<QHash<int, QList<int>>> perPrimaRiga; // solo i luoghi con più righe
     UnaVolta<QHash<QString, int>> perCodice;
+    UnaVolta<std::vector<const LuogoNoto*>> notiPerCodice; // per postoDelCodice
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
@@ -196,6 +201,10 @@ public:
 
     const TabComuni& tabella() const { return tab; }
     const LuoghiNoti& noti() const { return indici->noti(); }
+    const LuogoNoto* notoDelCodice(QStringView codice) const
+    {
+        return indici->notoDelCodice(codice);
+    }
     const Successioni& successioni() const { return indici->successioni(); }
     QDate oggi() const { return data; }
 
