@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -403,9 +404,8 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
 QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
 {
     const QDate ultima = ultimaNascitaPossibile(verifica, luoghi.oggi());
-    const LuogoNoto* noto = luoghi.notoDelCodice(verifica.codiceCatastale);
     // Il caso di quasi tutte le righe: il luogo c'era, e non si cerca il suo nome.
-    if (!ultima.isValid() || !noto || noto->validita.comprende(ultima))
+    if (!ultima.isValid() || !luoghi.notoMaNonValido(verifica.codiceCatastale, ultima))
         return {};
     const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
@@ -574,18 +574,44 @@ int IndiciLuoghi::rigaDelCodice(const QString& codice) const
         .value(codice);
 }
 
-const LuogoNoto* IndiciLuoghi::notoDelCodice(QStringView codice) const
+// La validità di un codice catastale come la guarda notoMaNonValido: il periodo, se è uno solo,
+// in giorni giuliani, estremi compresi; se no, i periodi si guardano tutti.
+struct IndiciLuoghi::ValiditaDelCodice
 {
-    const std::vector<const LuogoNoto*>& perPosto = notiPerCodice.valore([this] {
-        std::vector<const LuogoNoto*> noti(codiciPossibili);
+    const Validita* validita = nullptr; // nullptr se il codice non è noto
+    qint32 dal = 1;                     // dal > al: non un periodo solo
+    qint32 al = 0;
+};
+
+bool IndiciLuoghi::notoMaNonValido(QStringView codice, QDate giorno) const
+{
+    const std::vector<ValiditaDelCodice>& perPosto = validitaPerCodice.valore([this] {
+        std::vector<ValiditaDelCodice> validita(codiciPossibili);
         for (auto noto = luoghiNoti.cbegin(); noto != luoghiNoti.cend(); ++noto) {
-            if (const int posto = postoDelCodice(noto.key()); posto >= 0)
-                noti[size_t(posto)] = &noto.value();
+            const int posto = postoDelCodice(noto.key());
+            if (posto < 0)
+                continue;
+            ValiditaDelCodice& delCodice = validita[size_t(posto)];
+            delCodice.validita = &noto->validita;
+            if (const QList<Periodo>& periodi = noto->validita.periodi; periodi.size() == 1) {
+                // Le date dei luoghi noti, dall'Ottocento in qua, stanno larghe in 32 bit.
+                const Periodo& unico = periodi.front();
+                delCodice.dal = unico.dal.isValid() ? qint32(unico.dal.toJulianDay())
+                                                    : std::numeric_limits<qint32>::min();
+                delCodice.al = unico.al.isValid() ? qint32(unico.al.toJulianDay())
+                                                  : std::numeric_limits<qint32>::max();
+            }
         }
-        return noti;
+        return validita;
     });
     const int posto = postoDelCodice(codice);
-    return posto < 0 ? nullptr : perPosto[size_t(posto)];
+    if (posto < 0 || !perPosto[size_t(posto)].validita)
+        return false;
+    const ValiditaDelCodice& delCodice = perPosto[size_t(posto)];
+    if (delCodice.dal > delCodice.al)
+        return !delCodice.validita->comprende(giorno);
+    const qint64 giuliano = giorno.toJulianDay();
+    return giuliano < delCodice.dal || giuliano > delCodice.al;
 }
 
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const

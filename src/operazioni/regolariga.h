@@ -108,9 +108,10 @@ public:
     QList<int> omonimi(int riga) const;
     // La prima riga con quel codice catastale; 0 se nessuna.
     int rigaDelCodice(const QString& codice) const;
-    // Il luogo noto di quel codice catastale; nullptr se nessuno. Un indice per codice, più svelto
-    // della ricerca fra i luoghi noti: ci passa il codice di ogni riga che si verifica.
-    const LuogoNoto* notoDelCodice(QStringView codice) const;
+    // Il luogo di quel codice catastale è noto e nel giorno, valido, non valeva. Ci passa il
+    // codice di ogni riga che si verifica: per ogni codice possibile un posto, con il periodo
+    // della validità quando è uno solo, senza cercare fra i luoghi noti.
+    bool notoMaNonValido(QStringView codice, QDate giorno) const;
 
     struct Nomi
     {
@@ -151,7 +152,8 @@ private:
     Successioni indiceSuccessioni;
     UnaVolta<QHash<int, QList<int>>> perPrimaRiga; // solo i luoghi con più righe
     UnaVolta<QHash<QString, int>> perCodice;
-    UnaVolta<std::vector<const LuogoNoto*>> notiPerCodice; // per postoDelCodice
+    struct ValiditaDelCodice;
+    UnaVolta<std::vector<ValiditaDelCodice>> validitaPerCodice; // per posto del codice
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
@@ -201,9 +203,9 @@ public:
 
     const TabComuni& tabella() const { return tab; }
     const LuoghiNoti& noti() const { return indici->noti(); }
-    const LuogoNoto* notoDelCodice(QStringView codice) const
+    bool notoMaNonValido(QStringView codice, QDate giorno) const
     {
-        return indici->notoDelCodice(codice);
+        return indici->notoMaNonValido(codice, giorno);
     }
     const Successioni& successioni() const { return indici->successioni(); }
     QDate oggi() const { return data; }
