@@ -470,7 +470,9 @@ struct TrattiDelLuogo
 
 struct TrattiDelCodice
 {
-    PerTratti<LuogoAllaNascita> luoghi;
+    // Il luogo di un tratto prende posto solo quando lo si chiede: di un codice con molti tratti
+    // se ne chiedono pochi.
+    PerTratti<std::unique_ptr<const LuogoAllaNascita>> luoghi;
 };
 
 namespace {
@@ -673,12 +675,13 @@ const SceltaPerLaData& IndiciLuoghi::scelta(const TrattiDelLuogo& tratti, QDate 
 const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, const QString& nome,
                                                       const QString& sigla, QDate nascita)
 {
-    const TrattiDelCodice& tratti = trattiDeiCodici.valore(codice, [&] {
-        return TrattiDelCodice{PerTratti<LuogoAllaNascita>(
+    const TrattiDelCodice& tratti = trattiDeiCodici.valore(postoDelCodice(codice), [&] {
+        return TrattiDelCodice{PerTratti<std::unique_ptr<const LuogoAllaNascita>>(
             cambiDelLuogoDelCodice(codice, nome, sigla, indiceSuccessioni))};
     });
-    return tratti.luoghi.valore(nascita, [&] {
-        return luogoAlloraDelCodice(codice, nome, sigla, indiceSuccessioni, nascita);
+    return *tratti.luoghi.valore(nascita, [&] {
+        return std::make_unique<const LuogoAllaNascita>(
+            luogoAlloraDelCodice(codice, nome, sigla, indiceSuccessioni, nascita));
     });
 }
 

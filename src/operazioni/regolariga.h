@@ -133,9 +133,9 @@ public:
     const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
-    // Per il luogo di un codice catastale con il nome e la sigla con cui si mostra (quelli di
-    // luogoDaCodice) e chi è nato il giorno nascita, valido: luogoAlloraDelCodice, che vale per
-    // tutto il suo tratto di tempo.
+    // Per il luogo di un codice catastale (una lettera e tre cifre, come in un codice fiscale
+    // valido) con il nome e la sigla con cui si mostra (quelli di luogoDaCodice) e chi è nato il
+    // giorno nascita, valido: luogoAlloraDelCodice, che vale per tutto il suo tratto di tempo.
     const LuogoAllaNascita& alloraDelCodice(const QString& codice, const QString& nome,
                                             const QString& sigla, QDate nascita);
 
@@ -157,7 +157,7 @@ private:
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
-    UnaVoltaPerChiave<QString, TrattiDelCodice> trattiDeiCodici;
+    UnaVoltaPerChiave<int, TrattiDelCodice> trattiDeiCodici; // per posto del codice
     std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
     UnaVoltaPerChiave<std::pair<QString, QString>, QString> nomiVicini;
     std::atomic<int> ricercheVicini{0};
