@@ -102,30 +102,52 @@ Verifica verificaNumerico(const Caratteri& caratteri)
     return esito;
 }
 
-} // namespace
-
-bool posizioneNumerica(int posizione)
+// Che cosa porta il carattere in quella posizione, contata da 0, fra i primi quindici.
+enum class Atteso
 {
-    const qsizetype i = posizione - 1;
+    lettera,
+    cifra, // anche come lettera di omocodia
+    mese
+};
+
+constexpr Atteso attesoIn(qsizetype i)
+{
     switch (formatoCodice::parteDi(i)) {
     case Parte::anno:
     case Parte::giorno:
-        return true;
+        return Atteso::cifra;
     case Parte::luogo: // le tre cifre dopo la lettera
-        return i > posto(Parte::luogo).inizio;
+        return i > posto(Parte::luogo).inizio ? Atteso::cifra : Atteso::lettera;
+    case Parte::mese:
+        return Atteso::mese;
     default:
-        return false;
+        return Atteso::lettera;
     }
 }
 
-QList<uint> caratteriDelCodice(QStringView testo)
-{
-    QList<uint> caratteri;
-    leggiCaratteri(testo, caratteri);
-    return caratteri;
-}
+constexpr qsizetype primiQuindici = formatoCodice::lunghezza - 1;
 
-Verifica verificaCodice(QStringView testo)
+// attesoIn per ogni posizione, fatto una volta per tutte.
+constexpr std::array<Atteso, primiQuindici> attesi = [] {
+    std::array<Atteso, primiQuindici> perPosizione{};
+    for (qsizetype i = 0; i < primiQuindici; ++i)
+        perPosizione[size_t(i)] = attesoIn(i);
+    return perPosizione;
+}();
+
+// Le cento coppie di cifre, da "00" a "99", una dopo l'altra: l'anno di un codice ne indica una
+// senza chiedere memoria.
+constexpr std::array<QChar, 200> coppieDiCifre = [] {
+    std::array<QChar, 200> coppie{};
+    for (size_t n = 0; n < 100; ++n) {
+        coppie[2 * n] = QChar(char16_t(u'0' + n / 10));
+        coppie[2 * n + 1] = QChar(char16_t(u'0' + n % 10));
+    }
+    return coppie;
+}();
+
+// intero, se c'è, è il testo stesso: codiceBase lo condivide quando è già il codice base.
+Verifica leggiCodice(QStringView testo, const QString* intero)
 {
     // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
     Caratteri caratteri;
@@ -143,23 +165,27 @@ Verifica verificaCodice(QStringView testo)
     // e rifiutare un ordine insolito non renderebbe più sicura la verifica.
     // I primi quindici caratteri come sono scritti, e con le cifre al posto delle lettere di
     // omocodia; in fondo a base il suo controllo.
-    std::array<char16_t, formatoCodice::lunghezza - 1> scritto;
+    std::array<char16_t, primiQuindici> scritto;
     std::array<char16_t, formatoCodice::lunghezza> base;
     bool omocodice = false;
+    qsizetype mese = -1; // da 0
     const qsizetype controllo = posto(Parte::controllo).inizio;
+    static_assert(controllo == primiQuindici);
     const Posto& giornoESesso = posto(Parte::giorno);
     for (qsizetype i = 0; i < controllo; ++i) {
         const int posizione = int(i) + 1;
         const char32_t c = caratteri[i];
-        if (posizioneNumerica(posizione)) {
+        const Atteso atteso = attesi[size_t(i)];
+        if (atteso == Atteso::cifra) {
             const int cifra = valoreCifra(c);
             if (cifra < 0)
                 return rifiuto(
                     QStringLiteral("Il carattere %1 deve essere una cifra.").arg(posizione));
             omocodice = omocodice || !(c >= U'0' && c <= U'9');
             base[i] = char16_t(u'0' + cifra);
-        } else if (formatoCodice::parteDi(i) == Parte::mese) {
-            if (!letteraAZ(c) || !lettereMese.contains(QChar(char16_t(c))))
+        } else if (atteso == Atteso::mese) {
+            mese = letteraAZ(c) ? lettereMese.indexOf(QChar(char16_t(c))) : -1;
+            if (mese < 0)
                 return rifiuto(QStringLiteral("Il carattere 9 deve essere una lettera del mese."));
             base[i] = char16_t(c);
         } else {
@@ -194,12 +220,40 @@ Verifica verificaCodice(QStringView testo)
     // Senza omocodia base e scritto sono uguali, e il controllo è quello già fatto.
     base[controllo] = omocodice ? carattereControllo(QStringView(base).first(controllo)).unicode()
                                 : esito.controlloAtteso.unicode();
-    esito.codiceBase = QStringView(base).toString();
-    const int giorno = formatoCodice::parte(esito.codiceBase, Parte::giorno).toInt();
+    const QStringView letto(base);
+    esito.codiceBase = intero && *intero == letto ? *intero : letto.toString();
+    const int giorno = formatoCodice::parte(letto, Parte::giorno).toInt();
     esito.sesso = giorno > giornoDonna ? u'F' : u'M';
     esito.giorno = giorno > giornoDonna ? giorno - giornoDonna : giorno;
-    esito.mese = int(lettereMese.indexOf(formatoCodice::parte(esito.codiceBase, Parte::mese))) + 1;
-    esito.anno = formatoCodice::parte(esito.codiceBase, Parte::anno).toString();
-    esito.codiceCatastale = formatoCodice::parte(esito.codiceBase, Parte::luogo).toString();
+    esito.mese = int(mese) + 1;
+    const int anno = formatoCodice::parte(letto, Parte::anno).toInt();
+    esito.anno = QString::fromRawData(coppieDiCifre.data() + 2 * anno, 2);
+    esito.codiceCatastale = formatoCodice::parte(letto, Parte::luogo).toString();
     return esito;
 }
+
+} // namespace
+
+bool posizioneNumerica(int posizione)
+{
+    const qsizetype i = posizione - 1;
+    return i >= 0 && i < primiQuindici && attesi[size_t(i)] == Atteso::cifra;
+}
+
+QList<uint> caratteriDelCodice(QStringView testo)
+{
+    QList<uint> caratteri;
+    leggiCaratteri(testo, caratteri);
+    return caratteri;
+}
+
+Verifica verificaCodice(QStringView testo)
+{
+    return leggiCodice(testo, nullptr);
+}
+
+Verifica verificaCodice(const QString& testo)
+{
+    return leggiCodice(testo, &testo);
+}
+
