@@ -400,12 +400,13 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
 }
 
 // Che cosa dice del luogo del codice la lettura di un codice, per le date di nascita che il
-// codice può voler dire; daControllare diventa vero se il luogo non c'era più.
-QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
+// codice può voler dire (ultima è la più recente); daControllare diventa vero se il luogo non c'era
+// più.
+QString avvisoSulCodice(const Verifica& verifica, QDate ultima, LuoghiElenco& luoghi,
+                        bool& daControllare)
 {
-    const QDate ultima = ultimaNascitaPossibile(verifica, luoghi.oggi());
     // Il caso di quasi tutte le righe: il luogo c'era, e non si cerca il suo nome.
-    if (!ultima.isValid() || !luoghi.notoMaNonValido(verifica.codiceCatastale, ultima))
+    if (!luoghi.notoMaNonValido(verifica.codiceCatastale, ultima))
         return {};
     const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
@@ -891,15 +892,15 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
                 QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
                                "da una persona fisica)")};
     // Come nella finestra di verifica: un giorno che non c'è in nessuno degli anni possibili.
-    if (const QString impossibile = dataImpossibile(verifica, luoghi.oggi());
-        !impossibile.isEmpty())
-        return {true, {}, Giudizio::errato, impossibile};
+    const QDate ultima = ultimaNascitaPossibile(verifica, luoghi.oggi());
+    if (!ultima.isValid())
+        return {true, {}, Giudizio::errato, dataImpossibile(verifica, luoghi.oggi())};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
     // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
     // in nessuna c'era più, il codice è ben formato ma il luogo è da controllare.
     bool luogoDaControllare = false;
-    const QString avviso = avvisoSulCodice(verifica, luoghi, luogoDaControllare);
+    const QString avviso = avvisoSulCodice(verifica, ultima, luoghi, luogoDaControllare);
     if (!conDati) {
         QString nota = omocodia;
         aggiungi(nota, avviso);
