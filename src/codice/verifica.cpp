@@ -135,6 +135,21 @@ constexpr std::array<Atteso, primiQuindici> attesi = [] {
     return perPosizione;
 }();
 
+// Il mese, da 0, che ogni lettera dalla A alla Z dice; -1 se nessuno.
+constexpr std::array<qint8, 26> mesiPerLettera = [] {
+    std::array<qint8, 26> mesi{};
+    mesi.fill(-1);
+    for (qsizetype i = 0; i < lettereMese.size(); ++i)
+        mesi[size_t(lettereMese[i].unicode() - u'A')] = qint8(i);
+    return mesi;
+}();
+
+// Il numero di due cifre da 0 a 9.
+int dueCifre(QStringView cifre)
+{
+    return (cifre[0].unicode() - u'0') * 10 + (cifre[1].unicode() - u'0');
+}
+
 // Le cento coppie di cifre, da "00" a "99", una dopo l'altra: l'anno di un codice ne indica una
 // senza chiedere memoria.
 constexpr std::array<QChar, 200> coppieDiCifre = [] {
@@ -184,7 +199,7 @@ Verifica leggiCodice(QStringView testo, const QString* intero)
             omocodice = omocodice || !(c >= U'0' && c <= U'9');
             base[i] = char16_t(u'0' + cifra);
         } else if (atteso == Atteso::mese) {
-            mese = letteraAZ(c) ? lettereMese.indexOf(QChar(char16_t(c))) : -1;
+            mese = letteraAZ(c) ? mesiPerLettera[c - U'A'] : -1;
             if (mese < 0)
                 return rifiuto(QStringLiteral("Il carattere 9 deve essere una lettera del mese."));
             base[i] = char16_t(c);
@@ -198,7 +213,7 @@ Verifica leggiCodice(QStringView testo, const QString* intero)
 
         if (i == giornoESesso.inizio + giornoESesso.lunghezza - 1) {
             const QStringView scritto = formatoCodice::parte(QStringView(base), Parte::giorno);
-            const int giorno = scritto.toInt();
+            const int giorno = dueCifre(scritto);
             if (!((giorno >= 1 && giorno <= 31) ||
                   (giorno >= giornoDonna + 1 && giorno <= giornoDonna + 31)))
                 return rifiuto(
@@ -222,11 +237,11 @@ Verifica leggiCodice(QStringView testo, const QString* intero)
                                 : esito.controlloAtteso.unicode();
     const QStringView letto(base);
     esito.codiceBase = intero && *intero == letto ? *intero : letto.toString();
-    const int giorno = formatoCodice::parte(letto, Parte::giorno).toInt();
+    const int giorno = dueCifre(formatoCodice::parte(letto, Parte::giorno));
     esito.sesso = giorno > giornoDonna ? u'F' : u'M';
     esito.giorno = giorno > giornoDonna ? giorno - giornoDonna : giorno;
     esito.mese = int(mese) + 1;
-    const int anno = formatoCodice::parte(letto, Parte::anno).toInt();
+    const int anno = dueCifre(formatoCodice::parte(letto, Parte::anno));
     esito.anno = QString::fromRawData(coppieDiCifre.data() + 2 * anno, 2);
     esito.codiceCatastale = formatoCodice::parte(letto, Parte::luogo).toString();
     return esito;
