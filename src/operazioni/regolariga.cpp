@@ -710,10 +710,11 @@ const LuogoAllaNascita& LuoghiElenco::alloraDelCodice(const QString& codice, QDa
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
 {
-    if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
+    const int posto = postoDelCodice(codice);
+    if (const auto fatto = luoghiDeiCodici.constFind(posto); fatto != luoghiDeiCodici.cend())
         return *fatto;
     return *luoghiDeiCodici.insert(
-        codice, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
+        posto, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const

@@ -193,12 +193,12 @@ public:
     const PerLaData& perLaData(const Luogo& luogo, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
     const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
-    // Per il luogo di un codice catastale, come lo guarda la lettura di un codice
-    // (IndiciLuoghi::alloraDelCodice con il nome e la sigla di luogoDelCodice).
+    // Per il luogo di un codice catastale (una lettera e tre cifre), come lo guarda la lettura
+    // di un codice (IndiciLuoghi::alloraDelCodice con il nome e la sigla di luogoDelCodice).
     const LuogoAllaNascita& alloraDelCodice(const QString& codice, QDate nascita);
 
-    // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
-    // di un codice; ricorda quelli già cercati.
+    // Il nome e la sigla con cui si mostra il luogo di un codice catastale (una lettera e tre
+    // cifre), come nella lettura di un codice; ricorda quelli già cercati.
     const std::pair<QString, QString>& luogoDelCodice(const QString& codice);
 
     const TabComuni& tabella() const { return tab; }
@@ -221,7 +221,7 @@ private:
     std::shared_ptr<IndiciLuoghi> indici;
     const TabComuni& tab;
     QDate data;
-    QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
+    QHash<int, std::pair<QString, QString>> luoghiDeiCodici; // per posto del codice
     PerLaData senzaData;
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
