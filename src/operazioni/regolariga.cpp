@@ -471,6 +471,9 @@ struct TrattiDelLuogo
 
 struct TrattiDelCodice
 {
+    QString codice;
+    QString nome;
+    QString sigla;
     // Il luogo di un tratto prende posto solo quando lo si chiede: di un codice con molti tratti
     // se ne chiedono pochi.
     PerTratti<std::unique_ptr<const LuogoAllaNascita>> luoghi;
@@ -673,16 +676,22 @@ const SceltaPerLaData& IndiciLuoghi::scelta(const TrattiDelLuogo& tratti, QDate 
     return tratti.scelte.valore(nascita, [&] { return sceltaDelGiorno(tratti.righe, nascita); });
 }
 
-const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, const QString& nome,
-                                                      const QString& sigla, QDate nascita)
+const TrattiDelCodice& IndiciLuoghi::trattiDelCodice(const QString& codice, const QString& nome,
+                                                     const QString& sigla)
 {
-    const TrattiDelCodice& tratti = trattiDeiCodici.valore(postoDelCodice(codice), [&] {
-        return TrattiDelCodice{PerTratti<std::unique_ptr<const LuogoAllaNascita>>(
-            cambiDelLuogoDelCodice(codice, nome, sigla, indiceSuccessioni))};
+    return trattiDeiCodici.valore(postoDelCodice(codice), [&] {
+        return TrattiDelCodice{codice, nome, sigla,
+                               PerTratti<std::unique_ptr<const LuogoAllaNascita>>(
+                                   cambiDelLuogoDelCodice(codice, nome, sigla, indiceSuccessioni))};
     });
+}
+
+const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const TrattiDelCodice& tratti,
+                                                      QDate nascita) const
+{
     return *tratti.luoghi.valore(nascita, [&] {
-        return std::make_unique<const LuogoAllaNascita>(
-            luogoAlloraDelCodice(codice, nome, sigla, indiceSuccessioni, nascita));
+        return std::make_unique<const LuogoAllaNascita>(luogoAlloraDelCodice(
+            tratti.codice, tratti.nome, tratti.sigla, indiceSuccessioni, nascita));
     });
 }
 
@@ -704,17 +713,26 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, 
 
 const LuogoAllaNascita& LuoghiElenco::alloraDelCodice(const QString& codice, QDate nascita)
 {
-    const auto& [nome, sigla] = luogoDelCodice(codice);
-    return indici->alloraDelCodice(codice, nome, sigla, nascita);
+    LuogoDelCodice& luogo = luogoDelPosto(codice);
+    if (!luogo.tratti) {
+        const auto& [nome, sigla] = luogo.nomeESigla;
+        luogo.tratti = &indici->trattiDelCodice(codice, nome, sigla);
+    }
+    return indici->alloraDelCodice(*luogo.tratti, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
 {
+    return luogoDelPosto(codice).nomeESigla;
+}
+
+LuoghiElenco::LuogoDelCodice& LuoghiElenco::luogoDelPosto(const QString& codice)
+{
     const int posto = postoDelCodice(codice);
-    if (const auto fatto = luoghiDeiCodici.constFind(posto); fatto != luoghiDeiCodici.cend())
+    if (const auto fatto = luoghiDeiCodici.find(posto); fatto != luoghiDeiCodici.end())
         return *fatto;
     return *luoghiDeiCodici.insert(
-        posto, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
+        posto, {luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()), nullptr});
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const

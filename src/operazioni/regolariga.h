@@ -133,11 +133,14 @@ public:
     const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
-    // Per il luogo di un codice catastale (una lettera e tre cifre, come in un codice fiscale
-    // valido) con il nome e la sigla con cui si mostra (quelli di luogoDaCodice) e chi è nato il
-    // giorno nascita, valido: luogoAlloraDelCodice, che vale per tutto il suo tratto di tempo.
-    const LuogoAllaNascita& alloraDelCodice(const QString& codice, const QString& nome,
-                                            const QString& sigla, QDate nascita);
+    // I tratti di tempo del luogo di un codice catastale (una lettera e tre cifre, come in un
+    // codice fiscale valido) con il nome e la sigla con cui si mostra (quelli di luogoDaCodice);
+    // vivono quanto gli indici.
+    const TrattiDelCodice& trattiDelCodice(const QString& codice, const QString& nome,
+                                           const QString& sigla);
+    // Per chi è nato il giorno nascita, valido, nel luogo di quei tratti: luogoAlloraDelCodice,
+    // che vale per tutto il suo tratto di tempo.
+    const LuogoAllaNascita& alloraDelCodice(const TrattiDelCodice& tratti, QDate nascita) const;
 
     // I nomi vicini a chiave (un nome ridotto che non si trova), con la sigla scritta, come li dà
     // cerca: cercati una volta sola per nome e sigla in tutto l'elenco, e in un elenco al più per
@@ -221,7 +224,13 @@ private:
     std::shared_ptr<IndiciLuoghi> indici;
     const TabComuni& tab;
     QDate data;
-    QHash<int, std::pair<QString, QString>> luoghiDeiCodici; // per posto del codice
+    struct LuogoDelCodice
+    {
+        std::pair<QString, QString> nomeESigla;
+        const TrattiDelCodice* tratti = nullptr; // chiesti la prima volta che servono
+    };
+    QHash<int, LuogoDelCodice> luoghiDeiCodici; // per posto del codice
+    LuogoDelCodice& luogoDelPosto(const QString& codice);
     PerLaData senzaData;
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
