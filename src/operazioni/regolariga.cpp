@@ -930,7 +930,7 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
 
     PerIlConfronto perIlConfronto;
-    const RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
+    RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
     // dei luoghi possibili.
     if (calcolo.codice.isEmpty() && perIlConfronto.regola != LuogoAllaNascita::Regola::candidati) {
@@ -941,13 +941,12 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
     // Il codice che il calcolo dà ai dati: vale quello che il calcolo dice della riga.
     if (verifica.codiceBase == calcolo.codice) {
-        esito.codice = calcolo.codice;
-        esito.giudizio = calcolo.giudizio == Giudizio::daControllare ? Giudizio::daControllare
-                                                                     : Giudizio::corretto;
-        esito.nota = omocodia;
-        aggiungi(esito.nota, calcolo.nota);
-        esito.problema = calcolo.problema;
-        return esito;
+        calcolo.giudizio = calcolo.giudizio == Giudizio::daControllare ? Giudizio::daControllare
+                                                                       : Giudizio::corretto;
+        QString nota = omocodia;
+        aggiungi(nota, calcolo.nota);
+        calcolo.nota = std::move(nota);
+        return calcolo;
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.
