@@ -580,44 +580,38 @@ int IndiciLuoghi::rigaDelCodice(const QString& codice) const
         .value(codice);
 }
 
-// La validità di un codice catastale come la guarda notoMaNonValido: il periodo, se è uno solo,
-// in giorni giuliani, estremi compresi; se no, i periodi si guardano tutti.
-struct IndiciLuoghi::ValiditaDelCodice
-{
-    const Validita* validita = nullptr; // nullptr se il codice non è noto
-    qint32 dal = 1;                     // dal > al: non un periodo solo
-    qint32 al = 0;
-};
-
 bool IndiciLuoghi::notoMaNonValido(QStringView codice, QDate giorno) const
 {
-    const std::vector<ValiditaDelCodice>& perPosto = validitaPerCodice.valore([this] {
-        std::vector<ValiditaDelCodice> validita(codiciPossibili);
+    const ValiditaDeiCodici& validita = validitaDeiCodici.valore([this] {
+        ValiditaDeiCodici deiCodici;
+        deiCodici.perPosto.resize(codiciPossibili);
         for (auto noto = luoghiNoti.cbegin(); noto != luoghiNoti.cend(); ++noto) {
             const int posto = postoDelCodice(noto.key());
             if (posto < 0)
                 continue;
-            ValiditaDelCodice& delCodice = validita[size_t(posto)];
-            delCodice.validita = &noto->validita;
-            if (const QList<Periodo>& periodi = noto->validita.periodi; periodi.size() == 1) {
-                // Le date dei luoghi noti, dall'Ottocento in qua, stanno larghe in 32 bit.
-                const Periodo& unico = periodi.front();
-                delCodice.dal = unico.dal.isValid() ? qint32(unico.dal.toJulianDay())
-                                                    : std::numeric_limits<qint32>::min();
-                delCodice.al = unico.al.isValid() ? qint32(unico.al.toJulianDay())
-                                                  : std::numeric_limits<qint32>::max();
+            ValiditaDeiCodici::Giorni& giorni = deiCodici.perPosto[size_t(posto)];
+            const QList<Periodo>& periodi = noto->validita.periodi;
+            if (periodi.size() != 1) {
+                giorni = {1, 0};
+                deiCodici.altre.insert(posto, &noto->validita);
+                continue;
             }
+            // Le date dei luoghi noti, dall'Ottocento in qua, stanno larghe in 32 bit.
+            if (const QDate dal = periodi.front().dal; dal.isValid())
+                giorni.dal = qint32(dal.toJulianDay());
+            if (const QDate al = periodi.front().al; al.isValid())
+                giorni.al = qint32(al.toJulianDay());
         }
-        return validita;
+        return deiCodici;
     });
     const int posto = postoDelCodice(codice);
-    if (posto < 0 || !perPosto[size_t(posto)].validita)
+    if (posto < 0)
         return false;
-    const ValiditaDelCodice& delCodice = perPosto[size_t(posto)];
-    if (delCodice.dal > delCodice.al)
-        return !delCodice.validita->comprende(giorno);
+    const ValiditaDeiCodici::Giorni giorni = validita.perPosto[size_t(posto)];
+    if (giorni.dal > giorni.al)
+        return !validita.altre.value(posto)->comprende(giorno);
     const qint64 giuliano = giorno.toJulianDay();
-    return giuliano < delCodice.dal || giuliano > delCodice.al;
+    return giuliano < giorni.dal || giuliano > giorni.al;
 }
 
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -155,8 +156,22 @@ private:
     Successioni indiceSuccessioni;
     UnaVolta<QHash<int, QList<int>>> perPrimaRiga; // solo i luoghi con più righe
     UnaVolta<QHash<QString, int>> perCodice;
-    struct ValiditaDelCodice;
-    UnaVolta<std::vector<ValiditaDelCodice>> validitaPerCodice; // per posto del codice
+    // La validità dei codici catastali come la guarda notoMaNonValido. Per ogni codice possibile
+    // i giorni in cui vale, giuliani ed estremi compresi, in otto byte: così quelli dei luoghi di
+    // un elenco stanno quasi tutti in cache. Un codice che non è noto vale sempre, perché non se
+    // ne dice niente; dal > al, per un codice i cui periodi non sono uno solo, rimanda alla sua
+    // validità.
+    struct ValiditaDeiCodici
+    {
+        struct Giorni
+        {
+            qint32 dal = std::numeric_limits<qint32>::min();
+            qint32 al = std::numeric_limits<qint32>::max();
+        };
+        std::vector<Giorni> perPosto;
+        QHash<int, const Validita*> altre; // per posto, i codici i cui periodi non sono uno solo
+    };
+    UnaVolta<ValiditaDeiCodici> validitaDeiCodici;
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
