@@ -484,7 +484,8 @@ void tasto(benchmark::State& stato)
                 tempo.start();
                 qint64 volte = 0;
                 do {
-                    const Ricalcolo ricalcolo = calcolaCodice(persone[i], tabella, successioni, oggi);
+                    const Ricalcolo ricalcolo =
+                        calcolaCodice(persone[i], tabella, successioni, oggi);
                     if (ricalcolo.azione != Ricalcolo::Azione::codice) {
                         stato.SkipWithError("una persona del tasto senza codice");
                         return;
@@ -939,17 +940,18 @@ struct DatiAggiornamento
 std::optional<DatiAggiornamento> datiAggiornamento(benchmark::State& stato)
 {
     QFile file(QStringLiteral(DATI_TEST "/comuni-2020.tsv"));
-    QList<RecComune> record;
-    if (!file.open(QIODevice::ReadOnly) ||
-        !leggiTabellaComuni(QString::fromUtf8(file.readAll()), record).isEmpty()) {
+    const bool aperto = file.open(QIODevice::ReadOnly);
+    const ValoreOErrore<QList<RecComune>> record =
+        leggiTabellaComuni(aperto ? QString::fromUtf8(file.readAll()) : QString());
+    if (!aperto || !record) {
         stato.SkipWithError("tabella del 2020 non letta");
         return std::nullopt;
     }
     QByteArray byte;
-    for (const RecComune& r : record)
+    for (const RecComune& r : record.valore())
         byte += r.inByte();
     DatiAggiornamento dati{{}, tabellaFornita::comuni()};
-    dati.archivio.caricaDaByte(byte, static_cast<qint16>(record.size()));
+    dati.archivio.caricaDaByte(byte, static_cast<qint16>(record.valore().size()));
     return dati;
 }
 

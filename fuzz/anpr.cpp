@@ -7,10 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {
     const QByteArrayView byte(reinterpret_cast<const char*>(dati), qsizetype(dimensione));
-    QList<PeriodoAnpr> periodi;
-    if (!leggiArchivioAnpr(byte, periodi).isEmpty())
+    const ValoreOErrore<QList<PeriodoAnpr>> periodi = leggiArchivioAnpr(byte);
+    if (!periodi)
         return 0;
-    for (const PeriodoAnpr& p : periodi) {
+    for (const PeriodoAnpr& p : periodi.valore()) {
         controlla(p.dal.isValid() && p.al.isValid() && p.dal <= p.al,
                   "ogni periodo letto ha due date valide, in ordine");
         controlla(p.codiceCatastale != u"ND", "le righe senza codice si saltano");

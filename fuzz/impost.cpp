@@ -7,23 +7,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {
     const QByteArrayView contenuto(reinterpret_cast<const char*>(dati), qsizetype(dimensione));
-    const impost::Conteggio conteggio = impost::decodifica(contenuto, TabComuni::capacita);
-    controlla(conteggio.ok == conteggio.motivo.isEmpty(), "un rifiuto dice sempre perché");
-    if (conteggio.ok) {
-        controlla(conteggio.numero >= 0 && conteggio.numero <= TabComuni::capacita,
+    const ValoreOErrore<qint16> conteggio = impost::decodifica(contenuto, TabComuni::capacita);
+    controlla(conteggio || !conteggio.errore().isEmpty(), "un rifiuto dice sempre perché");
+    if (conteggio) {
+        controlla(conteggio.valore() >= 0 && conteggio.valore() <= TabComuni::capacita,
                   "il numero accettato è fra 0 e la capacità");
-        const impost::Conteggio riletto =
-            impost::decodifica(impost::codifica(conteggio.numero), TabComuni::capacita);
-        controlla(riletto.ok && riletto.numero == conteggio.numero, "decodifica(codifica(n)) == n");
-    } else {
-        controlla(conteggio.numero == 0, "un rifiuto non porta un numero");
+        const ValoreOErrore<qint16> riletto =
+            impost::decodifica(impost::codifica(conteggio.valore()), TabComuni::capacita);
+        controlla(riletto && riletto.valore() == conteggio.valore(),
+                  "decodifica(codifica(n)) == n");
     }
     // Dopo i primi quattro byte non conta niente.
     if (contenuto.size() > impost::lunghezza) {
-        const impost::Conteggio primi =
+        const ValoreOErrore<qint16> primi =
             impost::decodifica(contenuto.first(impost::lunghezza), TabComuni::capacita);
-        controlla(primi.ok == conteggio.ok && primi.numero == conteggio.numero &&
-                      primi.motivo == conteggio.motivo,
+        controlla(primi.ok() == conteggio.ok() && (primi ? primi.valore() == conteggio.valore()
+                                                         : primi.errore() == conteggio.errore()),
                   "contano solo i primi quattro byte");
     }
     return 0;

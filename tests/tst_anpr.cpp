@@ -2,6 +2,7 @@
 #include "archivio/luoghiufficiali.h"
 #include "archivio/successioni.h"
 #include "archivio/tabellafornita.h"
+#include "erroredi.h"
 #include "fixture.h"
 
 #include <QSet>
@@ -50,12 +51,11 @@ QList<PeriodoAnpr> attesi()
 
 QList<PeriodoAnpr> copia(const char* nome)
 {
-    QList<PeriodoAnpr> periodi;
-    const QString errore =
-        leggiArchivioAnpr(fixture::leggi(QStringLiteral(FONTI_ANPR "/") + nome), periodi);
-    if (!errore.isEmpty())
-        qFatal("%s: %s", nome, qPrintable(errore));
-    return periodi;
+    ValoreOErrore<QList<PeriodoAnpr>> periodi =
+        leggiArchivioAnpr(fixture::leggi(QStringLiteral(FONTI_ANPR "/") + nome));
+    if (!periodi)
+        qFatal("%s: %s", nome, qPrintable(periodi.errore()));
+    return std::move(periodi).valore();
 }
 
 // I periodi di un codice uniti qui, riga dopo riga: due righe si uniscono se la seconda comincia
@@ -128,9 +128,9 @@ void TestAnpr::dialetti_data()
 void TestAnpr::dialetti()
 {
     QFETCH(QByteArray, byte);
-    QList<PeriodoAnpr> periodi;
-    QCOMPARE(leggiArchivioAnpr(byte, periodi), QString());
-    QCOMPARE(periodi, attesi());
+    const ValoreOErrore<QList<PeriodoAnpr>> periodi = leggiArchivioAnpr(byte);
+    QCOMPARE(erroreDi(periodi), QString());
+    QCOMPARE(periodi.valore(), attesi());
 }
 
 void TestAnpr::errori_data()
@@ -161,8 +161,7 @@ void TestAnpr::errori_data()
 void TestAnpr::errori()
 {
     QFETCH(QByteArray, byte);
-    QList<PeriodoAnpr> periodi;
-    QTEST(leggiArchivioAnpr(byte, periodi), "errore");
+    QTEST(erroreDi(leggiArchivioAnpr(byte)), "errore");
 }
 
 // Le due copie del progetto, in due forme diverse del file: le righe che l'ANPR non ha più
@@ -262,12 +261,16 @@ void TestAnpr::componi()
                                 "cessato\t2024-01-21\tI879\n"
                                 "stato\tZ111\t\tREPUBBLICA DEMOCRATICA TEDESCA\t\t1990-10-02\n"
                                 "stato\tZ221\t\tHONG KONG\t\t\n"_s;
-    QList<PeriodoAnpr> periodi;
-    QCOMPARE(leggiArchivioAnpr(anpr, periodi), QString());
-    Supplemento dati;
-    QCOMPARE(leggiSupplemento(supplemento, dati), QString());
-    TabellaUfficiale tabella;
-    QCOMPARE(componiLuoghi(periodi, dati, QDate(1940, 1, 1), tabella), QString());
+    const ValoreOErrore<QList<PeriodoAnpr>> letti = leggiArchivioAnpr(anpr);
+    QCOMPARE(erroreDi(letti), QString());
+    const QList<PeriodoAnpr>& periodi = letti.valore();
+    const ValoreOErrore<Supplemento> supplementoLetto = leggiSupplemento(supplemento);
+    QCOMPARE(erroreDi(supplementoLetto), QString());
+    const Supplemento& dati = supplementoLetto.valore();
+    const ValoreOErrore<TabellaUfficiale> composta =
+        componiLuoghi(periodi, dati, QDate(1940, 1, 1));
+    QCOMPARE(erroreDi(composta), QString());
+    const TabellaUfficiale& tabella = composta.valore();
 
     QStringList righe;
     for (const LuogoUfficiale& l : std::as_const(tabella.luoghi)) {
@@ -292,12 +295,14 @@ void TestAnpr::componi()
                  u"|GERMANIA EST (FINO AL 1990)|EE|ESTERO|ESTERO|||Z111| /1990-10-02"_s,
              }));
     // Una copia dell'ANPR che ha già i cambiamenti del supplemento non cambia.
-    TabellaUfficiale ancora;
     QList<PeriodoAnpr> giaDentro = periodi;
     giaDentro[6].al = QDate(2024, 1, 21);
     giaDentro << PeriodoAnpr{{2024, 1, 22}, {9999, 12, 31}, "024128", "M436",
                              "SOVIZZO",     "VI",           true,     {}};
-    QCOMPARE(componiLuoghi(giaDentro, dati, QDate(1940, 1, 1), ancora), QString());
+    const ValoreOErrore<TabellaUfficiale> ricomposta =
+        componiLuoghi(giaDentro, dati, QDate(1940, 1, 1));
+    QCOMPARE(erroreDi(ricomposta), QString());
+    const TabellaUfficiale& ancora = ricomposta.valore();
     QCOMPARE(ancora.luoghi.size(), tabella.luoghi.size());
     for (qsizetype i = 0; i < ancora.luoghi.size(); ++i) {
         QCOMPARE(ancora.luoghi[i].testi, tabella.luoghi[i].testi);

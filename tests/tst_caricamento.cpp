@@ -49,9 +49,9 @@ Archivio TestCaricamento::carica()
 {
     Archivio archivio{cartella->path(), {}};
     const bool caricato = caricaArchivio(archivio, [](const Esito& esito) {
-        qWarning() << esito.operazione << esito.file << esito.motivo;
-        return false;
-    });
+                              qWarning() << esito.operazione << esito.file << esito.motivo;
+                              return false;
+                          }).ok();
     if (!caricato)
         QTest::qFail("caricamento fallito", __FILE__, __LINE__);
     return archivio;
@@ -173,16 +173,17 @@ void TestCaricamento::passoFallitoRipetutoDaSolo()
 
     QList<Esito> errori;
     Archivio archivio{cartella->path(), {}};
-    const bool caricato = caricaArchivio(archivio, [&](const Esito& esito) {
-        errori << esito;
-        if (errori.size() == 2) {
-            // Tolta la causa, e cambiato impost: se venisse riletto, il numero sarebbe 2.
-            QDir(file("lista")).removeRecursively();
-            fixture::scrivi(file("lista"), fixture::roma() + fixture::callianoAt());
-            fixture::scrivi(file("impost"), fixture::impost(2));
-        }
-        return true;
-    });
+    const bool caricato =
+        caricaArchivio(archivio, [&](const Esito& esito) {
+            errori << esito;
+            if (errori.size() == 2) {
+                // Tolta la causa, e cambiato impost: se venisse riletto, il numero sarebbe 2.
+                QDir(file("lista")).removeRecursively();
+                fixture::scrivi(file("lista"), fixture::roma() + fixture::callianoAt());
+                fixture::scrivi(file("impost"), fixture::impost(2));
+            }
+            return true;
+        }).ok();
 
     QVERIFY(caricato);
     QCOMPARE(errori.size(), 2);
@@ -310,12 +311,16 @@ void TestCaricamento::conteggioNonValido()
 
     QList<Esito> errori;
     Archivio archivio{cartella->path(), {}};
-    QVERIFY(!caricaArchivio(archivio, [&](const Esito& esito) {
-        errori << esito;
-        return false;
-    }));
+    const ValoreOErrore<QString, Esito> caricato =
+        caricaArchivio(archivio, [&](const Esito& esito) {
+            errori << esito;
+            return false;
+        });
+    QVERIFY(!caricato);
     QCOMPARE(errori.size(), 1);
     QCOMPARE(errori[0].file, QDir::toNativeSeparators(file("impost")));
+    // Il passo a cui il gestore ha rinunciato torna a chi carica.
+    QCOMPARE(caricato.errore().descrizione(), errori[0].descrizione());
     QVERIFY2(errori[0].motivo.contains(motivo), qPrintable(errori[0].motivo));
     QCOMPARE(fixture::leggi(file("impost")), impost);
 }

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -147,6 +148,7 @@ private slots:
     void suggerimentiPerTuttoLElenco();
     void unaVoltaPerTutti();
     void verificaConLeScelteRicordate();
+    void risultatoRiusato();
 };
 
 void TestElenco::risultato_data()
@@ -1057,6 +1059,52 @@ void TestElenco::verificaConLeScelteRicordate()
     // I casi che passano dalla regola ci sono, e molti.
     QCOMPARE_GT(avvisi, 300);
     QCOMPARE_GT(confronti, 300);
+}
+
+// Un risultato riusato riga dopo riga, come nell'elenco, dice di ciascuna quello che ne dice un
+// calcolatore nuovo: niente resta della riga prima (codice, problema, giudizio, nota), e le scelte
+// ricordate per il luogo seguono la data di ogni riga (SOVIZZO cambia codice nel 2024).
+void TestElenco::risultatoRiusato()
+{
+    const TabComuni tabella = archivioDiProva();
+    const QDate oggi(2026, 6, 1);
+    LuoghiElenco luoghi(tabella, luoghiDiProva(), oggi);
+    const auto riga = [](const QString& cognome, const QString& data, const QString& comune,
+                         const QString& provincia) {
+        DatiRiga dati;
+        dati.cognome = cognome;
+        dati.nome = u"Paolo"_s;
+        dati.sesso = u"M"_s;
+        dati.data = data;
+        dati.comune = comune;
+        dati.provincia = provincia;
+        return dati;
+    };
+    const QList<DatiRiga> righe = {
+        riga(u"Neri"_s, u"10/12/1985"_s, u"Roma"_s, u"RM"_s),
+        riga({}, u"10/12/1985"_s, u"Roma"_s, u"RM"_s),
+        riga(u"Neri"_s, u"10/12/1985"_s, u"Romma"_s, u"RM"_s),
+        riga(u"M\u00FCller"_s, u"10/12/1985"_s, u"Roma"_s, u"RM"_s),
+        riga(u"Neri"_s, u"10/12/2020"_s, u"Sovizzo"_s, u"VI"_s),
+        riga(u"Neri"_s, u"10/12/2025"_s, u"Sovizzo"_s, u"VI"_s),
+        riga(u"Neri"_s, u"10/12/1985"_s, u"Corigliano-Rossano"_s, u"CS"_s),
+        riga(u"Neri"_s, u"10/12/2020"_s, u"Alluvioni Cambi"_s, u"AL"_s),
+        riga(u"Neri"_s, u"31/02/1985"_s, u"Roma"_s, u"RM"_s),
+    };
+    RisultatoRiga esito;
+    QSet<QString> codici;
+    for (const DatiRiga& prima : righe) {
+        for (const DatiRiga& dopo : righe) {
+            for (const DatiRiga* dati : {&prima, &dopo}) {
+                calcolaRiga(*dati, luoghi, esito);
+                LuoghiElenco nuovo(tabella, luoghiDiProva(), oggi);
+                QCOMPARE(esito, calcolaRiga(*dati, nuovo));
+                codici.insert(esito.codice);
+            }
+        }
+    }
+    // Righe con il codice e senza, e i due SOVIZZO con due codici.
+    QCOMPARE_GE(codici.size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestElenco)

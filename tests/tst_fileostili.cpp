@@ -324,15 +324,14 @@ void TestFileOstili::ogniCaso()
         QSKIP(qPrintable(motivo));
 
     QList<Esito> errori;
-    QString avviso;
     Archivio archivio{cartella->path()};
-    const bool caricato = caricaArchivio(
-        archivio,
-        [&](const Esito& errore) {
+    const ValoreOErrore<QString, Esito> caricamento =
+        caricaArchivio(archivio, [&](const Esito& errore) {
             errori << errore;
             return false;
-        },
-        &avviso);
+        });
+    const bool caricato = caricamento.ok();
+    const QString avviso = caricato ? caricamento.valore() : QString();
     if (operazione == u"carica" && esito != u"fatta") {
         QVERIFY(!caricato);
         QCOMPARE(errori.size(), 1);

@@ -1,5 +1,6 @@
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellafornita.h"
+#include "erroredi.h"
 #include "fixture.h"
 #include "operazioni/importazione.h"
 
@@ -56,12 +57,10 @@ void TestImportazione::initTestCase()
     copia2019 = fixture::leggi(QStringLiteral(FONTI_ANPR "/ANPR_archivio_comuni_2019-05-24.csv"));
     for (const RecComune& r : tabellaFornita::comuni())
         fornito.aggiungi(r);
-    QList<RecComune> record;
-    QCOMPARE(leggiTabellaComuni(
-                 QString::fromUtf8(fixture::leggi(QStringLiteral(DATI_TEST "/comuni-2020.tsv"))),
-                 record),
-             QString());
-    for (const RecComune& r : std::as_const(record))
+    const ValoreOErrore<QList<RecComune>> record = leggiTabellaComuni(
+        QString::fromUtf8(fixture::leggi(QStringLiteral(DATI_TEST "/comuni-2020.tsv"))));
+    QCOMPARE(erroreDi(record), QString());
+    for (const RecComune& r : record.valore())
         del2020.aggiungi(r);
 }
 

@@ -142,9 +142,9 @@ void TestIngressi::archivio()
     QList<Esito> errori;
     Archivio archivio{cartella->path(), {}};
     const bool caricato = caricaArchivio(archivio, [&](const Esito& esito) {
-        errori << esito;
-        return false; // l'utente sceglie "Esci"
-    });
+                              errori << esito;
+                              return false; // l'utente sceglie "Esci"
+                          }).ok();
 
     if (caricati == fallisce) {
         QVERIFY(!caricato);

@@ -5,6 +5,7 @@
 #include "archivio/registro.h"
 #include "archivio/tabellafornita.h"
 #include "codice/lettura.h"
+#include "erroredi.h"
 #include "fixture.h"
 #include "operazioni/regolariga.h"
 
@@ -41,8 +42,9 @@ const QByteArray registroDiProva = "A003\t1864-04-01\t1928-12-05\tTO\t001801\tAB
 
 void TestRegistro::file()
 {
-    LuoghiNoti registro;
-    QCOMPARE(leggiRegistro(QString::fromUtf8(registroDiProva), registro), QString());
+    const ValoreOErrore<LuoghiNoti> letto = leggiRegistro(QString::fromUtf8(registroDiProva));
+    QCOMPARE(erroreDi(letto), QString());
+    const LuoghiNoti& registro = letto.valore();
     QCOMPARE(registro.size(), 3);
     const LuogoNoto& bolzano = registro[u"A952"_s];
     QCOMPARE(bolzano.comune, u"BOLZANO"_s);
@@ -88,9 +90,9 @@ void TestRegistro::fileSbagliato_data()
 void TestRegistro::fileSbagliato()
 {
     QFETCH(QByteArray, testo);
-    LuoghiNoti registro;
-    QTEST(leggiRegistro(QString::fromUtf8(testo), registro), "errore");
-    QVERIFY(registro.isEmpty());
+    const ValoreOErrore<LuoghiNoti> registro = leggiRegistro(QString::fromUtf8(testo));
+    QTEST(erroreDi(registro), "errore");
+    QVERIFY(!registro);
 }
 
 void TestRegistro::chiave_data()
@@ -257,8 +259,9 @@ void TestRegistro::tuttiINomiUfficiali()
 {
     QFile file(QStringLiteral(ARCHIVIO_ANPR));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
-    QList<PeriodoAnpr> periodi;
-    QCOMPARE(leggiArchivioAnpr(file.readAll(), periodi), QString());
+    const ValoreOErrore<QList<PeriodoAnpr>> letti = leggiArchivioAnpr(file.readAll());
+    QCOMPARE(erroreDi(letti), QString());
+    const QList<PeriodoAnpr>& periodi = letti.valore();
     static const TabComuni tabella = tabellaFornita::tabComuni();
     LuoghiElenco luoghi(tabella, tabellaFornita::luoghi(), QDate(2026, 6, 1));
     int nomi = 0;

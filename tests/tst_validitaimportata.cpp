@@ -1,6 +1,7 @@
 #include "archivio/caricamento.h"
 #include "archivio/modifiche.h"
 #include "archivio/validitaimportata.h"
+#include "erroredi.h"
 #include "fixture.h"
 
 #include <QCryptographicHash>
@@ -127,7 +128,7 @@ void preparaArchivio(const QDir& cartella, const QByteArray& validita, const QBy
 // Carica la tabella come all'avvio, senza ripetere un passo che fallisce.
 bool carica(Archivio& archivio)
 {
-    return caricaArchivio(archivio, [](const Esito&) { return false; });
+    return caricaArchivio(archivio, [](const Esito&) { return false; }).ok();
 }
 
 } // namespace
@@ -135,9 +136,9 @@ bool carica(Archivio& archivio)
 void TestValiditaImportata::scritturaELettura()
 {
     QCOMPARE(scriviValiditaImportata(validitaSana(), improntaAbc()), fileSano);
-    ValiditaImportata letta;
-    ImprontaArchivio archivio;
-    QCOMPARE(leggiValiditaImportata(fileSano, letta, &archivio), QString());
+    const ValoreOErrore<ValiditaLetta> file = leggiValiditaImportata(fileSano);
+    QCOMPARE(erroreDi(file), QString());
+    const auto& [letta, archivio] = file.valore();
     QCOMPARE(letta, validitaSana());
     QCOMPARE(archivio.impost, QByteArray("\x02\x00\x03\x00", 4));
     QCOMPARE(archivio.dimensioneLista, 261);
@@ -160,9 +161,9 @@ void TestValiditaImportata::versioniPrecedenti()
 {
     QFETCH(QByteArray, byte);
     QFETCH(bool, conImpronta);
-    ValiditaImportata letta;
-    ImprontaArchivio archivio = improntaAbc();
-    QCOMPARE(leggiValiditaImportata(byte, letta, &archivio), QString());
+    const ValoreOErrore<ValiditaLetta> file = leggiValiditaImportata(byte);
+    QCOMPARE(erroreDi(file), QString());
+    const auto& [letta, archivio] = file.valore();
     QCOMPARE(letta, validitaSana(false));
     QCOMPARE(archivio, conImpronta ? improntaAbc() : ImprontaArchivio{});
 }
@@ -260,9 +261,9 @@ void TestValiditaImportata::danneggiato()
 {
     QFETCH(QByteArray, byte);
     QFETCH(QString, errore);
-    ValiditaImportata letta = validitaSana();
-    QCOMPARE(leggiValiditaImportata(byte, letta), errore);
-    QCOMPARE(letta, ValiditaImportata{});
+    const ValoreOErrore<ValiditaLetta> letta = leggiValiditaImportata(byte);
+    QCOMPARE(erroreDi(letta), errore);
+    QVERIFY(!letta);
 }
 
 void TestValiditaImportata::caricamento_data()

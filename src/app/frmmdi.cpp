@@ -207,16 +207,14 @@ bool FrmMDI::avvia()
     frmTemp.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    QString avviso;
-    const bool caricato = caricaArchivio(
-        archivio,
-        [this](const Esito& esito) {
+    const ValoreOErrore<QString, Esito> caricato =
+        caricaArchivio(archivio, [this](const Esito& esito) {
             return messaggi.erroreAvvio(QStringLiteral("E' stato riscontrato un errore"),
                                         esito.descrizione());
-        },
-        &avviso);
+        });
     if (!caricato)
         return false;
+    QString avviso = caricato.valore();
     // I periodi dell'archivio importato: un file danneggiato si dice, e valgono quelli forniti.
     if (const QString nota = caricaValiditaImportata(archivio); !nota.isEmpty())
         avviso = avviso.isEmpty() ? nota : avviso + u' ' + nota;

@@ -152,18 +152,19 @@ QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
 
 } // namespace
 
-QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
+ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
 {
-    periodi.clear();
+    QList<PeriodoAnpr> periodi;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString testo = utf8(byte);
     // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
     // lettere accentate: si dice la prima riga che non è UTF-8.
     if (utf8.hasError()) {
         const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
-        return QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
-                              "in Windows-1252, come fa Excel)")
-            .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1);
+        return Errore{
+            QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
+                           "in Windows-1252, come fa Excel)")
+                .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1)};
     }
     // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene per il
     // seguito, e non sono nel testo: non si leggono.
@@ -174,7 +175,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
     RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
     if (!lettore.prossimo())
-        return QStringLiteral("riga 1: virgolette non chiuse");
+        return Errore{QStringLiteral("riga 1: virgolette non chiuse")};
     const QStringList colonne = lettore.valori();
     QHash<QString, qsizetype> posto;
     for (qsizetype i = 0; i < colonne.size(); ++i)
@@ -191,22 +192,23 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
     const qsizetype altroNome = colonna("ALTRADENOMINAZIONE");
     for (const qsizetype c : {dal, al, istat, catastale, nome, sigla, stato}) {
         if (c < 0)
-            return QStringLiteral("riga 1: mancano le colonne DATAISTITUZIONE, DATACESSAZIONE, "
-                                  "CODISTAT, CODCATASTALE, DENOMINAZIONE_IT, SIGLAPROVINCIA o "
-                                  "STATO");
+            return Errore{
+                QStringLiteral("riga 1: mancano le colonne DATAISTITUZIONE, DATACESSAZIONE, "
+                               "CODISTAT, CODCATASTALE, DENOMINAZIONE_IT, SIGLAPROVINCIA o "
+                               "STATO")};
     }
 
     QHash<QString, QList<PeriodoLetto>> perCodice;
     while (!lettore.finito()) {
         if (!lettore.prossimo())
-            return QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga());
+            return Errore{QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga())};
         if (lettore.rigaBianca())
             continue;
         if (lettore.quanti() != colonne.size())
-            return QStringLiteral("riga %1: %2 valori invece di %3")
-                .arg(lettore.riga())
-                .arg(lettore.quanti())
-                .arg(colonne.size());
+            return Errore{QStringLiteral("riga %1: %2 valori invece di %3")
+                              .arg(lettore.riga())
+                              .arg(lettore.quanti())
+                              .arg(colonne.size())};
         const QStringList valori = lettore.valori();
         PeriodoAnpr periodo;
         periodo.codiceCatastale = valori[catastale].trimmed();
@@ -215,15 +217,16 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
         periodo.dal = QDate::fromString(valori[dal].trimmed(), Qt::ISODate);
         periodo.al = QDate::fromString(valori[al].trimmed(), Qt::ISODate);
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
-            return QStringLiteral("riga %1: date non valide").arg(lettore.riga());
+            return Errore{QStringLiteral("riga %1: date non valide").arg(lettore.riga())};
         for (const auto& [colonna, nomeColonna] :
              {std::pair{istat, "CODISTAT"}, std::pair{catastale, "CODCATASTALE"},
               std::pair{nome, "DENOMINAZIONE_IT"}, std::pair{sigla, "SIGLAPROVINCIA"}}) {
             if (conControllo(QStringView(valori[colonna]).trimmed()))
-                return QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
-                                      "altro) in %2")
-                    .arg(lettore.riga())
-                    .arg(QLatin1String(nomeColonna));
+                return Errore{
+                    QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
+                                   "altro) in %2")
+                        .arg(lettore.riga())
+                        .arg(QLatin1String(nomeColonna))};
         }
         periodo.codiceIstat = valori[istat].trimmed();
         periodo.nome = valori[nome].trimmed();
@@ -237,9 +240,7 @@ QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi)
             << PeriodoLetto{periodo.dal, periodo.al, periodo.nome, lettore.riga()};
         periodi << periodo;
     }
-    if (QString errore = contraddizioni(perCodice); !errore.isEmpty()) {
-        periodi.clear();
-        return errore;
-    }
-    return {};
+    if (QString errore = contraddizioni(perCodice); !errore.isEmpty())
+        return Errore{errore};
+    return periodi;
 }

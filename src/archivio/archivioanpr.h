@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archivio/valoreoerrore.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QList>
@@ -32,6 +34,5 @@ struct PeriodoAnpr
 // o IDPROVINCIA, che qui non servono; ALTRADENOMINAZIONE se c'è). Le righe con il codice "ND"
 // (nessun codice) si saltano. Un testo che non è UTF-8, un carattere di controllo in un nome o in
 // un codice e due periodi dello stesso codice che si sovrappongono (o due nomi nel suo ultimo
-// periodo) sono errori. Restituisce la spiegazione del primo errore, con il numero di riga, o una
-// stringa vuota.
-QString leggiArchivioAnpr(QByteArrayView byte, QList<PeriodoAnpr>& periodi);
+// periodo) sono errori. L'errore è il primo che si incontra, con il numero di riga.
+ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte);

@@ -11,15 +11,14 @@
 
 namespace {
 
-// Ripete il lavoro finché riesce o finché il gestore rinuncia.
-template <typename Lavoro> bool ripeti(Lavoro&& lavoro, const GestoreErrore& gestore)
+// Ripete il lavoro finché riesce o finché il gestore rinuncia: allora restituisce il passo a cui
+// ha rinunciato.
+template <typename Lavoro> Esito ripeti(Lavoro&& lavoro, const GestoreErrore& gestore)
 {
     for (;;) {
-        const Esito esito = lavoro();
-        if (esito)
-            return true;
-        if (!gestore(esito))
-            return false;
+        Esito esito = lavoro();
+        if (esito || !gestore(esito))
+            return esito;
     }
 }
 
@@ -39,53 +38,58 @@ Esito leggiFile(const Archivio& archivio, const QString& nome, Leggi&& leggi,
 
 } // namespace
 
-NumeroInUso numeroInUso(QByteArrayView impost, qint64 dimensioneLista)
+ValoreOErrore<NumeroInUso> numeroInUso(QByteArrayView impost, qint64 dimensioneLista)
 {
     const qint64 presenti = dimensioneLista / RecComune::lunghezza;
-    const impost::Conteggio conteggio = impost::decodifica(impost, TabComuni::capacita);
+    const ValoreOErrore<qint16> conteggio = impost::decodifica(impost, TabComuni::capacita);
+    if (!conteggio)
+        return Errore{conteggio.errore()};
     // Zero, che sia il file vuoto, il tipo 0 o il numero 0, accanto a dei record: quello che un
     // sistema lascia in impost dopo una caduta, non un archivio vuoto.
-    if (presenti > 0 && conteggio.ok && conteggio.numero == 0)
-        return {
-            true, static_cast<qint16>(std::min<qint64>(presenti, TabComuni::capacita)), true, {}};
-    if (!conteggio.ok)
-        return {false, 0, false, conteggio.motivo};
-    return {true, static_cast<qint16>(std::min<qint64>(conteggio.numero, presenti)), false, {}};
+    if (presenti > 0 && conteggio.valore() == 0)
+        return NumeroInUso{static_cast<qint16>(std::min<qint64>(presenti, TabComuni::capacita)),
+                           true};
+    return NumeroInUso{static_cast<qint16>(std::min<qint64>(conteggio.valore(), presenti)), false};
 }
 
-bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* avviso)
+ValoreOErrore<QString, Esito> caricaArchivio(Archivio& archivio, const GestoreErrore& gestore)
 {
     QByteArray impost;
-    if (!ripeti(
+    if (Esito passo = ripeti(
             [&] {
                 return leggiFile(archivio, nomiFile::impost, [&](FileArchivio& file) {
                     Esito esito = file.leggiFinoAllaFine(0, impost::lunghezza, impost);
-                    if (const NumeroInUso numero = numeroInUso(impost, 0); esito && !numero.ok)
+                    if (const ValoreOErrore<NumeroInUso> numero = numeroInUso(impost, 0);
+                        esito && !numero)
                         esito = Esito::fallito(QStringLiteral("leggere il numero dei comuni"),
-                                               file.nomeNativo(), numero.motivo);
+                                               file.nomeNativo(), numero.errore());
                     return esito;
                 });
             },
-            gestore))
-        return false;
+            gestore);
+        !passo)
+        return Errore{std::move(passo)};
 
     qint64 dimensione = 0;
     QByteArray record;
     NumeroInUso numero;
-    if (!ripeti(
+    if (Esito passo = ripeti(
             [&] {
                 return leggiFile(archivio, nomiFile::lista, [&](FileArchivio& file) {
                     dimensione = file.dimensione();
-                    numero = numeroInUso(impost, dimensione);
+                    // impost è già stato letto e controllato: il numero c'è.
+                    numero = numeroInUso(impost, dimensione).valore();
                     return file.leggi(0, qint64(numero.numero) * RecComune::lunghezza, record);
                 });
             },
-            gestore))
-        return false;
+            gestore);
+        !passo)
+        return Errore{std::move(passo)};
 
+    QString avviso;
     if (numero.perso) {
         impost = impost::codifica(numero.numero);
-        if (!ripeti(
+        if (Esito passo = ripeti(
                 [&] {
                     const std::unique_ptr<FileArchivio> file = archivio.file(nomiFile::impost);
                     Esito esito = file->apri(FileArchivio::Modo::scrittura);
@@ -93,18 +97,18 @@ bool caricaArchivio(Archivio& archivio, const GestoreErrore& gestore, QString* a
                         esito = file->scriviTuttoEChiudi(impost);
                     return esito;
                 },
-                gestore))
-            return false;
-        if (avviso)
-            *avviso = QStringLiteral("Il file impost era vuoto, mancava o diceva zero: il numero "
-                                     "dei Comuni (%1) è stato ricavato da lista e scritto in "
-                                     "impost.")
-                          .arg(numero.numero);
+                gestore);
+            !passo)
+            return Errore{std::move(passo)};
+        avviso = QStringLiteral("Il file impost era vuoto, mancava o diceva zero: il numero "
+                                "dei Comuni (%1) è stato ricavato da lista e scritto in "
+                                "impost.")
+                     .arg(numero.numero);
     }
 
     archivio.impronta = Impronta::di(impost, dimensione, record);
     archivio.tabComuni.caricaDaByte(std::move(record), numero.numero);
-    return true;
+    return avviso;
 }
 
 Esito leggiArchivio(Archivio& archivio)
@@ -131,38 +135,39 @@ Esito leggiArchivio(Archivio& archivio)
                            record, dimensione);
     if (!esito)
         return esito;
-    const NumeroInUso numero = numeroInUso(impost, dimensione);
-    if (!numero.ok)
+    const ValoreOErrore<NumeroInUso> numero = numeroInUso(impost, dimensione);
+    if (!numero)
         return Esito::fallito(
             QStringLiteral("leggere il numero dei comuni"),
             QDir::toNativeSeparators(percorsoFile(archivio.percorso, nomiFile::impost)),
-            numero.motivo);
-    record.truncate(qsizetype(numero.numero) * RecComune::lunghezza);
+            numero.errore());
+    record.truncate(qsizetype(numero.valore().numero) * RecComune::lunghezza);
     archivio.impronta = Impronta::di(impost, dimensione, record);
-    archivio.tabComuni.caricaDaByte(std::move(record), numero.numero);
+    archivio.tabComuni.caricaDaByte(std::move(record), numero.valore().numero);
     return Esito::riuscito();
 }
 
 FileValidita leggiFileValidita(const Archivio& archivio, const QString& nome)
 {
-    FileValidita file;
     QByteArray byte;
     QString nomeNativo;
-    file.letto = leggiFile(
-        archivio, nome,
-        [&](FileArchivio& aperto) {
-            nomeNativo = aperto.nomeNativo();
-            return aperto.leggiFinoAllaFine(0, massimoValiditaImportata + 1, byte);
-        },
-        FileArchivio::Modo::esistente);
-    if (!file.letto)
-        return file;
+    if (Esito letto = leggiFile(
+            archivio, nome,
+            [&](FileArchivio& aperto) {
+                nomeNativo = aperto.nomeNativo();
+                return aperto.leggiFinoAllaFine(0, massimoValiditaImportata + 1, byte);
+            },
+            FileArchivio::Modo::esistente);
+        !letto)
+        return Errore{std::move(letto)};
     if (byte.size() > massimoValiditaImportata)
-        file.errore = QStringLiteral("%1: il file è troppo grande").arg(nomeNativo);
-    else if (const QString errore = leggiValiditaImportata(byte, file.validita, &file.archivio);
-             !errore.isEmpty())
-        file.errore = QStringLiteral("%1: %2").arg(nomeNativo, errore);
-    return file;
+        return ContenutoValidita(
+            Errore{QStringLiteral("%1: il file è troppo grande").arg(nomeNativo)});
+    ContenutoValidita contenuto = leggiValiditaImportata(byte);
+    if (!contenuto)
+        return ContenutoValidita(
+            Errore{QStringLiteral("%1: %2").arg(nomeNativo, contenuto.errore())});
+    return contenuto;
 }
 
 QString caricaValiditaImportata(Archivio& archivio)
@@ -180,22 +185,20 @@ QString caricaValiditaImportata(Archivio& archivio)
         FileValidita nuovo = leggiFileValidita(archivio, nomiFile::validitaNuova);
         // Uno danneggiato o di un altro archivio è di un'importazione che non ha sostituito lista:
         // non conta. L'impronta si calcola solo qui, dove serve.
-        if (!nuovo.letto ||
-            (nuovo.errore.isEmpty() &&
-             nuovo.archivio == ImprontaArchivio::di(archivio.impronta.impost,
-                                                    archivio.impronta.dimensioneLista,
-                                                    archivio.tabComuni.byteInUso())))
+        if (!nuovo || (nuovo.valore() && nuovo.valore().valore().archivio ==
+                                             ImprontaArchivio::di(archivio.impronta.impost,
+                                                                  archivio.impronta.dimensioneLista,
+                                                                  archivio.tabComuni.byteInUso())))
             inVigore = std::move(nuovo);
     }
     if (!inVigore && presente(nomiFile::validita))
         inVigore = leggiFileValidita(archivio, nomiFile::validita);
     if (!inVigore)
         return {};
-    const QString motivo = inVigore->letto ? inVigore->errore : inVigore->letto.descrizione();
-    if (!motivo.isEmpty())
+    if (!*inVigore || !inVigore->valore())
         return QStringLiteral("I periodi di validità dell'archivio importato non si leggono "
                               "(%1): valgono quelli forniti con il programma.")
-            .arg(motivo);
-    archivio.validitaImportata = std::move(inVigore->validita);
+            .arg(*inVigore ? inVigore->valore().errore() : inVigore->errore().descrizione());
+    archivio.validitaImportata = std::move(inVigore->valore().valore().validita);
     return {};
 }

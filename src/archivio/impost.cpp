@@ -4,28 +4,26 @@
 
 namespace impost {
 
-Conteggio decodifica(QByteArrayView contenuto, int massimo)
+ValoreOErrore<qint16> decodifica(QByteArrayView contenuto, int massimo)
 {
     if (contenuto.isEmpty())
-        return {true, 0, {}};
+        return qint16(0);
     if (contenuto.size() < lunghezza)
-        return {false, 0,
-                QStringLiteral("il file è troncato (%1 byte invece di %2)")
-                    .arg(contenuto.size())
-                    .arg(lunghezza)};
+        return Errore{QStringLiteral("il file è troncato (%1 byte invece di %2)")
+                          .arg(contenuto.size())
+                          .arg(lunghezza)};
 
     const auto tipo = qFromLittleEndian<quint16>(contenuto.data());
     const auto numero = qFromLittleEndian<qint16>(contenuto.data() + 2);
     if (tipo == tipoVuoto)
-        return {true, 0, {}};
+        return qint16(0);
     if (tipo != tipoIntero)
-        return {false, 0, QStringLiteral("il tipo del valore (%1) non è quello atteso").arg(tipo)};
+        return Errore{QStringLiteral("il tipo del valore (%1) non è quello atteso").arg(tipo)};
     if (numero < 0 || numero > massimo)
-        return {false, 0,
-                QStringLiteral("il numero dei comuni (%1) è fuori dall'intervallo da 0 a %2")
-                    .arg(numero)
-                    .arg(massimo)};
-    return {true, numero, {}};
+        return Errore{QStringLiteral("il numero dei comuni (%1) è fuori dall'intervallo da 0 a %2")
+                          .arg(numero)
+                          .arg(massimo)};
+    return numero;
 }
 
 QByteArray codifica(qint16 numero)

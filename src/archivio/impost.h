@@ -1,7 +1,8 @@
 #pragma once
 
+#include "archivio/valoreoerrore.h"
+
 #include <QByteArray>
-#include <QString>
 #include <QtGlobal>
 
 // Il file impost: un record di 4 byte, tipo del valore e numero dei record in uso, entrambi a
@@ -12,16 +13,10 @@ constexpr int lunghezza = 4;
 constexpr quint16 tipoVuoto = 0;
 constexpr quint16 tipoIntero = 2;
 
-struct Conteggio
-{
-    bool ok = false;
-    qint16 numero = 0;
-    QString motivo; // perché il contenuto non è valido
-};
-
-// Un file vuoto vale zero record; un record incompleto, un tipo diverso da 0 e 2 o un numero
-// fuori da 0..massimo non sono validi. I byte dopo il primo record non contano.
-Conteggio decodifica(QByteArrayView contenuto, int massimo);
+// Il numero dei record in uso. Un file vuoto vale zero record; un record incompleto, un tipo
+// diverso da 0 e 2 o un numero fuori da 0..massimo non sono validi, e l'errore dice perché. I byte
+// dopo il primo record non contano.
+ValoreOErrore<qint16> decodifica(QByteArrayView contenuto, int massimo);
 
 QByteArray codifica(qint16 numero);
 

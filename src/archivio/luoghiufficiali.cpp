@@ -68,9 +68,9 @@ QString nomeItaliano(const QString& nome)
     return barra < 0 ? nome : nome.left(barra);
 }
 
-QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
+ValoreOErrore<Supplemento> leggiSupplemento(QStringView testo)
 {
-    supplemento = {};
+    Supplemento supplemento;
     int numero = 0;
     for (const QStringView linea : testo.tokenize(u'\n')) {
         ++numero;
@@ -78,7 +78,7 @@ QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
             continue;
         const QList<QStringView> v = linea.split(u'\t');
         const auto errore = [&](const QString& motivo) {
-            return QStringLiteral("riga %1: %2").arg(numero).arg(motivo);
+            return Errore{QStringLiteral("riga %1: %2").arg(numero).arg(motivo)};
         };
         const QStringView tipo = v[0];
         static const QHash<QString, int> campi{
@@ -121,7 +121,7 @@ QString leggiSupplemento(QStringView testo, Supplemento& supplemento)
             supplemento.stati << Supplemento::Stato{s(1), s(2), s(3), {a, b}};
         }
     }
-    return {};
+    return supplemento;
 }
 
 Validita validitaDaPeriodi(QList<Periodo> righe)
@@ -215,10 +215,10 @@ QString nomeCessato(const QString& nome, QDate ultimoGiorno)
     return breve.isEmpty() ? QString() : breve + suffisso;
 }
 
-QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                       RighePerCodice& codici, QStringList& note)
+ValoreOErrore<RighePerCodice> righePerCodice(const QList<PeriodoAnpr>& anpr,
+                                             const Supplemento& supplemento)
 {
-    codici = {};
+    RighePerCodice codici;
     const auto aggiungi = [&](const PeriodoAnpr& p) {
         auto c = codici.righe.find(p.codiceCatastale);
         if (c == codici.righe.end()) {
@@ -243,37 +243,40 @@ QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supple
         if (std::none_of(righe.begin(), righe.end(),
                          [&](const PeriodoAnpr& r) { return r.al >= p.dal; })) {
             aggiungi(p);
-            note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
-                        .arg(p.codiceCatastale, p.nome, p.sigla, p.dal.toString(Qt::ISODate));
+            codici.note << QStringLiteral("%1 %2 (%3): istituito il %4, dopo la copia dell'ANPR")
+                               .arg(p.codiceCatastale, p.nome, p.sigla,
+                                    p.dal.toString(Qt::ISODate));
         }
     }
     for (const auto& [codice, giorno] : supplemento.cessati) {
         auto c = codici.righe.find(codice);
         if (c == codici.righe.end())
-            return QStringLiteral("%1: cessato il %2, ma l'ANPR non lo conosce")
-                .arg(codice, giorno.toString(Qt::ISODate));
+            return Errore{QStringLiteral("%1: cessato il %2, ma l'ANPR non lo conosce")
+                              .arg(codice, giorno.toString(Qt::ISODate))};
         for (PeriodoAnpr& r : *c) {
             if (r.al == sempre && r.dal <= giorno) {
                 r.al = giorno;
                 r.inVigore = false;
-                note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
-                            .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
+                codici.note << QStringLiteral("%1 %2 (%3): cessato il %4, dopo la copia dell'ANPR")
+                                   .arg(codice, r.nome, r.sigla, giorno.toString(Qt::ISODate));
             }
         }
     }
     for (QList<PeriodoAnpr>& righe : codici.righe)
         std::sort(righe.begin(), righe.end(),
                   [](const PeriodoAnpr& x, const PeriodoAnpr& y) { return x.dal < y.dal; });
-    return {};
+    return codici;
 }
 
-QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                      QDate cessatiDal, TabellaUfficiale& tabella)
+ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
+                                              const Supplemento& supplemento, QDate cessatiDal)
 {
-    tabella = {};
-    RighePerCodice codici;
-    if (QString errore = righePerCodice(anpr, supplemento, codici, tabella.note); !errore.isEmpty())
-        return errore;
+    ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
+    if (!righe)
+        return Errore{righe.errore()};
+    const RighePerCodice& codici = righe.valore();
+    TabellaUfficiale tabella;
+    tabella.note = codici.note;
 
     QList<LuogoUfficiale> inVigore;
     QList<LuogoUfficiale> cessati;
@@ -302,8 +305,8 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
         const QString sigla = supplemento.sigleCambiate.value(ultima.sigla, ultima.sigla);
         const auto provincia = supplemento.province.constFind(sigla);
         if (provincia == supplemento.province.cend())
-            return QStringLiteral("%1 %2: la provincia %3 non è nel supplemento")
-                .arg(codice, nome, sigla);
+            return Errore{QStringLiteral("%1 %2: la provincia %3 non è nel supplemento")
+                              .arg(codice, nome, sigla)};
         luogo.testi = {ultima.codiceIstat, pieno,    sigla,  provincia->nome, provincia->regione,
                        dati.prefisso,      dati.cap, codice, dati.abitanti};
         (cessato ? cessati : inVigore) << luogo;
@@ -346,9 +349,10 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
             const Campo campo = Campo(i);
             const QString breve = entro(testo, RecComune::larghezza(campo), campo == Campo::comune);
             if (breve.isEmpty() && !testo.isEmpty())
-                return QStringLiteral("%1: \"%2\" non sta in %3 caratteri e non si sa accorciare")
-                    .arg(codice, testo)
-                    .arg(RecComune::larghezza(campo));
+                return Errore{
+                    QStringLiteral("%1: \"%2\" non sta in %3 caratteri e non si sa accorciare")
+                        .arg(codice, testo)
+                        .arg(RecComune::larghezza(campo))};
             if (breve != testo) {
                 if (!visti.contains(testo))
                     tabella.note << QStringLiteral("accorciato: %1 → %2").arg(testo, breve);
@@ -357,11 +361,11 @@ QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplem
             }
         }
         if (luogo.comune().isEmpty())
-            return QStringLiteral("%1: nome vuoto").arg(codice);
+            return Errore{QStringLiteral("%1: nome vuoto").arg(codice)};
         const QString chiave = luogo.comune() + u'\t' + luogo.testi[int(Campo::sigla)];
         if (nomiESigle.contains(chiave))
-            return QStringLiteral("%1: nome e sigla ripetuti (%2)").arg(codice, chiave);
+            return Errore{QStringLiteral("%1: nome e sigla ripetuti (%2)").arg(codice, chiave)};
         nomiESigle.insert(chiave);
     }
-    return {};
+    return tabella;
 }

@@ -46,8 +46,8 @@ struct Supplemento
     QList<Stato> stati;
 };
 
-// Restituisce la spiegazione del primo errore, o una stringa vuota.
-QString leggiSupplemento(QStringView testo, Supplemento& supplemento);
+// L'errore è il primo che si incontra, con il numero di riga.
+ValoreOErrore<Supplemento> leggiSupplemento(QStringView testo);
 
 // Un luogo della tabella: i nove campi del record, già entro le loro larghezze, e i periodi.
 struct LuogoUfficiale
@@ -74,11 +74,11 @@ struct RighePerCodice
 {
     QHash<QString, QList<PeriodoAnpr>> righe;
     QStringList ordine;
+    QStringList note; // una riga per ogni cambiamento preso dal supplemento
 };
-// Restituisce la spiegazione del primo errore (un cessato che l'ANPR non conosce), o una stringa
-// vuota; note riceve una riga per ogni cambiamento preso dal supplemento.
-QString righePerCodice(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                       RighePerCodice& codici, QStringList& note);
+// L'errore: un cessato che l'ANPR non conosce.
+ValoreOErrore<RighePerCodice> righePerCodice(const QList<PeriodoAnpr>& anpr,
+                                             const Supplemento& supplemento);
 
 // Il nome italiano di un nome bilingue scritto con la barra ("BOLZANO/BOZEN").
 QString nomeItaliano(const QString& nome);
@@ -86,11 +86,10 @@ QString nomeItaliano(const QString& nome);
 // Ogni codice catastale in vigore, ogni codice cessato dal giorno cessatiDal in poi, ogni stato.
 // I periodi contigui di un codice (un cambio di provincia o di nome) sono uno solo; il nome, la
 // sigla e il codice ISTAT sono quelli del suo ultimo periodo. I cambiamenti del supplemento che
-// l'ANPR ha già non cambiano niente. Restituisce la spiegazione del primo errore (un doppione di
-// codice o di nome e sigla, una provincia sconosciuta, un campo che non si sa accorciare), o una
-// stringa vuota.
-QString componiLuoghi(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                      QDate cessatiDal, TabellaUfficiale& tabella);
+// l'ANPR ha già non cambiano niente. L'errore è il primo che si incontra: un doppione di codice o
+// di nome e sigla, una provincia sconosciuta, un campo che non si sa accorciare.
+ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
+                                              const Supplemento& supplemento, QDate cessatiDal);
 
 // I periodi di validità di un codice dalle righe dell'ANPR: le righe contigue o sovrapposte si
 // uniscono; l'ultimo giorno 9999-12-31 diventa nullo (in vigore).

@@ -101,15 +101,13 @@ Esito rilettoUguale(const Archivio& archivio, const QString& nome, QByteArrayVie
 Esito periodiRiletti(const FileArchivio& file, QByteArrayView scritti,
                      const ValiditaImportata& validita, const ImprontaArchivio& impronta)
 {
-    ValiditaImportata riletta;
-    ImprontaArchivio rilettaImpronta;
-    const QString errore = leggiValiditaImportata(scritti, riletta, &rilettaImpronta);
-    if (errore.isEmpty() && riletta == validita && rilettaImpronta == impronta)
+    const ValoreOErrore<ValiditaLetta> riletta = leggiValiditaImportata(scritti);
+    if (riletta && riletta.valore().validita == validita && riletta.valore().archivio == impronta)
         return Esito::riuscito();
     return Esito::fallito(
         QStringLiteral("scrivere i periodi di validità nel file"), file.nomeNativo(),
-        errore.isEmpty() ? QStringLiteral("riletto, il file non dà gli stessi periodi")
-                         : QStringLiteral("riletto, il file non si legge (%1)").arg(errore));
+        riletta ? QStringLiteral("riletto, il file non dà gli stessi periodi")
+                : QStringLiteral("riletto, il file non si legge (%1)").arg(riletta.errore()));
 }
 
 // Scrive byte in un file nuovo, lo porta sul disco, lo rilegge e lo mette al posto di destinazione

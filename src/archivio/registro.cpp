@@ -30,14 +30,14 @@ void completa(LuogoNoto& luogo, const QString& codiceIstat)
 
 } // namespace
 
-QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                        LuoghiNoti& registro)
+ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
+                                          const Supplemento& supplemento)
 {
-    registro.clear();
-    RighePerCodice codici;
-    QStringList note;
-    if (QString errore = righePerCodice(anpr, supplemento, codici, note); !errore.isEmpty())
-        return errore;
+    const ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
+    if (!righe)
+        return Errore{righe.errore()};
+    const RighePerCodice& codici = righe.valore();
+    LuoghiNoti registro;
     for (const QString& codice : std::as_const(codici.ordine)) {
         const QList<PeriodoAnpr>& righe = codici.righe[codice];
         LuogoNoto luogo;
@@ -61,7 +61,7 @@ QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& suppl
         completa(luogo, righe.last().codiceIstat);
         registro.insert(codice, luogo);
     }
-    return {};
+    return registro;
 }
 
 QString scriviRegistro(const LuoghiNoti& registro)
@@ -81,9 +81,9 @@ QString scriviRegistro(const LuoghiNoti& registro)
     return testo;
 }
 
-QString leggiRegistro(QStringView testo, LuoghiNoti& registro)
+ValoreOErrore<LuoghiNoti> leggiRegistro(QStringView testo)
 {
-    registro.clear();
+    LuoghiNoti registro;
     QHash<QString, QString> istat;
     const QString errore = perOgniRiga(testo, campiRiga, [&](const QList<QStringView>& v) {
         const QString codice = v[0].toString();
@@ -101,13 +101,11 @@ QString leggiRegistro(QStringView testo, LuoghiNoti& registro)
         istat.insert(codice, v[4].toString());
         return QString();
     });
-    if (!errore.isEmpty()) {
-        registro.clear();
-        return errore;
-    }
+    if (!errore.isEmpty())
+        return Errore{errore};
     for (auto luogo = registro.begin(); luogo != registro.end(); ++luogo)
         completa(*luogo, istat.value(luogo.key()));
-    return {};
+    return registro;
 }
 
 void unisciRegistro(LuoghiNoti& luoghi, const LuoghiNoti& registro)

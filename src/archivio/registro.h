@@ -15,17 +15,16 @@
 // soltanto: non entra mai in lista.
 
 // Dai periodi dell'ANPR e dal supplemento, ogni codice: nomi uniti dove si seguono uguali, nome e
-// codice ISTAT del suo ultimo periodo, validità dai periodi. Restituisce la spiegazione del primo
-// errore, o una stringa vuota.
-QString componiRegistro(const QList<PeriodoAnpr>& anpr, const Supplemento& supplemento,
-                        LuoghiNoti& registro);
+// codice ISTAT del suo ultimo periodo, validità dai periodi. L'errore è quello di righePerCodice.
+ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
+                                          const Supplemento& supplemento);
 
 // registro.tsv: una riga per nome di un codice, in ordine di codice e di primo giorno: codice
 // catastale, primo e ultimo giorno (AAAA-MM-GG, l'ultimo vuoto se il codice è in vigore), sigla,
 // codice ISTAT, nome, altro nome (vuoto se non c'è); campi separati da una tabulazione.
 QString scriviRegistro(const LuoghiNoti& registro);
-// Restituisce la spiegazione del primo errore, con il numero di riga, o una stringa vuota.
-QString leggiRegistro(QStringView testo, LuoghiNoti& registro);
+// L'errore è il primo che si incontra, con il numero di riga.
+ValoreOErrore<LuoghiNoti> leggiRegistro(QStringView testo);
 
 // I luoghi con i nomi del registro: un codice che luoghi ha già prende i nomi; uno che non ha
 // entra com'è nel registro, con il suo nome ufficiale.

@@ -46,20 +46,20 @@ EsitoModifica confrontaArchivio(Archivio& archivio, FileArchivio& fileImpost,
     if (Esito esito = fileImpost.leggiFinoAllaFine(0, impost::lunghezza, impost); !esito)
         return EsitoModifica::nonFatta(esito);
     const qint64 dimensione = fileLista.dimensione();
-    const NumeroInUso numero = numeroInUso(impost, dimensione);
-    if (!numero.ok)
+    const ValoreOErrore<NumeroInUso> inUso = numeroInUso(impost, dimensione);
+    if (!inUso)
         return EsitoModifica::nonFatta(
             Esito::fallito(QStringLiteral("leggere il numero dei comuni"), fileImpost.nomeNativo(),
-                           numero.motivo));
-    if (Esito esito = fileLista.leggi(0, qint64(numero.numero) * RecComune::lunghezza, record);
-        !esito)
+                           inUso.errore()));
+    const qint16 numero = inUso.valore().numero;
+    if (Esito esito = fileLista.leggi(0, qint64(numero) * RecComune::lunghezza, record); !esito)
         return EsitoModifica::nonFatta(esito);
 
     const Impronta impronta = Impronta::di(impost, dimensione, record);
     if (impronta == archivio.impronta)
         return EsitoModifica::fatta();
     const bool incerta = archivio.impronta.incerta;
-    archivio.tabComuni.caricaDaByte(record, numero.numero);
+    archivio.tabComuni.caricaDaByte(record, numero);
     archivio.impronta = impronta;
     EsitoModifica esito = incerta ? EsitoModifica::ricaricata() : EsitoModifica::cambiataAltrove();
     // L'altra copia può aver importato un archivio dell'ANPR: i periodi si rileggono con la
@@ -137,13 +137,14 @@ Esito ScritturaArchivio::concludiImportazione()
         return Esito::fallito(QStringLiteral("controllare i periodi di validità con il file"),
                               file->nomeNativo(), file->nome() + u' ' + tipo);
     FileValidita nuovo = leggiFileValidita(archivio, nomiFile::validitaNuova);
-    if (!nuovo.letto)
-        return nuovo.letto;
-    if (!nuovo.errore.isEmpty() ||
-        nuovo.archivio != ImprontaArchivio::di(contenutoImpost, fileLista->dimensione(), record))
+    if (!nuovo)
+        return nuovo.errore();
+    ContenutoValidita& contenuto = nuovo.valore();
+    if (!contenuto || contenuto.valore().archivio !=
+                          ImprontaArchivio::di(contenutoImpost, fileLista->dimensione(), record))
         return file->rimuovi();
     // Sono già i periodi in vigore, che il file prenda il suo posto ora o alla prossima modifica.
-    archivio.validitaImportata = std::move(nuovo.validita);
+    archivio.validitaImportata = std::move(contenuto.valore().validita);
     Esito esito = file->sostituisci(nomiFile::validita);
     if (esito)
         esito = file->sincronizzaCartella();

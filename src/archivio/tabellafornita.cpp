@@ -15,10 +15,11 @@ QString leggiRisorsa(const QString& nome)
 }
 
 // Le tabelle sono parte del programma: se non si leggono, il programma è stato costruito male.
-void controlla(const QString& nome, const QString& errore)
+template <typename T> T controlla(const QString& nome, ValoreOErrore<T> letto)
 {
-    if (!errore.isEmpty())
-        qFatal("%s: %s", qPrintable(nome), qPrintable(errore));
+    if (!letto)
+        qFatal("%s: %s", qPrintable(nome), qPrintable(letto.errore()));
+    return std::move(letto).valore();
 }
 
 } // namespace
@@ -29,9 +30,7 @@ const QList<RecComune>& comuni()
 {
     static const QList<RecComune> tabella = [] {
         const QString nome = QStringLiteral(":/dati/comuni.tsv");
-        QList<RecComune> record;
-        controlla(nome, leggiTabellaComuni(leggiRisorsa(nome), record));
-        return record;
+        return controlla(nome, leggiTabellaComuni(leggiRisorsa(nome)));
     }();
     return tabella;
 }
@@ -40,9 +39,7 @@ const QList<RecComune>& precedenti()
 {
     static const QList<RecComune> tabella = [] {
         const QString nome = QStringLiteral(":/dati/precedenti.tsv");
-        QList<RecComune> record;
-        controlla(nome, leggiTabellaComuni(leggiRisorsa(nome), record));
-        return record;
+        return controlla(nome, leggiTabellaComuni(leggiRisorsa(nome)));
     }();
     return tabella;
 }
@@ -51,9 +48,7 @@ const Supplemento& supplemento()
 {
     static const Supplemento dati = [] {
         const QString nome = QStringLiteral(":/dati/supplemento.tsv");
-        Supplemento letto;
-        controlla(nome, leggiSupplemento(leggiRisorsa(nome), letto));
-        return letto;
+        return controlla(nome, leggiSupplemento(leggiRisorsa(nome)));
     }();
     return dati;
 }
@@ -62,8 +57,7 @@ const LuoghiNoti& luoghi()
 {
     static const LuoghiNoti tabella = [] {
         const QString nome = QStringLiteral(":/dati/validita.tsv");
-        LuoghiNoti luoghi;
-        controlla(nome, leggiLuoghiNoti(leggiRisorsa(nome), comuni(), luoghi));
+        LuoghiNoti luoghi = controlla(nome, leggiLuoghiNoti(leggiRisorsa(nome), comuni()));
         unisciRegistro(luoghi, registro());
         return luoghi;
     }();
@@ -74,9 +68,7 @@ const LuoghiNoti& registro()
 {
     static const LuoghiNoti registro = [] {
         const QString nome = QStringLiteral(":/dati/registro.tsv");
-        LuoghiNoti letto;
-        controlla(nome, leggiRegistro(leggiRisorsa(nome), letto));
-        return letto;
+        return controlla(nome, leggiRegistro(leggiRisorsa(nome)));
     }();
     return registro;
 }

@@ -31,28 +31,32 @@ QDate Validita::prossimoInizio(QDate giorno) const
     return {};
 }
 
-QString leggiTabellaComuni(QStringView testo, QList<RecComune>& record)
+ValoreOErrore<QList<RecComune>> leggiTabellaComuni(QStringView testo)
 {
-    record.clear();
-    return perOgniRiga(testo, RecComune::numCampi, [&](const QList<QStringView>& valori) {
-        if (record.size() == TabComuni::capacita)
-            return QStringLiteral("più di %1 record").arg(TabComuni::capacita);
-        RecComune::Testi testi;
-        std::transform(valori.begin(), valori.end(), testi.begin(),
-                       [](QStringView v) { return v.toString(); });
-        record << RecComune::daTesti(testi);
-        return QString();
-    });
+    QList<RecComune> record;
+    const QString errore =
+        perOgniRiga(testo, RecComune::numCampi, [&](const QList<QStringView>& valori) {
+            if (record.size() == TabComuni::capacita)
+                return QStringLiteral("più di %1 record").arg(TabComuni::capacita);
+            RecComune::Testi testi;
+            std::transform(valori.begin(), valori.end(), testi.begin(),
+                           [](QStringView v) { return v.toString(); });
+            record << RecComune::daTesti(testi);
+            return QString();
+        });
+    if (!errore.isEmpty())
+        return Errore{errore};
+    return record;
 }
 
-QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, LuoghiNoti& luoghi)
+ValoreOErrore<LuoghiNoti> leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella)
 {
-    luoghi.clear();
+    LuoghiNoti luoghi;
     QHash<QString, const RecComune*> perCodice;
     for (const RecComune& r : tabella)
         perCodice.insert(senzaSpazi(r[Campo::codiceCatastale]).toString(), &r);
 
-    return perOgniRiga(testo, 3, [&](const QList<QStringView>& valori) {
+    const QString errore = perOgniRiga(testo, 3, [&](const QList<QStringView>& valori) {
         const QString codice = valori[0].toString();
         const RecComune* record = perCodice.value(codice);
         if (!record)
@@ -63,6 +67,9 @@ QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, Luog
                                 senzaSpazi((*record)[Campo::codiceIstat]).toString(),
                                 {}});
     });
+    if (!errore.isEmpty())
+        return Errore{errore};
+    return luoghi;
 }
 
 QString aggiungiPeriodo(LuoghiNoti& luoghi, const QString& codice, QStringView dal, QStringView al,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivio/reccomune.h"
+#include "archivio/valoreoerrore.h"
 
 #include <QDate>
 #include <QHash>
@@ -33,9 +34,8 @@ template <typename Riga> QString perOgniRiga(QStringView testo, int campi, Riga 
 }
 
 // comuni.tsv: i nove campi del record, nel loro ordine, a piena lunghezza; ogni riga diventa un
-// record come lo compone RecComune::daTesti. Restituisce la spiegazione del primo errore, o una
-// stringa vuota.
-QString leggiTabellaComuni(QStringView testo, QList<RecComune>& record);
+// record come lo compone RecComune::daTesti. L'errore è il primo che si incontra.
+ValoreOErrore<QList<RecComune>> leggiTabellaComuni(QStringView testo);
 
 // Un periodo in cui un codice catastale è stato valido, primo e ultimo giorno compresi. Un primo
 // giorno nullo: nessuna fonte lo dà (il luogo vale da sempre); un ultimo nullo: è in vigore.
@@ -95,9 +95,9 @@ using LuoghiNoti = QHash<QString, LuogoNoto>;
 
 // validita.tsv: codice catastale, primo giorno, ultimo giorno (AAAA-MM-GG), una riga per periodo;
 // il primo vuoto se nessuna fonte lo dà, l'ultimo vuoto se il codice è in vigore. Ogni codice deve
-// avere il suo record in tabella, da cui prende nome, sigla e codice ISTAT. Restituisce la
-// spiegazione del primo errore, o una stringa vuota.
-QString leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella, LuoghiNoti& luoghi);
+// avere il suo record in tabella, da cui prende nome, sigla e codice ISTAT. L'errore è il primo che
+// si incontra.
+ValoreOErrore<LuoghiNoti> leggiLuoghiNoti(QStringView testo, const QList<RecComune>& tabella);
 
 // Aggiunge a luoghi il periodo di un codice, dalle sue due date (AAAA-MM-GG, vuote se mancano):
 // un codice che non c'è ancora entra con i dati di luogoNuovo. Rifiuta date non valide e un

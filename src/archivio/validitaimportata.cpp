@@ -128,28 +128,26 @@ QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
     return intestazione + QByteArray::number(ValiditaImportata::versione) + '\n' + testo.toUtf8();
 }
 
-QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
-                               ImprontaArchivio* archivio)
+ValoreOErrore<ValiditaLetta> leggiValiditaImportata(QByteArrayView byte)
 {
-    validita = {};
-    if (archivio)
-        *archivio = {};
+    ValiditaImportata validita;
     const qsizetype finePrima = byte.indexOf('\n');
     const QByteArrayView prima = finePrima < 0 ? byte : byte.first(finePrima);
     if (!prima.startsWith(intestazione))
-        return QStringLiteral("riga 1: non è un file di validità");
+        return Errore{QStringLiteral("riga 1: non è un file di validità")};
     bool numero = false;
     const int versione = prima.sliced(intestazione.size()).toInt(&numero);
     if (!numero || versione < 1)
-        return QStringLiteral("riga 1: versione non valida");
+        return Errore{QStringLiteral("riga 1: versione non valida")};
     if (versione > ValiditaImportata::versione)
-        return QStringLiteral("riga 1: versione %1, di un programma più nuovo").arg(versione);
+        return Errore{
+            QStringLiteral("riga 1: versione %1, di un programma più nuovo").arg(versione)};
     if (finePrima < 0 || !byte.endsWith('\n'))
-        return QStringLiteral("il file finisce a metà di una riga");
+        return Errore{QStringLiteral("il file finisce a metà di una riga")};
 
     const QString testo = QString::fromUtf8(byte.sliced(finePrima + 1));
     if (testo.contains(QChar::ReplacementCharacter) || testo.contains(u'\r'))
-        return QStringLiteral("caratteri non validi");
+        return Errore{QStringLiteral("caratteri non validi")};
     // Dalla versione 2 la terza riga è l'impronta dell'archivio, dalla 3 la quarta il numero dei
     // periodi.
     const bool conImpronta = versione >= 2;
@@ -192,35 +190,25 @@ QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
                 validita.luoghi, valori[0].toString(), valori[1], valori[2],
                 {valori[3].toString(), valori[4].toString(), valori[5].toString(), {}});
         }
-        if (!errore.isEmpty()) {
-            validita = {};
-            return QStringLiteral("riga %1: %2").arg(numeroRiga).arg(errore);
-        }
+        if (!errore.isEmpty())
+            return Errore{QStringLiteral("riga %1: %2").arg(numeroRiga).arg(errore)};
     }
     if (!validita.giornoDati.isValid())
-        return QStringLiteral("manca il giorno dei dati");
-    if (conImpronta && impronta.sha256.isEmpty()) {
-        validita = {};
-        return QStringLiteral("manca l'impronta dell'archivio");
-    }
+        return Errore{QStringLiteral("manca il giorno dei dati")};
+    if (conImpronta && impronta.sha256.isEmpty())
+        return Errore{QStringLiteral("manca l'impronta dell'archivio")};
     // Un file tagliato alla fine di una riga sembra intero: lo dice il numero dei periodi.
-    if (conConteggio && periodi != dichiarati) {
-        validita = {};
-        return dichiarati < 0 ? QStringLiteral("manca il numero dei periodi")
-                              : QStringLiteral("il file ha %1 periodi invece dei %2 che "
-                                               "dichiara: è tagliato o danneggiato")
-                                    .arg(periodi)
-                                    .arg(dichiarati);
-    }
-    if (conNomi && nomi != nomiDichiarati) {
-        validita = {};
-        return nomiDichiarati < 0 ? QStringLiteral("manca il numero dei nomi")
-                                  : QStringLiteral("il file ha %1 nomi invece dei %2 che "
-                                                   "dichiara: è tagliato o danneggiato")
-                                        .arg(nomi)
-                                        .arg(nomiDichiarati);
-    }
-    if (archivio)
-        *archivio = std::move(impronta);
-    return {};
+    if (conConteggio && periodi != dichiarati)
+        return Errore{dichiarati < 0 ? QStringLiteral("manca il numero dei periodi")
+                                     : QStringLiteral("il file ha %1 periodi invece dei %2 che "
+                                                      "dichiara: è tagliato o danneggiato")
+                                           .arg(periodi)
+                                           .arg(dichiarati)};
+    if (conNomi && nomi != nomiDichiarati)
+        return Errore{nomiDichiarati < 0 ? QStringLiteral("manca il numero dei nomi")
+                                         : QStringLiteral("il file ha %1 nomi invece dei %2 che "
+                                                          "dichiara: è tagliato o danneggiato")
+                                               .arg(nomi)
+                                               .arg(nomiDichiarati)};
+    return ValiditaLetta{std::move(validita), std::move(impronta)};
 }

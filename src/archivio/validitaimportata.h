@@ -59,7 +59,13 @@ constexpr qsizetype massimoValiditaImportata = 16 * 1024 * 1024;
 QByteArray scriviValiditaImportata(const ValiditaImportata& validita,
                                    const ImprontaArchivio& archivio);
 
-// Restituisce la spiegazione del primo errore, con il numero di riga, o una stringa vuota.
-// archivio, se c'è, riceve l'impronta del file (vuota per un file della versione 1).
-QString leggiValiditaImportata(QByteArrayView byte, ValiditaImportata& validita,
-                               ImprontaArchivio* archivio = nullptr);
+// Un file letto: i periodi e l'impronta dell'archivio a cui appartiene (vuota per un file della
+// versione 1).
+struct ValiditaLetta
+{
+    ValiditaImportata validita;
+    ImprontaArchivio archivio;
+};
+
+// L'errore è il primo che si incontra, con il numero di riga.
+ValoreOErrore<ValiditaLetta> leggiValiditaImportata(QByteArrayView byte);

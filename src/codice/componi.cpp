@@ -172,6 +172,14 @@ QString lettereNome(QStringView nome)
 QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
                       int mese, QStringView anno, QStringView codiceLuogo)
 {
+    QString codice;
+    componiCodiceIn(codice, cognome, nome, sesso, giorno, mese, anno, codiceLuogo);
+    return codice;
+}
+
+void componiCodiceIn(QString& codice, QStringView cognome, QStringView nome, QStringView sesso,
+                     int giorno, int mese, QStringView anno, QStringView codiceLuogo)
+{
     const QStringView annoScritto = senzaSpazi(anno);
     const bool conMese = mese >= 1 && mese <= 12;
     const QStringView sessoScritto = senzaSpazi(sesso);
@@ -193,7 +201,7 @@ QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, 
 
     const qsizetype lunghezza = 6 + annoScritto.size() + (conMese ? 1 : 0) + (unaCifra ? 1 : 0) +
                                 (fineGiorno - cifreGiorno.begin()) + luogo.size() + 1;
-    QString codice(lunghezza, Qt::Uninitialized);
+    codice.resize(lunghezza);
     char16_t* const inizio = reinterpret_cast<char16_t*>(codice.data());
     char16_t* scrivi = parteNome(lettere(nome), parteCognome(lettere(cognome), inizio));
     scrivi = std::copy(annoScritto.utf16(), annoScritto.utf16() + annoScritto.size(), scrivi);
@@ -205,7 +213,6 @@ QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, 
     for (const QChar c : luogo)
         *scrivi++ = (c >= u'a' && c <= u'z') ? char16_t(c.unicode() - u'a' + u'A') : c.unicode();
     *scrivi = carattereControllo(QStringView(inizio, scrivi)).unicode();
-    return codice;
 }
 
 QChar carattereControllo(QStringView corpo)

@@ -11,6 +11,10 @@
 // alla Z si saltano.
 QString componiCodice(QStringView cognome, QStringView nome, QStringView sesso, int giorno,
                       int mese, QStringView anno, QStringView codiceLuogo);
+// Lo stesso in codice, riusandone la memoria (chi compone molti codici uno dopo l'altro non ne
+// chiede di nuova per ciascuno); codice non è uno dei testi da cui si compone.
+void componiCodiceIn(QString& codice, QStringView cognome, QStringView nome, QStringView sesso,
+                     int giorno, int mese, QStringView anno, QStringView codiceLuogo);
 
 // Le tre lettere del cognome e le tre del nome, come le scrive componiCodice.
 QString lettereCognome(QStringView cognome);

@@ -416,9 +416,10 @@ private:
             return;
         bool nonUtf8 = false;
         lettura.leggi(riga.campi, calcolatore.dati, nonUtf8);
-        riga.esito = richiesta.lavoro == Lavoro::calcola
-                         ? calcolaRiga(calcolatore.dati, calcolatore.luoghi)
-                         : verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
+        if (richiesta.lavoro == Lavoro::calcola)
+            calcolaRiga(calcolatore.dati, calcolatore.luoghi, riga.esito);
+        else
+            riga.esito = verificaRiga(calcolatore.dati, conDati, calcolatore.luoghi);
         if (nonUtf8)
             aggiungiNota(riga.esito, QStringLiteral("testo non in UTF-8, letto come Windows-1252"));
         if (riga.aperte)
@@ -437,8 +438,8 @@ private:
             scrittore.fineRecord(); // una riga vuota resta vuota e non si conta
             return;
         }
-        const QString nuovi[] = {riga.esito.codice, testoGiudizio(riga.esito.giudizio),
-                                 riga.esito.nota};
+        const QStringView nuovi[] = {riga.esito.codice, testoGiudizio(riga.esito.giudizio),
+                                     riga.esito.nota};
         if (!lavoro.riscritte) {
             scrittore.campi(riga.campi);
             for (qsizetype c = riga.campi.size(); c < larghezza; ++c)

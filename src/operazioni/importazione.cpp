@@ -96,15 +96,17 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                                       "binario o un testo in UTF-16, mentre l'archivio è un testo "
                                       "CSV in UTF-8."));
 
-    QList<PeriodoAnpr> periodi;
-    if (const QString errore = leggiArchivioAnpr(file, periodi); !errore.isEmpty())
+    const ValoreOErrore<QList<PeriodoAnpr>> letti = leggiArchivioAnpr(file);
+    if (!letti)
         return rifiuta(
             // Senza un'intestazione che si legge il file non è tagliato: è un altro file.
-            finisceTagliato(file) && !errore.startsWith(u"riga 1:")
+            finisceTagliato(file) && !letti.errore().startsWith(u"riga 1:")
                 ? QStringLiteral("Il file finisce a metà di una riga: lo scaricamento "
                                  "si è interrotto (%1).")
-                      .arg(errore)
-                : QStringLiteral("Il file non è l'archivio dei comuni dell'ANPR: %1.").arg(errore));
+                      .arg(letti.errore())
+                : QStringLiteral("Il file non è l'archivio dei comuni dell'ANPR: %1.")
+                      .arg(letti.errore()));
+    const QList<PeriodoAnpr>& periodi = letti.valore();
     QSet<QString> inVigore;
     for (const PeriodoAnpr& p : std::as_const(periodi)) {
         if (p.inVigore)
@@ -127,12 +129,14 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                            .arg(minimoInVigore));
 
     const Supplemento conIDati = conDatiDellArchivio(supplemento, tabComuni);
-    if (const QString errore = componiLuoghi(periodi, conIDati, cessatiDal, importazione.luoghi);
-        !errore.isEmpty())
-        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
-    if (const QString errore = componiRegistro(periodi, conIDati, importazione.registro);
-        !errore.isEmpty())
-        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(errore));
+    ValoreOErrore<TabellaUfficiale> luoghi = componiLuoghi(periodi, conIDati, cessatiDal);
+    if (!luoghi)
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(luoghi.errore()));
+    importazione.luoghi = std::move(luoghi).valore();
+    ValoreOErrore<LuoghiNoti> registro = componiRegistro(periodi, conIDati);
+    if (!registro)
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(registro.errore()));
+    importazione.registro = std::move(registro).valore();
 
     QList<RecComune> record;
     QSet<QString> visti;

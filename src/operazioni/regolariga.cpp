@@ -268,7 +268,7 @@ QString descrizione(const TabComuni& tab, int riga)
 // Il codice dell'altra forma in uso delle lettere Ä, Ö, Ü, Æ, Œ e ß, se il cognome o il nome ne
 // hanno e se non è codice, quello già calcolato.
 QString altraForma(const DatiRiga& dati, const QString& sesso, const Data& data,
-                   const QString& codiceLuogo, const QString& codice)
+                   QStringView codiceLuogo, const QString& codice)
 {
     if (lettereDueForme(dati.cognome).isEmpty() && lettereDueForme(dati.nome).isEmpty())
         return {}; // il caso di quasi tutte le righe, senza unire i due testi
@@ -322,19 +322,20 @@ struct PerIlConfronto
 // lettera che la sua codifica non ha), nessuna lettera, lettere senza una forma latina.
 QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
 {
-    if (testo.contains(u'?') || testo.contains(QChar::ReplacementCharacter)) {
+    // Quasi tutti i nomi: solo ASCII, senza U+FFFD e con le lettere di base che hanno già.
+    const bool ascii =
+        std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (testo.contains(u'?') || (!ascii && testo.contains(QChar::ReplacementCharacter))) {
         if (illeggibile)
             return {};
         illeggibile = true;
         return QStringLiteral("lettera illeggibile: il file ha perso delle lettere; salvarlo come "
                               "CSV UTF-8");
     }
-    if (const QString senza = lettereSenzaBase(testo); !senza.isEmpty())
+    if (const QString senza = ascii ? QString() : lettereSenzaBase(testo); !senza.isEmpty())
         return QStringLiteral("%1 con lettere che il codice non può scrivere: %2")
             .arg(quale, senza);
-    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
-    const QList<uint> caratteri =
-        std::all_of(testo.begin(), testo.end(), ascii) ? QList<uint>() : testo.toUcs4();
+    const QList<uint> caratteri = ascii ? QList<uint>() : testo.toUcs4();
     const bool lettere =
         std::any_of(testo.begin(), testo.end(),
                     [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }) ||
@@ -344,9 +345,16 @@ QString problemaLettere(QStringView testo, QStringView quale, bool& illeggibile)
     return lettere ? QString() : QStringLiteral("%1 senza lettere: %2").arg(quale, testo);
 }
 
-// Il codice e, quando c'è, quello che serve al confronto.
-RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
+// Il codice e, quando c'è, quello che serve al confronto, in esito, riusandone la memoria.
+void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto,
+             RisultatoRiga& esito)
 {
+    const auto senzaCodice = [&](Giudizio giudizio, const QString& nota) {
+        esito.problema = true;
+        esito.codice.truncate(0); // la memoria resta per il prossimo
+        esito.giudizio = giudizio;
+        esito.nota = nota;
+    };
     QString problemi;
     bool illeggibile = false;
     const std::pair<QStringView, QStringView> parti[] = {{pulito(dati.cognome), u"cognome"},
@@ -364,24 +372,23 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
     if (!luogo.riga)
         aggiungi(problemi, luogo.nota);
     if (!problemi.isEmpty())
-        return {true, {}, Giudizio::nonCalcolato, problemi};
+        return senzaCodice(Giudizio::nonCalcolato, problemi);
 
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
-    const LuoghiElenco::PerLaData& scelto = luoghi.perLaData(luogo, nascita);
+    const auto [scelto, codiceLuogo] = luoghi.perLaData(luogo, nascita);
     const LuogoAllaNascita& allora = scelto.luogo;
     if (confronto)
         *confronto = {allora.regola, allora.riga, sesso, data.giorno, data.mese, data.annoScritto};
     if (allora.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
         aggiungi(nota, allora.nota);
-        return {true, {}, Giudizio::daControllare, nota};
+        return senzaCodice(Giudizio::daControllare, nota);
     }
-    const QString& codiceLuogo = allora.codice;
-    RisultatoRiga esito;
-    esito.codice = componiCodice(dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
-                                 codiceLuogo);
+    componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
+                    codiceLuogo);
+    esito.problema = false;
     esito.giudizio = Giudizio::calcolato;
     esito.nota = luogo.nota;
     if (const QString cessato =
@@ -396,6 +403,12 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
         aggiungi(esito.nota, allora.nota);
     }
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo, esito.codice));
+}
+
+RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confronto)
+{
+    RisultatoRiga esito;
+    calcola(dati, luoghi, confronto, esito);
     return esito;
 }
 
@@ -454,8 +467,24 @@ public:
     // Il valore del tratto del giorno; fai() lo fa per quel giorno, se è il primo.
     template <typename Fai> const T& valore(QDate giorno, Fai&& fai) const
     {
-        const auto tratto = std::upper_bound(confini.cbegin(), confini.cend(), giorno);
-        return valori[size_t(tratto - confini.cbegin())].valore(std::forward<Fai>(fai));
+        return *tratto(giorno, std::forward<Fai>(fai)).valore;
+    }
+
+    // Lo stesso, con i giorni giuliani in cui il tratto comincia, compreso, e finisce, escluso.
+    struct Tratto
+    {
+        const T* valore;
+        qint64 dal;
+        qint64 al;
+    };
+    template <typename Fai> Tratto tratto(QDate giorno, Fai&& fai) const
+    {
+        const auto dopo = std::upper_bound(confini.cbegin(), confini.cend(), giorno);
+        const size_t k = size_t(dopo - confini.cbegin());
+        return {&valori[k].valore(std::forward<Fai>(fai)),
+                k == 0 ? std::numeric_limits<qint64>::min()
+                       : confini[qsizetype(k) - 1].toJulianDay(),
+                dopo == confini.cend() ? std::numeric_limits<qint64>::max() : dopo->toJulianDay()};
     }
 
 private:
@@ -664,10 +693,13 @@ SceltaPerLaData IndiciLuoghi::sceltaDelGiorno(const QList<int>& righe, QDate nas
     return scelta;
 }
 
-const SceltaPerLaData& IndiciLuoghi::scelta(const TrattiDelLuogo& tratti, QDate nascita) const
+IndiciLuoghi::SceltaDelTratto IndiciLuoghi::scelta(const TrattiDelLuogo& tratti,
+                                                   QDate nascita) const
 {
     // Dentro il tratto la scelta è la stessa per ogni giorno: vale quella del primo che arriva.
-    return tratti.scelte.valore(nascita, [&] { return sceltaDelGiorno(tratti.righe, nascita); });
+    const auto tratto =
+        tratti.scelte.tratto(nascita, [&] { return sceltaDelGiorno(tratti.righe, nascita); });
+    return {tratto.valore, tratto.dal, tratto.al};
 }
 
 const TrattiDelCodice& IndiciLuoghi::trattiDelCodice(const QString& codice, const QString& nome,
@@ -689,11 +721,32 @@ const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const TrattiDelCodice& tra
     });
 }
 
-const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
+LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
 {
-    if (!nascita.isValid())
-        return perLaData(luogo.righe, nascita);
-    return indici->scelta(*luogo.tratti, nascita);
+    // I giorni di una data di nascita letta stanno sempre fra questi.
+    constexpr qint64 primo = std::numeric_limits<qint32>::min();
+    constexpr qint64 ultimo = std::numeric_limits<qint32>::max();
+    const qint64 giorno = nascita.isValid() ? nascita.toJulianDay() : primo;
+    if (giorno <= primo || giorno >= ultimo) {
+        const PerLaData& scelta = nascita.isValid() ? *indici->scelta(*luogo.tratti, nascita).scelta
+                                                    : perLaData(luogo.righe, nascita);
+        return {scelta, scelta.luogo.codice};
+    }
+    if (scelteRicordate.empty())
+        scelteRicordate.resize(size_t(tab.numComuni()) + 1);
+    SceltaRicordata& ricordata = scelteRicordate[size_t(luogo.riga)];
+    if (ricordata.tratti != luogo.tratti || giorno < ricordata.dal || giorno >= ricordata.al) {
+        const IndiciLuoghi::SceltaDelTratto tratto = indici->scelta(*luogo.tratti, nascita);
+        ricordata = {luogo.tratti, tratto.scelta, qint32(std::clamp(tratto.dal, primo, ultimo)),
+                     qint32(std::clamp(tratto.al, primo, ultimo))};
+        const QString& codice = tratto.scelta->luogo.codice;
+        if (codice.size() <= qsizetype(ricordata.codice.size()) && !codice.contains(QChar(0)))
+            std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());
+    }
+    const auto fine = std::find(ricordata.codice.cbegin(), ricordata.codice.cend(), u'\0');
+    if (fine == ricordata.codice.cbegin())
+        return {*ricordata.scelta, ricordata.scelta->luogo.codice};
+    return {*ricordata.scelta, QStringView(ricordata.codice.cbegin(), fine)};
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)
@@ -702,7 +755,7 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, 
         senzaData = indici->sceltaDelGiorno(righe, nascita);
         return senzaData;
     }
-    return indici->scelta(indici->tratti(righe), nascita);
+    return *indici->scelta(indici->tratti(righe), nascita).scelta;
 }
 
 const LuogoAllaNascita& LuoghiElenco::alloraDelCodice(const QString& codice, QDate nascita)
@@ -881,6 +934,11 @@ const QString& testoGiudizio(Giudizio giudizio)
 RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi)
 {
     return calcola(dati, luoghi, nullptr);
+}
+
+void calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi, RisultatoRiga& esito)
+{
+    calcola(dati, luoghi, nullptr, esito);
 }
 
 RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luoghi)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <limits>
@@ -62,8 +63,9 @@ const QString& testoGiudizio(RisultatoRiga::Giudizio giudizio);
 // Il luogo alla nascita di un luogo trovato, per chi è nato in un giorno.
 struct SceltaPerLaData
 {
-    LuogoAllaNascita luogo;
+    // Prima del luogo, così sta vicino alla regola e alla nota, che un elenco legge a ogni riga.
     bool noto = false; // la validità del codice della riga scelta è nota
+    LuogoAllaNascita luogo;
 };
 
 // Le scelte per la data di un luogo, per tratti di tempo: fra due giorni in cui la regola del luogo
@@ -129,9 +131,16 @@ public:
     const LuogoTrovato& esatto(int riga);
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
     const TrattiDelLuogo& tratti(const QList<int>& righe);
-    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo, che vale per
-    // tutto il tratto.
-    const SceltaPerLaData& scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
+    // La scelta di un tratto di tempo, che vale per tutto il tratto: dal giorno giuliano dal,
+    // compreso, ad al, escluso.
+    struct SceltaDelTratto
+    {
+        const SceltaPerLaData* scelta = nullptr;
+        qint64 dal = 0;
+        qint64 al = 0;
+    };
+    // Per chi è nato il giorno nascita, valido: la scelta del suo tratto di tempo.
+    SceltaDelTratto scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
     // I tratti di tempo del luogo di un codice catastale (una lettera e tre cifre, come in un
@@ -207,8 +216,15 @@ public:
     using Luogo = LuogoTrovato;
     const Luogo& trova(const QString& comune, const QString& provincia);
 
-    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato.
-    const PerLaData& perLaData(const Luogo& luogo, QDate nascita);
+    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato,
+    // con il codice del luogo scelto (quello della scelta, o lo stesso nella memoria del
+    // calcolatore, che una riga dopo l'altra si legge prima).
+    struct SceltaConCodice
+    {
+        const PerLaData& scelta;
+        QStringView codice;
+    };
+    SceltaConCodice perLaData(const Luogo& luogo, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
     const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
     // Per il luogo di un codice catastale (una lettera e tre cifre), come lo guarda la lettura
@@ -251,6 +267,19 @@ private:
     // NUL.
     QHash<QString, Luogo> fatte;
     QString chiave; // riusata per cercare in fatte
+    // Per riga della tabella, l'ultima scelta per la data chiesta con i tratti di quelle righe: le
+    // righe di un elenco che nascono nello stesso tratto non tornano negli indici in comune.
+    struct SceltaRicordata
+    {
+        const TrattiDelLuogo* tratti = nullptr;
+        const PerLaData* scelta = nullptr;
+        qint32 dal = 0; // i giorni giuliani del tratto, dal compreso, al escluso
+        qint32 al = 0;
+        // Il codice della scelta, se ci sta e non ha caratteri nulli; un nullo dopo l'ultimo, se
+        // è più corto. Vuoto se no: vale quello della scelta.
+        std::array<char16_t, 4> codice{};
+    };
+    std::vector<SceltaRicordata> scelteRicordate;
 };
 
 // Il codice dai dati della riga, con le regole della finestra di lavoro: la stessa composizione e
@@ -262,6 +291,8 @@ private:
 // nota, mai un arresto. Con Ä, Ö, Ü, Æ, Œ o ß nel cognome o nel nome la nota dà anche il codice
 // dell'altra forma.
 RisultatoRiga calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi);
+// Lo stesso in esito, riusandone la memoria: in un elenco, una riga dopo l'altra.
+void calcolaRiga(const DatiRiga& dati, LuoghiElenco& luoghi, RisultatoRiga& esito);
 
 // Il giudizio sul codice della riga, con quello che la finestra di verifica dice del suo luogo
 // per le date che il codice può voler dire ("da controllare" se in nessuna c'era più) e lo stesso

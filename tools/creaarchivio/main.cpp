@@ -23,15 +23,13 @@ int errore(const QString& testo)
     return 1;
 }
 
-bool scrivi(const QString& percorso, const QByteArray& byte, QString& motivo)
+// Restituisce la spiegazione dell'errore, o una stringa vuota.
+QString scrivi(const QString& percorso, const QByteArray& byte)
 {
     QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size() || !file.commit()) {
-        motivo =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size() || !file.commit())
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString());
+    return {};
 }
 
 } // namespace
@@ -49,18 +47,19 @@ int main(int argc, char* argv[])
     const QString testo = QString::fromUtf8(tabella.readAll());
     tabella.close();
 
-    QList<RecComune> record;
-    if (const QString motivo = leggiTabellaComuni(testo, record); !motivo.isEmpty())
-        return errore(QStringLiteral("%1: %2").arg(argomenti[1], motivo));
+    const ValoreOErrore<QList<RecComune>> record = leggiTabellaComuni(testo);
+    if (!record)
+        return errore(QStringLiteral("%1: %2").arg(argomenti[1], record.errore()));
     QByteArray lista;
-    for (const RecComune& r : record)
+    for (const RecComune& r : record.valore())
         lista += r.inByte();
 
     QDir().mkpath(argomenti[2]);
-    QString motivo;
-    if (!scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista, motivo) ||
-        !scrivi(percorsoFile(argomenti[2], nomiFile::impost),
-                impost::codifica(static_cast<qint16>(record.size())), motivo))
+    QString motivo = scrivi(percorsoFile(argomenti[2], nomiFile::lista), lista);
+    if (motivo.isEmpty())
+        motivo = scrivi(percorsoFile(argomenti[2], nomiFile::impost),
+                        impost::codifica(static_cast<qint16>(record.valore().size())));
+    if (!motivo.isEmpty())
         return errore(motivo);
     return 0;
 }

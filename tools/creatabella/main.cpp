@@ -44,16 +44,20 @@ int errore(const QString& testo)
     return 1;
 }
 
-bool leggi(const QString& percorso, QByteArray& byte, QString& motivo)
+ValoreOErrore<QByteArray> leggi(const QString& percorso)
 {
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly)) {
-        motivo =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString());
-        return false;
-    }
-    byte = file.readAll();
-    return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return Errore{
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(percorso), file.errorString())};
+    return file.readAll();
+}
+
+// Il testo di un file della tabella di prima; vuoto se non si legge.
+QString testoDiPrima(const QString& percorso)
+{
+    const ValoreOErrore<QByteArray> byte = leggi(percorso);
+    return byte ? QString::fromUtf8(byte.valore()) : QString();
 }
 
 QString rigaTabella(const RecComune::Testi& testi)
@@ -107,7 +111,6 @@ int main(int argc, char* argv[])
             QStringLiteral("uso: creatabella [--verifica] cartella-tools-dati cartella-data"));
     const QDir dati(argomenti[0]);
     const QDir uscita(argomenti[1]);
-    QString motivo;
 
     const QStringList copie =
         QDir(dati.filePath(QStringLiteral("fonti")))
@@ -116,24 +119,29 @@ int main(int argc, char* argv[])
         return errore(QStringLiteral("nessuna copia dell'archivio dell'ANPR in %1")
                           .arg(dati.filePath(QStringLiteral("fonti"))));
     const QString copia = dati.filePath(QStringLiteral("fonti/") + copie.last());
-    QByteArray byte;
-    QList<PeriodoAnpr> anpr;
-    if (!leggi(copia, byte, motivo))
-        return errore(motivo);
-    if (const QString e = leggiArchivioAnpr(byte, anpr); !e.isEmpty())
-        return errore(QStringLiteral("%1: %2").arg(copia, e));
+    const ValoreOErrore<QByteArray> fileCopia = leggi(copia);
+    if (!fileCopia)
+        return errore(fileCopia.errore());
+    const ValoreOErrore<QList<PeriodoAnpr>> letti = leggiArchivioAnpr(fileCopia.valore());
+    if (!letti)
+        return errore(QStringLiteral("%1: %2").arg(copia, letti.errore()));
+    const QList<PeriodoAnpr>& anpr = letti.valore();
     scrivi(QStringLiteral("%1: %2 periodi").arg(copie.last()).arg(anpr.size()));
 
-    Supplemento supplemento;
     const QString fileSupplemento = dati.filePath(QStringLiteral("supplemento.tsv"));
-    if (!leggi(fileSupplemento, byte, motivo))
-        return errore(motivo);
-    if (const QString e = leggiSupplemento(QString::fromUtf8(byte), supplemento); !e.isEmpty())
-        return errore(QStringLiteral("%1: %2").arg(fileSupplemento, e));
+    const ValoreOErrore<QByteArray> byteSupplemento = leggi(fileSupplemento);
+    if (!byteSupplemento)
+        return errore(byteSupplemento.errore());
+    const ValoreOErrore<Supplemento> supplementoLetto =
+        leggiSupplemento(QString::fromUtf8(byteSupplemento.valore()));
+    if (!supplementoLetto)
+        return errore(QStringLiteral("%1: %2").arg(fileSupplemento, supplementoLetto.errore()));
+    const Supplemento& supplemento = supplementoLetto.valore();
 
-    TabellaUfficiale tabella;
-    if (const QString e = componiLuoghi(anpr, supplemento, cessatiDal, tabella); !e.isEmpty())
-        return errore(e);
+    const ValoreOErrore<TabellaUfficiale> composta = componiLuoghi(anpr, supplemento, cessatiDal);
+    if (!composta)
+        return errore(composta.errore());
+    const TabellaUfficiale& tabella = composta.valore();
     for (const QString& nota : std::as_const(tabella.note))
         scrivi(QStringLiteral("  ") + nota);
     const qsizetype totale = tabella.luoghi.size();
@@ -166,9 +174,12 @@ int main(int argc, char* argv[])
     const QStringList vecchie = QDir(dati.filePath(QStringLiteral("precedenti")))
                                     .entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     for (const QString& nome : vecchie) {
-        if (!leggi(dati.filePath(QStringLiteral("precedenti/") + nome), byte, motivo))
-            return errore(motivo);
-        for (const QStringView linea : QStringView(QString::fromUtf8(byte)).tokenize(u'\n')) {
+        const ValoreOErrore<QByteArray> byte =
+            leggi(dati.filePath(QStringLiteral("precedenti/") + nome));
+        if (!byte)
+            return errore(byte.errore());
+        const QString testo = QString::fromUtf8(byte.valore());
+        for (const QStringView linea : QStringView(testo).tokenize(u'\n')) {
             const QList<QStringView> v = linea.split(u'\t');
             if (v.size() != RecComune::numCampi)
                 continue;
@@ -186,9 +197,10 @@ int main(int argc, char* argv[])
     const QString fileValidita = uscita.filePath(QStringLiteral("validita.tsv"));
     const QString filePrecedenti = uscita.filePath(QStringLiteral("precedenti.tsv"));
     const QString fileRegistro = uscita.filePath(QStringLiteral("registro.tsv"));
-    LuoghiNoti luoghiDelRegistro;
-    if (const QString e = componiRegistro(anpr, supplemento, luoghiDelRegistro); !e.isEmpty())
-        return errore(e);
+    const ValoreOErrore<LuoghiNoti> registroComposto = componiRegistro(anpr, supplemento);
+    if (!registroComposto)
+        return errore(registroComposto.errore());
+    const LuoghiNoti& luoghiDelRegistro = registroComposto.valore();
     const QString registro = scriviRegistro(luoghiDelRegistro);
     qsizetype nomi = 0;
     for (const LuogoNoto& luogo : std::as_const(luoghiDelRegistro))
@@ -198,18 +210,10 @@ int main(int argc, char* argv[])
                .arg(nomi)
                .arg(std::count_if(luoghiDelRegistro.keyBegin(), luoghiDelRegistro.keyEnd(),
                                   [&](const QString& codice) { return !nuovi.contains(codice); })));
-    QString vecchioRegistro;
-    if (leggi(fileRegistro, byte, motivo))
-        vecchioRegistro = QString::fromUtf8(byte);
-    QString vecchiComuni;
-    QString vecchiaValidita;
-    QString vecchiPrecedenti;
-    if (leggi(fileComuni, byte, motivo))
-        vecchiComuni = QString::fromUtf8(byte);
-    if (leggi(fileValidita, byte, motivo))
-        vecchiaValidita = QString::fromUtf8(byte);
-    if (leggi(filePrecedenti, byte, motivo))
-        vecchiPrecedenti = QString::fromUtf8(byte);
+    const QString vecchioRegistro = testoDiPrima(fileRegistro);
+    const QString vecchiComuni = testoDiPrima(fileComuni);
+    const QString vecchiaValidita = testoDiPrima(fileValidita);
+    const QString vecchiPrecedenti = testoDiPrima(filePrecedenti);
     const QHash<QString, RigaVecchia> prima = righePerCodice(vecchiComuni);
     const QHash<QString, Validita> validitaPrima = validitaPerCodice(vecchiaValidita);
     int aggiunti = 0;
