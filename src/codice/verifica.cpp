@@ -41,8 +41,8 @@ template <typename Contenitore> void leggiCaratteri(QStringView testo, Contenito
     for (qsizetype i = 0; i < testo.size(); ++i) {
         char32_t c = testo[i].unicode();
         if (QChar::isSurrogate(c)) {
-            const bool coppia = QChar::isHighSurrogate(c) && i + 1 < testo.size() &&
-                                testo[i + 1].isLowSurrogate();
+            const bool coppia =
+                QChar::isHighSurrogate(c) && i + 1 < testo.size() && testo[i + 1].isLowSurrogate();
             c = coppia ? QChar::surrogateToUcs4(char16_t(c), testo[++i].unicode())
                        : char32_t(QChar::ReplacementCharacter);
         }
@@ -271,4 +271,3 @@ Verifica verificaCodice(const QString& testo)
 {
     return leggiCodice(testo, &testo);
 }
-

@@ -185,7 +185,7 @@ private:
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
     UnaVoltaPerChiave<int, TrattiDelCodice> trattiDeiCodici; // per posto del codice
-    std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
+    std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti;        // per riga della tabella
     UnaVoltaPerChiave<std::pair<QString, QString>, QString> nomiVicini;
     std::atomic<int> ricercheVicini{0};
 };
