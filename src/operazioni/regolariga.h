@@ -5,6 +5,7 @@
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/luogonascita.h"
+#include "operazioni/indicevicini.h"
 #include "operazioni/unavolta.h"
 
 #include <QDate>
@@ -126,6 +127,8 @@ public:
     const Nomi& nomi() const;
     // I nomi che il registro dà ai luoghi noti, di ogni periodo e in ogni lingua.
     const NomiDelRegistro& registro() const;
+    // I nomi ridotti della tabella, in ordine per cercare quelli vicini a uno che non si trova.
+    const IndiceDeiVicini& indiceDeiVicini() const;
 
     // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
     const LuogoTrovato& esatto(int riga);
@@ -183,6 +186,7 @@ private:
     UnaVolta<ValiditaDeiCodici> validitaDeiCodici;
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
+    UnaVolta<IndiceDeiVicini> indiceVicini;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
     UnaVoltaPerChiave<int, TrattiDelCodice> trattiDeiCodici; // per posto del codice
     std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti;        // per riga della tabella
