@@ -366,13 +366,14 @@ void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confron
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
-    const auto [scelto, codiceLuogo] = luoghi.perLaData(luogo, nascita);
-    const LuogoAllaNascita& allora = scelto.luogo;
+    // Di allora, quasi ogni riga legge solo quello che la scelta ha copiato accanto al codice.
+    const LuoghiElenco::SceltaConCodice scelto = luoghi.perLaData(luogo, nascita);
+    const QStringView codiceLuogo = scelto.codice;
     if (confronto)
-        *confronto = {allora.regola, allora.riga, sesso, data.giorno, data.mese, data.annoScritto};
-    if (allora.regola == LuogoAllaNascita::Regola::candidati) {
+        *confronto = {scelto.regola, scelto.riga, sesso, data.giorno, data.mese, data.annoScritto};
+    if (scelto.regola == LuogoAllaNascita::Regola::candidati) {
         QString nota = luogo.nota;
-        aggiungi(nota, allora.nota);
+        aggiungi(nota, scelto.scelta.luogo.nota);
         return senzaCodice(Giudizio::daControllare, nota);
     }
     componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
@@ -381,15 +382,15 @@ void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confron
     esito.giudizio = Giudizio::calcolato;
     esito.nota = luogo.nota;
     if (const QString cessato =
-            allora.daControllare()
-                ? allora.nota
-                : (scelto.noto ? QString() : avvisoSoppresso(luogo, allora.riga, nascita, tab));
+            scelto.daControllare
+                ? scelto.scelta.luogo.nota
+                : (scelto.noto ? QString() : avvisoSoppresso(luogo, scelto.riga, nascita, tab));
         !cessato.isEmpty()) {
         esito.problema = true;
         esito.giudizio = Giudizio::daControllare;
         esito.nota = cessato;
-    } else {
-        aggiungi(esito.nota, allora.nota);
+    } else if (!scelto.senzaNota) {
+        aggiungi(esito.nota, scelto.scelta.luogo.nota);
     }
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo, esito.codice));
 }
@@ -673,23 +674,43 @@ LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const Luogo& luogo, QDate 
     if (giorno <= primo || giorno >= ultimo) {
         const PerLaData& scelta = nascita.isValid() ? *indici->scelta(*luogo.tratti, nascita).scelta
                                                     : perLaData(luogo.righe, nascita);
-        return {scelta, scelta.luogo.codice};
+        return {scelta,
+                scelta.luogo.codice,
+                scelta.luogo.regola,
+                scelta.luogo.riga,
+                scelta.noto,
+                scelta.luogo.daControllare(),
+                scelta.luogo.nota.isEmpty()};
     }
     if (scelteRicordate.empty())
         scelteRicordate.resize(size_t(tab.numComuni()) + 1);
     SceltaRicordata& ricordata = scelteRicordate[size_t(luogo.riga)];
     if (ricordata.tratti != luogo.tratti || giorno < ricordata.dal || giorno >= ricordata.al) {
         const IndiciLuoghi::SceltaDelTratto tratto = indici->scelta(*luogo.tratti, nascita);
-        ricordata = {luogo.tratti, tratto.scelta, qint32(std::clamp(tratto.dal, primo, ultimo)),
-                     qint32(std::clamp(tratto.al, primo, ultimo))};
-        const QString& codice = tratto.scelta->luogo.codice;
+        const PerLaData& scelta = *tratto.scelta;
+        ricordata = {luogo.tratti,
+                     &scelta,
+                     qint32(std::clamp(tratto.dal, primo, ultimo)),
+                     qint32(std::clamp(tratto.al, primo, ultimo)),
+                     {},
+                     scelta.luogo.riga,
+                     scelta.luogo.regola,
+                     scelta.noto,
+                     scelta.luogo.daControllare(),
+                     scelta.luogo.nota.isEmpty()};
+        const QString& codice = scelta.luogo.codice;
         if (codice.size() <= qsizetype(ricordata.codice.size()) && !codice.contains(QChar(0)))
             std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());
     }
     const auto fine = std::find(ricordata.codice.cbegin(), ricordata.codice.cend(), u'\0');
-    if (fine == ricordata.codice.cbegin())
-        return {*ricordata.scelta, ricordata.scelta->luogo.codice};
-    return {*ricordata.scelta, QStringView(ricordata.codice.cbegin(), fine)};
+    return {*ricordata.scelta,
+            fine == ricordata.codice.cbegin() ? QStringView(ricordata.scelta->luogo.codice)
+                                              : QStringView(ricordata.codice.cbegin(), fine),
+            ricordata.regola,
+            ricordata.riga,
+            ricordata.noto,
+            ricordata.daControllare,
+            ricordata.senzaNota};
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)

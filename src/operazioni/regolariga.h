@@ -193,12 +193,18 @@ public:
     const Luogo& trova(const QString& comune, const QString& provincia);
 
     // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato,
-    // con il codice del luogo scelto (quello della scelta, o lo stesso nella memoria del
-    // calcolatore, che una riga dopo l'altra si legge prima).
+    // con il codice del luogo scelto e quello che una riga di quasi ogni elenco ne legge (gli
+    // stessi della scelta, o copiati nella memoria del calcolatore, che una riga dopo l'altra si
+    // legge prima senza andare nella scelta).
     struct SceltaConCodice
     {
         const PerLaData& scelta;
         QStringView codice;
+        LuogoAllaNascita::Regola regola;
+        int riga;           // quella del luogo alla nascita
+        bool noto;          // come scelta.noto
+        bool daControllare; // come scelta.luogo.daControllare()
+        bool senzaNota;     // scelta.luogo.nota è vuota
     };
     SceltaConCodice perLaData(const Luogo& luogo, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
@@ -244,6 +250,12 @@ private:
         // Il codice della scelta, se ci sta e non ha caratteri nulli; un nullo dopo l'ultimo, se
         // è più corto. Vuoto se no: vale quello della scelta.
         std::array<char16_t, 4> codice{};
+        // Della scelta, come in SceltaConCodice.
+        qint32 riga = 0;
+        LuogoAllaNascita::Regola regola = LuogoAllaNascita::Regola::scelto;
+        bool noto = false;
+        bool daControllare = false;
+        bool senzaNota = true;
     };
     std::vector<SceltaRicordata> scelteRicordate;
 };
