@@ -704,7 +704,7 @@ LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const LuogoDellaRiga& trov
                 ricordata.regola,
                 ricordata.riga,
                 ricordata.noto,
-                ricordata.daControllare};
+                false};
     }
     const IndiciLuoghi::SceltaDelTratto tratto =
         indici->scelta(*indici->esatto(trovato.riga).tratti, nascita);
@@ -713,12 +713,11 @@ LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const LuogoDellaRiga& trov
     ricordata = {qint32(std::clamp(tratto.dal, primo, ultimo)),
                  qint32(std::clamp(tratto.al, primo, ultimo)),
                  {},
-                 scelta.luogo.riga,
                  scelta.luogo.regola,
+                 qint16(scelta.luogo.riga),
                  scelta.noto,
-                 scelta.luogo.daControllare(),
-                 scelta.luogo.nota.isEmpty() && !codice.isEmpty() &&
-                     codice.size() <= qsizetype(ricordata.codice.size()) &&
+                 scelta.luogo.nota.isEmpty() && !scelta.luogo.daControllare() &&
+                     !codice.isEmpty() && codice.size() <= qsizetype(ricordata.codice.size()) &&
                      !codice.contains(QChar(0))};
     if (ricordata.ricordata)
         std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());

@@ -253,19 +253,18 @@ private:
     QHash<QString, Luogo> fatte;
     QString chiave; // riusata per cercare in fatte
     // Per riga della tabella, l'ultima scelta per la data chiesta per il suo luogo esatto, se
-    // senza nota e con un codice che ci sta: le righe di un elenco che nascono nello stesso tratto
-    // non tornano negli indici e nelle scelte in comune.
+    // senza nota, non da controllare e con un codice che ci sta: le righe di un elenco che nascono
+    // nello stesso tratto non tornano negli indici e nelle scelte in comune.
     struct SceltaRicordata
     {
         qint32 dal = 0; // i giorni giuliani del tratto, dal compreso, al escluso
         qint32 al = 0;
         // Il codice della scelta; un nullo dopo l'ultimo carattere, se è più corto.
         std::array<char16_t, 4> codice{};
-        // Della scelta, come in SceltaConCodice.
-        qint32 riga = 0;
+        // Della scelta, come in SceltaConCodice (una scelta da controllare non si ricorda).
         LuogoAllaNascita::Regola regola = LuogoAllaNascita::Regola::scelto;
+        qint16 riga = 0; // le righe della tabella stanno in un qint16
         bool noto = false;
-        bool daControllare = false;
         bool ricordata = false; // se no, si guarda la scelta
     };
     std::vector<SceltaRicordata> scelteRicordate;
