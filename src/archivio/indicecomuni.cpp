@@ -28,7 +28,7 @@ const IndiceComuni::Fatto& IndiceComuni::pronto(const RigheComuni& righe) const
     Fatto& indice = *fatto;
     std::call_once(indice.una, [&] {
         size_t posti = 2;
-        while (posti < 2 * size_t(righe.numero()))
+        while (posti < size_t(righe.numero()) * 3 / 2 + 1)
             posti *= 2;
         indice.posti.resize(posti);
         // Di più righe uguali resta la prima.

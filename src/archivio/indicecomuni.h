@@ -52,7 +52,7 @@ private:
         // Le prime righe a indirizzi aperti: la chiave nel posto del suo hash o nei seguenti, con
         // la riga accanto, così una ricerca legge di solito un posto solo (QHash tiene la chiave
         // lontano dal suo posto e confronta senza hash). Una riga 0 è un posto libero; i posti
-        // sono una potenza di due, almeno il doppio delle righe.
+        // sono una potenza di due, più di una volta e mezzo le righe.
         struct Posto
         {
             ChiaveComune chiave;
