@@ -11,10 +11,10 @@
 #include "codice/ricalcolo.h"
 #include "codice/traslitterazione.h"
 #include "codice/verifica.h"
+#include "operazioni/indicevicini.h"
 
 #include <QDate>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -68,30 +68,6 @@ bool aTuttaLarghezza(QStringView testo, int larghezza, char* byte)
     }
     std::fill(byte + presi, byte + larghezza, ' ');
     return true;
-}
-
-// La distanza di modifica fra a e b quando non supera limite; altrimenti un numero più grande. Il
-// minimo di una riga della tabella non cala mai nelle righe dopo: oltre il limite ci si ferma.
-int distanza(QStringView a, QStringView b, int limite)
-{
-    QVarLengthArray<int, 64> riga(b.size() + 1); // i nomi della tabella sono più corti
-    for (qsizetype j = 0; j < riga.size(); ++j)
-        riga[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonale = riga[0];
-        riga[0] = int(i);
-        int minimo = riga[0];
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int sopra = riga[j];
-            riga[j] =
-                std::min({sopra + 1, riga[j - 1] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonale = sopra;
-            minimo = std::min(minimo, riga[j]);
-        }
-        if (minimo > limite)
-            return limite + 1;
-    }
-    return riga.back();
 }
 
 // Un nome della tabella vicino a quello scritto: quante lettere cambiano, la sua riga, se è della
@@ -554,6 +530,11 @@ IndiciLuoghi::IndiciLuoghi(const TabComuni& tabComuni, const LuoghiNoti& noti)
 {
 }
 
+const IndiceDeiVicini& IndiciLuoghi::indiceDeiVicini() const
+{
+    return indiceVicini.valore([this] { return IndiceDeiVicini(nomi().perNome); });
+}
+
 const NomiDelRegistro& IndiciLuoghi::registro() const
 {
     return nomiDelRegistro.valore([this] { return NomiDelRegistro(luoghiNoti); });
@@ -753,31 +734,15 @@ QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
     const int massima = std::max<int>(2, int(chiave.size()) / 4);
     // Nella provincia scritta è vicino anche un nome con tutte le parole scritte e altre
     // ("REGGIO EMILIA" per REGGIO NELL'EMILIA), dopo quelli con poche lettere diverse.
-    const QStringList parole = sigla.isEmpty() ? QStringList() : chiaveDelNome(chiave).split(u' ');
-    const auto conLeParole = [&](const QString& nome) {
-        if (parole.size() < 2)
-            return false;
-        const QStringList sue = chiaveDelNome(nome).split(u' ');
-        return std::all_of(parole.begin(), parole.end(),
-                           [&](const QString& p) { return sue.contains(p); });
-    };
-    const QHash<QString, QList<int>>& perNome = indici->nomi().perNome;
-    for (auto nome = perNome.cbegin(); nome != perNome.cend(); ++nome) {
-        int d = massima + 1;
-        if (qAbs(nome.key().size() - chiave.size()) <= massima)
-            d = distanza(chiave, nome.key(), massima);
-        // Il confronto delle parole solo per i nomi che le contengono tutte come testo.
-        const bool perLeParole =
-            d > massima && !parole.isEmpty() &&
-            std::all_of(parole.begin(), parole.end(),
-                        [&](const QString& p) { return nome.key().contains(p); }) &&
-            conLeParole(nome.key());
-        if (d > massima && !perLeParole)
-            continue;
-        for (const int riga : nome.value()) {
+    QStringList parole = sigla.isEmpty() ? QStringList() : chiaveDelNome(chiave).split(u' ');
+    if (parole.size() < 2)
+        parole.clear();
+    for (const IndiceDeiVicini::Trovato& nome :
+         indici->indiceDeiVicini().cerca(chiave, massima, parole)) {
+        for (const int riga : *nome.righe) {
             const bool stessaSigla = tab.valore(riga, Campo::sigla) == sigla;
-            if (d <= massima || stessaSigla)
-                trovati.push_back({d, riga, stessaSigla});
+            if (!nome.perLeParole || stessaSigla)
+                trovati.push_back({nome.distanza, riga, stessaSigla});
         }
     }
     ordinaVicini(trovati);

@@ -5,6 +5,7 @@
 #include "archivio/tabcomuni.h"
 #include "archivio/tabellatsv.h"
 #include "codice/luogonascita.h"
+#include "operazioni/indicevicini.h"
 #include "operazioni/unavolta.h"
 
 #include <QDate>
@@ -121,6 +122,8 @@ public:
     const Nomi& nomi() const;
     // I nomi che il registro dà ai luoghi noti, di ogni periodo e in ogni lingua.
     const NomiDelRegistro& registro() const;
+    // I nomi ridotti della tabella, in ordine per cercare quelli vicini a uno che non si trova.
+    const IndiceDeiVicini& indiceDeiVicini() const;
 
     // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi; senza nota.
     const LuogoTrovato& esatto(int riga);
@@ -159,6 +162,7 @@ private:
     UnaVolta<QHash<QString, int>> perCodice;
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
+    UnaVolta<IndiceDeiVicini> indiceVicini;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
     UnaVoltaPerChiave<QString, TrattiDelCodice> trattiDeiCodici;
     std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
