@@ -27,7 +27,7 @@ namespace {
 constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natura del file
 constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
-// cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i tre che girano terrebbero
+// cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i quattro che girano terrebbero
 // più memoria: un elenco lungo più di una volta e mezzo uno di mille righe.
 constexpr size_t righePerLotto = 2048;
 constexpr qsizetype byteMassimiLotto = 256 * 1024;
@@ -355,6 +355,8 @@ public:
             {
                 const std::lock_guard blocco(stato);
                 ++scritti;
+                // Il suo posto torna libero: nessuno vi cerchi più i suoi pezzi.
+                daPrendere = std::max(daPrendere, scritti);
             }
             liberi.notify_one();
             if (richiesta.avanzamento && letti >= prossimoAvviso) {
@@ -365,6 +367,8 @@ public:
     }
 
 private:
+    // Quattro lotti: uno si scrive, e finché un pezzo del più vecchio tarda gli altri tre si
+    // leggono e si calcolano.
     static constexpr size_t lottiInGiro = 4;
 
     // Un pezzo preso da calcolare: il lotto e il numero del pezzo.
@@ -378,7 +382,7 @@ private:
     Lotto& lottoNumero(size_t numero) { return anello[numero % lottiInGiro]; }
 
     // Il prossimo pezzo da calcolare, dal lotto più vecchio che ne ha ancora; nessun lotto se non
-    // ce ne sono. Con lo stato bloccato.
+    // ce ne sono. Con lo stato bloccato: si cerca solo fra i lotti letti e non ancora scritti.
     Pezzo prendiPezzo()
     {
         while (daPrendere < letti) {
@@ -456,17 +460,18 @@ private:
             if (letti - scritti < lottiInGiro) {
                 Lotto& lotto = lottoNumero(letti);
                 blocco.unlock();
-                leggiLotto(lotto);
+                const bool fine = !leggiLotto(lotto);
                 blocco.lock();
-                if (lotto.usate == 0) {
-                    finito = true;
-                    pezziNuovi.notify_all();
-                    calcolati.notify_one();
-                    return;
-                }
-                ++letti;
+                lotto.quantiPezzi = (lotto.usate + righePerPezzo - 1) / righePerPezzo;
+                lotto.presi = 0;
+                lotto.fatti = 0;
+                if (lotto.usate > 0)
+                    ++letti;
+                finito = fine;
                 pezziNuovi.notify_all();
                 calcolati.notify_one();
+                if (fine)
+                    return;
             } else if (const Pezzo pezzo = prendiPezzo(); pezzo.lotto) {
                 calcolaPezzo(calcolatore, pezzo, blocco);
             } else {
@@ -475,16 +480,20 @@ private:
         }
     }
 
-    void leggiLotto(Lotto& lotto)
+    // Le prossime righe nel lotto; false se l'elenco è finito.
+    bool leggiLotto(Lotto& lotto)
     {
         size_t righe = 0;
         qsizetype byteLotto = 0;
         LettoreCsv& lettore = *lavoro.elenco.lettore;
+        bool altre = true;
         while (righe < lotto.righe.size() && byteLotto < byteMassimiLotto) {
             RigaLetta& riga = lotto.righe[righe];
             // I campi li divide chi calcola la riga.
-            if (!lettore.leggi(riga.campi, false))
+            if (!lettore.leggi(riga.campi, false)) {
+                altre = false;
                 break;
+            }
             riga.numero = ++numeroRiga;
             riga.aperte = lettore.virgoletteAperte();
             byteLotto += riga.campi.byteCampi() + riga.campi.size();
@@ -492,9 +501,7 @@ private:
         }
         lotto.usate = righe;
         lotto.letti = lettore.byteLetti();
-        lotto.quantiPezzi = (righe + righePerPezzo - 1) / righePerPezzo;
-        lotto.presi = 0;
-        lotto.fatti = 0;
+        return altre;
     }
 
     // Ferma chi legge e i membri, anche a metà dell'elenco.
@@ -589,14 +596,14 @@ private:
     // nelle parti dei lotti.
     std::array<Lotto, lottiInGiro> anello;
     std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
-    qint64 numeroRiga = 1; // di chi legge
+    qint64 numeroRiga = 1;               // di chi legge
     // Lo stato dell'anello: i lotti si contano dall'inizio dell'elenco.
     std::mutex stato;
     size_t letti = 0;      // i lotti letti, pronti da calcolare
     size_t daPrendere = 0; // il più vecchio che può avere pezzi da prendere
     size_t scritti = 0;    // i lotti scritti, il cui posto è di nuovo libero
     bool finito = false;   // chi legge è arrivato alla fine dell'elenco
-    bool fermo = false;    // chi scrive si è fermato, per un errore o un annullamento
+    bool fermo = false;    // chi scrive ha finito, o si è fermato per un errore o un annullamento
     std::condition_variable pezziNuovi; // per i membri: un lotto letto, o la fine
     std::condition_variable calcolati;  // per chi scrive: un lotto calcolato, o letto
     std::condition_variable liberi;     // per chi legge: un lotto scritto, o la fine
