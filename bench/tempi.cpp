@@ -1044,27 +1044,62 @@ void importazione(benchmark::State& stato)
         stato.SkipWithError("l'importazione richiede più di mezzo secondo");
 }
 
-// Il pavimento dell'importazione: lo stesso file letto dal disco e diviso in righe e campi, con le
-// virgolette.
+// Il pavimento dell'importazione: lo stesso file letto dal disco e diviso in righe e campi come fa
+// un lettore, con le virgolette: per ogni riga i campi, senza virgolette intorno, come viste sui
+// byte del file, e quanti sono, che devono essere quelli dell'intestazione. Una virgoletta
+// raddoppiata resta dentro il campo così com'è: nella copia non ce n'è nessuna.
 void pavimentoImportazione(benchmark::State& stato)
 {
+    std::vector<QByteArrayView> campi;
     for (auto _ : stato) {
         const QByteArray file = copiaAnpr(stato);
+        const char* p = file.constData();
+        const char* const fine = p + file.size();
+        if (QByteArrayView(file).startsWith("\xEF\xBB\xBF"))
+            p += 3;
         qsizetype righe = 0;
-        qsizetype campi = 0;
-        bool traVirgolette = false;
-        for (const char c : file) {
-            if (c == '"')
-                traVirgolette = !traVirgolette;
-            else if (!traVirgolette && (c == ',' || c == '\n')) {
-                ++campi;
-                righe += c == '\n';
+        qsizetype colonne = -1;
+        bool diverse = false;
+        while (p < fine) {
+            campi.clear();
+            for (;;) {
+                const char* inizio = p;
+                if (*p == '"') {
+                    inizio = ++p;
+                    for (;;) {
+                        const void* v = std::memchr(p, '"', size_t(fine - p));
+                        p = v ? static_cast<const char*>(v) : fine;
+                        if (p + 1 < fine && p[1] == '"') {
+                            p += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    campi.emplace_back(inizio, p - inizio);
+                    p = std::min(p + 1, fine);
+                } else {
+                    while (p < fine && *p != ',' && *p != '\n')
+                        ++p;
+                    const char* const fineCampo = p > inizio && p[-1] == '\r' ? p - 1 : p;
+                    campi.emplace_back(inizio, fineCampo - inizio);
+                }
+                if (p < fine && *p == '\r')
+                    ++p;
+                if (p >= fine || *p == '\n') {
+                    ++p;
+                    break;
+                }
+                ++p; // la virgola
             }
+            if (colonne < 0)
+                colonne = qsizetype(campi.size());
+            diverse = diverse || qsizetype(campi.size()) != colonne;
+            benchmark::DoNotOptimize(campi.data());
+            ++righe;
         }
         benchmark::DoNotOptimize(righe);
-        benchmark::DoNotOptimize(campi);
-        if (righe == 0 || campi < righe) {
-            stato.SkipWithError("copia dell'ANPR senza righe");
+        if (righe < 2 || colonne < 2 || diverse) {
+            stato.SkipWithError("copia dell'ANPR senza righe, o con righe di altri campi");
             break;
         }
     }

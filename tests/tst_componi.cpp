@@ -17,8 +17,6 @@ private slots:
     void nome();
     void codice_data();
     void codice();
-    void codiceInUnTesto_data();
-    void codiceInUnTesto();
     void traslitterazione_data();
     void traslitterazione();
     void basiLatine_data();
@@ -165,25 +163,8 @@ void TestComponi::codice()
     QFETCH(QString, luogo);
     QFETCH(QString, atteso);
     QCOMPARE(componiCodice(cognome, nome, sesso, giorno, mese, anno, luogo), atteso);
-}
-
-void TestComponi::codiceInUnTesto_data()
-{
-    codice_data();
-}
-
-// Lo stesso codice in un testo che c'era già: vuoto, più lungo, più corto, o diviso con una
-// copia, che resta com'era.
-void TestComponi::codiceInUnTesto()
-{
-    QFETCH(QString, cognome);
-    QFETCH(QString, nome);
-    QFETCH(QString, sesso);
-    QFETCH(int, giorno);
-    QFETCH(int, mese);
-    QFETCH(QString, anno);
-    QFETCH(QString, luogo);
-    QFETCH(QString, atteso);
+    // Lo stesso codice in un testo che c'era già: vuoto, più lungo, più corto, o diviso con una
+    // copia, che resta com'era.
     for (const QString& prima : {QString(), u"RSSMRA85T10H501O e altro ancora"_s, u"X"_s}) {
         QString codice = prima;
         const QString copia = codice;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,44 @@ public:
             testi << testoCampo(record[c], formato.codifica);
         return testi;
     }
+    // Il valore della colonna c, senza gli spazi ai lati: solo quelli che servono diventano testo.
+    QString valore(qsizetype c) const
+    {
+        return fineFile ? QString() : testoCampo(record[c], formato.codifica).trimmed();
+    }
+    // Il giorno della colonna c, come QDate::fromString con Qt::ISODate lo legge dal valore: la
+    // forma AAAA-MM-GG del file si legge dai byte, senza farne un testo.
+    QDate giorno(qsizetype c) const
+    {
+        const QByteArrayView byte = fineFile ? QByteArrayView() : record[c];
+        const auto cifre = [&](qsizetype da, qsizetype quante) {
+            int numero = 0;
+            for (const char b : byte.sliced(da, quante)) {
+                if (b < '0' || b > '9')
+                    return -1;
+                numero = numero * 10 + (b - '0');
+            }
+            return numero;
+        };
+        if (byte.size() == 10 && byte[4] == '-' && byte[7] == '-') {
+            const int anno = cifre(0, 4);
+            const int mese = cifre(5, 2);
+            const int giorno = cifre(8, 2);
+            if (anno > 0 && mese >= 0 && giorno >= 0)
+                return QDate(anno, mese, giorno);
+        }
+        return QDate::fromString(valore(c), Qt::ISODate);
+    }
+    // Se il valore della colonna c, senza gli spazi ai lati, è il testo ASCII atteso: senza spazi
+    // possibili ai lati si confrontano i byte.
+    bool vale(qsizetype c, QByteArrayView atteso) const
+    {
+        const QByteArrayView byte = fineFile ? QByteArrayView() : record[c];
+        const auto stampabile = [](char b) { return b > ' ' && b < '\x7F'; };
+        if (!byte.isEmpty() && stampabile(byte.front()) && stampabile(byte.back()))
+            return byte == atteso;
+        return valore(c) == QLatin1StringView(atteso);
+    }
 
 private:
     // Una riga intera tra virgolette arriva come un solo valore, che contiene la riga vera con
@@ -94,56 +133,59 @@ private:
 // codice dell'archivio: è un file rovinato, e nel file validita dividerebbe la riga.
 bool conControllo(QStringView valore)
 {
-    return std::any_of(valore.begin(), valore.end(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
+    // I caratteri di controllo di Unicode sono proprio questi: da U+0000 a U+001F e da U+007F a
+    // U+009F.
+    return std::any_of(valore.begin(), valore.end(), [](QChar carattere) {
+        const char16_t c = carattere.unicode();
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    });
 }
 
 // Un periodo letto, con la sua riga, per confrontarlo con gli altri dello stesso codice.
 struct PeriodoLetto
 {
-    QDate dal;
-    QDate al;
-    QString nome;
+    qsizetype indice; // fra i periodi
     int riga;
+    int codice; // lo stesso numero per ogni periodo dello stesso codice
 };
 
 // Due periodi dello stesso codice che si sovrappongono sono un file contraddittorio: il codice
 // risulterebbe cessato o rinominato quando non lo è. Un periodo ripetuto con un altro nome si
 // accetta solo se non è l'ultimo del codice, il cui nome va nell'archivio: nella copia del 2023
 // D588 è FILAGO e MARNE dal 1861 al 1928.
-QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
+QString contraddizioni(const QList<PeriodoAnpr>& periodi, std::vector<PeriodoLetto>& letti)
 {
+    // Insieme quelli di ogni codice e, in ogni codice, per primo giorno, a parità nell'ordine del
+    // file.
+    std::stable_sort(letti.begin(), letti.end(), [&](const PeriodoLetto& x, const PeriodoLetto& y) {
+        return x.codice != y.codice ? x.codice < y.codice
+                                    : periodi[x.indice].dal < periodi[y.indice].dal;
+    });
     QList<std::pair<int, QString>> errori;
-    for (auto c = perCodice.begin(); c != perCodice.end(); ++c) {
-        QList<PeriodoLetto>& periodi = c.value();
-        std::stable_sort(
-            periodi.begin(), periodi.end(),
-            [](const PeriodoLetto& x, const PeriodoLetto& y) { return x.dal < y.dal; });
-        for (qsizetype i = 1; i < periodi.size(); ++i) {
-            const PeriodoLetto& a = periodi[i - 1];
-            const PeriodoLetto& b = periodi[i];
-            if (b.dal > a.al)
-                continue;
-            const int prima = std::min(a.riga, b.riga);
-            const int dopo = std::max(a.riga, b.riga);
-            const bool stessiGiorni = a.dal == b.dal && a.al == b.al;
-            const bool ultimo = i == periodi.size() - 1;
-            if (!stessiGiorni)
-                errori.append(
-                    {prima, QStringLiteral("righe %1 e %2: periodi sovrapposti del codice "
+    for (size_t i = 1; i < letti.size(); ++i) {
+        const PeriodoAnpr& a = periodi[letti[i - 1].indice];
+        const PeriodoAnpr& b = periodi[letti[i].indice];
+        if (letti[i - 1].codice != letti[i].codice || b.dal > a.al)
+            continue;
+        const int primaRiga = std::min(letti[i - 1].riga, letti[i].riga);
+        const int dopo = std::max(letti[i - 1].riga, letti[i].riga);
+        const bool stessiGiorni = a.dal == b.dal && a.al == b.al;
+        const bool ultimo = i + 1 == letti.size() || letti[i + 1].codice != letti[i].codice;
+        if (!stessiGiorni)
+            errori.append(
+                {primaRiga, QStringLiteral("righe %1 e %2: periodi sovrapposti del codice "
                                            "%3 (%4, dal %5 al %6; %7, dal %8 al %9)")
-                                .arg(prima)
+                                .arg(primaRiga)
                                 .arg(dopo)
-                                .arg(c.key(), a.nome, a.dal.toString(Qt::ISODate),
+                                .arg(a.codiceCatastale, a.nome, a.dal.toString(Qt::ISODate),
                                      a.al.toString(Qt::ISODate), b.nome,
                                      b.dal.toString(Qt::ISODate), b.al.toString(Qt::ISODate))});
-            else if (ultimo && a.nome != b.nome)
-                errori.append({prima, QStringLiteral("righe %1 e %2: il codice %3 ha due nomi "
+        else if (ultimo && a.nome != b.nome)
+            errori.append({primaRiga, QStringLiteral("righe %1 e %2: il codice %3 ha due nomi "
                                                      "nello stesso periodo, %4 e %5")
-                                          .arg(prima)
+                                          .arg(primaRiga)
                                           .arg(dopo)
-                                          .arg(c.key(), a.nome, b.nome)});
-        }
+                                          .arg(a.codiceCatastale, a.nome, b.nome)});
     }
     if (errori.isEmpty())
         return {};
@@ -155,22 +197,25 @@ QString contraddizioni(QHash<QString, QList<PeriodoLetto>>& perCodice)
 ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
 {
     QList<PeriodoAnpr> periodi;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString testo = utf8(byte);
-    // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
-    // lettere accentate: si dice la prima riga che non è UTF-8.
-    if (utf8.hasError()) {
-        const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
-        return Errore{
-            QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
-                           "in Windows-1252, come fa Excel)")
-                .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1)};
+    // Quasi sempre il file è tutto UTF-8 ben fatto, e si legge com'è.
+    if (!byte.isValidUtf8()) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString testo = utf8(byte);
+        // Un file salvato in Windows-1252 (come fa Excel) darebbe nomi con "?" al posto delle
+        // lettere accentate: si dice la prima riga che non è UTF-8.
+        if (utf8.hasError()) {
+            const qsizetype dove = testo.indexOf(QChar::ReplacementCharacter);
+            return Errore{
+                QStringLiteral("riga %1: il testo non è in UTF-8 (forse il file è stato salvato "
+                               "in Windows-1252, come fa Excel)")
+                    .arg(QStringView(testo).left(std::max<qsizetype>(dove, 0)).count(u'\n') + 1)};
+        }
+        // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene
+        // per il seguito, e non sono nel testo: non si leggono.
+        const qsizetype dentroIlTesto =
+            (byte.startsWith("\xEF\xBB\xBF") ? 3 : 0) + testo.toUtf8().size();
+        byte = byte.first(dentroIlTesto);
     }
-    // Gli ultimi byte che cominciano un carattere senza finirlo il decodificatore li tiene per il
-    // seguito, e non sono nel testo: non si leggono.
-    const qsizetype dentroIlTesto =
-        (byte.startsWith("\xEF\xBB\xBF") ? 3 : 0) + testo.toUtf8().size();
-    byte = byte.first(dentroIlTesto);
     // Nelle righe intere tra virgolette tutti i separatori sono tra virgolette: si contano anche
     // quelli. A parità vale la virgola, il separatore del file che il Ministero pubblica.
     RecordAnpr lettore(byte, separatoreCsv(byte, Virgolette::nonContano, ','));
@@ -198,7 +243,11 @@ ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
                                "STATO")};
     }
 
-    QHash<QString, QList<PeriodoLetto>> perCodice;
+    // Un periodo per riga al più: la lista non cresce a pezzi, copiando ogni volta i periodi.
+    periodi.reserve(std::count(byte.begin(), byte.end(), '\n') + 1);
+    std::vector<PeriodoLetto> letti;
+    letti.reserve(size_t(periodi.capacity()));
+    QHash<QString, int> numeroDelCodice;
     while (!lettore.finito()) {
         if (!lettore.prossimo())
             return Errore{QStringLiteral("riga %1: virgolette non chiuse").arg(lettore.riga())};
@@ -209,38 +258,44 @@ ValoreOErrore<QList<PeriodoAnpr>> leggiArchivioAnpr(QByteArrayView byte)
                               .arg(lettore.riga())
                               .arg(lettore.quanti())
                               .arg(colonne.size())};
-        const QStringList valori = lettore.valori();
         PeriodoAnpr periodo;
-        periodo.codiceCatastale = valori[catastale].trimmed();
+        periodo.codiceCatastale = lettore.valore(catastale);
         if (periodo.codiceCatastale == u"ND")
             continue;
-        periodo.dal = QDate::fromString(valori[dal].trimmed(), Qt::ISODate);
-        periodo.al = QDate::fromString(valori[al].trimmed(), Qt::ISODate);
+        periodo.dal = lettore.giorno(dal);
+        periodo.al = lettore.giorno(al);
         if (!periodo.dal.isValid() || !periodo.al.isValid() || periodo.al < periodo.dal)
             return Errore{QStringLiteral("riga %1: date non valide").arg(lettore.riga())};
-        for (const auto& [colonna, nomeColonna] :
-             {std::pair{istat, "CODISTAT"}, std::pair{catastale, "CODCATASTALE"},
-              std::pair{nome, "DENOMINAZIONE_IT"}, std::pair{sigla, "SIGLAPROVINCIA"}}) {
-            if (conControllo(QStringView(valori[colonna]).trimmed()))
+        periodo.codiceIstat = lettore.valore(istat);
+        periodo.nome = lettore.valore(nome);
+        periodo.sigla = lettore.valore(sigla);
+        for (const auto& [valore, nomeColonna] :
+             {std::pair{&periodo.codiceIstat, "CODISTAT"},
+              std::pair{&periodo.codiceCatastale, "CODCATASTALE"},
+              std::pair{&periodo.nome, "DENOMINAZIONE_IT"},
+              std::pair{&periodo.sigla, "SIGLAPROVINCIA"}}) {
+            if (conControllo(*valore))
                 return Errore{
                     QStringLiteral("riga %1: un carattere di controllo (tabulazione, a capo o "
                                    "altro) in %2")
                         .arg(lettore.riga())
                         .arg(QLatin1String(nomeColonna))};
         }
-        periodo.codiceIstat = valori[istat].trimmed();
-        periodo.nome = valori[nome].trimmed();
-        periodo.sigla = valori[sigla].trimmed();
-        periodo.inVigore = valori[stato].trimmed() == u"A";
-        if (altroNome >= 0 && !conControllo(QStringView(valori[altroNome]).trimmed()))
-            periodo.altroNome = valori[altroNome].trimmed();
+        periodo.inVigore = lettore.vale(stato, "A");
+        if (altroNome >= 0) {
+            QString altro = lettore.valore(altroNome);
+            if (!conControllo(altro))
+                periodo.altroNome = std::move(altro);
+        }
         if (aggiornato >= 0)
-            periodo.aggiornato = QDate::fromString(valori[aggiornato].trimmed(), Qt::ISODate);
-        perCodice[periodo.codiceCatastale]
-            << PeriodoLetto{periodo.dal, periodo.al, periodo.nome, lettore.riga()};
-        periodi << periodo;
+            periodo.aggiornato = lettore.giorno(aggiornato);
+        auto numero = numeroDelCodice.constFind(periodo.codiceCatastale);
+        if (numero == numeroDelCodice.cend())
+            numero = numeroDelCodice.insert(periodo.codiceCatastale, int(numeroDelCodice.size()));
+        letti.push_back({periodi.size(), lettore.riga(), numero.value()});
+        periodi << std::move(periodo);
     }
-    if (QString errore = contraddizioni(perCodice); !errore.isEmpty())
+    if (QString errore = contraddizioni(periodi, letti); !errore.isEmpty())
         return Errore{errore};
     return periodi;
 }

@@ -31,6 +31,16 @@ inline std::optional<char> aWindows1252(QChar carattere)
         return static_cast<char>(c);
     return aWindows1252Fra80e9F(c);
 }
+// Ogni carattere è dell'ASCII o fra 0xA0 e 0xFF: in Windows-1252 il byte è il carattere stesso.
+inline bool comeLatin1(QStringView testo)
+{
+    // Senza uscite a metà il ciclo si fa a blocchi di caratteri alla volta.
+    const char16_t* const c = testo.utf16();
+    bool tutti = true;
+    for (qsizetype i = 0; i < testo.size(); ++i)
+        tutti &= (c[i] < 0x80) | (char16_t(c[i] - 0xA0) <= 0x5F);
+    return tutti;
+}
 // Scrive in byte i testo.size() byte del testo; false se un carattere non vi si può rappresentare.
 bool aWindows1252Esatto(QStringView testo, char* byte);
 // Il testo in Windows-1252, o niente se un carattere non vi si può rappresentare.

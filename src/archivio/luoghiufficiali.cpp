@@ -55,9 +55,29 @@ bool leggiData(QStringView testo, QDate& giorno)
 // La chiave con cui si ordinano i nomi: le lettere accentate come quelle senza accento.
 QString chiaveNome(const QString& nome)
 {
+    // Un nome tutto ASCII non ha accenti da togliere.
+    if (std::all_of(nome.begin(), nome.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return nome + u'\t' + nome;
     QString chiave = nome.normalized(QString::NormalizationForm_D);
     chiave.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
     return chiave + u'\t' + nome;
+}
+
+// I luoghi in ordine di chiave, a parità nell'ordine che avevano: la chiave di ciascuno si
+// calcola una volta sola, non a ogni confronto.
+template <typename Chiave> void ordina(QList<LuogoUfficiale>& luoghi, Chiave chiave)
+{
+    std::vector<std::pair<decltype(chiave(luoghi.first())), qsizetype>> chiavi;
+    chiavi.reserve(size_t(luoghi.size()));
+    for (qsizetype i = 0; i < luoghi.size(); ++i)
+        chiavi.emplace_back(chiave(luoghi[i]), i);
+    std::stable_sort(chiavi.begin(), chiavi.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    QList<LuogoUfficiale> ordinati;
+    ordinati.reserve(luoghi.size());
+    for (const auto& c : chiavi)
+        ordinati << std::move(luoghi[c.second]);
+    luoghi = std::move(ordinati);
 }
 
 } // namespace
@@ -219,6 +239,7 @@ ValoreOErrore<RighePerCodice> righePerCodice(const QList<PeriodoAnpr>& anpr,
                                              const Supplemento& supplemento)
 {
     RighePerCodice codici;
+    codici.righe.reserve(anpr.size());
     const auto aggiungi = [&](const PeriodoAnpr& p) {
         auto c = codici.righe.find(p.codiceCatastale);
         if (c == codici.righe.end()) {
@@ -271,27 +292,36 @@ ValoreOErrore<RighePerCodice> righePerCodice(const QList<PeriodoAnpr>& anpr,
 ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
                                               const Supplemento& supplemento, QDate cessatiDal)
 {
-    ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
+    const ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
     if (!righe)
         return Errore{righe.errore()};
-    const RighePerCodice& codici = righe.valore();
+    return componiLuoghi(righe.valore(), supplemento, cessatiDal);
+}
+
+ValoreOErrore<TabellaUfficiale> componiLuoghi(const RighePerCodice& codici,
+                                              const Supplemento& supplemento, QDate cessatiDal)
+{
     TabellaUfficiale tabella;
     tabella.note = codici.note;
 
     QList<LuogoUfficiale> inVigore;
     QList<LuogoUfficiale> cessati;
     for (const QString& codice : std::as_const(codici.ordine)) {
-        const QList<PeriodoAnpr> righe = codici.righe.value(codice);
+        const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         QList<Periodo> periodi;
+        periodi.reserve(righe.size());
         for (const PeriodoAnpr& r : righe)
             periodi << Periodo{r.dal, r.al};
         LuogoUfficiale luogo;
-        luogo.validita = validitaDaPeriodi(periodi);
+        luogo.validita = validitaDaPeriodi(std::move(periodi));
         const bool cessato = luogo.validita.cessato();
         if (cessato && luogo.validita.ultimoGiorno() < cessatiDal)
             continue;
         const PeriodoAnpr& ultima = righe.last();
-        const Supplemento::Comune dati = supplemento.comuni.value(codice);
+        static const Supplemento::Comune senzaDati;
+        const auto trovato = supplemento.comuni.constFind(codice);
+        const Supplemento::Comune& dati =
+            trovato == supplemento.comuni.cend() ? senzaDati : trovato.value();
         QString nome = nomeItaliano(ultima.nome);
         if (!cessato && !dati.nome.isEmpty() && dati.nome != nome &&
             (!supplemento.giornoDati.isValid() || ultima.dal <= supplemento.giornoDati)) {
@@ -309,17 +339,12 @@ ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
                               .arg(codice, nome, sigla)};
         luogo.testi = {ultima.codiceIstat, pieno,    sigla,  provincia->nome, provincia->regione,
                        dati.prefisso,      dati.cap, codice, dati.abitanti};
-        (cessato ? cessati : inVigore) << luogo;
+        (cessato ? cessati : inVigore) << std::move(luogo);
     }
-    std::stable_sort(inVigore.begin(), inVigore.end(),
-                     [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
-                         return x.testi[int(Campo::codiceIstat)] < y.testi[int(Campo::codiceIstat)];
-                     });
-    std::stable_sort(
-        cessati.begin(), cessati.end(), [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
-            const int s = QString::compare(x.testi[int(Campo::sigla)], y.testi[int(Campo::sigla)]);
-            return s != 0 ? s < 0 : chiaveNome(x.comune()) < chiaveNome(y.comune());
-        });
+    ordina(inVigore, [](const LuogoUfficiale& l) { return l.testi[int(Campo::codiceIstat)]; });
+    ordina(cessati, [](const LuogoUfficiale& l) {
+        return std::pair{l.testi[int(Campo::sigla)], chiaveNome(l.comune())};
+    });
 
     QList<LuogoUfficiale> statiInVigore;
     QList<LuogoUfficiale> statiCessati;
@@ -334,19 +359,21 @@ ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
         (cessato ? statiCessati : statiInVigore) << luogo;
     }
     for (QList<LuogoUfficiale>* stati : {&statiInVigore, &statiCessati})
-        std::stable_sort(stati->begin(), stati->end(),
-                         [](const LuogoUfficiale& x, const LuogoUfficiale& y) {
-                             return chiaveNome(x.comune()) < chiaveNome(y.comune());
-                         });
-    tabella.luoghi = inVigore + cessati + statiInVigore + statiCessati;
+        ordina(*stati, [](const LuogoUfficiale& l) { return chiaveNome(l.comune()); });
+    tabella.luoghi.reserve(inVigore.size() + cessati.size() + statiInVigore.size() +
+                           statiCessati.size());
+    for (QList<LuogoUfficiale>* parte : {&inVigore, &cessati, &statiInVigore, &statiCessati})
+        tabella.luoghi.append(std::move(*parte));
 
     QSet<QString> visti;
-    QSet<QString> nomiESigle;
+    QSet<std::pair<QStringView, QStringView>> nomiESigle; // sui testi dei luoghi, che restano
     for (LuogoUfficiale& luogo : tabella.luoghi) {
         const QString codice = luogo.codice();
         for (int i = 0; i < RecComune::numCampi; ++i) {
             QString& testo = luogo.testi[i];
             const Campo campo = Campo(i);
+            if (testo.size() <= RecComune::larghezza(campo))
+                continue; // entro lo lascerebbe com'è
             const QString breve = entro(testo, RecComune::larghezza(campo), campo == Campo::comune);
             if (breve.isEmpty() && !testo.isEmpty())
                 return Errore{
@@ -362,9 +389,11 @@ ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
         }
         if (luogo.comune().isEmpty())
             return Errore{QStringLiteral("%1: nome vuoto").arg(codice)};
-        const QString chiave = luogo.comune() + u'\t' + luogo.testi[int(Campo::sigla)];
+        const std::pair<QStringView, QStringView> chiave{luogo.testi[int(Campo::comune)],
+                                                         luogo.testi[int(Campo::sigla)]};
         if (nomiESigle.contains(chiave))
-            return Errore{QStringLiteral("%1: nome e sigla ripetuti (%2)").arg(codice, chiave)};
+            return Errore{QStringLiteral("%1: nome e sigla ripetuti (%2\t%3)")
+                              .arg(codice, chiave.first, chiave.second)};
         nomiESigle.insert(chiave);
     }
     return tabella;

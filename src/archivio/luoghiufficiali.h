@@ -90,6 +90,10 @@ QString nomeItaliano(const QString& nome);
 // di nome e sigla, una provincia sconosciuta, un campo che non si sa accorciare.
 ValoreOErrore<TabellaUfficiale> componiLuoghi(const QList<PeriodoAnpr>& anpr,
                                               const Supplemento& supplemento, QDate cessatiDal);
+// Lo stesso dalle righe che righePerCodice ha già raccolto, con le sue note, per chi le usa anche
+// per altro.
+ValoreOErrore<TabellaUfficiale> componiLuoghi(const RighePerCodice& codici,
+                                              const Supplemento& supplemento, QDate cessatiDal);
 
 // I periodi di validità di un codice dalle righe dell'ANPR: le righe contigue o sovrapposte si
 // uniscono; l'ultimo giorno 9999-12-31 diventa nullo (in vigore).

@@ -15,10 +15,16 @@ RecComune RecComune::daTesti(const Testi& testi)
 {
     QString testo(lunghezza, u' ');
     for (int i = 0; i < numCampi; ++i) {
-        const QString rappresentabile =
-            codifica::daWindows1252(codifica::aWindows1252(senzaSpazi(testi[i])));
+        // Quasi sempre ogni carattere ha un byte uguale a sé, e il testo resta com'è.
+        const QStringView campo = senzaSpazi(QStringView(testi[i]));
+        QStringView rappresentabile = campo;
+        QString convertito;
+        if (!codifica::comeLatin1(campo)) {
+            convertito = codifica::daWindows1252(codifica::aWindows1252(campo));
+            rappresentabile = convertito;
+        }
         const qsizetype quanti = qMin<qsizetype>(rappresentabile.size(), larghezze[i]);
-        testo.replace(posizioni[i], quanti, rappresentabile.constData(), quanti);
+        testo.replace(posizioni[i], quanti, rappresentabile.data(), quanti);
     }
     return RecComune(std::move(testo));
 }

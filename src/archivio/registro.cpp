@@ -20,9 +20,10 @@ QString testoData(QDate giorno)
 void completa(LuogoNoto& luogo, const QString& codiceIstat)
 {
     QList<Periodo> periodi;
+    periodi.reserve(luogo.nomi.size());
     for (const NomeNelTempo& n : std::as_const(luogo.nomi))
         periodi << Periodo{n.periodo.dal, n.periodo.al.isValid() ? n.periodo.al : sempre};
-    luogo.validita = validitaDaPeriodi(periodi);
+    luogo.validita = validitaDaPeriodi(std::move(periodi));
     luogo.comune = luogo.nomi.last().nome;
     luogo.sigla = luogo.nomi.last().sigla;
     luogo.codiceIstat = codiceIstat;
@@ -36,16 +37,20 @@ ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
     const ValoreOErrore<RighePerCodice> righe = righePerCodice(anpr, supplemento);
     if (!righe)
         return Errore{righe.errore()};
-    const RighePerCodice& codici = righe.valore();
+    return componiRegistro(righe.valore());
+}
+
+LuoghiNoti componiRegistro(const RighePerCodice& codici)
+{
     LuoghiNoti registro;
-    for (const QString& codice : std::as_const(codici.ordine)) {
-        const QList<PeriodoAnpr>& righe = codici.righe[codice];
+    for (const QString& codice : codici.ordine) {
+        const QList<PeriodoAnpr>& righe = *codici.righe.constFind(codice);
         LuogoNoto luogo;
         for (const PeriodoAnpr& r : righe) {
-            const NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
-                                    nomeItaliano(r.nome),
-                                    r.altroNome,
-                                    r.sigla};
+            NomeNelTempo nome{{r.dal, r.al == sempre ? QDate() : r.al},
+                              nomeItaliano(r.nome),
+                              r.altroNome,
+                              r.sigla};
             if (!luogo.nomi.isEmpty()) {
                 NomeNelTempo& prima = luogo.nomi.last();
                 if (prima.nome == nome.nome && prima.altroNome == nome.altroNome &&
@@ -56,10 +61,10 @@ ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
                     continue;
                 }
             }
-            luogo.nomi << nome;
+            luogo.nomi << std::move(nome);
         }
         completa(luogo, righe.last().codiceIstat);
-        registro.insert(codice, luogo);
+        registro.insert(codice, std::move(luogo));
     }
     return registro;
 }

@@ -18,6 +18,8 @@
 // codice ISTAT del suo ultimo periodo, validità dai periodi. L'errore è quello di righePerCodice.
 ValoreOErrore<LuoghiNoti> componiRegistro(const QList<PeriodoAnpr>& anpr,
                                           const Supplemento& supplemento);
+// Lo stesso dalle righe che righePerCodice ha già raccolto.
+LuoghiNoti componiRegistro(const RighePerCodice& codici);
 
 // registro.tsv: una riga per nome di un codice, in ordine di codice e di primo giorno: codice
 // catastale, primo e ultimo giorno (AAAA-MM-GG, l'ultimo vuoto se il codice è in vigore), sigla,

@@ -197,18 +197,19 @@ ValoreOErrore<ValiditaLetta> leggiValiditaImportata(QByteArrayView byte)
         return Errore{QStringLiteral("manca il giorno dei dati")};
     if (conImpronta && impronta.sha256.isEmpty())
         return Errore{QStringLiteral("manca l'impronta dell'archivio")};
-    // Un file tagliato alla fine di una riga sembra intero: lo dice il numero dei periodi.
+    // Un file tagliato alla fine di una riga sembra intero: lo dicono il numero dei periodi e
+    // quello dei nomi.
+    const auto conteggioSbagliato = [](qsizetype letti, qsizetype dichiarati, const QString& che) {
+        return dichiarati < 0 ? QStringLiteral("manca il numero dei %1").arg(che)
+                              : QStringLiteral("il file ha %1 %3 invece dei %2 che dichiara: è "
+                                               "tagliato o danneggiato")
+                                    .arg(letti)
+                                    .arg(dichiarati)
+                                    .arg(che);
+    };
     if (conConteggio && periodi != dichiarati)
-        return Errore{dichiarati < 0 ? QStringLiteral("manca il numero dei periodi")
-                                     : QStringLiteral("il file ha %1 periodi invece dei %2 che "
-                                                      "dichiara: è tagliato o danneggiato")
-                                           .arg(periodi)
-                                           .arg(dichiarati)};
+        return Errore{conteggioSbagliato(periodi, dichiarati, QStringLiteral("periodi"))};
     if (conNomi && nomi != nomiDichiarati)
-        return Errore{nomiDichiarati < 0 ? QStringLiteral("manca il numero dei nomi")
-                                         : QStringLiteral("il file ha %1 nomi invece dei %2 che "
-                                                          "dichiara: è tagliato o danneggiato")
-                                               .arg(nomi)
-                                               .arg(nomiDichiarati)};
+        return Errore{conteggioSbagliato(nomi, nomiDichiarati, QStringLiteral("nomi"))};
     return ValiditaLetta{std::move(validita), std::move(impronta)};
 }

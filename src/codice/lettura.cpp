@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -59,6 +60,21 @@ LetturaCodice rifiuto(QString motivo)
     LetturaCodice lettura;
     lettura.esito = std::move(motivo);
     return lettura;
+}
+
+// Le due nascite che le due cifre dell'anno possono dire, nel 1900 e nel 2000: nulla quella di un
+// anno ancora da venire o in cui quel giorno non c'è.
+std::array<QDate, 2> dueNascite(const Verifica& esito, QDate oggi)
+{
+    std::array<QDate, 2> nascite;
+    const int cifre = esito.anno.toInt();
+    const int anni[] = {1900 + cifre, 2000 + cifre};
+    for (size_t i = 0; i < nascite.size(); ++i) {
+        const int anno = anni[i];
+        if ((anno < 2000 || anno <= oggi.year()) && QDate::isValid(anno, esito.mese, esito.giorno))
+            nascite[i] = QDate(anno, esito.mese, esito.giorno);
+    }
+    return nascite;
 }
 
 } // namespace
@@ -206,12 +222,17 @@ QString conArticolo(QStringView preposizione, QDate data)
 QList<QDate> nascitePossibili(const Verifica& esito, QDate oggi)
 {
     QList<QDate> nascite;
-    const int cifre = esito.anno.toInt();
-    for (const int anno : {1900 + cifre, 2000 + cifre}) {
-        if ((anno < 2000 || anno <= oggi.year()) && QDate::isValid(anno, esito.mese, esito.giorno))
-            nascite << QDate(anno, esito.mese, esito.giorno);
+    for (const QDate nascita : dueNascite(esito, oggi)) {
+        if (nascita.isValid())
+            nascite << nascita;
     }
     return nascite;
+}
+
+QDate ultimaNascitaPossibile(const Verifica& esito, QDate oggi)
+{
+    const std::array<QDate, 2> nascite = dueNascite(esito, oggi);
+    return nascite[1].isValid() ? nascite[1] : nascite[0];
 }
 
 QString dataImpossibile(const Verifica& esito, QDate oggi)
@@ -222,7 +243,7 @@ QString dataImpossibile(const Verifica& esito, QDate oggi)
         return QStringLiteral("Il giorno di nascita (%1) non esiste in %2.")
             .arg(esito.giorno)
             .arg(mese);
-    if (!nascitePossibili(esito, oggi).isEmpty())
+    if (ultimaNascitaPossibile(esito, oggi).isValid())
         return {};
     // Solo il 29 febbraio arriva qui, in anni non bisestili.
     const int cifre = esito.anno.toInt();

@@ -48,6 +48,9 @@ LetturaCodice leggiCodice(QStringView testo, const TabComuni& tabComuni,
 // dell'anno nel 1900 e, se non è ancora futuro, nel 2000, dove quel giorno c'è; vuoto se in
 // nessuno (un 29 febbraio). esito è quello di un codice valido e non numerico.
 QList<QDate> nascitePossibili(const Verifica& esito, QDate oggi);
+// L'ultimo di quei giorni, senza farne la lista; nullo se nessuno, e allora dataImpossibile dice
+// perché.
+QDate ultimaNascitaPossibile(const Verifica& esito, QDate oggi);
 
 // Perché il giorno e il mese di un codice valido e non numerico non sono una nascita possibile,
 // come lo dice la lettura di un codice: un giorno che non c'è nel mese in nessun anno, o un 29

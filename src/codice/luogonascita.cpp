@@ -232,7 +232,9 @@ QString elencoLuoghi(const QStringList& codici, const LuoghiNoti& luoghi, bool p
 {
     QStringList voci;
     for (const QString& c : codici) {
-        const QString nome = nomeSenzaFine(luoghi[c].comune);
+        // constFind e non [], che copierebbe il luogo intero.
+        const auto noto = luoghi.constFind(c);
+        const QString nome = nomeSenzaFine(noto == luoghi.cend() ? QString() : noto->comune);
         voci << QStringLiteral("%1 (%2)").arg(primaIlNome ? nome : c, primaIlNome ? c : nome);
     }
     if (voci.size() < 2)
@@ -247,9 +249,9 @@ QStringList LuogoAllaNascita::validi(const LuoghiNoti& luoghi, QDate nascita) co
         return {};
     QStringList codici{codice};
     if (regola == Regola::attribuito)
-        codici += altri;
-    else if (codice != scelto && luoghi.contains(scelto) &&
-             luogoAttribuibile(luoghi[scelto].validita, nascita))
+        return codici + altri;
+    const auto noto = luoghi.constFind(scelto);
+    if (codice != scelto && noto != luoghi.cend() && luogoAttribuibile(noto->validita, nascita))
         codici << scelto;
     return codici;
 }

@@ -4,6 +4,9 @@
 #include "codice/formato.h"
 
 #include <QList>
+#include <QVarLengthArray>
+
+#include <array>
 
 namespace {
 
@@ -27,6 +30,33 @@ int valoreCifra(char32_t c)
     return int(lettereOmocodia.indexOf(QChar(char16_t(c))));
 }
 
+// I caratteri del testo come la verifica li legge, in fondo a caratteri. Come toUcs4(): due
+// surrogati in coppia sono un carattere solo, uno spaiato vale U+FFFD.
+template <typename Contenitore> void leggiCaratteri(QStringView testo, Contenitore& caratteri)
+{
+    // Spazi e trattini fra i caratteri sono quelli di chi scrive il codice a gruppi, come
+    // RSS MRA 85T10. Solo le minuscole A-Z: toUpper() di Qt muterebbe "ß" in "SS" e cambierebbe
+    // la lunghezza.
+    testo = testo.trimmed();
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        char32_t c = testo[i].unicode();
+        if (QChar::isSurrogate(c)) {
+            const bool coppia =
+                QChar::isHighSurrogate(c) && i + 1 < testo.size() && testo[i + 1].isLowSurrogate();
+            c = coppia ? QChar::surrogateToUcs4(char16_t(c), testo[++i].unicode())
+                       : char32_t(QChar::ReplacementCharacter);
+        }
+        if (c == U' ' || c == U'-')
+            continue;
+        if (c >= U'a' && c <= U'z')
+            c -= U'a' - U'A';
+        caratteri.push_back(c);
+    }
+}
+
+// Quelli di un codice stanno qui senza chiedere memoria.
+using Caratteri = QVarLengthArray<char32_t, 32>;
+
 Verifica rifiuto(QString motivo)
 {
     Verifica esito;
@@ -39,7 +69,7 @@ constexpr qsizetype cifreNumerico = 11;
 // La cifra di controllo della partita IVA sulle prime dieci cifre: quelle in posizione dispari si
 // sommano, quelle in posizione pari si raddoppiano togliendo 9 a un doppio oltre 9, e la cifra
 // di controllo porta il totale a un multiplo di 10.
-char32_t cifraControllo(const QList<uint>& cifre)
+char32_t cifraControllo(const Caratteri& cifre)
 {
     int somma = 0;
     for (int i = 0; i < cifreNumerico - 1; ++i) {
@@ -50,7 +80,7 @@ char32_t cifraControllo(const QList<uint>& cifre)
     return U'0' + char32_t((10 - somma % 10) % 10);
 }
 
-Verifica verificaNumerico(const QList<uint>& caratteri)
+Verifica verificaNumerico(const Caratteri& caratteri)
 {
     for (int i = 1; i < cifreNumerico; ++i) {
         if (caratteri[i] < U'0' || caratteri[i] > U'9')
@@ -72,40 +102,71 @@ Verifica verificaNumerico(const QList<uint>& caratteri)
     return esito;
 }
 
-} // namespace
-
-bool posizioneNumerica(int posizione)
+// Che cosa porta il carattere in quella posizione, contata da 0, fra i primi quindici.
+enum class Atteso
 {
-    const qsizetype i = posizione - 1;
+    lettera,
+    cifra, // anche come lettera di omocodia
+    mese
+};
+
+constexpr Atteso attesoIn(qsizetype i)
+{
     switch (formatoCodice::parteDi(i)) {
     case Parte::anno:
     case Parte::giorno:
-        return true;
+        return Atteso::cifra;
     case Parte::luogo: // le tre cifre dopo la lettera
-        return i > posto(Parte::luogo).inizio;
+        return i > posto(Parte::luogo).inizio ? Atteso::cifra : Atteso::lettera;
+    case Parte::mese:
+        return Atteso::mese;
     default:
-        return false;
+        return Atteso::lettera;
     }
 }
 
-QList<uint> caratteriDelCodice(QStringView testo)
+constexpr qsizetype primiQuindici = formatoCodice::lunghezza - 1;
+
+// attesoIn per ogni posizione, fatto una volta per tutte.
+constexpr std::array<Atteso, primiQuindici> attesi = [] {
+    std::array<Atteso, primiQuindici> perPosizione{};
+    for (qsizetype i = 0; i < primiQuindici; ++i)
+        perPosizione[size_t(i)] = attesoIn(i);
+    return perPosizione;
+}();
+
+// Il mese, da 0, che ogni lettera dalla A alla Z dice; -1 se nessuno.
+constexpr std::array<qint8, 26> mesiPerLettera = [] {
+    std::array<qint8, 26> mesi{};
+    mesi.fill(-1);
+    for (qsizetype i = 0; i < lettereMese.size(); ++i)
+        mesi[size_t(lettereMese[i].unicode() - u'A')] = qint8(i);
+    return mesi;
+}();
+
+// Il numero di due cifre da 0 a 9.
+int dueCifre(QStringView cifre)
 {
-    // Spazi e trattini fra i caratteri sono quelli di chi scrive il codice a gruppi, come
-    // RSS MRA 85T10. Solo le minuscole A-Z: toUpper() di Qt muterebbe "ß" in "SS" e cambierebbe
-    // la lunghezza.
-    QList<uint> caratteri = testo.trimmed().toUcs4();
-    caratteri.removeIf([](uint c) { return c == U' ' || c == U'-'; });
-    for (uint& c : caratteri) {
-        if (c >= U'a' && c <= U'z')
-            c -= U'a' - U'A';
-    }
-    return caratteri;
+    return (cifre[0].unicode() - u'0') * 10 + (cifre[1].unicode() - u'0');
 }
 
-Verifica verificaCodice(QStringView testo)
+// Le cento coppie di cifre, da "00" a "99", una dopo l'altra: l'anno di un codice ne indica una
+// senza chiedere memoria.
+constexpr std::array<QChar, 200> coppieDiCifre = [] {
+    std::array<QChar, 200> coppie{};
+    for (size_t n = 0; n < 100; ++n) {
+        coppie[2 * n] = QChar(char16_t(u'0' + n / 10));
+        coppie[2 * n + 1] = QChar(char16_t(u'0' + n % 10));
+    }
+    return coppie;
+}();
+
+// intero, se c'è, è il testo stesso: codiceBase lo condivide quando è già il codice base.
+Verifica leggiCodice(QStringView testo, const QString* intero)
 {
     // Si conta per caratteri, non per unità UTF-16: un'emoji è un carattere solo.
-    const QList<uint> caratteri = caratteriDelCodice(testo);
+    Caratteri caratteri;
+    leggiCaratteri(testo, caratteri);
     // Un codice fiscale comincia con una lettera: undici caratteri così sono un codice fiscale
     // scritto a metà, e vale il messaggio della lunghezza.
     if (caratteri.size() == cifreNumerico && caratteri[0] >= U'0' && caratteri[0] <= U'9')
@@ -117,36 +178,42 @@ Verifica verificaCodice(QStringView testo)
     // Si accetta qualunque combinazione di posizioni sostituite, non solo quelle da destra a
     // sinistra come le assegna l'ufficio: il controllo si calcola comunque sul codice scritto,
     // e rifiutare un ordine insolito non renderebbe più sicura la verifica.
-    QString scritto;
-    QString base;
+    // I primi quindici caratteri come sono scritti, e con le cifre al posto delle lettere di
+    // omocodia; in fondo a base il suo controllo.
+    std::array<char16_t, primiQuindici> scritto;
+    std::array<char16_t, formatoCodice::lunghezza> base;
     bool omocodice = false;
+    qsizetype mese = -1; // da 0
     const qsizetype controllo = posto(Parte::controllo).inizio;
+    static_assert(controllo == primiQuindici);
     const Posto& giornoESesso = posto(Parte::giorno);
     for (qsizetype i = 0; i < controllo; ++i) {
         const int posizione = int(i) + 1;
         const char32_t c = caratteri[i];
-        if (posizioneNumerica(posizione)) {
+        const Atteso atteso = attesi[size_t(i)];
+        if (atteso == Atteso::cifra) {
             const int cifra = valoreCifra(c);
             if (cifra < 0)
                 return rifiuto(
                     QStringLiteral("Il carattere %1 deve essere una cifra.").arg(posizione));
             omocodice = omocodice || !(c >= U'0' && c <= U'9');
-            base += QChar(u'0' + cifra);
-        } else if (formatoCodice::parteDi(i) == Parte::mese) {
-            if (!letteraAZ(c) || !lettereMese.contains(QChar(char16_t(c))))
+            base[i] = char16_t(u'0' + cifra);
+        } else if (atteso == Atteso::mese) {
+            mese = letteraAZ(c) ? mesiPerLettera[c - U'A'] : -1;
+            if (mese < 0)
                 return rifiuto(QStringLiteral("Il carattere 9 deve essere una lettera del mese."));
-            base += QChar(char16_t(c));
+            base[i] = char16_t(c);
         } else {
             if (!letteraAZ(c))
                 return rifiuto(
                     QStringLiteral("Il carattere %1 deve essere una lettera.").arg(posizione));
-            base += QChar(char16_t(c));
+            base[i] = char16_t(c);
         }
-        scritto += QChar(char16_t(c)); // qui c è sempre una cifra o una lettera A-Z
+        scritto[i] = char16_t(c); // qui c è sempre una cifra o una lettera A-Z
 
         if (i == giornoESesso.inizio + giornoESesso.lunghezza - 1) {
-            const QStringView scritto = formatoCodice::parte(base, Parte::giorno);
-            const int giorno = scritto.toInt();
+            const QStringView scritto = formatoCodice::parte(QStringView(base), Parte::giorno);
+            const int giorno = dueCifre(scritto);
             if (!((giorno >= 1 && giorno <= 31) ||
                   (giorno >= giornoDonna + 1 && giorno <= giornoDonna + 31)))
                 return rifiuto(
@@ -155,7 +222,7 @@ Verifica verificaCodice(QStringView testo)
     }
 
     Verifica esito;
-    esito.controlloAtteso = carattereControllo(scritto);
+    esito.controlloAtteso = carattereControllo(QStringView(scritto));
     if (caratteri[controllo] != esito.controlloAtteso.unicode()) {
         esito.motivo = QStringLiteral("Il carattere di controllo dovrebbe essere %1, non %2.")
                            .arg(QString(esito.controlloAtteso),
@@ -165,12 +232,42 @@ Verifica verificaCodice(QStringView testo)
 
     esito.valido = true;
     esito.omocodice = omocodice;
-    esito.codiceBase = base + carattereControllo(base);
-    const int giorno = formatoCodice::parte(base, Parte::giorno).toInt();
+    // Senza omocodia base e scritto sono uguali, e il controllo è quello già fatto.
+    base[controllo] = omocodice ? carattereControllo(QStringView(base).first(controllo)).unicode()
+                                : esito.controlloAtteso.unicode();
+    const QStringView letto(base);
+    esito.codiceBase = intero && *intero == letto ? *intero : letto.toString();
+    const int giorno = dueCifre(formatoCodice::parte(letto, Parte::giorno));
     esito.sesso = giorno > giornoDonna ? u'F' : u'M';
     esito.giorno = giorno > giornoDonna ? giorno - giornoDonna : giorno;
-    esito.mese = int(lettereMese.indexOf(formatoCodice::parte(base, Parte::mese))) + 1;
-    esito.anno = formatoCodice::parte(base, Parte::anno).toString();
-    esito.codiceCatastale = formatoCodice::parte(base, Parte::luogo).toString();
+    esito.mese = int(mese) + 1;
+    const int anno = dueCifre(formatoCodice::parte(letto, Parte::anno));
+    esito.anno = QString::fromRawData(coppieDiCifre.data() + 2 * anno, 2);
+    esito.codiceCatastale = formatoCodice::parte(letto, Parte::luogo).toString();
     return esito;
+}
+
+} // namespace
+
+bool posizioneNumerica(int posizione)
+{
+    const qsizetype i = posizione - 1;
+    return i >= 0 && i < primiQuindici && attesi[size_t(i)] == Atteso::cifra;
+}
+
+QList<uint> caratteriDelCodice(QStringView testo)
+{
+    QList<uint> caratteri;
+    leggiCaratteri(testo, caratteri);
+    return caratteri;
+}
+
+Verifica verificaCodice(QStringView testo)
+{
+    return leggiCodice(testo, nullptr);
+}
+
+Verifica verificaCodice(const QString& testo)
+{
+    return leggiCodice(testo, &testo);
 }

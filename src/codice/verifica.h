@@ -41,3 +41,6 @@ struct Verifica
 // maiuscole. Il motivo di un rifiuto è il primo errore che si incontra leggendo il codice da
 // sinistra. Un codice di 11 caratteri che comincia con una cifra si legge come un codice numerico.
 Verifica verificaCodice(QStringView testo);
+// Lo stesso; quando il testo è già il codice base (senza spazi, minuscole né omocodia), codiceBase
+// lo condivide invece di copiarlo.
+Verifica verificaCodice(const QString& testo);

@@ -57,7 +57,7 @@ Supplemento conDatiDellArchivio(Supplemento supplemento, const TabComuni& tab)
 
 QString lettereVicine(const QString& testo)
 {
-    if (codifica::soloSeRappresentabile(testo))
+    if (codifica::comeLatin1(testo) || codifica::soloSeRappresentabile(testo))
         return testo;
     QString vicino;
     for (const QChar c : testo) {
@@ -129,27 +129,32 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                            .arg(minimoInVigore));
 
     const Supplemento conIDati = conDatiDellArchivio(supplemento, tabComuni);
-    ValoreOErrore<TabellaUfficiale> luoghi = componiLuoghi(periodi, conIDati, cessatiDal);
+    // Le righe per codice servono sia ai luoghi sia al registro: si raccolgono una volta.
+    const ValoreOErrore<RighePerCodice> codici = righePerCodice(periodi, conIDati);
+    if (!codici)
+        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(codici.errore()));
+    ValoreOErrore<TabellaUfficiale> luoghi = componiLuoghi(codici.valore(), conIDati, cessatiDal);
     if (!luoghi)
         return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(luoghi.errore()));
     importazione.luoghi = std::move(luoghi).valore();
-    ValoreOErrore<LuoghiNoti> registro = componiRegistro(periodi, conIDati);
-    if (!registro)
-        return rifiuta(QStringLiteral("Il file non si può usare: %1.").arg(registro.errore()));
-    importazione.registro = std::move(registro).valore();
+    importazione.registro = componiRegistro(codici.valore());
 
     QList<RecComune> record;
     QSet<QString> visti;
     for (LuogoUfficiale& luogo : importazione.luoghi.luoghi) {
         for (QString& testo : luogo.testi) {
-            const QString vicino = lettereVicine(testo);
-            if (vicino != testo && !visti.contains(testo)) {
+            if (codifica::comeLatin1(testo))
+                continue; // quasi sempre: Windows-1252 lo tiene com'è
+            QString vicino = lettereVicine(testo);
+            if (vicino == testo)
+                continue;
+            if (!visti.contains(testo)) {
                 importazione.traslitterati << testo + QStringLiteral(" → ") + vicino;
                 visti.insert(testo);
             }
-            testo = vicino;
+            testo = std::move(vicino);
         }
-        const RecComune r = RecComune::daTesti(luogo.testi);
+        RecComune r = RecComune::daTesti(luogo.testi);
         const LuogoNoto noto = importazione.piuVecchio() && inUso.luoghi
                                    ? inUso.luoghi->value(luogo.codice())
                                    : LuogoNoto{};
@@ -159,7 +164,7 @@ Importazione preparaImportazione(QByteArrayView file, const TabComuni& tabComuni
                                               luogo.codice(), noto.comune);
             continue;
         }
-        record << r;
+        record << std::move(r);
     }
     importazione.aggiornamento = preparaAggiornamento(tabComuni, record, forniti);
     return importazione;

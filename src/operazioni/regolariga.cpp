@@ -121,6 +121,17 @@ int numero(QStringView cifre)
                            [](int n, QChar c) { return n * 10 + (c.unicode() - u'0'); });
 }
 
+// I codici catastali sono una lettera e tre cifre: tanti posti quanti codici possibili.
+constexpr int codiciPossibili = 26 * 1000;
+
+// Il posto di un codice catastale fra quelli possibili; -1 se il testo non ha quella forma.
+int postoDelCodice(QStringView codice)
+{
+    if (codice.size() != 4 || codice[0] < u'A' || codice[0] > u'Z' || !soloCifre(codice.sliced(1)))
+        return -1;
+    return (codice[0].unicode() - u'A') * 1000 + numero(codice.sliced(1));
+}
+
 // Giorno, mese e anno scritti come numeri: l'anno di due o di quattro cifre. Il 29 febbraio di
 // un anno di due cifre vale se è bisestile in uno dei due secoli.
 Data dataDaParti(QStringView giorno, QStringView mese, QStringView anno, QStringView scritta)
@@ -378,15 +389,15 @@ RisultatoRiga calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto
 }
 
 // Che cosa dice del luogo del codice la lettura di un codice, per le date di nascita che il
-// codice può voler dire; daControllare diventa vero se il luogo non c'era più.
-QString avvisoSulCodice(const Verifica& verifica, LuoghiElenco& luoghi, bool& daControllare)
+// codice può voler dire (ultima è la più recente); daControllare diventa vero se il luogo non c'era
+// più.
+QString avvisoSulCodice(const Verifica& verifica, QDate ultima, LuoghiElenco& luoghi,
+                        bool& daControllare)
 {
-    const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
-    const auto noto = luoghi.noti().constFind(verifica.codiceCatastale);
     // Il caso di quasi tutte le righe: il luogo c'era, e non si cerca il suo nome.
-    if (nascite.isEmpty() || noto == luoghi.noti().cend() ||
-        noto->validita.comprende(nascite.last()))
+    if (!luoghi.notoMaNonValido(verifica.codiceCatastale, ultima))
         return {};
+    const QList<QDate> nascite = nascitePossibili(verifica, luoghi.oggi());
     const auto& [nome, sigla] = luoghi.luogoDelCodice(verifica.codiceCatastale);
     return consiglioSulLuogo(verifica.codiceCatastale, nome, sigla, luoghi.successioni(), nascite,
                              daControllare, [&](QDate nascita) -> const LuogoAllaNascita& {
@@ -465,7 +476,12 @@ struct TrattiDelLuogo
 
 struct TrattiDelCodice
 {
-    PerTratti<LuogoAllaNascita> luoghi;
+    QString codice;
+    QString nome;
+    QString sigla;
+    // Il luogo di un tratto prende posto solo quando lo si chiede: di un codice con molti tratti
+    // se ne chiedono pochi.
+    PerTratti<std::unique_ptr<const LuogoAllaNascita>> luoghi;
 };
 
 namespace {
@@ -574,6 +590,40 @@ int IndiciLuoghi::rigaDelCodice(const QString& codice) const
         .value(codice);
 }
 
+bool IndiciLuoghi::notoMaNonValido(QStringView codice, QDate giorno) const
+{
+    const ValiditaDeiCodici& validita = validitaDeiCodici.valore([this] {
+        ValiditaDeiCodici deiCodici;
+        deiCodici.perPosto.resize(codiciPossibili);
+        for (auto noto = luoghiNoti.cbegin(); noto != luoghiNoti.cend(); ++noto) {
+            const int posto = postoDelCodice(noto.key());
+            if (posto < 0)
+                continue;
+            ValiditaDeiCodici::Giorni& giorni = deiCodici.perPosto[size_t(posto)];
+            const QList<Periodo>& periodi = noto->validita.periodi;
+            if (periodi.size() != 1) {
+                giorni = {1, 0};
+                deiCodici.altre.insert(posto, &noto->validita);
+                continue;
+            }
+            // Le date dei luoghi noti, dall'Ottocento in qua, stanno larghe in 32 bit.
+            if (const QDate dal = periodi.front().dal; dal.isValid())
+                giorni.dal = qint32(dal.toJulianDay());
+            if (const QDate al = periodi.front().al; al.isValid())
+                giorni.al = qint32(al.toJulianDay());
+        }
+        return deiCodici;
+    });
+    const int posto = postoDelCodice(codice);
+    if (posto < 0)
+        return false;
+    const ValiditaDeiCodici::Giorni giorni = validita.perPosto[size_t(posto)];
+    if (giorni.dal > giorni.al)
+        return !validita.altre.value(posto)->comprende(giorno);
+    const qint64 giuliano = giorno.toJulianDay();
+    return giuliano < giorni.dal || giuliano > giorni.al;
+}
+
 const IndiciLuoghi::Nomi& IndiciLuoghi::nomi() const
 {
     return nomiRidotti.valore([this] {
@@ -633,15 +683,22 @@ IndiciLuoghi::SceltaDelTratto IndiciLuoghi::scelta(const TrattiDelLuogo& tratti,
     return {tratto.valore, tratto.dal, tratto.al};
 }
 
-const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const QString& codice, const QString& nome,
-                                                      const QString& sigla, QDate nascita)
+const TrattiDelCodice& IndiciLuoghi::trattiDelCodice(const QString& codice, const QString& nome,
+                                                     const QString& sigla)
 {
-    const TrattiDelCodice& tratti = trattiDeiCodici.valore(codice, [&] {
-        return TrattiDelCodice{PerTratti<LuogoAllaNascita>(
-            cambiDelLuogoDelCodice(codice, nome, sigla, indiceSuccessioni))};
+    return trattiDeiCodici.valore(postoDelCodice(codice), [&] {
+        return TrattiDelCodice{codice, nome, sigla,
+                               PerTratti<std::unique_ptr<const LuogoAllaNascita>>(
+                                   cambiDelLuogoDelCodice(codice, nome, sigla, indiceSuccessioni))};
     });
-    return tratti.luoghi.valore(nascita, [&] {
-        return luogoAlloraDelCodice(codice, nome, sigla, indiceSuccessioni, nascita);
+}
+
+const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const TrattiDelCodice& tratti,
+                                                      QDate nascita) const
+{
+    return *tratti.luoghi.valore(nascita, [&] {
+        return std::make_unique<const LuogoAllaNascita>(luogoAlloraDelCodice(
+            tratti.codice, tratti.nome, tratti.sigla, indiceSuccessioni, nascita));
     });
 }
 
@@ -684,16 +741,26 @@ const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, 
 
 const LuogoAllaNascita& LuoghiElenco::alloraDelCodice(const QString& codice, QDate nascita)
 {
-    const auto& [nome, sigla] = luogoDelCodice(codice);
-    return indici->alloraDelCodice(codice, nome, sigla, nascita);
+    LuogoDelCodice& luogo = luogoDelPosto(codice);
+    if (!luogo.tratti) {
+        const auto& [nome, sigla] = luogo.nomeESigla;
+        luogo.tratti = &indici->trattiDelCodice(codice, nome, sigla);
+    }
+    return indici->alloraDelCodice(*luogo.tratti, nascita);
 }
 
 const std::pair<QString, QString>& LuoghiElenco::luogoDelCodice(const QString& codice)
 {
-    if (const auto fatto = luoghiDeiCodici.constFind(codice); fatto != luoghiDeiCodici.cend())
+    return luogoDelPosto(codice).nomeESigla;
+}
+
+LuoghiElenco::LuogoDelCodice& LuoghiElenco::luogoDelPosto(const QString& codice)
+{
+    const int posto = postoDelCodice(codice);
+    if (const auto fatto = luoghiDeiCodici.find(posto); fatto != luoghiDeiCodici.end())
         return *fatto;
     return *luoghiDeiCodici.insert(
-        codice, luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()));
+        posto, {luogoDaCodice(codice, indici->rigaDelCodice(codice), tab, noti()), nullptr});
 }
 
 QString LuoghiElenco::vicini(const QString& chiave, const QString& sigla) const
@@ -861,15 +928,15 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
                 QStringLiteral("codice numerico di 11 cifre (provvisorio o di un soggetto diverso "
                                "da una persona fisica)")};
     // Come nella finestra di verifica: un giorno che non c'è in nessuno degli anni possibili.
-    if (const QString impossibile = dataImpossibile(verifica, luoghi.oggi());
-        !impossibile.isEmpty())
-        return {true, {}, Giudizio::errato, impossibile};
+    const QDate ultima = ultimaNascitaPossibile(verifica, luoghi.oggi());
+    if (!ultima.isValid())
+        return {true, {}, Giudizio::errato, dataImpossibile(verifica, luoghi.oggi())};
     const QString omocodia =
         verifica.omocodice ? QStringLiteral("omocodice di %1").arg(verifica.codiceBase) : QString();
     // Come nella finestra di verifica, il luogo del codice per le date che il codice può dire: se
     // in nessuna c'era più, il codice è ben formato ma il luogo è da controllare.
     bool luogoDaControllare = false;
-    const QString avviso = avvisoSulCodice(verifica, luoghi, luogoDaControllare);
+    const QString avviso = avvisoSulCodice(verifica, ultima, luoghi, luogoDaControllare);
     if (!conDati) {
         QString nota = omocodia;
         aggiungi(nota, avviso);
@@ -880,7 +947,7 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
 
     PerIlConfronto perIlConfronto;
-    const RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
+    RisultatoRiga calcolo = calcola(dati, luoghi, &perIlConfronto);
     // Senza codice perché i dati non decidono il luogo, il confronto dice se il codice porta uno
     // dei luoghi possibili.
     if (calcolo.codice.isEmpty() && perIlConfronto.regola != LuogoAllaNascita::Regola::candidati) {
@@ -891,13 +958,12 @@ RisultatoRiga verificaRiga(const DatiRiga& dati, bool conDati, LuoghiElenco& luo
     }
     // Il codice che il calcolo dà ai dati: vale quello che il calcolo dice della riga.
     if (verifica.codiceBase == calcolo.codice) {
-        esito.codice = calcolo.codice;
-        esito.giudizio = calcolo.giudizio == Giudizio::daControllare ? Giudizio::daControllare
-                                                                     : Giudizio::corretto;
-        esito.nota = omocodia;
-        aggiungi(esito.nota, calcolo.nota);
-        esito.problema = calcolo.problema;
-        return esito;
+        calcolo.giudizio = calcolo.giudizio == Giudizio::daControllare ? Giudizio::daControllare
+                                                                       : Giudizio::corretto;
+        QString nota = omocodia;
+        aggiungi(nota, calcolo.nota);
+        calcolo.nota = std::move(nota);
+        return calcolo;
     }
     // Come nella finestra di verifica: che cosa differisce e la causa più probabile. Solo
     // l'omocodia o l'altra forma delle lettere lasciano il codice giusto.

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -111,6 +112,10 @@ public:
     QList<int> omonimi(int riga) const;
     // La prima riga con quel codice catastale; 0 se nessuna.
     int rigaDelCodice(const QString& codice) const;
+    // Il luogo di quel codice catastale è noto e nel giorno, valido, non valeva. Ci passa il
+    // codice di ogni riga che si verifica: per ogni codice possibile un posto, con il periodo
+    // della validità quando è uno solo, senza cercare fra i luoghi noti.
+    bool notoMaNonValido(QStringView codice, QDate giorno) const;
 
     struct Nomi
     {
@@ -141,11 +146,14 @@ public:
     SceltaDelTratto scelta(const TrattiDelLuogo& tratti, QDate nascita) const;
     // Per chi è nato il giorno nascita, valido, fra quelle righe.
     SceltaPerLaData sceltaDelGiorno(const QList<int>& righe, QDate nascita) const;
-    // Per il luogo di un codice catastale con il nome e la sigla con cui si mostra (quelli di
-    // luogoDaCodice) e chi è nato il giorno nascita, valido: luogoAlloraDelCodice, che vale per
-    // tutto il suo tratto di tempo.
-    const LuogoAllaNascita& alloraDelCodice(const QString& codice, const QString& nome,
-                                            const QString& sigla, QDate nascita);
+    // I tratti di tempo del luogo di un codice catastale (una lettera e tre cifre, come in un
+    // codice fiscale valido) con il nome e la sigla con cui si mostra (quelli di luogoDaCodice);
+    // vivono quanto gli indici.
+    const TrattiDelCodice& trattiDelCodice(const QString& codice, const QString& nome,
+                                           const QString& sigla);
+    // Per chi è nato il giorno nascita, valido, nel luogo di quei tratti: luogoAlloraDelCodice,
+    // che vale per tutto il suo tratto di tempo.
+    const LuogoAllaNascita& alloraDelCodice(const TrattiDelCodice& tratti, QDate nascita) const;
 
     // I nomi vicini a chiave (un nome ridotto che non si trova), con la sigla scritta, come li dà
     // cerca: cercati una volta sola per nome e sigla in tutto l'elenco, e in un elenco al più per
@@ -160,12 +168,28 @@ private:
     Successioni indiceSuccessioni;
     UnaVolta<QHash<int, QList<int>>> perPrimaRiga; // solo i luoghi con più righe
     UnaVolta<QHash<QString, int>> perCodice;
+    // La validità dei codici catastali come la guarda notoMaNonValido. Per ogni codice possibile
+    // i giorni in cui vale, giuliani ed estremi compresi, in otto byte: così quelli dei luoghi di
+    // un elenco stanno quasi tutti in cache. Un codice che non è noto vale sempre, perché non se
+    // ne dice niente; dal > al, per un codice i cui periodi non sono uno solo, rimanda alla sua
+    // validità.
+    struct ValiditaDeiCodici
+    {
+        struct Giorni
+        {
+            qint32 dal = std::numeric_limits<qint32>::min();
+            qint32 al = std::numeric_limits<qint32>::max();
+        };
+        std::vector<Giorni> perPosto;
+        QHash<int, const Validita*> altre; // per posto, i codici i cui periodi non sono uno solo
+    };
+    UnaVolta<ValiditaDeiCodici> validitaDeiCodici;
     UnaVolta<Nomi> nomiRidotti;
     UnaVolta<NomiDelRegistro> nomiDelRegistro;
     UnaVolta<IndiceDeiVicini> indiceVicini;
     UnaVoltaPerChiave<QList<int>, TrattiDelLuogo> trattiDeiLuoghi;
-    UnaVoltaPerChiave<QString, TrattiDelCodice> trattiDeiCodici;
-    std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti; // per riga della tabella
+    UnaVoltaPerChiave<int, TrattiDelCodice> trattiDeiCodici; // per posto del codice
+    std::unique_ptr<UnaVolta<LuogoTrovato>[]> esatti;        // per riga della tabella
     UnaVoltaPerChiave<std::pair<QString, QString>, QString> nomiVicini;
     std::atomic<int> ricercheVicini{0};
 };
@@ -207,16 +231,20 @@ public:
     SceltaConCodice perLaData(const Luogo& luogo, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
     const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
-    // Per il luogo di un codice catastale, come lo guarda la lettura di un codice
-    // (IndiciLuoghi::alloraDelCodice con il nome e la sigla di luogoDelCodice).
+    // Per il luogo di un codice catastale (una lettera e tre cifre), come lo guarda la lettura
+    // di un codice (IndiciLuoghi::alloraDelCodice con il nome e la sigla di luogoDelCodice).
     const LuogoAllaNascita& alloraDelCodice(const QString& codice, QDate nascita);
 
-    // Il nome e la sigla con cui si mostra il luogo di un codice catastale, come nella lettura
-    // di un codice; ricorda quelli già cercati.
+    // Il nome e la sigla con cui si mostra il luogo di un codice catastale (una lettera e tre
+    // cifre), come nella lettura di un codice; ricorda quelli già cercati.
     const std::pair<QString, QString>& luogoDelCodice(const QString& codice);
 
     const TabComuni& tabella() const { return tab; }
     const LuoghiNoti& noti() const { return indici->noti(); }
+    bool notoMaNonValido(QStringView codice, QDate giorno) const
+    {
+        return indici->notoMaNonValido(codice, giorno);
+    }
     const Successioni& successioni() const { return indici->successioni(); }
     QDate oggi() const { return data; }
 
@@ -231,7 +259,13 @@ private:
     std::shared_ptr<IndiciLuoghi> indici;
     const TabComuni& tab;
     QDate data;
-    QHash<QString, std::pair<QString, QString>> luoghiDeiCodici;
+    struct LuogoDelCodice
+    {
+        std::pair<QString, QString> nomeESigla;
+        const TrattiDelCodice* tratti = nullptr; // chiesti la prima volta che servono
+    };
+    QHash<int, LuogoDelCodice> luoghiDeiCodici; // per posto del codice
+    LuogoDelCodice& luogoDelPosto(const QString& codice);
     PerLaData senzaData;
     // Le ricerche senza il nome esatto, per comune e provincia come sono scritti, separati da un
     // NUL.
