@@ -17,6 +17,7 @@ private slots:
     void dimensioni();
     void ogniRecordBenFormato();
     void nessunDoppione();
+    void ogniComuneNellIndice();
     void soloWindows1252();
     void cessatiConIlLoroAnno();
     void tabellaDelProgramma();
@@ -112,6 +113,20 @@ void TestArchivioFornito::nessunDoppione()
         const QString chiave = r[Campo::comune].toString() + r[Campo::sigla].toString();
         QVERIFY2(!visti.contains(chiave), qPrintable(chiave));
         visti.insert(chiave);
+    }
+}
+
+// Con tutte le righe dell'archivio nell'indice dei nomi, ogni nome con la sua sigla porta alla sua
+// riga, e lo stesso nome con un carattere cambiato a nessuna.
+void TestArchivioFornito::ogniComuneNellIndice()
+{
+    const TabComuni& tab = archivio.tabComuni;
+    for (int i = 1; i <= archivio.numComuni(); ++i) {
+        const QString comune = tab.cella(i, Campo::comune).toString();
+        const QString sigla = tab.cella(i, Campo::sigla).toString();
+        QVERIFY2(tab.primaRiga(comune, sigla) == i, qPrintable(comune + sigla));
+        QCOMPARE(tab.primaRiga(QString(comune).replace(0, 1, u'#'), sigla), 0);
+        QCOMPARE(tab.primaRiga(comune, QStringLiteral("##")), 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // I byte di comune e sigla di un record, che nel record si seguono, in Windows-1252.
 struct ChiaveComune
@@ -48,7 +49,16 @@ private:
     struct Fatto
     {
         std::once_flag una;
-        QHash<ChiaveComune, int> prime;
+        // Le prime righe a indirizzi aperti: la chiave nel posto del suo hash o nei seguenti, con
+        // la riga accanto, così una ricerca legge di solito un posto solo (QHash tiene la chiave
+        // lontano dal suo posto e confronta senza hash). Una riga 0 è un posto libero; i posti
+        // sono una potenza di due, più di una volta e mezzo le righe.
+        struct Posto
+        {
+            ChiaveComune chiave;
+            qint32 riga = 0;
+        };
+        std::vector<Posto> posti;
         QSet<ChiaveComune> ripetute;
     };
     const Fatto& pronto(const RigheComuni& righe) const;

@@ -29,6 +29,7 @@ namespace {
 
 using Giudizio = RisultatoRiga::Giudizio;
 
+const QString nessunaNota;
 constexpr int massimoRicordate = 50000; // le ricerche di luogo ricordate; poi si ricomincia
 // Le ricerche di nomi vicini in un elenco, una per nome e sigla diversi: tante quante ne facevano
 // prima, insieme, i calcolatori che le ripetevano ciascuno per conto suo.
@@ -344,39 +345,41 @@ void calcola(const DatiRiga& dati, LuoghiElenco& luoghi, PerIlConfronto* confron
     aggiungi(problemi, problemaSesso);
     const Data data = leggiData(dati);
     aggiungi(problemi, data.problema);
-    const LuoghiElenco::Luogo& luogo = luoghi.trova(dati.comune, dati.provincia);
+    const LuoghiElenco::LuogoDellaRiga luogo = luoghi.cerca(dati.comune, dati.provincia);
     if (!luogo.riga)
-        aggiungi(problemi, luogo.nota);
+        aggiungi(problemi, luogo.nota());
     if (!problemi.isEmpty())
         return senzaCodice(Giudizio::nonCalcolato, problemi);
 
     // Il luogo alla nascita, come nella finestra di lavoro.
     const TabComuni& tab = luoghi.tabella();
     const QDate nascita = dataNascita(data.giorno, data.mese, data.annoScritto, luoghi.oggi());
-    const auto [scelto, codiceLuogo] = luoghi.perLaData(luogo, nascita);
-    const LuogoAllaNascita& allora = scelto.luogo;
+    // Di allora, quasi ogni riga legge solo quello che la scelta ha copiato accanto al codice.
+    const LuoghiElenco::SceltaConCodice scelto = luoghi.perLaData(luogo, nascita);
+    const QStringView codiceLuogo = scelto.codice;
     if (confronto)
-        *confronto = {allora.regola, allora.riga, sesso, data.giorno, data.mese, data.annoScritto};
-    if (allora.regola == LuogoAllaNascita::Regola::candidati) {
-        QString nota = luogo.nota;
-        aggiungi(nota, allora.nota);
+        *confronto = {scelto.regola, scelto.riga, sesso, data.giorno, data.mese, data.annoScritto};
+    if (scelto.regola == LuogoAllaNascita::Regola::candidati) {
+        QString nota = luogo.nota();
+        aggiungi(nota, scelto.nota);
         return senzaCodice(Giudizio::daControllare, nota);
     }
     componiCodiceIn(esito.codice, dati.cognome, dati.nome, sesso, data.giorno, data.mese, data.anno,
                     codiceLuogo);
     esito.problema = false;
     esito.giudizio = Giudizio::calcolato;
-    esito.nota = luogo.nota;
+    esito.nota = luogo.nota();
     if (const QString cessato =
-            allora.daControllare()
-                ? allora.nota
-                : (scelto.noto ? QString() : avvisoSoppresso(luogo, allora.riga, nascita, tab));
+            scelto.daControllare
+                ? scelto.nota
+                : (scelto.noto ? QString()
+                               : avvisoSoppresso(luoghi.luogo(luogo), scelto.riga, nascita, tab));
         !cessato.isEmpty()) {
         esito.problema = true;
         esito.giudizio = Giudizio::daControllare;
         esito.nota = cessato;
     } else {
-        aggiungi(esito.nota, allora.nota);
+        aggiungi(esito.nota, scelto.nota);
     }
     aggiungi(esito.nota, altraForma(dati, sesso, data, codiceLuogo, esito.codice));
 }
@@ -407,7 +410,12 @@ QString avvisoSulCodice(const Verifica& verifica, QDate ultima, LuoghiElenco& lu
 
 } // namespace
 
-const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QString& provincia)
+const QString& LuoghiElenco::LuogoDellaRiga::nota() const
+{
+    return altro ? altro->nota : nessunaNota;
+}
+
+LuoghiElenco::LuogoDellaRiga LuoghiElenco::cerca(const QString& comune, const QString& provincia)
 {
     // Prima come la finestra di lavoro: il nome esatto con la sigla, nell'indice della tabella.
     TabComuni::Chiave cercata;
@@ -415,18 +423,24 @@ const LuoghiElenco::Luogo& LuoghiElenco::trova(const QString& comune, const QStr
         aTuttaLarghezza(provincia, larghezzaSigla, cercata.byte.data() + larghezzaComune) &&
         pulito(provincia).size() <= larghezzaSigla) {
         if (const int riga = tab.primaRiga(cercata))
-            return indici->esatto(riga);
+            return {riga, nullptr};
     }
     chiave.resize(0);
     chiave.append(comune).append(QChar(0)).append(provincia);
     if (const auto fatta = fatte.constFind(chiave); fatta != fatte.cend())
-        return *fatta;
+        return {fatta->riga, &*fatta};
     if (fatte.size() >= massimoRicordate)
         fatte.clear();
     Luogo luogo = altreForme(comune, provincia);
     if (luogo.riga)
         luogo.tratti = &indici->tratti(luogo.righe);
-    return *fatte.insert(chiave, luogo);
+    const Luogo& fatta = *fatte.insert(chiave, luogo);
+    return {fatta.riga, &fatta};
+}
+
+const LuoghiElenco::Luogo& LuoghiElenco::luogo(const LuogoDellaRiga& trovato) const
+{
+    return trovato.altro ? *trovato.altro : indici->esatto(trovato.riga);
 }
 
 // Un valore per tratto di tempo, fatto alla prima domanda di un giorno del tratto.
@@ -702,32 +716,50 @@ const LuogoAllaNascita& IndiciLuoghi::alloraDelCodice(const TrattiDelCodice& tra
     });
 }
 
-LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const Luogo& luogo, QDate nascita)
+LuoghiElenco::SceltaConCodice LuoghiElenco::perLaData(const LuogoDellaRiga& trovato, QDate nascita)
 {
+    const auto dallaScelta = [](const PerLaData& scelta) -> SceltaConCodice {
+        return {scelta.luogo.codice, scelta.luogo.nota, scelta.luogo.regola,
+                scelta.luogo.riga,   scelta.noto,       scelta.luogo.daControllare()};
+    };
     // I giorni di una data di nascita letta stanno sempre fra questi.
     constexpr qint64 primo = std::numeric_limits<qint32>::min();
     constexpr qint64 ultimo = std::numeric_limits<qint32>::max();
     const qint64 giorno = nascita.isValid() ? nascita.toJulianDay() : primo;
-    if (giorno <= primo || giorno >= ultimo) {
-        const PerLaData& scelta = nascita.isValid() ? *indici->scelta(*luogo.tratti, nascita).scelta
-                                                    : perLaData(luogo.righe, nascita);
-        return {scelta, scelta.luogo.codice};
+    const Luogo* const altro = trovato.altro;
+    if (altro || giorno <= primo || giorno >= ultimo) {
+        const Luogo& luogo = this->luogo(trovato);
+        return dallaScelta(nascita.isValid() ? *indici->scelta(*luogo.tratti, nascita).scelta
+                                             : perLaData(luogo.righe, nascita));
     }
     if (scelteRicordate.empty())
         scelteRicordate.resize(size_t(tab.numComuni()) + 1);
-    SceltaRicordata& ricordata = scelteRicordate[size_t(luogo.riga)];
-    if (ricordata.tratti != luogo.tratti || giorno < ricordata.dal || giorno >= ricordata.al) {
-        const IndiciLuoghi::SceltaDelTratto tratto = indici->scelta(*luogo.tratti, nascita);
-        ricordata = {luogo.tratti, tratto.scelta, qint32(std::clamp(tratto.dal, primo, ultimo)),
-                     qint32(std::clamp(tratto.al, primo, ultimo))};
-        const QString& codice = tratto.scelta->luogo.codice;
-        if (codice.size() <= qsizetype(ricordata.codice.size()) && !codice.contains(QChar(0)))
-            std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());
+    SceltaRicordata& ricordata = scelteRicordate[size_t(trovato.riga)];
+    if (ricordata.ricordata && giorno >= ricordata.dal && giorno < ricordata.al) {
+        const auto fine = std::find(ricordata.codice.cbegin(), ricordata.codice.cend(), u'\0');
+        return {QStringView(ricordata.codice.cbegin(), fine),
+                nessunaNota,
+                ricordata.regola,
+                ricordata.riga,
+                ricordata.noto,
+                false};
     }
-    const auto fine = std::find(ricordata.codice.cbegin(), ricordata.codice.cend(), u'\0');
-    if (fine == ricordata.codice.cbegin())
-        return {*ricordata.scelta, ricordata.scelta->luogo.codice};
-    return {*ricordata.scelta, QStringView(ricordata.codice.cbegin(), fine)};
+    const IndiciLuoghi::SceltaDelTratto tratto =
+        indici->scelta(*indici->esatto(trovato.riga).tratti, nascita);
+    const PerLaData& scelta = *tratto.scelta;
+    const QString& codice = scelta.luogo.codice;
+    ricordata = {qint32(std::clamp(tratto.dal, primo, ultimo)),
+                 qint32(std::clamp(tratto.al, primo, ultimo)),
+                 {},
+                 scelta.luogo.regola,
+                 qint16(scelta.luogo.riga),
+                 scelta.noto,
+                 scelta.luogo.nota.isEmpty() && !scelta.luogo.daControllare() &&
+                     !codice.isEmpty() && codice.size() <= qsizetype(ricordata.codice.size()) &&
+                     !codice.contains(QChar(0))};
+    if (ricordata.ricordata)
+        std::copy(codice.utf16(), codice.utf16() + codice.size(), ricordata.codice.begin());
+    return dallaScelta(scelta);
 }
 
 const LuoghiElenco::PerLaData& LuoghiElenco::perLaData(const QList<int>& righe, QDate nascita)

@@ -130,7 +130,7 @@ public:
     // I nomi ridotti della tabella, in ordine per cercare quelli vicini a uno che non si trova.
     const IndiceDeiVicini& indiceDeiVicini() const;
 
-    // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi.
+    // Il luogo della riga trovata con il nome esatto e la sigla, con i suoi omonimi; senza nota.
     const LuogoTrovato& esatto(int riga);
     // Le scelte per la data del luogo di quelle righe; vivono quanto gli indici.
     const TrattiDelLuogo& tratti(const QList<int>& righe);
@@ -218,17 +218,36 @@ public:
 
     using PerLaData = SceltaPerLaData;
     using Luogo = LuogoTrovato;
-    const Luogo& trova(const QString& comune, const QString& provincia);
+    // Il luogo di nascita di una riga: con il nome esatto e la sigla (quasi ogni riga di un
+    // elenco) solo la sua riga della tabella, senza leggere il luogo nella memoria in comune;
+    // luogo() lo dà quando serve.
+    struct LuogoDellaRiga
+    {
+        int riga = 0;                 // come luogo().riga; 0 se non trovato
+        const Luogo* altro = nullptr; // trovato in un altro modo, o non trovato; se no, esatto
+        const QString& nota() const;  // come luogo().nota: un luogo esatto non ne ha
+    };
+    LuogoDellaRiga cerca(const QString& comune, const QString& provincia);
+    const Luogo& luogo(const LuogoDellaRiga& trovato) const;
+    // Lo stesso, con il luogo intero.
+    const Luogo& trova(const QString& comune, const QString& provincia)
+    {
+        return luogo(cerca(comune, provincia));
+    }
 
-    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato,
-    // con il codice del luogo scelto (quello della scelta, o lo stesso nella memoria del
-    // calcolatore, che una riga dopo l'altra si legge prima).
+    // Per chi è nato il giorno nascita (la prima riga se il giorno è nullo), di un luogo trovato:
+    // quello che un elenco legge della scelta, per il luogo esatto di quasi ogni riga copiato
+    // nella memoria del calcolatore, che una riga dopo l'altra si legge prima.
     struct SceltaConCodice
     {
-        const PerLaData& scelta;
-        QStringView codice;
+        QStringView codice;  // quello del luogo alla nascita
+        const QString& nota; // come scelta.luogo.nota
+        LuogoAllaNascita::Regola regola;
+        int riga;           // quella del luogo alla nascita
+        bool noto;          // come scelta.noto
+        bool daControllare; // come scelta.luogo.daControllare()
     };
-    SceltaConCodice perLaData(const Luogo& luogo, QDate nascita);
+    SceltaConCodice perLaData(const LuogoDellaRiga& trovato, QDate nascita);
     // Lo stesso, fra le righe con lo stesso comune e la stessa sigla, in ordine di tabella.
     const PerLaData& perLaData(const QList<int>& righe, QDate nascita);
     // Per il luogo di un codice catastale (una lettera e tre cifre), come lo guarda la lettura
@@ -271,17 +290,20 @@ private:
     // NUL.
     QHash<QString, Luogo> fatte;
     QString chiave; // riusata per cercare in fatte
-    // Per riga della tabella, l'ultima scelta per la data chiesta con i tratti di quelle righe: le
-    // righe di un elenco che nascono nello stesso tratto non tornano negli indici in comune.
+    // Per riga della tabella, l'ultima scelta per la data chiesta per il suo luogo esatto, se
+    // senza nota, non da controllare e con un codice che ci sta: le righe di un elenco che nascono
+    // nello stesso tratto non tornano negli indici e nelle scelte in comune.
     struct SceltaRicordata
     {
-        const TrattiDelLuogo* tratti = nullptr;
-        const PerLaData* scelta = nullptr;
         qint32 dal = 0; // i giorni giuliani del tratto, dal compreso, al escluso
         qint32 al = 0;
-        // Il codice della scelta, se ci sta e non ha caratteri nulli; un nullo dopo l'ultimo, se
-        // è più corto. Vuoto se no: vale quello della scelta.
+        // Il codice della scelta; un nullo dopo l'ultimo carattere, se è più corto.
         std::array<char16_t, 4> codice{};
+        // Della scelta, come in SceltaConCodice (una scelta da controllare non si ricorda).
+        LuogoAllaNascita::Regola regola = LuogoAllaNascita::Regola::scelto;
+        qint16 riga = 0; // le righe della tabella stanno in un qint16
+        bool noto = false;
+        bool ricordata = false; // se no, si guarda la scelta
     };
     std::vector<SceltaRicordata> scelteRicordate;
 };
