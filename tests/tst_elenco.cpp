@@ -142,6 +142,7 @@ private slots:
     void rifiuto();
     void nonSopraLElenco();
     void annullamento();
+    void moltiLottiInOrdine();
     void riepilogo();
     void trecentoPersone();
     void ingressiEstremi();
@@ -745,6 +746,57 @@ void TestElenco::annullamento()
     QCOMPARE(fixture::leggi(richiesta.uscita), QByteArray("di prima"));
     QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({u"elenco-risultato.csv"_s, u"elenco.csv"_s}));
+}
+
+// Un elenco di molte migliaia di righe, che si calcola a lotti fra molti thread: ogni riga resta al
+// suo posto, e le prime righe con un problema o con un avviso sono le prime dell'elenco, in ordine.
+void TestElenco::moltiLottiInOrdine()
+{
+    const QTemporaryDir cartella;
+    QByteArray byte = intestazione + ";Numero\n";
+    QList<QByteArray> righe;
+    QList<qint64> conProblema;
+    QList<qint64> conAvviso;
+    for (int i = 0; i < 40000; ++i) {
+        QByteArray riga;
+        if (i % 23 == 7) {
+            riga = "Neri;Mario;M;31/02/1985;Roma;RM;";
+            conProblema << i + 2;
+        } else if (i % 97 == 11) {
+            riga = "Rossi;Mario;M;10/12/1985;Roma;RM;"; // un campo più dell'intestazione
+            conAvviso << i + 2;
+        } else {
+            riga = "Rossi;Mario;M;10/12/1985;Roma;RM";
+        }
+        riga += ";" + QByteArray::number(i);
+        byte += riga + "\n";
+        righe << riga;
+    }
+    const QString percorso = scriviIn(cartella, u"elenco.csv"_s, byte);
+    const RiepilogoElenco riepilogo = elabora(Lavoro::calcola, percorso, archivioDiProva());
+    QVERIFY2(riepilogo.riuscito(), qPrintable(riepilogo.errore));
+    QCOMPARE(riepilogo.righe, righe.size());
+    QCOMPARE(riepilogo.conProblema, conProblema.size());
+    QCOMPARE(riepilogo.conAvviso, conAvviso.size());
+    QCOMPARE_GT(conProblema.size(), RiepilogoElenco::massimoRighe);
+    QCOMPARE(riepilogo.problemi.size(), RiepilogoElenco::massimoRighe);
+    QCOMPARE(riepilogo.avvisi.size(), conAvviso.size());
+    for (qsizetype k = 0; k < riepilogo.problemi.size(); ++k) {
+        QCOMPARE(riepilogo.problemi[k].riga, conProblema[k]);
+        QCOMPARE(riepilogo.problemi[k].persona, u"Neri Mario"_s);
+    }
+    for (qsizetype k = 0; k < riepilogo.avvisi.size(); ++k)
+        QCOMPARE(riepilogo.avvisi[k].riga, conAvviso[k]);
+
+    const QList<QByteArray> scritte =
+        fixture::leggi(percorsoRisultato(percorso, Lavoro::calcola)).split('\n');
+    QCOMPARE(scritte.size(), righe.size() + 2); // l'intestazione e la riga vuota dopo l'ultima
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const QByteArray& scritta = scritte[i + 1];
+        QVERIFY2(scritta.startsWith(righe[i] + ";"), scritta.constData());
+        if (i % 23 != 7)
+            QVERIFY2(scritta.contains(";RSSMRA85T10H501O;calcolato;"), scritta.constData());
+    }
 }
 
 void TestElenco::riepilogo()

@@ -10,14 +10,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 constexpr qsizetype campione = 1024 * 1024; // i byte che dicono formato e natura del file
 constexpr qint64 passoAvanzamento = 256 * 1024;
 // Un lotto si calcola in parallelo: al più tante righe, e tanti byte, così la memoria non
-// cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i tre che girano terrebbero
+// cresce con l'elenco. Lotti più grandi non vanno più in fretta, e i quattro che girano terrebbero
 // più memoria: un elenco lungo più di una volta e mezzo uno di mille righe.
 constexpr size_t righePerLotto = 2048;
 constexpr qsizetype byteMassimiLotto = 256 * 1024;
@@ -283,14 +285,19 @@ struct Lotto
 {
     std::vector<RigaLetta> righe{righePerLotto};
     size_t usate = 0;
+    qint64 letti = 0; // i byte dell'elenco letti fino alla fine del lotto
     std::vector<QByteArray> pezzi{pezziPerLotto};
+    size_t quantiPezzi = 0;
+    size_t presi = 0; // i pezzi che qualcuno ha preso da calcolare
+    size_t fatti = 0; // quelli già calcolati
 };
 
-// Le righe dell'elenco, a lotti che girano: mentre i calcolatori calcolano un lotto e ne mettono
-// le righe nella forma del file, un compito scrive quello già calcolato e uno legge il prossimo,
-// e finito il loro lavoro calcolano anche loro. Il lotto da calcolare si prende a pezzi, da chi è
-// libero: nessuno aspetta un altro rallentato dal sistema. I thread sono quelli di un QThreadPool
-// dell'elenco, fatti una volta per tutti i lotti.
+// Le righe dell'elenco, a lotti che scorrono in un anello: chi legge riempie i lotti liberi in
+// anticipo, i calcolatori prendono i pezzi del lotto più vecchio che ne ha ancora, e chi scrive,
+// il thread che chiama, scrive ogni lotto appena tutti i suoi pezzi sono calcolati, in ordine, e
+// lo rende libero. Chi legge e chi scrive, quando non hanno altro da fare, calcolano anche loro.
+// Nessuno aspetta gli altri a ogni lotto: chi è rallentato dal sistema tiene solo il suo pezzo.
+// I thread sono quelli di un QThreadPool dell'elenco, avviati una volta per tutto l'elenco.
 class Catena
 {
 public:
@@ -309,9 +316,13 @@ public:
         // Uno per ogni membro, e uno ciascuno per chi scrive e chi legge.
         for (int i = 0; i < membri + 2; ++i)
             calcolatori.emplace_back(indici, richiesta.oggi, lavoro.formatoRighe);
-        squadra.setMaxThreadCount(membri + 2);
+        squadra.setMaxThreadCount(membri + 1);
     }
-    ~Catena() { squadra.waitForDone(); }
+    ~Catena()
+    {
+        ferma();
+        squadra.waitForDone();
+    }
     Catena(const Catena&) = delete;
     Catena& operator=(const Catena&) = delete;
 
@@ -320,20 +331,34 @@ public:
     {
         const qint64 totale = lavoro.elenco.file.size();
         qint64 prossimoAvviso = 0;
-        daCalcolare.usate = leggiLotto(daCalcolare);
-        while (daCalcolare.usate > 0 || calcolato.usate > 0) {
+        squadra.start([this] { leggi(); });
+        for (int m = 0; m < membri; ++m)
+            squadra.start([this, m] { calcolaPezzi(calcolatori[size_t(m)]); });
+        Calcolatore& mio = calcolatori[size_t(membri)];
+        for (;;) {
             if (richiesta.annulla && richiesta.annulla->load(std::memory_order_relaxed)) {
                 riepilogo.annullato = true;
                 return;
             }
-            if (!giro()) {
-                riepilogo.errore = nonScritto(richiesta.uscita, lavoro.risultato);
+            Lotto* lotto = prossimoDaScrivere(mio);
+            if (!lotto)
                 return;
+            for (size_t i = 0; i < lotto->usate; ++i)
+                conta(lotto->righe[i]);
+            for (size_t pezzo = 0; pezzo < lotto->quantiPezzi; ++pezzo) {
+                if (!lavoro.risultato.scrivi(lotto->pezzi[pezzo])) {
+                    riepilogo.errore = nonScritto(richiesta.uscita, lavoro.risultato);
+                    return;
+                }
             }
-            std::swap(calcolato, daCalcolare); // quello appena calcolato va a scrivere
-            std::swap(daCalcolare, daLeggere); // quello appena letto va a calcolare
-            daLeggere.usate = 0;
-            const qint64 letti = lavoro.elenco.lettore->byteLetti();
+            const qint64 letti = lotto->letti;
+            {
+                const std::lock_guard blocco(stato);
+                ++scritti;
+                // Il suo posto torna libero: nessuno vi cerchi più i suoi pezzi.
+                daPrendere = std::max(daPrendere, scritti);
+            }
+            liberi.notify_one();
             if (richiesta.avanzamento && letti >= prossimoAvviso) {
                 richiesta.avanzamento(letti, totale);
                 prossimoAvviso = letti + passoAvanzamento;
@@ -342,45 +367,131 @@ public:
     }
 
 private:
-    // Scrive il lotto calcolato, legge il prossimo e calcola quello letto, tutti insieme; false se
-    // la scrittura non è riuscita.
-    bool giro()
+    // Quattro lotti: uno si scrive, e finché un pezzo del più vecchio tarda gli altri tre si
+    // leggono e si calcolano.
+    static constexpr size_t lottiInGiro = 4;
+
+    // Un pezzo preso da calcolare: il lotto e il numero del pezzo.
+    struct Pezzo
     {
-        prossimoPezzo.store(0, std::memory_order_relaxed);
-        bool scritto = true;
-        squadra.start([&] {
-            for (size_t i = 0; i < calcolato.usate; ++i)
-                conta(calcolato.righe[i]);
-            const size_t pezzi = (calcolato.usate + righePerPezzo - 1) / righePerPezzo;
-            for (size_t pezzo = 0; pezzo < pezzi && scritto; ++pezzo)
-                scritto = lavoro.risultato.scrivi(calcolato.pezzi[pezzo]);
-            calcolaPezzi(calcolatori[size_t(membri)]);
-            finiti.release();
-        });
-        squadra.start([&] {
-            daLeggere.usate = leggiLotto(daLeggere);
-            calcolaPezzi(calcolatori[size_t(membri) + 1]);
-            finiti.release();
-        });
-        for (int m = 0; m < membri; ++m)
-            squadra.start([&, m] {
-                calcolaPezzi(calcolatori[size_t(m)]);
-                finiti.release();
-            });
-        finiti.acquire(membri + 2);
-        return scritto;
+        Lotto* lotto = nullptr;
+        size_t numero = 0;
+    };
+
+    // Il lotto del numero dato, nel suo posto dell'anello.
+    Lotto& lottoNumero(size_t numero) { return anello[numero % lottiInGiro]; }
+
+    // Il prossimo pezzo da calcolare, dal lotto più vecchio che ne ha ancora; nessun lotto se non
+    // ce ne sono. Con lo stato bloccato: si cerca solo fra i lotti letti e non ancora scritti.
+    Pezzo prendiPezzo()
+    {
+        while (daPrendere < letti) {
+            Lotto& lotto = lottoNumero(daPrendere);
+            if (lotto.presi < lotto.quantiPezzi)
+                return {&lotto, lotto.presi++};
+            ++daPrendere;
+        }
+        return {};
     }
 
-    size_t leggiLotto(Lotto& lotto)
+    // Calcola il pezzo preso e lo conta fra quelli fatti; con lo stato bloccato, che lascia
+    // durante il calcolo.
+    void calcolaPezzo(Calcolatore& calcolatore, const Pezzo& pezzo,
+                      std::unique_lock<std::mutex>& blocco)
+    {
+        blocco.unlock();
+        Lotto& lotto = *pezzo.lotto;
+        const size_t inizio = pezzo.numero * righePerPezzo;
+        calcolatore.scriviIn(lotto.pezzi[pezzo.numero]);
+        for (size_t i = inizio; i < std::min(lotto.usate, inizio + righePerPezzo); ++i) {
+            calcola(calcolatore, lotto.righe[i]);
+            scrivi(calcolatore.scrittore, lotto.righe[i]);
+        }
+        calcolatore.scrittore.chiudi();
+        blocco.lock();
+        if (++lotto.fatti == lotto.quantiPezzi)
+            calcolati.notify_one(); // lo aspetta chi scrive
+    }
+
+    // Il lavoro di un membro: i pezzi, finché ce ne sono o possono arrivarne.
+    void calcolaPezzi(Calcolatore& calcolatore)
+    {
+        std::unique_lock blocco(stato);
+        for (;;) {
+            if (fermo)
+                return;
+            if (const Pezzo pezzo = prendiPezzo(); pezzo.lotto)
+                calcolaPezzo(calcolatore, pezzo, blocco);
+            else if (finito)
+                return;
+            else
+                pezziNuovi.wait(blocco);
+        }
+    }
+
+    // Il prossimo lotto da scrivere, quando è tutto calcolato, intanto calcolando; nessuno alla
+    // fine dell'elenco.
+    Lotto* prossimoDaScrivere(Calcolatore& calcolatore)
+    {
+        std::unique_lock blocco(stato);
+        for (;;) {
+            if (scritti < letti) {
+                Lotto& lotto = lottoNumero(scritti);
+                if (lotto.fatti == lotto.quantiPezzi)
+                    return &lotto;
+            } else if (finito) {
+                return nullptr;
+            }
+            if (const Pezzo pezzo = prendiPezzo(); pezzo.lotto)
+                calcolaPezzo(calcolatore, pezzo, blocco);
+            else
+                calcolati.wait(blocco);
+        }
+    }
+
+    // Il lavoro di chi legge: riempie i lotti liberi e, se non ce ne sono, calcola.
+    void leggi()
+    {
+        Calcolatore& calcolatore = calcolatori[size_t(membri) + 1];
+        std::unique_lock blocco(stato);
+        for (;;) {
+            if (fermo)
+                return;
+            if (letti - scritti < lottiInGiro) {
+                Lotto& lotto = lottoNumero(letti);
+                blocco.unlock();
+                const bool fine = !leggiLotto(lotto);
+                blocco.lock();
+                lotto.quantiPezzi = (lotto.usate + righePerPezzo - 1) / righePerPezzo;
+                lotto.presi = 0;
+                lotto.fatti = 0;
+                if (lotto.usate > 0)
+                    ++letti;
+                finito = fine;
+                pezziNuovi.notify_all();
+                calcolati.notify_one();
+                if (fine)
+                    return;
+            } else if (const Pezzo pezzo = prendiPezzo(); pezzo.lotto) {
+                calcolaPezzo(calcolatore, pezzo, blocco);
+            } else {
+                liberi.wait(blocco);
+            }
+        }
+    }
+
+    // Le prossime righe nel lotto; false se l'elenco è finito.
+    bool leggiLotto(Lotto& lotto)
     {
         size_t righe = 0;
         qsizetype byteLotto = 0;
         LettoreCsv& lettore = *lavoro.elenco.lettore;
-        while (!fine && righe < lotto.righe.size() && byteLotto < byteMassimiLotto) {
+        bool altre = true;
+        while (righe < lotto.righe.size() && byteLotto < byteMassimiLotto) {
             RigaLetta& riga = lotto.righe[righe];
             // I campi li divide chi calcola la riga.
             if (!lettore.leggi(riga.campi, false)) {
-                fine = true;
+                altre = false;
                 break;
             }
             riga.numero = ++numeroRiga;
@@ -388,24 +499,20 @@ private:
             byteLotto += riga.campi.byteCampi() + riga.campi.size();
             ++righe;
         }
-        return righe;
+        lotto.usate = righe;
+        lotto.letti = lettore.byteLetti();
+        return altre;
     }
 
-    void calcolaPezzi(Calcolatore& calcolatore)
+    // Ferma chi legge e i membri, anche a metà dell'elenco.
+    void ferma()
     {
-        const size_t quante = daCalcolare.usate;
-        for (;;) {
-            const size_t pezzo = prossimoPezzo.fetch_add(1, std::memory_order_relaxed);
-            const size_t inizio = pezzo * righePerPezzo;
-            if (inizio >= quante)
-                return;
-            calcolatore.scriviIn(daCalcolare.pezzi[pezzo]);
-            for (size_t i = inizio; i < std::min(quante, inizio + righePerPezzo); ++i) {
-                calcola(calcolatore, daCalcolare.righe[i]);
-                scrivi(calcolatore.scrittore, daCalcolare.righe[i]);
-            }
-            calcolatore.scrittore.chiudi();
+        {
+            const std::lock_guard blocco(stato);
+            fermo = true;
         }
+        pezziNuovi.notify_all();
+        liberi.notify_all();
     }
 
     void calcola(Calcolatore& calcolatore, RigaLetta& riga) const
@@ -487,14 +594,19 @@ private:
     const int membri;
     // I lotti prima dei calcolatori, così vivono più di loro: i blocchi dei calcolatori scrivono
     // nelle parti dei lotti.
-    Lotto calcolato;
-    Lotto daCalcolare;
-    Lotto daLeggere;
+    std::array<Lotto, lottiInGiro> anello;
     std::deque<Calcolatore> calcolatori; // non si spostano: i loro blocchi sono QObject
-    std::atomic<size_t> prossimoPezzo{0};
-    qint64 numeroRiga = 1;
-    bool fine = false;
-    QSemaphore finiti;   // un compito di un giro che ha finito
+    qint64 numeroRiga = 1;               // di chi legge
+    // Lo stato dell'anello: i lotti si contano dall'inizio dell'elenco.
+    std::mutex stato;
+    size_t letti = 0;      // i lotti letti, pronti da calcolare
+    size_t daPrendere = 0; // il più vecchio che può avere pezzi da prendere
+    size_t scritti = 0;    // i lotti scritti, il cui posto è di nuovo libero
+    bool finito = false;   // chi legge è arrivato alla fine dell'elenco
+    bool fermo = false;    // chi scrive ha finito, o si è fermato per un errore o un annullamento
+    std::condition_variable pezziNuovi; // per i membri: un lotto letto, o la fine
+    std::condition_variable calcolati;  // per chi scrive: un lotto calcolato, o letto
+    std::condition_variable liberi;     // per chi legge: un lotto scritto, o la fine
     QThreadPool squadra; // l'ultimo: finisce i suoi compiti prima che il resto se ne vada
 };
 
