@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using Azione = Ricalcolo::Azione;
 Q_DECLARE_METATYPE(DatiPersona)
 
@@ -19,6 +20,7 @@ private slots:
     void valore();
     void perLaData_data();
     void perLaData();
+    void dopoUnCambiamento();
     void dueForme_data();
     void dueForme();
 
@@ -298,6 +300,36 @@ void TestRicalcolo::perLaData()
     QCOMPARE(ricalcolo.azione, Azione::codice);
     QCOMPARE(ricalcolo.testo, codice);
     QCOMPARE(ricalcolo.nota, nota);
+}
+
+// Un tasto dopo l'altro con la stessa persona, fra i quali cambiano la tabella, i luoghi noti o la
+// data: ogni volta il luogo di adesso, non quello del tasto prima.
+void TestRicalcolo::dopoUnCambiamento()
+{
+    const QDate oggi(2026, 6, 1);
+    DatiPersona dati{"ROSSI", "MARIO", "M", "1", "1", "80", "BS", largo("LONATO DEL GARDA")};
+    TabComuni tabella = tabellaPerLaData();
+    const Successioni luoghi(luoghiPerLaData());
+    const auto luogo = [&](const Successioni& s) {
+        return calcolaCodice(dati, tabella, s, oggi).testo.mid(11, 4);
+    };
+    QCOMPARE(luogo(luoghi), u"E667"_s);
+    QCOMPARE(luogo(luoghi), u"E667"_s);
+
+    // LONATO DEL GARDA con un codice di cui non si sa la validità: vale lui.
+    tabella.riempiRiga(3, comune("LONATO DEL GARDA", "BS", "M999"));
+    QCOMPARE(luogo(luoghi), u"M999"_s);
+    tabella.riempiRiga(3, comune("LONATO DEL GARDA", "BS", "M312"));
+    QCOMPARE(luogo(luoghi), u"E667"_s);
+
+    // Gli stessi luoghi, ma M312 in vigore già nel 1980.
+    LuoghiNoti sempre = luoghiPerLaData();
+    sempre["M312"].validita = Validita{{Periodo{QDate(1861, 3, 17), QDate()}}};
+    QCOMPARE(luogo(Successioni(sempre)), u"M312"_s);
+    QCOMPARE(luogo(luoghi), u"E667"_s);
+
+    dati.anno = u"10"_s;
+    QCOMPARE(luogo(luoghi), u"M312"_s);
 }
 
 void TestRicalcolo::dueForme_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivio/reccomune.h"
+#include "archivio/versione.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,10 +38,14 @@ public:
     // Le righe dopo i salgono di un posto.
     void togli(int i);
 
-    bool operator==(const RigheComuni&) const = default;
+    // Cambia a ogni cambiamento delle righe; una copia ha quella dell'originale, come i byte.
+    quint64 versione() const { return numeroVersione; }
+
+    bool operator==(const RigheComuni& altre) const { return byte == altre.byte; }
 
 private:
     [[noreturn]] void fuoriTabella(int i) const;
 
     QByteArray byte;
+    quint64 numeroVersione = 0; // 0: nessuna riga da sempre
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-Successioni::Successioni(LuoghiNoti luoghi) : noti(std::move(luoghi)) {}
+Successioni::Successioni(LuoghiNoti luoghi)
+    : noti(std::move(luoghi)), numeroVersione(versione::nuova())
+{
+}
 
 void Successioni::indicizza() const
 {

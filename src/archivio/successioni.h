@@ -2,6 +2,7 @@
 
 #include "archivio/finenome.h"
 #include "archivio/tabellatsv.h"
+#include "archivio/versione.h"
 
 #include <QStringList>
 
@@ -40,12 +41,15 @@ public:
     const QList<LuogoCessato>& cessatiDellaProvincia(const QString& sigla) const;
 
     const LuoghiNoti& luoghi() const { return noti; }
+    // Diversa per ogni indice fatto in questa esecuzione, anche con gli stessi luoghi.
+    quint64 versione() const { return numeroVersione; }
 
 private:
     void indicizza() const;
     QStringList scegli(const QString& codice, const QStringList& candidati) const;
 
     const LuoghiNoti noti;
+    const quint64 numeroVersione;
     mutable std::once_flag indicizzato;
     mutable QHash<QDate, QStringList> perInizio; // i codici con un periodo che comincia quel giorno
     mutable QHash<QDate, QStringList> perFine;   // i codici con un periodo che finisce quel giorno

@@ -60,6 +60,10 @@ public:
     // Toglie la riga i: quelle dopo salgono di un posto.
     void togli(int i);
 
+    // Cambia a ogni cambiamento delle righe: due tabelle con la stessa versione hanno le stesse
+    // righe.
+    quint64 versione() const { return byte.versione(); }
+
     bool operator==(const TabComuni& altra) const { return byte == altra.byte; }
 
 private:

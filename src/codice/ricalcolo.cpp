@@ -66,6 +66,31 @@ QList<Traslitterazione> lettereDueForme(const DatiPersona& dati)
     return lettere;
 }
 
+// Il luogo alla nascita dell'ultimo ricalcolo, con quello che lo ha deciso: a ogni tasto nel
+// cognome, nel nome o nel sesso la regola darebbe la stessa risposta, che per un comune con dei
+// periodi da cercare costa molto più del resto. Le versioni dicono che tabella e luoghi noti sono
+// ancora quelli di allora; uno per thread.
+struct UltimoLuogo
+{
+    quint64 tabella = 0;
+    quint64 successioni = 0;
+    QList<int> righe;
+    QDate nascita;
+    LuogoAllaNascita luogo;
+};
+
+const LuogoAllaNascita& luogoDelTasto(const QList<int>& righe, const TabComuni& tabComuni,
+                                      const Successioni& successioni, QDate nascita)
+{
+    thread_local std::optional<UltimoLuogo> ultimo;
+    if (!ultimo || ultimo->tabella != tabComuni.versione() ||
+        ultimo->successioni != successioni.versione() || ultimo->righe != righe ||
+        ultimo->nascita != nascita)
+        ultimo = UltimoLuogo{tabComuni.versione(), successioni.versione(), righe, nascita,
+                             luogoAllaNascita(righe, tabComuni, successioni, nascita)};
+    return ultimo->luogo;
+}
+
 } // namespace
 
 QDate dataNascita(int giorno, int mese, QStringView testoAnno, QDate oggi)
@@ -116,7 +141,7 @@ Ricalcolo calcolaCodice(const DatiPersona& dati, const TabComuni& tabComuni,
     if (righe.isEmpty())
         return {};
     const QDate nascita = dataNascita(giorno, mese, dati.anno, oggi);
-    const LuogoAllaNascita luogo = luogoAllaNascita(righe, tabComuni, successioni, nascita);
+    const LuogoAllaNascita& luogo = luogoDelTasto(righe, tabComuni, successioni, nascita);
     esito = {
         Ricalcolo::Azione::codice,
         componiCodice(dati.cognome, dati.nome, dati.sesso, giorno, mese, dati.anno, luogo.codice),
