@@ -359,7 +359,7 @@ void TestFrmElenco::risultatoCheNonSiApre()
 void TestFrmElenco::avanzamentoEAnnullamento()
 {
     QByteArray byte = intestazione;
-    for (int i = 0; i < 400000; ++i)
+    for (int i = 0; i < 1000000; ++i)
         byte += rossi;
     const QString percorso = scrivi(u"lungo.csv"_s, byte);
     FrmElenco* frmElenco = apri("mnufcalcola", percorso);
@@ -371,10 +371,20 @@ void TestFrmElenco::avanzamentoEAnnullamento()
     QCOMPARE(testo(frmElenco, "etcRiepilogo"), u"Calcolo in corso..."_s);
     QVERIFY(!cerca<QPushButton>(frmElenco, u"cmdAvvia"_s)->isEnabled());
     QVERIFY(!cerca<QComboBox>(frmElenco, u"cmbCognome"_s)->isEnabled());
-    // La barra avanza mentre la finestra continua a rispondere.
-    QTRY_VERIFY(barra->value() > 0);
-    QVERIFY(frmElenco->inCorso());
-    clic(frmElenco, "cmdAnnulla");
+    // La barra avanza mentre la finestra continua a rispondere, e appena si muove si annulla, come
+    // chi la guarda: un elenco che va in fretta non finisce prima del clic.
+    bool mossa = false;
+    bool inCorsoAllaMossa = false;
+    const auto guarda = connect(barra, &QProgressBar::valueChanged, frmElenco, [&](int valore) {
+        if (valore <= 0 || mossa)
+            return;
+        mossa = true;
+        inCorsoAllaMossa = frmElenco->inCorso();
+        clic(frmElenco, "cmdAnnulla");
+    });
+    QTRY_VERIFY(mossa);
+    disconnect(guarda);
+    QVERIFY(inCorsoAllaMossa);
     QTRY_VERIFY(!frmElenco->inCorso());
 
     QCOMPARE(testo(frmElenco, "etcRiepilogo"),
