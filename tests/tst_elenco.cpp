@@ -6,6 +6,7 @@
 #include "codice/confronto.h"
 #include "codice/lettura.h"
 #include "codice/verifica.h"
+#include "erroredi.h"
 #include "fixture.h"
 #include "operazioni/elenco.h"
 #include "operazioni/regolariga.h"
@@ -691,7 +692,7 @@ void TestElenco::rifiuto()
 
     const QTemporaryDir cartella;
     const QString percorso = scriviIn(cartella, u"elenco.csv"_s, ingresso);
-    QCOMPARE(leggiAnteprima(percorso, 10).errore.isEmpty(), lavoro == Lavoro::verifica);
+    QCOMPARE(erroreDi(leggiAnteprima(percorso, 10)).isEmpty(), lavoro == Lavoro::verifica);
     const RiepilogoElenco riepilogo = elabora(lavoro, percorso, archivioDiProva());
     QCOMPARE(riepilogo.errore, errore);
     QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList(u"elenco.csv"_s));

@@ -356,12 +356,12 @@ void FrmMDI::apriElenco(Lavoro lavoro)
         QStringLiteral("Elenchi CSV (*.csv *.txt);;Tutti i file (*)"));
     if (percorso.isEmpty())
         return;
-    const Anteprima anteprima = leggiAnteprima(percorso, righeAnteprima);
-    if (!anteprima.errore.isEmpty()) {
-        messaggi.avviso(anteprima.errore);
+    const ValoreOErrore<Anteprima> anteprima = leggiAnteprima(percorso, righeAnteprima);
+    if (!anteprima) {
+        messaggi.avviso(anteprima.errore());
         return;
     }
-    auto* frmElenco = new FrmElenco(lavoro, percorso, anteprima, archivio.tabComuni,
+    auto* frmElenco = new FrmElenco(lavoro, percorso, anteprima.valore(), archivio.tabComuni,
                                     tabellaFornita::luoghiInUso(archivio), messaggi, this);
     frmElenco->show();
 }

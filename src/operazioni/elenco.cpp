@@ -636,22 +636,18 @@ void chiudiLavoro(const RichiestaElenco& richiesta, LavoroInCorso& lavoro,
 
 } // namespace
 
-Anteprima leggiAnteprima(const QString& percorso, int quanteRighe)
+ValoreOErrore<Anteprima> leggiAnteprima(const QString& percorso, int quanteRighe)
 {
     Anteprima anteprima;
     ElencoAperto elenco;
     apri(elenco, percorso);
-    if (!elenco.errore.isEmpty()) {
-        anteprima.errore = elenco.errore;
-        return anteprima;
-    }
+    if (!elenco.errore.isEmpty())
+        return Errore{elenco.errore};
     anteprima.formato = elenco.formato;
     anteprima.intestazione = elenco.nomi;
     anteprima.colonne = riconosciColonne(elenco.nomi);
-    if (anteprima.colonne.nessuna()) {
-        anteprima.errore = senzaColonne(percorso);
-        return anteprima;
-    }
+    if (anteprima.colonne.nessuna())
+        return Errore{senzaColonne(percorso)};
     RecordCsv campi;
     while (anteprima.righe.size() < quanteRighe && elenco.lettore->leggi(campi)) {
         if (vuoto(campi))

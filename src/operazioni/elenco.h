@@ -1,8 +1,9 @@
 #pragma once
 
-#include "archivio/tabellatsv.h"
-#include "operazioni/colonne.h"
 #include "archivio/csv.h"
+#include "archivio/tabellatsv.h"
+#include "archivio/valoreoerrore.h"
+#include "operazioni/colonne.h"
 
 #include <QDate>
 #include <QList>
@@ -34,13 +35,13 @@ constexpr int massimoColonneAnteprima = 200;
 // Le prime righe dell'elenco, per mostrarle prima di cominciare.
 struct Anteprima
 {
-    QString errore; // perché il file non è un elenco; vuoto se lo è
     FormatoCsv formato;
     QStringList intestazione; // tutta
     QList<QStringList> righe; // di ogni riga al più le prime massimoColonneAnteprima celle
     Colonne colonne;          // quelle riconosciute dall'intestazione
 };
-Anteprima leggiAnteprima(const QString& percorso, int quanteRighe);
+// L'errore dice perché il file non è un elenco.
+ValoreOErrore<Anteprima> leggiAnteprima(const QString& percorso, int quanteRighe);
 
 // Accanto a NOME.csv: NOME-risultato.csv per il calcolo, NOME-verifica.csv per la verifica.
 QString percorsoRisultato(const QString& ingresso, Lavoro lavoro);
